@@ -1,0 +1,194 @@
+#pragma once
+
+#include "messagetarget.h"
+#include "oledate.h"
+#include "ratingconfiguration.h"
+#include "ratingpbxfacts.h"
+#include "viewcolumns.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CardImageList;
+class CChartControl;
+class CRatingList;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// An extension group of a PBX as the statistics' subject list shows it.
+struct ViewGroup {
+    std::int32_t id = 0;
+    QString name;
+};
+// The groups of a PBX; nothing when they cannot be read.
+using ViewGroupLister = std::function<std::optional<std::vector<ViewGroup>>(int pbx)>;
+
+// The rating program's one form: seven modes (history of extensions, rules, prefixes, tariffs,
+// statistics, account, history of lines) on the same controls, each mode relabelling, showing and
+// hiding them and rebuilding the list with its own columns. It opens in account mode on the selections
+// remembered in the configuration's view state, and writes them back when it is destroyed.
+class CValuxaView : public QWidget {
+    Q_OBJECT
+public:
+    // Command ids of the view's menu items and buttons.
+    static constexpr int kHistoryCommand = 32771;
+    static constexpr int kPrefixesCommand = 32772;
+    static constexpr int kRulesCommand = 32773;
+    static constexpr int kTariffsCommand = 32774;
+    static constexpr int kStatisticsCommand = 32775;
+    static constexpr int kLineHistoryCommand = 32782;
+    static constexpr int kCallLoggerCommand = 32784;
+    static constexpr int kComputeCommand = 1008;
+    static constexpr int kTimerId = 1;
+    static constexpr int kTimerIntervalMs = 5000;
+    // The estimate the tariff prices are shown on, in minutes.
+    static constexpr int kEstimateMinutes = 5;
+
+    CValuxaView(RatingConfiguration& configuration, const RatingPbxFacts& pbxs, const CardImageList& tariffPictures,
+                const CardImageList& rulePictures, bool protectedConfiguration, QWidget* parent = nullptr);
+    ~CValuxaView() override;
+
+    // What the view leaves to others: the statistics' groups, the timer's work (the call-logger export),
+    // the call-logger settings command, and each command the view posts to itself or receives and does
+    // not handle itself (compute and the other buttons' actions).
+    void SetGroupLister(ViewGroupLister lister) { m_listGroups = std::move(lister); }
+    void SetTimerHandler(std::function<void()> handler) { m_timerHandler = std::move(handler); }
+    void SetCommandHandler(std::function<void(int command)> handler) { m_commandHandler = std::move(handler); }
+
+    // Sizes the main window from the form, sets the title font, opens the account mode, starts timer 1.
+    void OnInitialUpdate();
+    // The one entry to show a mode; rebuilds when the mode differs from the current one (or that was
+    // reset to 0), then runs the mode's fill step with the selection.
+    void SetViewMode(std::uint8_t mode, int selection, int pbx);
+    // Menu commands of the view; false for a command that is not the view's.
+    bool OnCommand(int command);
+    // Whether a mode menu item is checked; nothing for a command that is not a mode item.
+    std::optional<bool> IsCommandChecked(int command) const;
+
+    // Handlers of the form's notifications.
+    void OnSelChangeItem();
+    void OnSelChangeSubject();
+    void OnSelChangePbx();
+    void OnToggleHideNumber();
+    void OnToggleShowLine();
+    void OnListClick(int item);
+    void OnListDblClick(int item);
+
+    MessageTarget& Target() { return m_target; }
+    const RatingPbxFacts& Pbxs() const { return m_pbxs; }
+    CRatingList* List() const { return m_list; }
+    CChartControl* Chart1() const { return m_chart1; }
+    CChartControl* Chart2() const { return m_chart2; }
+    QLabel* Title() const { return m_title; }
+
+    // --- Fields the main frame and the command line set ---
+    std::uint8_t mode() const { return m_mode; }
+    void ResetMode() { m_mode = kNoMode; }
+    OleDate m_historyStart;
+    OleDate m_lineHistoryStart;
+    OleDate m_historyEnd;
+    OleDate m_lineHistoryEnd;
+    OleDate m_accountStart;
+    OleDate m_accountEnd;
+    std::uint8_t m_historyExtension = 0;
+    std::uint8_t m_lineHistoryLine = 0;
+    std::uint8_t m_accountExtension = 0;
+    std::uint8_t m_historyPbx = 0;
+    std::uint8_t m_lineHistoryPbx = 0;
+    std::uint8_t m_accountPbx = 0;
+    std::uint8_t m_historyOptions = 0;
+    std::uint8_t m_lineHistoryOptions = 0;
+    std::uint16_t m_selectedTariff = 0;
+    std::uint16_t m_selectedRule = 0;
+    std::uint16_t m_selectedPrefixGroup = 0;
+    std::uint8_t m_statisticsAnalysis = 0;
+    std::uint8_t m_statisticsExtension = 0;
+    std::uint8_t m_statisticsPbx = 0;
+    std::uint8_t m_statisticsLine = 0;
+    std::int32_t m_statisticsGroup = 0;  // the group's id; 0 all groups
+    OleDate m_statisticsStart;
+    OleDate m_statisticsEnd;
+    std::uint8_t m_applyFlag = 0;
+    std::uint8_t m_closeFlag = 0;
+    std::uint16_t m_pageCount = 0;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void BuildForm();
+    void LoadViewState();
+    void ValidateSelections();
+    void StoreViewState() const;
+    bool IsProtected() const { return m_protected; }
+
+    void RebuildForMode();
+    void ResetControls();
+    void BuildColumns(std::uint8_t options, bool reportsDurations);
+    void BuildHistoryMode(bool lines);
+    void BuildRulesMode();
+    void BuildPrefixesMode();
+    void BuildTariffsMode();
+    void BuildStatisticsMode();
+    void BuildAccountMode();
+    void FillPbxCombo(int selectedPbx);
+    void FillExtensionCombo(int pbx);
+    void FillLineCombo(QComboBox* combo, int pbx);
+    void FillGroupCombo();
+    void ShowButtons(std::initializer_list<std::pair<QPushButton*, unsigned>> buttons, bool enabled);
+
+    void ShowHistorySelection(int selection);
+    void ShowLineHistorySelection(int selection);
+    void ShowAccountSelection(int selection);
+    void ShowStatisticsSelection(int selection);
+    void ShowPeriod(const OleDate& start, const OleDate& end);
+    void UpdateTariffButtons(int index);
+    void UpdateRuleButtons(int index);
+    void SelectListItem(int index);
+    void FillPrefixList(int group);
+    void FillPrefixGroupCombo(int group);
+    void RebuildWith(std::uint8_t mode, int selection, int pbx);
+
+    RatingConfiguration& m_configuration;
+    const RatingPbxFacts& m_pbxs;
+    const CardImageList& m_tariffPictures;
+    const CardImageList& m_rulePictures;
+    const bool m_protected;
+    ViewGroupLister m_listGroups;
+    std::function<void()> m_timerHandler;
+    std::function<void(int)> m_commandHandler;
+    QtMessageTarget m_target;
+    MessageMap m_messages;
+
+    std::uint8_t m_mode = kNoMode;
+    QTimer* m_timer = nullptr;
+
+    QGroupBox* m_selectionBox = nullptr;   // 1002
+    QLabel* m_itemLabel = nullptr;         // 1004
+    QComboBox* m_itemCombo = nullptr;      // 1005
+    QPushButton* m_buttons[5] = {};        // 1006-1010
+    QLabel* m_subjectLabel = nullptr;      // 1011
+    QComboBox* m_subjectCombo = nullptr;   // 1012
+    QLabel* m_startCaption = nullptr;      // 1013
+    QLabel* m_endCaption = nullptr;        // 1014
+    QCheckBox* m_hideNumber = nullptr;     // 1015
+    QCheckBox* m_showSecond = nullptr;     // 1016
+    QLabel* m_pbxLabel = nullptr;          // 1017
+    QComboBox* m_pbxCombo = nullptr;       // 1018
+    QLabel* m_title = nullptr;             // 1060
+    QWidget* m_listFrame = nullptr;        // 1066
+    QWidget* m_chartRow = nullptr;         // the charts above the list, statistics only
+    CChartControl* m_chart1 = nullptr;     // 1067
+    CChartControl* m_chart2 = nullptr;     // 1068
+    QWidget* m_sizeFrame = nullptr;        // 1070
+    CRatingList* m_list = nullptr;         // 1000
+};
