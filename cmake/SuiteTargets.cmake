@@ -1,14 +1,11 @@
 # Helpers shared by every folder of the project.
 
+include(${CMAKE_CURRENT_LIST_DIR}/SuitePrecompiledHeaders.cmake)
+
 # Warnings are errors on our own code only; Qt's and GoogleTest's headers come in as system headers.
-# With SUITE_PCH each target also precompiles the Qt and standard headers that nearly every file includes.
 function(suite_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
-  if(SUITE_PCH)
-    target_precompile_headers(${target} PRIVATE
-      <QtCore/QByteArray> <QtCore/QList> <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant>
-      <cstdint> <functional> <memory> <mutex> <optional> <span> <string> <thread> <vector>)
-  endif()
+  suite_precompile(${target})
 endfunction()
 
 # A static library of the project, with its warnings.
@@ -31,9 +28,6 @@ function(suite_test target)
   add_executable(${target} ${ARGN})
   suite_warnings(${target})
   target_link_libraries(${target} PRIVATE suite_testmain GTest::gtest GTest::gmock)
-  if(SUITE_PCH)
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
-  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

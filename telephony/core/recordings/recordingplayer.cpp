@@ -84,6 +84,9 @@ bool CRecordingPlayer::Start(const QString& path)
         PlayingSeconds(reader->DataSize(), reader->Channels(), reader->SampleRate(), reader->BitsPerSample());
     if (!seconds)
         return false;
+    // Cleared here, before the player thread exists: a stop asked for as soon as Start returns (the
+    // dialog's Stop, or this object going) must end this playing, not be cleared by the thread.
+    m_stop.ResetSignal();
     m_playing = true;
     m_thread = std::thread(&CRecordingPlayer::Play, this, std::move(reader), path, *seconds);
     return true;
@@ -102,7 +105,6 @@ void CRecordingPlayer::Play(std::unique_ptr<CWaveFileReader> reader, QString pat
     Event done(Event::Reset::Automatic);
     m_target.Post(kStarted, seconds, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&m_stop)));
     std::unique_ptr<SoundStream> stream = m_opener(format, samples, done);
-    m_stop.ResetSignal();
     if (stream) {
         std::uint64_t elapsed = 0;
         const std::array<Event*, 2> events{&done, &m_stop};

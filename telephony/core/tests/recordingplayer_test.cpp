@@ -167,6 +167,8 @@ TEST_F(PlayerTest, DestroyingItWhilePlayingStopsAndJoins)
     }
     EXPECT_TRUE(m_posts.Has(CRecordingPlayer::kEnded));
     EXPECT_FALSE(QFile::exists(path));
+    // Stopped at once, not played to its end: a tick a second of the minute would be 60 more posts.
+    EXPECT_LT(m_posts.All().size(), 10u);
 }
 
 TEST(RecordingMatch, SameExtensionOrLineWithinTheCallFirstByTime)
