@@ -3,6 +3,7 @@
 // A suite tree in which the engine Pultex runs in simulation against Simulvex (4 extensions, 2 lines,
 // 1 entry phone and 1 relay, PBX "CENTRALE" at index 0), shared by the tests of one suite.
 #include "engineclient.h"
+#include "buildtreepaths.h"
 #include "engineerrorcode.h"
 #include "installationsettings.h"
 #include "registrykey.h"
@@ -28,8 +29,8 @@ protected:
         s_tree = new SuiteTree(kPultex);
         s_engine = new SuiteProgramProcess(kPultex);
         ASSERT_TRUE(s_tree->IsValid());
-        ASSERT_TRUE(s_tree->PlaceProgram(kPultex, QStringLiteral(PULTEX_PROGRAM)));
-        ASSERT_TRUE(s_tree->InstallSimulvex(QStringLiteral(SIMULVEX_PROGRAM),
+        ASSERT_TRUE(s_tree->PlaceProgram(kPultex, BuildTreePath(QStringLiteral(PULTEX_PROGRAM))));
+        ASSERT_TRUE(s_tree->InstallSimulvex(BuildTreePath(QStringLiteral(SIMULVEX_PROGRAM)),
                                             {QStringLiteral("set extensions 4"), QStringLiteral("set lines 2"),
                                              QStringLiteral("set entryphones 1"), QStringLiteral("set relays 1")}));
         ASSERT_TRUE(s_tree->WriteInstallation(InstallationSettings::kModeSimulation, kPbx, 0));
@@ -38,6 +39,7 @@ protected:
         // spares the engine's question for it.
         const QString registry = s_tree->SharedFolder() + QStringLiteral("Registry.ini");
         ASSERT_TRUE(RegistryKey(QStringLiteral("Startup"), registry).WriteInt(QStringLiteral("SimulatorWaitMs"), 20000));
+        ASSERT_TRUE(RegistryKey(QStringLiteral("Startup"), registry).WriteInt(QStringLiteral("EngineWaitMs"), 0));
         ASSERT_TRUE(RegistryKey(QStringLiteral("Telephony"), registry).WriteString(QStringLiteral("CountryCode"),
                                                                                    QStringLiteral("39")));
         ASSERT_TRUE(s_tree->CreateCatalog({QStringLiteral("CENTRALE")}));

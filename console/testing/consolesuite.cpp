@@ -1,5 +1,6 @@
 #include "consolesuite.h"
 
+#include "buildtreepaths.h"
 #include "contactcache.h"
 #include "contactsource.h"
 #include "findwindow.h"
@@ -20,7 +21,7 @@ constexpr int kSimulatorWaitMs = 20000;  // the longest: the simulator serves as
 ConsoleSuite::ConsoleSuite(const QString& homeProgram) : SuiteTree(homeProgram), m_console(kPultexClass)
 {
     static_assert(SuiteTree::kCloseCommand == CMainFrame::kCloseDocumentCommand);
-    m_placed = SuiteTree::IsValid() && PlaceProgram(kPultexClass, QStringLiteral(PULTEX_PROGRAM));
+    m_placed = SuiteTree::IsValid() && PlaceProgram(kPultexClass, BuildTreePath(QStringLiteral(PULTEX_PROGRAM)));
 }
 
 ConsoleSuite::~ConsoleSuite()
@@ -32,7 +33,7 @@ ConsoleSuite::~ConsoleSuite()
 
 bool ConsoleSuite::InstallSimulvex(const QStringList& configuration) const
 {
-    return SuiteTree::InstallSimulvex(QStringLiteral(SIMULVEX_PROGRAM), configuration);
+    return SuiteTree::InstallSimulvex(BuildTreePath(QStringLiteral(SIMULVEX_PROGRAM)), configuration);
 }
 
 QString ConsoleSuite::StartInSimulation(const QStringList& simulator, const DatabaseSettings& database)

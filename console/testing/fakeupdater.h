@@ -1,6 +1,7 @@
 #pragma once
 
 #include "findwindow.h"
+#include "buildtreepaths.h"
 #include "qstringprinter.h"
 #include "suitelocation.h"
 #include "waitfor.h"
@@ -17,7 +18,7 @@ public:
     FakeUpdater()
     {
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(QStringLiteral(FAKE_UPDATER_PATH), {ProgramFilePath(), OutputPath()});
+        m_process.start(BuildTreePath(QStringLiteral(FAKE_UPDATER_PATH)), {ProgramFilePath(), OutputPath()});
     }
 
     ~FakeUpdater()

@@ -1,6 +1,7 @@
 #include "simulvexprocess.h"
 
 #include "blockingsocket.h"
+#include "buildtreepaths.h"
 #include "socketaddress.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ bool SimulvexProcess::Start(const QString& suiteFolder)
     const QString folder = suiteFolder + QStringLiteral("Simulvex/");
     const QString program = folder + QStringLiteral("Simulvex");
     QDir().mkpath(folder);
-    if (!QFile::exists(program) && !QFile::copy(QStringLiteral(SIMULVEX_PROGRAM), program)) {
+    if (!QFile::exists(program) && !QFile::copy(BuildTreePath(QStringLiteral(SIMULVEX_PROGRAM)), program)) {
         m_error = QStringLiteral("cannot copy the program");
         return false;
     }

@@ -3,6 +3,7 @@
 // relays to the workstations; a second start hands over; a failing PBX leaves the window shown; the update
 // check starts the updater; a client workstation reads the bound PBX's records that the first stored.
 #include "catalogcount.h"
+#include "buildtreepaths.h"
 #include "columndefinition.h"
 #include "consolesuite.h"
 #include "engineclient.h"
@@ -339,7 +340,9 @@ TEST_F(PultexTest, AnUpdateCheckAtEveryStartRunsTheUpdaterInsteadOfTheOperatorCo
     ASSERT_TRUE(m_suite.InstallScript(QStringLiteral("Refresko"), QStringLiteral("exit 0")));
     ASSERT_TRUE(m_suite.InstallFile(
         m_suite.SharedFolder() + kUpdaterPatchFile,
-        QStringLiteral("#!/bin/sh\nexec '%1' \"$0\" '%2'\n").arg(QStringLiteral(FAKE_UPDATER_PATH), received).toUtf8(),
+        QStringLiteral("#!/bin/sh\nexec '%1' \"$0\" '%2'\n")
+            .arg(BuildTreePath(QStringLiteral(FAKE_UPDATER_PATH)), received)
+            .toUtf8(),
         false));
 
     StartAndWait(m_suite, kUpdateCheckStart);

@@ -2,6 +2,7 @@
 // balloon with the caller, and the balloon's "Accetta" makes the PBX take the extension off hook. The
 // program runs in this process, so that its windows can be seen and pressed.
 #include "callballoondlg.h"
+#include "buildtreepaths.h"
 #include "consolesuite.h"
 #include "engineapp.h"
 #include "enginesettingsfile.h"
@@ -51,7 +52,7 @@ TEST(PultexPopupTest, ARingShowsTheBalloonAndItsAcceptTakesTheCall)
     ConsoleSuite suite;
     ASSERT_TRUE(suite.IsValid());
     // The pictures and the sound that an installation puts into Shared.
-    const QDir assets(QStringLiteral(SUITE_ASSETS_DIR "/shared"));
+    const QDir assets(SourceTreePath(QStringLiteral(SUITE_ASSETS_DIR "/shared")));
     for (const QString& name : assets.entryList({QStringLiteral("*.psx")}, QDir::Files))
         ASSERT_TRUE(QFile::copy(assets.filePath(name), suite.SharedFolder() + name));
     ASSERT_TRUE(suite.InstallSimulvex({QStringLiteral("set extensions 3"), QStringLiteral("set lines 2"),

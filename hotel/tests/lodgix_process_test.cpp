@@ -1,6 +1,7 @@
 // Lodgix as a process of its own in a suite tree: its steps on standard output, and its end in order on
 // SIGTERM at any moment of the start, with the window class name freed.
 #include "installationsettings.h"
+#include "buildtreepaths.h"
 #include "lodgixtestsuite.h"
 #include "ratingconfigurationfile.h"
 #include "registrykey.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_suite.IsValid());
-        ASSERT_TRUE(m_suite.PlaceProgram(kProgram, QStringLiteral(LODGIX_PROGRAM)));
+        ASSERT_TRUE(m_suite.PlaceProgram(kProgram, BuildTreePath(QStringLiteral(LODGIX_PROGRAM))));
         ASSERT_TRUE(m_suite.WriteInstallation(InstallationSettings::kModeServer, 0, 0));
         ASSERT_TRUE(m_suite.WriteNetworkPorts());
         SetSplashWait(0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "buildtreepaths.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -12,11 +14,10 @@
 #include <functional>
 #include <vector>
 
-// Saves a picture under <build>/screenshots/<name>.png (the test's SUITE_SCREENSHOT_DIR), where a
-// person looks at what a window shows.
+// Saves a picture under <build>/screenshots/<name>.png, where a person looks at what a window shows.
 inline bool SaveScreenshot(const QImage& image, const QString& name)
 {
-    const QString folder = QStringLiteral(SUITE_SCREENSHOT_DIR);
+    const QString folder = ScreenshotFolder();
     QDir().mkpath(folder);
     return image.save(folder + u'/' + name + QStringLiteral(".png"));
 }

@@ -1,5 +1,6 @@
 // Tarivo as a process of its own, on a catalog that the console Pultex filled from the simulated PBX.
 #include "installationsettings.h"
+#include "buildtreepaths.h"
 #include "mainframe.h"
 #include "ratingconfigurationfile.h"
 #include "ratingconfigurationsteps.h"
@@ -23,9 +24,9 @@ TEST(TarivoProcess, ReportsItsStartTakesMessagesAndSavesItsConfigurationOnSigter
 {
     SuiteTree suite(kRating);
     ASSERT_TRUE(suite.IsValid());
-    ASSERT_TRUE(suite.PlaceProgram(kConsole, QStringLiteral(PULTEX_PROGRAM)));
-    ASSERT_TRUE(suite.PlaceProgram(kRating, QStringLiteral(TARIVO_PROGRAM)));
-    ASSERT_TRUE(suite.InstallSimulvex(QStringLiteral(SIMULVEX_PROGRAM),
+    ASSERT_TRUE(suite.PlaceProgram(kConsole, BuildTreePath(QStringLiteral(PULTEX_PROGRAM))));
+    ASSERT_TRUE(suite.PlaceProgram(kRating, BuildTreePath(QStringLiteral(TARIVO_PROGRAM))));
+    ASSERT_TRUE(suite.InstallSimulvex(BuildTreePath(QStringLiteral(SIMULVEX_PROGRAM)),
                                       {QStringLiteral("set extensions 4"), QStringLiteral("set lines 2")}));
     ASSERT_TRUE(suite.WriteInstallation(InstallationSettings::kModeSimulation, 0, 0));
     ASSERT_TRUE(suite.WriteNetworkPorts());

@@ -1,5 +1,6 @@
 #include "cmsdeinstaller.h"
 
+#include "buildtreepaths.h"
 #include "customactions.h"
 #include "installersession.h"
 #include "instanceslots.h"
@@ -60,8 +61,8 @@ protected:
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     QString TempFolder() const { return m_dir.filePath(QStringLiteral("tmp")); }
-    QString SetupPackage(const QList<QPair<QString, QString>>& properties = {}, const QString& helper = HELPER_PROGRAM,
-                         bool withCabinet = true)
+    QString SetupPackage(const QList<QPair<QString, QString>>& properties = {},
+                         const QString& helper = BuildTreePath(QStringLiteral(HELPER_PROGRAM)), bool withCabinet = true)
     {
         const QString path = Path(QStringLiteral("setup.msi"));
         QFile::remove(path);
@@ -139,7 +140,8 @@ TEST_F(CMsdeInstallerTest, InstallerResultsAndFailures)
         m_installer = FakeInstaller();
         m_installer.result = c.installerResult;
         m_prompt = CountingPrompt();
-        InstallerSession session(SetupPackage({}, c.failingHelper ? script : QStringLiteral(HELPER_PROGRAM), c.withCabinet), {});
+        const QString helper = c.failingHelper ? script : BuildTreePath(QStringLiteral(HELPER_PROGRAM));
+        InstallerSession session(SetupPackage({}, helper, c.withCabinet), {});
         EXPECT_EQ(RunInstall(session), c.result) << c.name;
         EXPECT_TRUE(Logged(session, QString::fromUtf8(c.logged))) << c.name;
         EXPECT_EQ(m_prompt.tooMany, c.slotsTaken == 16 ? 1 : 0) << c.name;

@@ -1,5 +1,6 @@
 #include "messageboxprompt.h"
 
+#include "buildtreepaths.h"
 #include "language.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ namespace {
 
 TEST(MessageBoxPrompt, BoxesInBothLanguages)
 {
-    QDir().mkpath(QStringLiteral(SCREENSHOT_FOLDER));
+    QDir().mkpath(ScreenshotFolder() + QStringLiteral("/setup"));
     for (const int language : {kLanguageEnglish, kLanguageItalian}) {
         SetLanguage(language);
         const QString suffix = language == kLanguageEnglish ? QStringLiteral("en") : QStringLiteral("it");
@@ -28,7 +29,7 @@ TEST(MessageBoxPrompt, BoxesInBothLanguages)
         EXPECT_EQ(usage->standardButtons(), QMessageBox::Ok);
         for (const auto& [box, name] : {std::pair{usage.get(), QStringLiteral("usage")}, std::pair{tooMany.get(), QStringLiteral("too-many")}}) {
             box->show();
-            EXPECT_TRUE(box->grab().save(QStringLiteral(SCREENSHOT_FOLDER "/%1-%2.png").arg(name, suffix)));
+            EXPECT_TRUE(box->grab().save(ScreenshotFolder() + QStringLiteral("/setup/%1-%2.png").arg(name, suffix)));
         }
     }
     SetLanguage(kLanguageNotChosen);

@@ -1,5 +1,6 @@
 // The setup programs as the setup package runs them, in a suite tree of their own.
 #include "instanceslots.h"
+#include "buildtreepaths.h"
 #include "msipackage.h"
 #include "productregistry.h"
 #include "setuptesting.h"
@@ -53,14 +54,15 @@ protected:
 
     QString Suite() const { return m_dir.filePath(QStringLiteral("suite/")); }
     QString TempFolder() const { return m_dir.filePath(QStringLiteral("tmp")); }
+    // `program`: its path in the build tree.
     bool Place(const char* program, const QString& target) const
     {
         QDir().mkpath(QFileInfo(Suite() + target).path());
-        const QByteArray from(program);
+        const QByteArray from = QFile::encodeName(BuildTreePath(QString::fromUtf8(program)));
         const QByteArray to = QFile::encodeName(Suite() + target);
         return ::link(from.constData(), to.constData()) == 0 || QFile::copy(QString::fromUtf8(from), Suite() + target);
     }
-    QString SetupPackage(const QString& helper = QStringLiteral(HELPER_PROGRAM))
+    QString SetupPackage(const QString& helper = BuildTreePath(QStringLiteral(HELPER_PROGRAM)))
     {
         const QString path = m_dir.filePath(QStringLiteral("setup.msi"));
         QFile::remove(path);

@@ -1,5 +1,6 @@
 #include "setuptesting.h"
 
+#include "buildtreepaths.h"
 #include "instanceslots.h"
 #include "productregistry.h"
 
@@ -60,5 +61,6 @@ QStringList WorkFoldersIn(const QString& folder)
 void UseLeakSuppressions()
 {
     if (!qEnvironmentVariableIsSet("LSAN_OPTIONS"))
-        qputenv("LSAN_OPTIONS", QByteArray("suppressions=" LSAN_SUPPRESSIONS ":print_suppressions=0"));
+        qputenv("LSAN_OPTIONS", "suppressions=" + SourceTreePath(QStringLiteral(LSAN_SUPPRESSIONS)).toLocal8Bit() +
+                                    ":print_suppressions=0");
 }

@@ -1,5 +1,6 @@
 // The real Simulvex program in a suite tree of its own, reached as the console and a test script reach it.
 #include "enginebridge.h"
+#include "buildtreepaths.h"
 #include "engineclient.h"
 #include "messagetarget.h"
 #include "registrykey.h"
@@ -38,7 +39,7 @@ protected:
     {
         ASSERT_TRUE(suite.IsValid());
         program = suite.ProgramFolder() + QStringLiteral("Simulvex");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SIMULVEX_PROGRAM), program));
+        ASSERT_TRUE(QFile::copy(BuildTreePath(QStringLiteral(SIMULVEX_PROGRAM)), program));
         simulvex.setProgram(program);
         simulvex.start();
         ASSERT_TRUE(simulvex.waitForStarted(kWaitMs));
@@ -131,7 +132,7 @@ TEST(SimulvexCommandLineTest, BadOptionsAndConfigurationStopTheStart)
 {
     TempSuite suite(QStringLiteral("Simulvex"));
     const QString program = suite.ProgramFolder() + QStringLiteral("Simulvex");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SIMULVEX_PROGRAM), program));
+    ASSERT_TRUE(QFile::copy(BuildTreePath(QStringLiteral(SIMULVEX_PROGRAM)), program));
     QFile config(suite.SharedFolder() + QStringLiteral("bad.cfg"));
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write("set extensions 4\n\nset lines 999\n");

@@ -3,6 +3,7 @@
 // hand-over of a second start, the ends without a window or with a failure's code, and its start by the
 // console through the console's engine setting.
 #include "computername.h"
+#include "buildtreepaths.h"
 #include "enginesettings.h"
 #include "enginesettingsfile.h"
 #include "installationsettings.h"
@@ -34,9 +35,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_tree.IsValid());
-        ASSERT_TRUE(m_tree.PlaceProgram(kFonivra, QStringLiteral(FONIVRA_PROGRAM)));
-        ASSERT_TRUE(m_tree.PlaceProgram(kPultex, QStringLiteral(PULTEX_PROGRAM)));
-        ASSERT_TRUE(m_tree.InstallSimulvex(QStringLiteral(SIMULVEX_PROGRAM),
+        ASSERT_TRUE(m_tree.PlaceProgram(kFonivra, BuildTreePath(QStringLiteral(FONIVRA_PROGRAM))));
+        ASSERT_TRUE(m_tree.PlaceProgram(kPultex, BuildTreePath(QStringLiteral(PULTEX_PROGRAM))));
+        ASSERT_TRUE(m_tree.InstallSimulvex(BuildTreePath(QStringLiteral(SIMULVEX_PROGRAM)),
                                            {QStringLiteral("set extensions 4"), QStringLiteral("set lines 2"),
                                             QStringLiteral("set entryphones 1"), QStringLiteral("set relays 1")}));
         ASSERT_TRUE(m_tree.WriteInstallation(InstallationSettings::kModeSimulation, 0, 1));

@@ -3,6 +3,7 @@
 // it to the workstations, whose event brings it back into the table; a tool button's call and hang-up
 // reach the PBX. The frame's pauses run at once.
 #include "computername.h"
+#include "buildtreepaths.h"
 #include "consolestartupload.h"
 #include "engineclient.h"
 #include "engineeventdispatcher.h"
@@ -36,14 +37,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_tree.IsValid());
-        ASSERT_TRUE(m_tree.PlaceProgram(kPultex, QStringLiteral(PULTEX_PROGRAM)));
-        ASSERT_TRUE(m_tree.InstallSimulvex(QStringLiteral(SIMULVEX_PROGRAM),
+        ASSERT_TRUE(m_tree.PlaceProgram(kPultex, BuildTreePath(QStringLiteral(PULTEX_PROGRAM))));
+        ASSERT_TRUE(m_tree.InstallSimulvex(BuildTreePath(QStringLiteral(SIMULVEX_PROGRAM)),
                                            {QStringLiteral("set extensions 4"), QStringLiteral("set lines 2"),
                                             QStringLiteral("set entryphones 1"), QStringLiteral("set relays 1")}));
         ASSERT_TRUE(m_tree.WriteInstallation(InstallationSettings::kModeSimulation, 0, kOwnExtension));
         ASSERT_TRUE(m_tree.WriteNetworkPorts());
         const QString registry = m_tree.SharedFolder() + QStringLiteral("Registry.ini");
         ASSERT_TRUE(RegistryKey(QStringLiteral("Startup"), registry).WriteInt(QStringLiteral("SimulatorWaitMs"), 20000));
+        ASSERT_TRUE(RegistryKey(QStringLiteral("Startup"), registry).WriteInt(QStringLiteral("EngineWaitMs"), 0));
         ASSERT_TRUE(RegistryKey(QStringLiteral("Telephony"), registry)
                         .WriteString(QStringLiteral("CountryCode"), QStringLiteral("39")));
         ASSERT_TRUE(m_tree.CreateCatalog({QStringLiteral("CENTRALE")}));

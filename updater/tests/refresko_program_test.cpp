@@ -1,6 +1,7 @@
 // Refresko as a program of its own in a suite tree: found by its title as the console finds it, ending
 // by itself after an automatic check with nothing new, and ending in order on SIGTERM.
 #include "suiteipc.h"
+#include "buildtreepaths.h"
 #include "updatertesting.h"
 #include "waitfor.h"
 
@@ -23,7 +24,7 @@ protected:
         ASSERT_TRUE(m_tree.IsReady()) << m_tree.Problem().toStdString();
         m_tree.Install({1, 5});
         const QString program = m_tree.Suite().ProgramFolder() + kTitle;
-        ASSERT_TRUE(QFile::copy(QStringLiteral(REFRESKO_PROGRAM), program));
+        ASSERT_TRUE(QFile::copy(BuildTreePath(QStringLiteral(REFRESKO_PROGRAM)), program));
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(program);
         ASSERT_TRUE(m_process.waitForStarted(kWaitMs));

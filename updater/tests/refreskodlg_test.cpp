@@ -1,6 +1,7 @@
 // The updater's dialog in this process against a local FTP server, with its boxes answered: commands
 // posted the way the console posts them, the check's outcomes, the failures, and a whole update.
 #include "boxanswerer.h"
+#include "buildtreepaths.h"
 #include "installationsettings.h"
 #include "language.h"
 #include "producttable.h"
@@ -40,7 +41,7 @@ bool PostCommand(std::uint32_t command)
 
 bool SaveScreenshot(QWidget& widget, const QString& name)
 {
-    const QString folder = QStringLiteral(SUITE_SCREENSHOT_DIR);
+    const QString folder = ScreenshotFolder();
     QDir().mkpath(folder);
     return widget.grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
@@ -208,7 +209,7 @@ public:
     TestWindow(const QString& windowClass, const QString& folder) : m_output(folder + windowClass + QStringLiteral(".txt"))
     {
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(QStringLiteral(TEST_WINDOW_PATH), {ProgramFilePath(), windowClass, m_output});
+        m_process.start(BuildTreePath(QStringLiteral(TEST_WINDOW_PATH)), {ProgramFilePath(), windowClass, m_output});
     }
     ~TestWindow()
     {

@@ -1,6 +1,7 @@
 // Every string table of the tree lists each id once: the tables are merged by hand when branches meet, and
 // a second line with the same id would silently win over the first.
 
+#include "buildtreepaths.h"
 #include <QFile>
 #include <QString>
 
@@ -16,7 +17,7 @@ class StringTableFile : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StringTableFile, ListsEachIdOnce)
 {
-    QFile file(QStringLiteral(SUITE_SOURCE_DIR "/") + QString::fromLatin1(GetParam()));
+    QFile file(SourceTreePath(QStringLiteral(SUITE_SOURCE_DIR "/")) + QString::fromLatin1(GetParam()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << GetParam();
     std::map<QString, int> firstLine;
     int lineNumber = 0;

@@ -1,4 +1,5 @@
 #include "language.h"
+#include "buildtreepaths.h"
 #include "qttranslation.h"
 
 #include <QAbstractButton>
@@ -38,7 +39,7 @@ TEST(QtTranslation, QuestionBoxButtonsFollowTheSuitesLanguage)
         EXPECT_EQ(ButtonText(box, QMessageBox::Yes), QString::fromUtf8(c.yes)) << c.language;
         EXPECT_EQ(ButtonText(box, QMessageBox::No), QString::fromUtf8(c.no)) << c.language;
         if (c.screenshot) {
-            const QString folder = QStringLiteral(SUITE_SCREENSHOT_DIR);
+            const QString folder = ScreenshotFolder();
             QDir().mkpath(folder);
             box.show();
             box.grab().save(folder + u'/' + QString::fromLatin1(c.screenshot) + QStringLiteral(".png"));

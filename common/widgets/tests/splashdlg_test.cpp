@@ -1,5 +1,6 @@
 #include "splashdlg.h"
 
+#include "buildtreepaths.h"
 #include "language.h"
 #include "tempsuite.h"
 #include "waitfor.h"
@@ -26,7 +27,7 @@ bool ShowAndExpose(CSplashDlg& splash)
 
 void SaveScreenshot(QWidget& widget, const QString& name)
 {
-    const QString folder = QStringLiteral(SUITE_SCREENSHOT_DIR);
+    const QString folder = ScreenshotFolder();
     QDir().mkpath(folder);
     widget.grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }

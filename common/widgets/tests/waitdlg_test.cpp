@@ -1,5 +1,6 @@
 #include "waitdlg.h"
 
+#include "buildtreepaths.h"
 #include "gif89a.h"
 #include "tempsuite.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 void SaveScreenshot(QWidget& widget, const QString& name)
 {
-    const QString folder = QStringLiteral(SUITE_SCREENSHOT_DIR);
+    const QString folder = ScreenshotFolder();
     QDir().mkpath(folder);
     widget.grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
@@ -24,7 +25,7 @@ void SaveScreenshot(QWidget& widget, const QString& name)
 TEST(WaitDlg, ShowsTheSharedAnimationAndItsLineAndNothingTheUserDoesClosesIt)
 {
     TempSuite suite;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_ASSETS_DIR "/shared/") + CWaitDlg::kAnimationFile,
+    ASSERT_TRUE(QFile::copy(SourceTreePath(QStringLiteral(SUITE_ASSETS_DIR "/shared/")) + CWaitDlg::kAnimationFile,
                             suite.SharedFolder() + CWaitDlg::kAnimationFile));
     CWaitDlg wait(QStringLiteral("Tentativo di connessione al DB..."));
     wait.ShowNow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boundpbxrecords.h"
+#include "buildtreepaths.h"
 #include "contactcache.h"
 #include "enginedoc.h"
 #include "engineerrorcode.h"
@@ -77,7 +78,7 @@ public:
 
     void LoadSkin()
     {
-        m_skin = QImage(QStringLiteral(SUITE_ASSETS_DIR "/shared/PxBkImg.psx"));
+        m_skin = QImage(SourceTreePath(QStringLiteral(SUITE_ASSETS_DIR "/shared/PxBkImg.psx")));
         m_region = CreateRegionFromBitmap(m_skin);
     }
 

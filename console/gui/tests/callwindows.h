@@ -1,6 +1,7 @@
 #pragma once
 
 #include "incomingcalldlg.h"
+#include "buildtreepaths.h"
 #include "messagetarget.h"
 #include "tempsuite.h"
 
@@ -30,7 +31,7 @@ class CallSuite {
 public:
     explicit CallSuite(const QString& leaveOut = {}) : m_suite(QStringLiteral("Pultex"))
     {
-        const QDir assets(QStringLiteral(SUITE_ASSETS_DIR "/shared"));
+        const QDir assets(SourceTreePath(QStringLiteral(SUITE_ASSETS_DIR "/shared")));
         for (const QString& name : assets.entryList({QStringLiteral("*.psx")}, QDir::Files))
             if (name != leaveOut)
                 QFile::copy(assets.filePath(name), m_suite.SharedFolder() + name);

@@ -1,5 +1,6 @@
 #include "callloggerdlg.h"
 
+#include "buildtreepaths.h"
 #include "callloggerexport.h"
 #include "pbxtables.h"
 #include "ratingdatabase.h"
@@ -72,7 +73,7 @@ TEST(CallLoggerDlgTest, ShowsTheSettingsAndStoresOnlyPathsThatFit)
     EXPECT_EQ(Control<QPushButton>(dialog, "1168")->text(), QStringLiteral("Annulla"));
     auto path = Control<QLineEdit>(dialog, "1165");
     EXPECT_EQ(path->text(), settings.outputPath);
-    const QString folder = QStringLiteral(SUITE_SCREENSHOT_DIR);
+    const QString folder = ScreenshotFolder();
     QDir().mkpath(folder);
     EXPECT_TRUE(dialog.grab().save(folder + QStringLiteral("/callloggerdlg.png")));
 

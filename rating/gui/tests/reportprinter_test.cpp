@@ -1,5 +1,6 @@
 // The report printer on an image of known resolution and on PDF files read back with pdftotext.
 #include "printpageheader.h"
+#include "buildtreepaths.h"
 #include "printtext.h"
 #include "ratinglist.h"
 #include "reportprinter.h"
@@ -184,7 +185,7 @@ TEST(ReportPrinter, HeaderAtTheBottomRightOnEveryPageAndEveryRowOnce)
     QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
                                                    QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                    QStringLiteral("1"), path,
-                                                   QStringLiteral(SUITE_SCREENSHOT_DIR "/rating_report_bottom_header")});
+                                                   ScreenshotFolder() + QStringLiteral("/rating_report_bottom_header")});
 }
 
 class ViewPrintTest : public ::testing::Test {

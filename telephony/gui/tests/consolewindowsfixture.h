@@ -5,6 +5,7 @@
 // state loaded from it as the program loads it, an engine client, and the event listener feeding the
 // dispatcher. Tests hand the windows the context.
 #include "consoleredrawtarget.h"
+#include "buildtreepaths.h"
 #include "consolestartupload.h"
 #include "consolewindowcontext.h"
 #include "databasesettings.h"
@@ -74,8 +75,8 @@ protected:
         m_tree = std::make_unique<SuiteTree>(kPultex);
         m_engine = std::make_unique<SuiteProgramProcess>(kPultex);
         ASSERT_TRUE(m_tree->IsValid());
-        ASSERT_TRUE(m_tree->PlaceProgram(kPultex, QStringLiteral(PULTEX_PROGRAM)));
-        ASSERT_TRUE(m_tree->InstallSimulvex(QStringLiteral(SIMULVEX_PROGRAM),
+        ASSERT_TRUE(m_tree->PlaceProgram(kPultex, BuildTreePath(QStringLiteral(PULTEX_PROGRAM))));
+        ASSERT_TRUE(m_tree->InstallSimulvex(BuildTreePath(QStringLiteral(SIMULVEX_PROGRAM)),
                                             QStringList{QStringLiteral("set extensions %1").arg(model.extensions),
                                                         QStringLiteral("set lines %1").arg(model.lines),
                                                         QStringLiteral("set entryphones %1").arg(model.entryPhones),
@@ -86,6 +87,8 @@ protected:
         ASSERT_TRUE(m_tree->WriteNetworkPorts());
         const QString registry = m_tree->SharedFolder() + QStringLiteral("Registry.ini");
         ASSERT_TRUE(RegistryKey(QStringLiteral("Startup"), registry).WriteInt(QStringLiteral("SimulatorWaitMs"), 20000));
+        // No settling pauses in the engine's start: the windows wait for what they need themselves.
+        ASSERT_TRUE(RegistryKey(QStringLiteral("Startup"), registry).WriteInt(QStringLiteral("EngineWaitMs"), 0));
         ASSERT_TRUE(RegistryKey(QStringLiteral("Telephony"), registry).WriteString(QStringLiteral("CountryCode"),
                                                                                    QStringLiteral("39")));
         ASSERT_TRUE(m_tree->CreateCatalog({QStringLiteral("CENTRALE")}, database));

@@ -2,6 +2,7 @@
 // two call sequences by the dial string's start, redial, Backspace and Delete, failures shown with the
 // wait box closed after them, and both layouts in the frame in both languages.
 #include "clippedtextcheck.h"
+#include "buildtreepaths.h"
 #include "extbutton.h"
 #include "folders.h"
 #include "keypaddisplay.h"
@@ -200,7 +201,8 @@ TEST_P(PcPhoneViewTest, BothLayoutsInTheFrameInBothLanguages)
     m_state.ownExtensionPeerText = QStringLiteral("0612345");
     // The keypad's picture as the suite installs it.
     const QString picture = GetSharedFolder() + CPCPhoneView::kBackgroundFile;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_ASSETS "/") + CPCPhoneView::kBackgroundFile, picture));
+    ASSERT_TRUE(QFile::copy(SourceTreePath(QStringLiteral(SUITE_SHARED_ASSETS "/")) + CPCPhoneView::kBackgroundFile,
+                            picture));
     for (const int language : {kLanguageItalian, kLanguageEnglish}) {
         SetLanguage(language);
         for (const bool strip : {true, false}) {
