@@ -38,8 +38,7 @@ protected:
         // The engine's start waits for the simulator as long as it needs, up to this; the country code
         // spares the engine's question for it.
         const QString registry = s_tree->SharedFolder() + QStringLiteral("Registry.ini");
-        ASSERT_TRUE(RegistryKey(QStringLiteral("Startup"), registry).WriteInt(QStringLiteral("SimulatorWaitMs"), 20000));
-        ASSERT_TRUE(RegistryKey(QStringLiteral("Startup"), registry).WriteInt(QStringLiteral("EngineWaitMs"), 0));
+        ASSERT_TRUE(s_tree->WriteTestStartupWaits());
         ASSERT_TRUE(RegistryKey(QStringLiteral("Telephony"), registry).WriteString(QStringLiteral("CountryCode"),
                                                                                    QStringLiteral("39")));
         ASSERT_TRUE(s_tree->CreateCatalog({QStringLiteral("CENTRALE")}));

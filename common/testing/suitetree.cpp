@@ -133,6 +133,14 @@ bool SuiteTree::WriteNetworkPorts() const
            network.WriteInt(EnginePorts::kLanEnginePortName, m_ports.lanEnginePort);
 }
 
+bool SuiteTree::WriteTestStartupWaits() const
+{
+    constexpr int kLongestSimulatorWaitMs = 20000;
+    const RegistryKey startup(QStringLiteral("Startup"), SharedFolder() + QStringLiteral("Registry.ini"));
+    return startup.WriteInt(QStringLiteral("EngineWaitMs"), 0) &&
+           startup.WriteInt(QStringLiteral("SimulatorWaitMs"), kLongestSimulatorWaitMs);
+}
+
 DbParameters SuiteTree::CatalogParameters(const DatabaseSettings& database) const
 {
     Enter();

@@ -58,6 +58,9 @@ public:
                            const DatabaseSettings& database = {}, const QString& serverName = {}) const;
     // Writes the ports to Registry.ini [Network].
     bool WriteNetworkPorts() const;
+    // Writes the engine's start-up waits to Registry.ini [Startup] as tests want them: no settling pauses,
+    // and as long as the simulator needs to come up (it serves as soon as it can).
+    bool WriteTestStartupWaits() const;
     // Creates the catalog of the database settings with these PBXs, in list order (a catalog left by an
     // earlier run loses its PBXs first). ComStat starts at 9, so that a start that sets it shows.
     bool CreateCatalog(const QStringList& pbxs, const DatabaseSettings& database = {}) const;

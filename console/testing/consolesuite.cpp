@@ -7,16 +7,9 @@
 #include "installationsettings.h"
 #include "mainframe.h"
 #include "registrykey.h"
-#include "startupwaits.h"
 #include "suiteipc.h"
 
 #include <QDateTime>
-
-namespace {
-
-constexpr int kSimulatorWaitMs = 20000;  // the longest: the simulator serves as soon as it can
-
-}  // namespace
 
 ConsoleSuite::ConsoleSuite(const QString& homeProgram) : SuiteTree(homeProgram), m_console(kPultexClass)
 {
@@ -53,11 +46,9 @@ QString ConsoleSuite::StartInSimulation(const QStringList& simulator, const Data
 bool ConsoleSuite::WriteRegistry() const
 {
     const QString file = SharedFolder() + QStringLiteral("Registry.ini");
-    const RegistryKey startup(StartupWaits::kGroup, file);
     // The start-up's contacts import reads the tree, never the user's own contacts.
     const RegistryKey contacts(ContactSource::kRegistryKey, file);
-    return WriteNetworkPorts() && startup.WriteInt(StartupWaits::kEngineWaitName, 0) &&
-           startup.WriteInt(StartupWaits::kSimulatorWaitName, kSimulatorWaitMs) &&
+    return WriteNetworkPorts() && WriteTestStartupWaits() &&
            RegistryKey(CContactCache::kLocationKey, file)
                .WriteString(CContactCache::kCountryCodeName, CContactCache::kDefaultCountryCode) &&
            contacts.WriteString(ContactSource::kAddressBookName, SharedFolder() + QStringLiteral("Contacts")) &&

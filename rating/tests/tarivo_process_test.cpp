@@ -18,7 +18,6 @@ namespace {
 
 const QString kRating = QStringLiteral("Tarivo");
 const QString kConsole = QStringLiteral("Pultex");
-constexpr int kSimulatorWaitMs = 20000;
 
 TEST(TarivoProcess, ReportsItsStartTakesMessagesAndSavesItsConfigurationOnSigterm)
 {
@@ -31,8 +30,7 @@ TEST(TarivoProcess, ReportsItsStartTakesMessagesAndSavesItsConfigurationOnSigter
     ASSERT_TRUE(suite.WriteInstallation(InstallationSettings::kModeSimulation, 0, 0));
     ASSERT_TRUE(suite.WriteNetworkPorts());
     const RegistryKey startup(QStringLiteral("Startup"), suite.SharedFolder() + QStringLiteral("Registry.ini"));
-    ASSERT_TRUE(startup.WriteInt(QStringLiteral("EngineWaitMs"), 0));
-    ASSERT_TRUE(startup.WriteInt(QStringLiteral("SimulatorWaitMs"), kSimulatorWaitMs));
+    ASSERT_TRUE(suite.WriteTestStartupWaits());
     ASSERT_TRUE(startup.WriteInt(QStringLiteral("SplashWaitMs"), 0));
     // The console asks for the country code when its location has none.
     ASSERT_TRUE(RegistryKey(QStringLiteral("Telephony"), suite.SharedFolder() + QStringLiteral("Registry.ini"))

@@ -44,8 +44,7 @@ protected:
         ASSERT_TRUE(m_tree.WriteNetworkPorts());
         const QString registry = m_tree.SharedFolder() + QStringLiteral("Registry.ini");
         const RegistryKey startup(QStringLiteral("Startup"), registry);
-        ASSERT_TRUE(startup.WriteInt(QStringLiteral("SimulatorWaitMs"), 20000));
-        ASSERT_TRUE(startup.WriteInt(QStringLiteral("EngineWaitMs"), 0));
+        ASSERT_TRUE(m_tree.WriteTestStartupWaits());
         ASSERT_TRUE(startup.WriteInt(QStringLiteral("SplashWaitMs"), 0));
         ASSERT_TRUE(RegistryKey(QStringLiteral("Telephony"), registry)
                         .WriteString(QStringLiteral("CountryCode"), QStringLiteral("39")));

@@ -86,9 +86,7 @@ protected:
         ASSERT_TRUE(m_tree->WriteInstallation(InstallationSettings::kModeSimulation, kPbx, kOwnExtension, database));
         ASSERT_TRUE(m_tree->WriteNetworkPorts());
         const QString registry = m_tree->SharedFolder() + QStringLiteral("Registry.ini");
-        ASSERT_TRUE(RegistryKey(QStringLiteral("Startup"), registry).WriteInt(QStringLiteral("SimulatorWaitMs"), 20000));
-        // No settling pauses in the engine's start: the windows wait for what they need themselves.
-        ASSERT_TRUE(RegistryKey(QStringLiteral("Startup"), registry).WriteInt(QStringLiteral("EngineWaitMs"), 0));
+        ASSERT_TRUE(m_tree->WriteTestStartupWaits());
         ASSERT_TRUE(RegistryKey(QStringLiteral("Telephony"), registry).WriteString(QStringLiteral("CountryCode"),
                                                                                    QStringLiteral("39")));
         ASSERT_TRUE(m_tree->CreateCatalog({QStringLiteral("CENTRALE")}, database));
