@@ -3,10 +3,8 @@
 #include "accesspassworddlg.h"
 #include "applyconfiguration.h"
 #include "configurationbox.h"
-#include "contactcache.h"
 #include "engineerrorcode.h"
-#include "engineview.h"
-#include "engineviewhost.h"
+#include "enginesettings.h"
 #include "globalconfiguration.h"
 #include "installationdatabase.h"
 #include "installationsettings.h"
@@ -21,26 +19,14 @@ constexpr unsigned kStoreNotSavedString = 10901;
 constexpr unsigned kSettingsNotSavedString = 10902;
 }  // namespace
 
-void OpenServiceSettings(int itemCode, EngineViewHost& host, QWidget* parent)
+void OpenTapiSettings(CContactCache& contacts, EngineSettings& settings, QWidget* parent)
 {
-    switch (itemCode) {
-    case CEngineView::kEngineItem:
-        OpenEngineConfiguration(host, parent);
-        break;
-    case CEngineView::kTapiDriverItem:
-        if (CContactCache* contacts = host.Contacts()) {
-            CTapiSettingsDlg dialog(*contacts, host.Settings(), parent);
-            dialog.exec();
-        }
-        break;
-    default:
-        break;
-    }
+    CTapiSettingsDlg dialog(contacts, settings, parent);
+    dialog.exec();
 }
 
-bool OpenEngineConfiguration(EngineViewHost& host, QWidget* parent)
+bool OpenEngineConfiguration(InstallationSettings& installation, EngineSettings& settings, QWidget* parent)
 {
-    InstallationSettings& installation = host.Installation();
     if (installation.Protection() == InstallationSettings::kProtectionUser) {
         CAccessPasswordDlg password(parent);
         if (password.exec() != QDialog::Accepted || !installation.CheckAccessPassword(password.Password())) {
@@ -50,12 +36,12 @@ bool OpenEngineConfiguration(EngineViewHost& host, QWidget* parent)
             return false;
         }
     }
-    CGlobalConfiguration sheet(LoadResString(CGlobalConfiguration::kCaptionString), installation, host.Settings(),
+    CGlobalConfiguration sheet(LoadResString(CGlobalConfiguration::kCaptionString), installation, settings,
                                DbParametersFor(installation.Database()), parent);
     // The values are taken over before the sheet closes: when a file cannot be written the user sees why
     // and keeps what was entered.
     sheet.SetCommit([&](const ConfigurationSheetValues& values) {
-        const ConfigurationApplyResult result = ApplyConfigurationSheet(values, installation, host.Settings(), &sheet);
+        const ConfigurationApplyResult result = ApplyConfigurationSheet(values, installation, settings, &sheet);
         if (result.engineSettingsSaved && result.saved)
             return true;
         ShowEngineErrorBox(&sheet, result.engineSettingsSaved ? kStoreNotSavedString : kSettingsNotSavedString,

@@ -557,7 +557,13 @@ void CEngineView::OnServiceDoubleClick()
     QListWidgetItem* item = m_services->currentItem();
     if (!item || !item->isSelected())
         return;
-    OpenServiceSettings(item->data(kCodeRole).toInt(), m_app, this);
+    // A double-click on "Engine" opens the engine's configuration, on "Tapi Driver" the TAPI settings (when
+    // the console keeps contacts); the other services open nothing.
+    const int code = item->data(kCodeRole).toInt();
+    if (code == kEngineItem)
+        OpenEngineConfiguration(m_app.Installation(), m_app.Settings(), this);
+    else if (code == kTapiDriverItem && m_app.Contacts())
+        OpenTapiSettings(*m_app.Contacts(), m_app.Settings(), this);
 }
 
 void CEngineView::OnApplicationDoubleClick()
