@@ -18,8 +18,3 @@ void SetLanguage(int language)
 int CurrentLanguage() { return g_language; }
 
 bool IsEnglish() { return g_language == kLanguageEnglish; }
-
-QLocale LanguageLocale(int language)
-{
-    return QLocale(language == kLanguageEnglish ? QStringLiteral("en_GB") : QStringLiteral("it_IT"));
-}

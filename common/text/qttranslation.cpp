@@ -1,6 +1,6 @@
 #include "qttranslation.h"
 
-#include "language.h"
+#include "languagelocale.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
