@@ -1,16 +1,14 @@
 #pragma once
 
-#include "settingspage.h"
+#include "listeditingpage.h"
 
 #include <array>
 
-class QPushButton;
-class QTreeWidget;
 
 // The office plug-in: what it does (five flag bits) and the incoming-call filter rules, up to 64, kept
 // in list order. New rules go at the end; a rule is edited in the rule dialog and deleted without a
 // question. Rules change in the record copy at once.
-class COfficePluginConfiguration : public CSettingsPage {
+class COfficePluginConfiguration : public CListEditingPage {
     Q_OBJECT
 public:
     static constexpr std::array<int, 5> kChecks{1128, 1129, 1130, 1131, 1132};
@@ -26,13 +24,7 @@ public:
 
 private:
     void FillList();
-    int FirstSelectedRow() const;
-    void OnNew();
-    void OnEdit();
-    void OnDelete();
-
-    QTreeWidget* m_list;
-    QPushButton* m_new;
-    QPushButton* m_edit;
-    QPushButton* m_delete;
+    void OnNew() override;
+    void OnEdit() override;
+    void OnDelete() override;
 };

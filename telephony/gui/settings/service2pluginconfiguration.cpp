@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -22,9 +21,6 @@
 namespace {
 
 constexpr std::array<unsigned, 5> kCheckTexts{1230, 1234, 1233, 1232, 1231};
-constexpr unsigned kNewText = 1206;
-constexpr unsigned kEditText = 1207;
-constexpr unsigned kDeleteText = 1208;
 constexpr unsigned kListText = 1236;
 constexpr unsigned kSecondPbxText = 1237;
 constexpr unsigned kSourceHeading = 1238;
@@ -41,13 +37,6 @@ constexpr int kFromSecond = 1;
 constexpr int kSourceColumn = 0;
 constexpr int kDestinationColumn = 1;
 
-QPushButton* Button(QWidget* parent, int id, unsigned text)
-{
-    auto button = new QPushButton(LoadResString(text), parent);
-    button->setObjectName(QString::number(id));
-    return button;
-}
-
 QString End(unsigned pbxText, const char* object, int index)
 {
     return u'(' + LoadResString(pbxText) + QStringLiteral(")(") + QLatin1StringView(object) +
@@ -57,9 +46,8 @@ QString End(unsigned pbxText, const char* object, int index)
 }  // namespace
 
 CService2PluginConfiguration::CService2PluginConfiguration(CSystemConfiguration& sheet)
-    : CSettingsPage(sheet), m_secondPbx(new QComboBox(this)), m_list(NewList(kList, false)),
-      m_new(Button(this, kNew, kNewText)), m_edit(Button(this, kEdit, kEditText)),
-      m_delete(Button(this, kDelete, kDeleteText)), m_notice(NewNotice(kNotice))
+    : CListEditingPage(sheet, {kList, kNew, kEdit, kDelete}), m_secondPbx(new QComboBox(this)),
+      m_notice(NewNotice(kNotice))
 {
     setObjectName(QStringLiteral("506"));
     m_secondPbx->setObjectName(QString::number(kSecondPbx));
@@ -78,29 +66,13 @@ CService2PluginConfiguration::CService2PluginConfiguration(CSystemConfiguration&
     layout->addLayout(pbxRow);
     layout->addWidget(NewLabel(kListLabel, kListText));
     layout->addWidget(m_list, 1);
-    auto buttons = new QHBoxLayout;
-    buttons->addWidget(m_notice);
-    buttons->addStretch();
-    buttons->addWidget(m_new);
-    buttons->addWidget(m_edit);
-    buttons->addWidget(m_delete);
-    layout->addLayout(buttons);
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
-        const bool selected = FirstSelectedRow() >= 0;
-        m_edit->setEnabled(selected);
-        m_delete->setEnabled(selected);
-    });
-    connect(m_new, &QPushButton::clicked, this, &CService2PluginConfiguration::OnNew);
-    connect(m_edit, &QPushButton::clicked, this, &CService2PluginConfiguration::OnEdit);
-    connect(m_delete, &QPushButton::clicked, this, &CService2PluginConfiguration::OnDelete);
+    layout->addLayout(NewButtonRow(m_notice));
 }
 
 void CService2PluginConfiguration::OnInitDialog()
 {
     const Service2PluginSettings& second = Records().second;
-    const auto flags = static_cast<std::uint8_t>(second.Bytes().at(0));
-    for (std::size_t bit = 0; bit < kChecks.size(); ++bit)
-        findChild<QCheckBox*>(QString::number(kChecks[bit]))->setChecked((flags >> bit) & 1);
+    ShowFlags(kChecks, static_cast<std::uint8_t>(second.Bytes().at(0)));
     const CSqlDatabase* database = Context().database;
     const int pbxCount = database ? database->PbxCount() : 0;
     for (int pbx = 0; pbx < pbxCount; ++pbx)
@@ -131,19 +103,8 @@ void CService2PluginConfiguration::FillList()
             item->setData(0, kItemDataRole, QVariant::fromValue<quint32>(data));
         }
     }
-    m_new->setEnabled(second.ListCount(kFromAssociated) < Service2PluginSettings::kListLength &&
-                      second.ListCount(kFromSecond) < Service2PluginSettings::kListLength);
-    m_edit->setEnabled(false);
-    m_delete->setEnabled(false);
-}
-
-int CService2PluginConfiguration::FirstSelectedRow() const
-{
-    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
-        if (m_list->topLevelItem(row)->isSelected())
-            return row;
-    }
-    return -1;
+    ResetButtons(second.ListCount(kFromAssociated) < Service2PluginSettings::kListLength &&
+                 second.ListCount(kFromSecond) < Service2PluginSettings::kListLength);
 }
 
 void CService2PluginConfiguration::OnNew()
@@ -207,13 +168,8 @@ void CService2PluginConfiguration::OnDelete()
 
 void CService2PluginConfiguration::OnApply()
 {
-    std::uint8_t flags = 0;
-    for (std::size_t bit = 0; bit < kChecks.size(); ++bit) {
-        if (findChild<QCheckBox*>(QString::number(kChecks[bit]))->isChecked())
-            flags |= static_cast<std::uint8_t>(1u << bit);
-    }
     Service2PluginSettings& second = Records().second;
-    second.Bytes()[0] = static_cast<char>(flags);
+    second.Bytes()[0] = static_cast<char>(CheckedFlags(kChecks));
     // Without a choice of the operator a second PBX that the list does not show stays as stored.
     const int selected = m_secondPbx->currentIndex();
     if (selected >= 0 && (m_pbxChosen || second.SecondPbx() < m_secondPbx->count()))
