@@ -1,18 +1,14 @@
 // The hotel's PrintListReport counting and printing every page of a list to a PDF file, for 2,000 and for
-// 20,000 rows: pages per second of each and their ratio. Printing page n walks the list from its start
-// (only that page draws), so the work grows faster than the pages; the ratio shows by how much.
+// 20,000 rows (see pagedreporttiming.h).
 
 #include "listreportprinter.h"
+#include "pagedreporttiming.h"
 #include "printsettings.h"
 
 #include <QPainter>
-#include <QPrinter>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
@@ -32,25 +28,6 @@ void FillList(QTreeWidget& list, int rows)
                                                   QStringLiteral("Rossi Mario, Milano (MI)")}));
 }
 
-// Counts the pages, prints each; the pages printed and the seconds it took.
-std::pair<int, double> PrintAll(const PrintSettings& settings, const QTreeWidget& list, const QString& path)
-{
-    const auto start = std::chrono::steady_clock::now();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setOutputFileName(path);
-    QPainter painter(&printer);
-    const int pages = lodgix::PrintListReport(settings, painter, list, nullptr, nullptr, false, 0, 1);
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
-            printer.newPage();
-        lodgix::PrintListReport(settings, painter, list, nullptr, nullptr, true, pages, page);
-    }
-    painter.end();
-    return {pages, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
-}
-
 void BM_HotelPrintListReport(benchmark::State& state)
 {
     PrintSettings settings;
@@ -60,21 +37,12 @@ void BM_HotelPrintListReport(benchmark::State& state)
     QTreeWidget large;
     FillList(small, kSmallList);
     FillList(large, kLargeList);
-    QTemporaryDir folder;
-    double smallRate = 0;
-    double largeRate = 0;
-    for (auto _ : state) {
-        const auto [smallPages, smallSeconds] = PrintAll(settings, small, folder.filePath(QStringLiteral("small.pdf")));
-        const auto [largePages, largeSeconds] = PrintAll(settings, large, folder.filePath(QStringLiteral("large.pdf")));
-        smallRate = smallPages / smallSeconds;
-        largeRate = largePages / largeSeconds;
-        state.SetIterationTime(smallSeconds + largeSeconds);
-        state.counters["pages_2000"] = smallPages;
-        state.counters["pages_20000"] = largePages;
-    }
-    state.counters["pages_per_s_2000"] = smallRate;
-    state.counters["pages_per_s_20000"] = largeRate;
-    state.counters["ratio"] = largeRate > 0 ? smallRate / largeRate : 0;
+    const auto report = [&settings](const QTreeWidget& list) {
+        return [&settings, &list](QPainter& painter, bool print, int pages, int page) {
+            return lodgix::PrintListReport(settings, painter, list, nullptr, nullptr, print, pages, page);
+        };
+    };
+    TimeShortAndLongReport(state, QPageLayout::Landscape, report(small), report(large));
 }
 BENCHMARK(BM_HotelPrintListReport)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

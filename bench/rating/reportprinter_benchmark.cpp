@@ -1,18 +1,14 @@
-// PrintListReport counting and printing every page of a list to a PDF file, for 2,000 and for 20,000
-// rows: pages per second of each and their ratio. Printing page n walks the list from its start, so the
-// work grows faster than the pages; the ratio shows by how much.
+// Tarivo's PrintListReport counting and printing every page of a list to a PDF file, for 2,000 and for
+// 20,000 rows (see pagedreporttiming.h).
 
+#include "pagedreporttiming.h"
 #include "printsettings.h"
 #include "ratinglist.h"
 #include "reportprinter.h"
 
 #include <QPainter>
-#include <QPrinter>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
@@ -31,24 +27,6 @@ void FillList(CRatingList& list, int rows)
                     row);
 }
 
-// Counts the pages, prints each; the pages printed and the seconds it took.
-std::pair<int, double> PrintAll(const PrintSettings& settings, const CRatingList& list, const QString& path)
-{
-    const auto start = std::chrono::steady_clock::now();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    QPainter painter(&printer);
-    const int pages = PrintListReport(settings, painter, list, nullptr, nullptr, false, 0, 1);
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
-            printer.newPage();
-        PrintListReport(settings, painter, list, nullptr, nullptr, true, pages, page);
-    }
-    painter.end();
-    return {pages, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
-}
-
 void BM_PrintListReport(benchmark::State& state)
 {
     PrintSettings settings;
@@ -58,21 +36,12 @@ void BM_PrintListReport(benchmark::State& state)
     CRatingList large;
     FillList(small, kSmallList);
     FillList(large, kLargeList);
-    QTemporaryDir folder;
-    double smallRate = 0;
-    double largeRate = 0;
-    for (auto _ : state) {
-        const auto [smallPages, smallSeconds] = PrintAll(settings, small, folder.filePath(QStringLiteral("small.pdf")));
-        const auto [largePages, largeSeconds] = PrintAll(settings, large, folder.filePath(QStringLiteral("large.pdf")));
-        smallRate = smallPages / smallSeconds;
-        largeRate = largePages / largeSeconds;
-        state.SetIterationTime(smallSeconds + largeSeconds);
-        state.counters["pages_2000"] = smallPages;
-        state.counters["pages_20000"] = largePages;
-    }
-    state.counters["pages_per_s_2000"] = smallRate;
-    state.counters["pages_per_s_20000"] = largeRate;
-    state.counters["ratio"] = largeRate > 0 ? smallRate / largeRate : 0;
+    const auto report = [&settings](const CRatingList& list) {
+        return [&settings, &list](QPainter& painter, bool print, int pages, int page) {
+            return PrintListReport(settings, painter, list, nullptr, nullptr, print, pages, page);
+        };
+    };
+    TimeShortAndLongReport(state, QPageLayout::Portrait, report(small), report(large));
 }
 BENCHMARK(BM_PrintListReport)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
