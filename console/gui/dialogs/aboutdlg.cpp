@@ -1,5 +1,6 @@
 #include "aboutdlg.h"
 
+#include "abouttexts.h"
 #include "enginesettings.h"
 #include "folders.h"
 #include "installationsettings.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,12 +19,7 @@ constexpr unsigned kProductString = 1003;
 constexpr unsigned kUpdateButtonString = 1081;
 constexpr unsigned kProgrammerButtonString = 1110;
 constexpr unsigned kExitButtonString = 1031;
-
-// The maker's name, street, town, country and web address.
-constexpr struct {
-    const char* control;
-    unsigned string;
-} kMakerLines[] = {{"1077", 1004}, {"1078", 1005}, {"1079", 1006}, {"1080", 1007}, {"1082", 1008}};
+constexpr unsigned kFirstMakerString = 1004;
 
 QPushButton* AddButton(QHBoxLayout* layout, const char* id, unsigned textId)
 {
@@ -42,18 +37,8 @@ CAboutDlg::CAboutDlg(EngineSettings& engineSettings, const InstallationSettings&
     setWindowTitle(LoadResString(kProductString));
     setWindowIcon(QApplication::windowIcon());
 
-    auto texts = new QVBoxLayout;
-    auto product = new QLabel(LoadResString(kProductString) + u' ' + QLatin1StringView(kVersion));
-    product->setObjectName(QStringLiteral("1076"));
-    QFont bold = product->font();
-    bold.setBold(true);
-    product->setFont(bold);
-    texts->addWidget(product);
-    for (const auto& line : kMakerLines) {
-        auto label = new QLabel(LoadResString(line.string));
-        label->setObjectName(QLatin1StringView(line.control));
-        texts->addWidget(label);
-    }
+    QVBoxLayout* texts =
+        NewAboutTexts(LoadResString(kProductString) + u' ' + QLatin1StringView(kVersion), kFirstMakerString);
 
     auto buttons = new QHBoxLayout;
     QPushButton* update = AddButton(buttons, "1106", kUpdateButtonString);
