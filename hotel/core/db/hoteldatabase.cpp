@@ -5,6 +5,7 @@
 #include "dbtransaction.h"
 #include "engineerrorcode.h"
 #include "fieldreader.h"
+#include "statementtext.h"
 
 namespace lodgix {
 
@@ -154,6 +155,35 @@ int CHotelDatabase::InsertReturning(const QString& sql, const QVariantList& valu
         return kDbStatementFailed;
     id = newId;
     return kNoError;
+}
+
+int CHotelDatabase::LoadRow(const QString& sql, const QVariantList& values,
+                            const std::function<int(FieldReader&)>& read)
+{
+    if (OpenRecordset(sql, values) != kNoError)
+        return kDbStatementFailed;
+    if (IsEof()) {
+        CloseRecordset();
+        return kDbRecordSelection;
+    }
+    FieldReader row(*this);
+    const int result = read(row);
+    CloseRecordset();
+    if (result != kNoError)
+        return result;
+    return row.Ok() ? kNoError : row.Result();
+}
+
+int CHotelDatabase::UpdateRow(const QString& table, const RowValues& row, const char* key, int id)
+{
+    QVariantList values = row.values;
+    values << id;
+    return Execute(row.UpdateText(table) + QStringLiteral(" WHERE %1=?").arg(QLatin1StringView(key)), values);
+}
+
+int CHotelDatabase::HideRow(const QString& table, const char* key, int id)
+{
+    return Execute(QStringLiteral("UPDATE %1 SET IsVisible = 0 WHERE %2 = ?").arg(table, QLatin1StringView(key)), {id});
 }
 
 bool CHotelDatabase::ReadFirstRow(const QString& sql, const QVariantList& values,

@@ -29,6 +29,7 @@ class RowSink;
 namespace lodgix {
 
 class FieldReader;
+struct RowValues;
 
 // The hotel program's database object: its tables (created and upgraded here) and the operations on the
 // master records. Results are EngineErrorCode values: 0; 44 a statement or field failed, or a duplicate of
@@ -263,6 +264,13 @@ protected:
     int Exists(const QString& sql, const QVariantList& values, bool& found);
     // An INSERT with "RETURNING key" added, giving the new key.
     int InsertReturning(const QString& sql, const QVariantList& values, const char* key, int& id);
+    // Runs a query for one row and hands it to read: 0; 44 when the query fails; 46 without a row; or
+    // read's code, else the code of a field that could not be read.
+    int LoadRow(const QString& sql, const QVariantList& values, const std::function<int(FieldReader&)>& read);
+    // Rewrites the row whose key column holds id with the row's columns: 0 or 44.
+    int UpdateRow(const QString& table, const RowValues& row, const char* key, int id);
+    // Hides the row whose key column holds id (rows are kept, with IsVisible 0): 0 or 44.
+    int HideRow(const QString& table, const char* key, int id);
     // Runs a query and hands its first row to read: true when there was a row and it was read whole.
     bool ReadFirstRow(const QString& sql, const QVariantList& values, const std::function<void(FieldReader&)>& read);
     // Runs the body in one transaction holding the table's write lock; it commits when the body gives 0.

@@ -132,16 +132,9 @@ int CHotelDatabase::LoadBookings(int hotelId, int roomId, std::vector<BookingRec
 int CHotelDatabase::LoadBooking(int hotelId, int bookingId, BookingRecord& booking)
 {
     const QString table = HotelTableName(HotelTable::kRoomBooking, hotelId);
-    if (OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE BookingID = ?").arg(table), {bookingId}) != kNoError)
-        return kDbStatementFailed;
-    if (IsEof()) {
-        CloseRecordset();
-        return kDbRecordSelection;
-    }
     BookingRecord loaded;
-    FieldReader row(*this);
-    const int result = ReadBooking(row, loaded);
-    CloseRecordset();
+    const int result = LoadRow(QStringLiteral("SELECT * FROM %1 WHERE BookingID = ?").arg(table), {bookingId},
+                               [&](FieldReader& row) { return ReadBooking(row, loaded); });
     if (result == kNoError)
         booking = loaded;
     return result;
@@ -163,17 +156,12 @@ int CHotelDatabase::UpdateBooking(int hotelId, const BookingRecord& booking)
     const int result = BookingValues(booking, row);
     if (result != kNoError)
         return result;
-    row.values << booking.bookingId;
-    return Execute(row.UpdateText(HotelTableName(HotelTable::kRoomBooking, hotelId)) +
-                       QStringLiteral(" WHERE BookingID=?"),
-                   row.values);
+    return UpdateRow(HotelTableName(HotelTable::kRoomBooking, hotelId), row, "BookingID", booking.bookingId);
 }
 
 int CHotelDatabase::DeleteBooking(int hotelId, int bookingId)
 {
-    return Execute(QStringLiteral("UPDATE %1 SET IsVisible=0 WHERE BookingID=?")
-                       .arg(HotelTableName(HotelTable::kRoomBooking, hotelId)),
-                   {bookingId});
+    return HideRow(HotelTableName(HotelTable::kRoomBooking, hotelId), "BookingID", bookingId);
 }
 
 QString CHotelDatabase::GetBookingClientName(int hotelId, int bookingId)
@@ -229,17 +217,13 @@ int CHotelDatabase::UpdateUnavailability(int hotelId, const AvailabilityRecord& 
     const int result = PeriodValues(period, row);
     if (result != kNoError)
         return result;
-    row.values << period.availabilityId;
-    return Execute(row.UpdateText(HotelTableName(HotelTable::kRoomAvailability, hotelId)) +
-                       QStringLiteral(" WHERE AvailabilityID=?"),
-                   row.values);
+    return UpdateRow(HotelTableName(HotelTable::kRoomAvailability, hotelId), row, "AvailabilityID",
+                     period.availabilityId);
 }
 
 int CHotelDatabase::DeleteUnavailability(int hotelId, int periodId)
 {
-    return Execute(QStringLiteral("UPDATE %1 SET IsVisible=0 WHERE AvailabilityID=?")
-                       .arg(HotelTableName(HotelTable::kRoomAvailability, hotelId)),
-                   {periodId});
+    return HideRow(HotelTableName(HotelTable::kRoomAvailability, hotelId), "AvailabilityID", periodId);
 }
 
 }  // namespace lodgix

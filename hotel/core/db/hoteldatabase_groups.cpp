@@ -99,27 +99,24 @@ int CHotelDatabase::UpdateGroup(const GroupRecord& group)
 
 int CHotelDatabase::DeleteGroup(int id)
 {
-    return Execute(QStringLiteral("UPDATE HotelGroups SET IsVisible = 0 WHERE ID = ?"), {id});
+    return HideRow(QStringLiteral("HotelGroups"), "ID", id);
 }
 
 int CHotelDatabase::LoadGroup(int id, GroupRecord& group)
 {
-    if (OpenRecordset(QStringLiteral("SELECT * FROM HotelGroups WHERE ID = ?"), {id}) != kNoError)
-        return kDbStatementFailed;
-    if (IsEof())
-        return kDbRecordSelection;
     GroupRecord loaded;
-    FieldReader row(*this);
-    loaded.id = row.Int(QStringLiteral("ID"));
-    loaded.hotelId = row.Int(QStringLiteral("HotelID"));
-    loaded.name = row.Text(QStringLiteral("GroupName"));
-    loaded.creationDate = row.Date(QStringLiteral("CreationDate"));
-    loaded.roomCount = row.Int(QStringLiteral("NumElement"));
-    for (int n = 0; n < GroupRecord::kMaxRooms; ++n)
-        loaded.rooms[static_cast<std::size_t>(n)] = row.Int(GroupRoomColumns()[n]);
-    CloseRecordset();
-    if (!row.Ok())
-        return row.Result();
+    const int result = LoadRow(QStringLiteral("SELECT * FROM HotelGroups WHERE ID = ?"), {id}, [&](FieldReader& row) {
+        loaded.id = row.Int(QStringLiteral("ID"));
+        loaded.hotelId = row.Int(QStringLiteral("HotelID"));
+        loaded.name = row.Text(QStringLiteral("GroupName"));
+        loaded.creationDate = row.Date(QStringLiteral("CreationDate"));
+        loaded.roomCount = row.Int(QStringLiteral("NumElement"));
+        for (int n = 0; n < GroupRecord::kMaxRooms; ++n)
+            loaded.rooms[static_cast<std::size_t>(n)] = row.Int(GroupRoomColumns()[n]);
+        return kNoError;
+    });
+    if (result != kNoError)
+        return result;
     if (!HasUsableRoomCount(loaded))
         return kDbRecordSelection;  // more rooms than the row has slots for
     group = loaded;
@@ -189,23 +186,20 @@ int CHotelDatabase::UpdateConvention(int id, const ConventionRecord& convention)
 
 int CHotelDatabase::DeleteConvention(int id)
 {
-    return Execute(QStringLiteral("UPDATE GuestConventions SET IsVisible = 0 WHERE IDGuestConvenction = ?"), {id});
+    return HideRow(QStringLiteral("GuestConventions"), "IDGuestConvenction", id);
 }
 
 int CHotelDatabase::LoadConvention(int id, ConventionRecord& convention)
 {
-    if (OpenRecordset(QStringLiteral("SELECT * FROM GuestConventions WHERE IDGuestConvenction = ?"), {id}) != kNoError)
-        return kDbStatementFailed;
-    if (IsEof())
-        return kDbRecordSelection;
     ConventionRecord loaded;
-    FieldReader row(*this);
-    ReadConvention(row, loaded);
-    CloseRecordset();
-    if (!row.Ok())
-        return row.Result();
-    convention = loaded;
-    return kNoError;
+    const int result = LoadRow(QStringLiteral("SELECT * FROM GuestConventions WHERE IDGuestConvenction = ?"), {id},
+                               [&](FieldReader& row) {
+                                   ReadConvention(row, loaded);
+                                   return kNoError;
+                               });
+    if (result == kNoError)
+        convention = loaded;
+    return result;
 }
 
 bool CHotelDatabase::LoadConventionByLabel(const QString& label, ConventionRecord& convention)

@@ -90,21 +90,18 @@ int CHotelDatabase::UpdateGuest(int id, const GuestRecord& guest)
 
 int CHotelDatabase::DeleteGuest(int id)
 {
-    return Execute(QStringLiteral("UPDATE GuestConfiguration SET IsVisible = 0 WHERE IDGuest = ?"), {id});
+    return HideRow(QStringLiteral("GuestConfiguration"), "IDGuest", id);
 }
 
 bool CHotelDatabase::LoadGuest(int id, GuestRecord& guest)
 {
-    if (OpenRecordset(QStringLiteral("SELECT * FROM GuestConfiguration WHERE IDGuest = ?"), {id}) != kNoError ||
-        IsEof())
-        return false;
     GuestRecord loaded;
-    FieldReader row(*this);
-    for (const TextColumn<GuestRecord>& text : GuestRecord::Columns())
-        loaded.*text.field = row.Text(text.column);
-    loaded.dateOfBirth = row.Day(QStringLiteral("DataDiNascita"));
-    CloseRecordset();
-    if (!row.Ok())
+    if (LoadRow(QStringLiteral("SELECT * FROM GuestConfiguration WHERE IDGuest = ?"), {id}, [&](FieldReader& row) {
+            for (const TextColumn<GuestRecord>& text : GuestRecord::Columns())
+                loaded.*text.field = row.Text(text.column);
+            loaded.dateOfBirth = row.Day(QStringLiteral("DataDiNascita"));
+            return kNoError;
+        }) != kNoError)
         return false;
     guest = loaded;
     return true;
@@ -203,20 +200,17 @@ int CHotelDatabase::UpdateCompany(int id, CompanyRecord& company)
 
 int CHotelDatabase::DeleteCompany(int id)
 {
-    return Execute(QStringLiteral("UPDATE CompanyConfiguration SET IsVisible = 0 WHERE IDCompany = ?"), {id});
+    return HideRow(QStringLiteral("CompanyConfiguration"), "IDCompany", id);
 }
 
 bool CHotelDatabase::LoadCompany(int id, CompanyRecord& company)
 {
-    if (OpenRecordset(QStringLiteral("SELECT * FROM CompanyConfiguration WHERE IDCompany = ?"), {id}) != kNoError ||
-        IsEof())
-        return false;
     CompanyRecord loaded;
-    FieldReader row(*this);
-    for (const TextColumn<CompanyRecord>& text : CompanyRecord::Columns())
-        loaded.*text.field = row.Text(text.column);
-    CloseRecordset();
-    if (!row.Ok())
+    if (LoadRow(QStringLiteral("SELECT * FROM CompanyConfiguration WHERE IDCompany = ?"), {id}, [&](FieldReader& row) {
+            for (const TextColumn<CompanyRecord>& text : CompanyRecord::Columns())
+                loaded.*text.field = row.Text(text.column);
+            return kNoError;
+        }) != kNoError)
         return false;
     company = loaded;
     return true;

@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -49,8 +48,6 @@ constexpr unsigned kDisableCallsString = 2245;  // "Disabilita chiamate urbane"
 constexpr unsigned kDuplicateTaxCodeString = 2264;
 constexpr unsigned kDocumentString = 2315;      // "documento"
 constexpr unsigned kCaptionString = 6016;       // "Check out"
-constexpr unsigned kCancelString = 2047;        // "Annulla"
-constexpr unsigned kOkString = 19001;           // "OK"
 constexpr unsigned kNumberMarkString = 49130;   // "N."
 constexpr int kPaymentMethods = 4;
 constexpr int kMaxNights = 256;
@@ -99,10 +96,8 @@ CCheckOutDlg::CCheckOutDlg(int document, int documentCount, const std::array<int
     connect(m_end, &QDateEdit::dateChanged, this, [this] { ShowNights(); });
     connect(m_newCompany, &QPushButton::clicked, this, [this] { OnNewCompany(); });
     connect(m_editCompany, &QPushButton::clicked, this, [this] { OnEditCompany(); });
-    QPushButton* ok = DeskButton(this, kOk, LoadResString(kOkString));
-    QPushButton* cancel = DeskButton(this, kCancel, LoadResString(kCancelString));
-    connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DeskFormButtons buttons = NewDeskFormButtons(this, kOk, kCancel);
+    connect(buttons.ok, &QPushButton::clicked, this, [this] { OnOk(); });
 
     auto grid = new QGridLayout;
     int row = 0;
@@ -126,13 +121,7 @@ CCheckOutDlg::CCheckOutDlg(int document, int documentCount, const std::array<int
     grid->addWidget(m_payment, row, 1);
     grid->addWidget(m_paymentText, row++, 2, 1, 3);
     grid->addWidget(m_disableCallsBox, row++, 0, 1, 5);
-    auto buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    LayOutDeskForm(this, grid, buttons);
 }
 
 void CCheckOutDlg::SetNextNumbers(int nextReceipt, int nextInvoice)

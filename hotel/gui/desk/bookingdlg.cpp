@@ -11,7 +11,6 @@
 #include <tuple>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +20,6 @@ namespace {
 
 constexpr unsigned kCaptionString = 6008;      // "Prenota camera"
 constexpr unsigned kMissingDataString = 2037;  // "Mancano alcuni dati obbligatori"
-constexpr unsigned kCancelString = 2047;
 constexpr unsigned kNameString = 2062;         // "Cognome e nome"
 constexpr unsigned kContactString = 2092;      // "Recapito"
 constexpr unsigned kStartString = 2093;        // "Data inizio"
@@ -78,10 +76,8 @@ CBookingDlg::CBookingDlg(const BookingRecord* booking, DeskServices& services, Q
     if (!SelectItemData(m_group, m_groupId))
         m_group->setCurrentIndex(0);
 
-    auto ok = DeskButton(this, kOk, LoadResString(kOkButtonString));
-    auto cancel = DeskButton(this, kCancel, LoadResString(kCancelString));
-    connect(ok, &QPushButton::clicked, this, &CBookingDlg::OnOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DeskFormButtons buttons = NewDeskFormButtons(this, kOk, kCancel);
+    connect(buttons.ok, &QPushButton::clicked, this, &CBookingDlg::OnOk);
     connect(m_treatment, &QComboBox::activated, this, &CBookingDlg::OnTreatmentChosen);
     // The price follows the season of the start date.
     connect(m_start, &QDateEdit::dateChanged, this, &CBookingDlg::OnTreatmentChosen);
@@ -106,13 +102,7 @@ CBookingDlg::CBookingDlg(const BookingRecord* booking, DeskServices& services, Q
     addRow(kGroupLabel, LoadResString(kGroupString), m_group);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
-    auto buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    LayOutDeskForm(this, grid, buttons);
     setMinimumWidth(520);
 }
 

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +26,6 @@ constexpr unsigned kCaptionString = 6014;          // "Check in"
 constexpr unsigned kVatString = 2034;              // "IVA (%)"
 constexpr unsigned kMissingDataString = 2037;      // "Mancano alcuni dati obbligatori"
 constexpr unsigned kConfirmString = 2039;          // "Confermi i dati inseriti?"
-constexpr unsigned kCancelString = 2047;
 constexpr unsigned kNewGuestString = 2073;         // "Nuovo cliente"
 constexpr unsigned kGuestNotAddedString = 2077;
 constexpr unsigned kGuestNotChangedString = 2078;
@@ -143,10 +141,8 @@ CCheckInDlg::CCheckInDlg(CheckInRecord* stay, DeskServices& services, QWidget* p
     if (chooseGroup)
         FillGroupCombo(m_group, m_desk.database, m_desk.hotelId, kCheckInGroup);
 
-    auto ok = DeskButton(this, kOk, LoadResString(kOkButtonString));
-    auto cancel = DeskButton(this, kCancel, LoadResString(kCancelString));
-    connect(ok, &QPushButton::clicked, this, &CCheckInDlg::OnOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DeskFormButtons buttons = NewDeskFormButtons(this, kOk, kCancel);
+    connect(buttons.ok, &QPushButton::clicked, this, &CCheckInDlg::OnOk);
     connect(m_booking, &QComboBox::activated, this, &CCheckInDlg::OnBookingChosen);
     connect(m_treatment, &QComboBox::activated, this, &CCheckInDlg::OnTreatmentChosen);
     connect(m_mainGuest, &QComboBox::activated, this, &CCheckInDlg::OnMainGuestChosen);
@@ -195,13 +191,7 @@ CCheckInDlg::CCheckInDlg(CheckInRecord* stay, DeskServices& services, QWidget* p
     grid->addWidget(m_groupLabel, row, 0);
     grid->addWidget(m_group, row++, 1, 1, 3);
     grid->setColumnStretch(1, 1);
-    auto buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    LayOutDeskForm(this, grid, buttons);
     setMinimumWidth(640);
 }
 

@@ -10,13 +10,18 @@
 #include <QComboBox>
 #include <cmath>
 #include <QDateEdit>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace lodgix {
 namespace {
 
 constexpr unsigned kNoGroupString = 2282;  // "Nessun gruppo"
+constexpr unsigned kCancelString = 2047;   // "Annulla"
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 
 }  // namespace
@@ -52,6 +57,25 @@ CNumericEdit* DeskNumber(QWidget* parent, int id, int decimals, double minimum, 
     edit->SetFormat(decimals == 0 ? CNumericEdit::kInteger : CNumericEdit::kDecimals, static_cast<short>(decimals), 0);
     edit->SetRange(minimum, maximum);
     return edit;
+}
+
+DeskFormButtons NewDeskFormButtons(QDialog* dialog, int okId, int cancelId)
+{
+    DeskFormButtons buttons{DeskButton(dialog, okId, LoadResString(kOkButtonString)),
+                            DeskButton(dialog, cancelId, LoadResString(kCancelString))};
+    QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons;
+}
+
+void LayOutDeskForm(QDialog* dialog, QGridLayout* fields, const DeskFormButtons& buttons)
+{
+    auto row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(buttons.ok);
+    row->addWidget(buttons.cancel);
+    auto layout = new QVBoxLayout(dialog);
+    layout->addLayout(fields);
+    layout->addLayout(row);
 }
 
 void FillTreatmentCombo(QComboBox* combo)

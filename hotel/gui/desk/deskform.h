@@ -9,6 +9,8 @@
 class CNumericEdit;
 class QComboBox;
 class QDateEdit;
+class QDialog;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -23,6 +25,15 @@ QPushButton* DeskButton(QWidget* parent, int id, const QString& text);
 QDateEdit* DeskDateEdit(QWidget* parent, int id);
 // An integer edit (decimals 0) or an amount edit (two decimals) over the range.
 CNumericEdit* DeskNumber(QWidget* parent, int id, int decimals, double minimum, double maximum);
+
+// The OK and Cancel buttons of a desk form ("OK", "Annulla"); Cancel rejects the dialog.
+struct DeskFormButtons {
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+DeskFormButtons NewDeskFormButtons(QDialog* dialog, int okId, int cancelId);
+// Lays a desk form out: its grid of fields, then OK and Cancel at the right under it.
+void LayOutDeskForm(QDialog* dialog, QGridLayout* fields, const DeskFormButtons& buttons);
 
 // The five treatments, "Solo pernottamento" .. "Altro", the first selected.
 void FillTreatmentCombo(QComboBox* combo);

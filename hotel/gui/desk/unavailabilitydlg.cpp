@@ -6,7 +6,6 @@
 
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +15,6 @@ namespace {
 
 constexpr unsigned kCaptionString = 6011;       // "Imposta camera non dispobilie"
 constexpr unsigned kMissingDataString = 2037;   // "Mancano alcuni dati obbligatori"
-constexpr unsigned kCancelString = 2047;
 constexpr unsigned kStartString = 2093;         // "Data inizio"
 constexpr unsigned kEndString = 2094;           // "Data fine"
 constexpr unsigned kBadDatesString = 2096;
@@ -40,10 +38,8 @@ CUnavailabilityDlg::CUnavailabilityDlg(const AvailabilityRecord* period, std::fu
     // A stored period that has begun keeps its start.
     m_start->setEnabled(!(period && period->availabilityId != 0 && period->startDate < today));
 
-    auto ok = DeskButton(this, kOk, LoadResString(kOkButtonString));
-    auto cancel = DeskButton(this, kCancel, LoadResString(kCancelString));
-    connect(ok, &QPushButton::clicked, this, &CUnavailabilityDlg::OnOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DeskFormButtons buttons = NewDeskFormButtons(this, kOk, kCancel);
+    connect(buttons.ok, &QPushButton::clicked, this, &CUnavailabilityDlg::OnOk);
 
     auto grid = new QGridLayout;
     grid->addWidget(DeskLabel(this, kReasonLabel, Required(LoadResString(kReasonString))), 0, 0, 1, 2);
@@ -52,13 +48,7 @@ CUnavailabilityDlg::CUnavailabilityDlg(const AvailabilityRecord* period, std::fu
     grid->addWidget(m_start, 2, 1);
     grid->addWidget(DeskLabel(this, kEndLabel, LoadResString(kEndString)), 3, 0);
     grid->addWidget(m_end, 3, 1);
-    auto buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    LayOutDeskForm(this, grid, buttons);
     setMinimumWidth(360);
 }
 

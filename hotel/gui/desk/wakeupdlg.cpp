@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +15,6 @@ namespace lodgix {
 namespace {
 
 constexpr unsigned kCaptionString = 5045;      // "Imposta sveglia"
-constexpr unsigned kCancelString = 2047;       // "Annulla"
 constexpr unsigned kSingleString = 2237;       // "Singola"
 constexpr unsigned kDailyString = 2238;        // "Giornaliera"
 constexpr unsigned kDisabledString = 2239;     // "Disabilitata"
@@ -54,23 +52,15 @@ CWakeUpDlg::CWakeUpDlg(quint8 mode, QByteArray& wakeUp, QWidget* parent)
         m_modeCombo->setCurrentIndex(stored == kDailyMode ? kDailyEntry : stored == kSingleMode ? kSingleEntry : kDisabledEntry);
     }
 
-    auto ok = DeskButton(this, kOk, LoadResString(kOkButtonString));
-    auto cancel = DeskButton(this, kCancel, LoadResString(kCancelString));
-    connect(ok, &QPushButton::clicked, this, &CWakeUpDlg::OnOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DeskFormButtons buttons = NewDeskFormButtons(this, kOk, kCancel);
+    connect(buttons.ok, &QPushButton::clicked, this, &CWakeUpDlg::OnOk);
 
     auto grid = new QGridLayout;
     grid->addWidget(DeskLabel(this, kTimeLabel, LoadResString(kTimeString)), 0, 0);
     grid->addWidget(m_time, 0, 1);
     grid->addWidget(DeskLabel(this, kModeLabel, LoadResString(kModeString)), 1, 0);
     grid->addWidget(m_modeCombo, 1, 1);
-    auto buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    LayOutDeskForm(this, grid, buttons);
 }
 
 void CWakeUpDlg::OnOk()
