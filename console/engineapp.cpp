@@ -58,8 +58,12 @@ QString ProgramPath(const QString& name) { return GetSuiteFolder() + name + u'/'
 
 }  // namespace
 
-CEngineApp::CEngineApp() : m_startTime(OleDate::Now()), m_tapiOutcome(kTapiEngineNotStarted)
+CEngineApp::CEngineApp()
+    : m_startTime(OleDate::Now()), m_frameTarget(WM_COMMAND, CMainFrame::kCloseDocumentCommand),
+      m_tapiOutcome(kTapiEngineNotStarted)
 {
+    m_frameTarget.SetBoxReport(
+        [](const QString& title) { ReportStartup(QStringLiteral("start-up waits in a box: ") + title); });
     m_linkStatus.fill(kLinkNotStarted);
 }
 
@@ -87,7 +91,7 @@ bool CEngineApp::InitInstance()
         m_exitCode = kExitStartFailed;
         return false;
     }
-    m_signals = std::make_unique<TerminationMessage>(m_signalTarget, WM_COMMAND, CMainFrame::kCloseDocumentCommand);
+    m_signals = std::make_unique<TerminationMessage>(m_frameTarget, WM_COMMAND, CMainFrame::kCloseDocumentCommand);
 
     // A termination signal may come while the start-up waits in any of its boxes: after each step that
     // can wait, the start-up ends when one came (ExitInstance then stops what was started).
@@ -135,7 +139,6 @@ bool CEngineApp::InitInstance()
         m_exitCode = kExitStartFailed;
         return false;
     }
-    m_signalTarget.WindowReady();
     GiveViewTheMessages();
     FinishWindow();
     DecideUpdateCheck();
@@ -155,7 +158,7 @@ bool CEngineApp::HandOverToRunningConsole()
 bool CEngineApp::Terminating() const
 {
     // The flag is set by the signal itself; the posted message only once the event loop runs again.
-    return m_signalTarget.TerminationRequested() || TerminationMessage::IsRequested();
+    return m_frameTarget.TerminationRequested() || TerminationMessage::IsRequested();
 }
 
 bool CEngineApp::EndStartBySignal()

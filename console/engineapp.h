@@ -1,7 +1,6 @@
 #pragma once
 
 #include "boundpbxrecords.h"
-#include "deferredmessagetarget.h"
 #include "engineports.h"
 #include "engineviewhost.h"
 #include "enginesettings.h"
@@ -10,7 +9,7 @@
 #include "oledate.h"
 #include "ownedprocess.h"
 #include "sqldatabase.h"
-#include "startupsignaltarget.h"
+#include "startupmessagetarget.h"
 #include "startupwaits.h"
 #include "suiteipc.h"
 
@@ -179,10 +178,9 @@ private:
     EnginePorts m_ports;
     StartupWaits m_waits;
 
-    // Messages for the main frame arrive from the suite's programs before the frame exists.
-    DeferredMessageTarget m_frameTarget;
-    // Where the termination signals go: the start-up until the window exists, then m_frameTarget.
-    StartupSignalTarget m_signalTarget{m_frameTarget};
+    // Messages for the main frame arrive from the suite's programs, the links and the termination signals
+    // before the frame exists: they wait for it, and a termination ends the start-up instead.
+    StartupMessageTarget m_frameTarget;
     std::unique_ptr<SuiteIpc::Registration> m_windowClass;
     std::unique_ptr<TerminationMessage> m_signals;
     int m_exitCode = 0;

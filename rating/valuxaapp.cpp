@@ -62,13 +62,14 @@ QString OwnPath()
 }  // namespace
 
 CValuxaApp::CValuxaApp(QStringList arguments, std::optional<DbParameters> catalog)
-    : m_arguments(std::move(arguments)), m_catalog(std::move(catalog)), m_frameMessages(CMainFrame::kExitCommand)
+    : m_arguments(std::move(arguments)), m_catalog(std::move(catalog)),
+      m_frameMessages(WM_COMMAND, CMainFrame::kExitCommand)
 {
 }
 
 CValuxaApp::~CValuxaApp()
 {
-    m_frameMessages.SetTarget(nullptr);
+    m_frameMessages.Attach(nullptr);
     m_frame.reset();
 }
 
@@ -88,7 +89,7 @@ bool CValuxaApp::InitInstance()
     if (waitMs > 0)
         QThread::msleep(static_cast<unsigned long>(waitMs));
     QCoreApplication::processEvents();  // a termination that came meanwhile
-    if (m_frameMessages.ExitRequested())
+    if (m_frameMessages.TerminationRequested())
         return Stop();
 
     // 4. The installation store and the language.
@@ -107,7 +108,7 @@ bool CValuxaApp::InitInstance()
 
     // 10.-12. The configuration, the call types and the pictures.
     LoadConfiguration();
-    if (m_frameMessages.ExitRequested())
+    if (m_frameMessages.TerminationRequested())
         return Stop();
     BuildCallTypeTable(m_callTypes);
     DrawPictures();
@@ -124,10 +125,12 @@ bool CValuxaApp::InitInstance()
     }
 
     // 17. The main window.
-    if (m_frameMessages.ExitRequested())
+    if (m_frameMessages.TerminationRequested())
         return Stop();
     if (!CreateWindows())
         return false;
+    if (m_frameMessages.TerminationRequested())
+        return Stop();
 
     // 18. The request.
     if (!ProcessCommandLineRequest(*request))
@@ -261,7 +264,7 @@ bool CValuxaApp::CreateWindows()
     m_frame->show();
     m_view->OnInitialUpdate();
     m_frame->LocalizeMenu();
-    m_frameMessages.SetTarget(&m_frame->Target());
+    m_frameMessages.Attach(&m_frame->Target());
     return true;
 }
 
@@ -323,7 +326,7 @@ bool CValuxaApp::ProcessCommandLineRequest(const QString& request)
 int CValuxaApp::ExitInstance()
 {
     // The view writes its selections back into the configuration when it goes, before the store.
-    m_frameMessages.SetTarget(nullptr);
+    m_frameMessages.Attach(nullptr);
     m_frame.reset();
     m_view = nullptr;
     StoreConfiguration();

@@ -2,7 +2,7 @@
 
 #include "cardimagelist.h"
 #include "dbparameters.h"
-#include "framemessagerelay.h"
+#include "startupmessagetarget.h"
 #include "installationsettings.h"
 #include "pbxtables.h"
 #include "ratingconfiguration.h"
@@ -82,7 +82,7 @@ private:
 
     QStringList m_arguments;
     std::optional<DbParameters> m_catalog;
-    FrameMessageRelay m_frameMessages;
+    StartupMessageTarget m_frameMessages;
     std::unique_ptr<SuiteIpc::Registration> m_windowClass;
     std::unique_ptr<TerminationMessage> m_termination;
     InstallationSettings m_installation;

@@ -1,12 +1,40 @@
 #include "startupmessagetarget.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QMetaObject>
 #include <QWidget>
+
+namespace {
+
+// Ends a modal box as its Cancel would, once the event loop it runs in gets the chance.
+void CloseBox(QWidget* box)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(box))
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(box, &QWidget::close, Qt::QueuedConnection);
+}
+
+}  // namespace
 
 StartupMessageTarget::StartupMessageTarget(std::uint32_t terminateMessage, std::optional<std::uint64_t> terminateWParam)
     : m_terminateMessage(terminateMessage), m_terminateWParam(terminateWParam)
 {
+    if (qApp) {
+        qApp->installEventFilter(this);
+        m_watchingBoxes = true;
+    }
+}
+
+StartupMessageTarget::~StartupMessageTarget() { StopWatchingBoxes(); }
+
+void StartupMessageTarget::StopWatchingBoxes()
+{
+    if (m_watchingBoxes && qApp)
+        qApp->removeEventFilter(this);
+    m_watchingBoxes = false;
 }
 
 bool StartupMessageTarget::IsTermination(std::uint32_t message, std::uint64_t wParam) const
@@ -21,11 +49,15 @@ void StartupMessageTarget::Post(std::uint32_t message, std::uint64_t wParam, std
         m_frame->Post(message, wParam, lParam);
         return;
     }
+    if (m_frameGone)
+        return;
     if (IsTermination(message, wParam)) {
+        const bool first = !m_terminating;
         m_terminating = true;
         lock.unlock();
         // The start-up may wait in a box: close it on the window thread.
-        QMetaObject::invokeMethod(this, [this] { EndStartUp(); }, Qt::QueuedConnection);
+        if (first)
+            QMetaObject::invokeMethod(this, [this] { EndStartUp(); }, Qt::QueuedConnection);
         return;
     }
     m_waiting.push_back({message, wParam, lParam});
@@ -33,19 +65,34 @@ void StartupMessageTarget::Post(std::uint32_t message, std::uint64_t wParam, std
 
 void StartupMessageTarget::EndStartUp()
 {
-    while (QWidget* box = QApplication::activeModalWidget()) {
-        box->close();
-        if (QApplication::activeModalWidget() == box)
-            break;  // it would not close
-    }
+    if (QWidget* box = QApplication::activeModalWidget())
+        CloseBox(box);
+}
+
+bool StartupMessageTarget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (!widget->isWindow() || !widget->isModal())
+        return false;
+    if (TerminationRequested())
+        CloseBox(widget);
+    else if (m_boxReport)
+        m_boxReport(widget->windowTitle());
+    return false;
 }
 
 void StartupMessageTarget::Attach(MessageTarget* frame)
 {
+    StopWatchingBoxes();
     std::lock_guard lock(m_mutex);
+    m_frameGone = m_frame != nullptr && frame == nullptr;
     m_frame = frame;
-    if (!m_frame)
+    if (!m_frame) {
+        m_waiting.clear();
         return;
+    }
     for (const Message& waiting : m_waiting)
         m_frame->Post(waiting.message, waiting.wParam, waiting.lParam);
     m_waiting.clear();
@@ -55,4 +102,9 @@ bool StartupMessageTarget::TerminationRequested() const
 {
     std::lock_guard lock(m_mutex);
     return m_terminating;
+}
+
+void StartupMessageTarget::SetBoxReport(std::function<void(const QString& title)> report)
+{
+    m_boxReport = std::move(report);
 }

@@ -1,32 +1,28 @@
 #pragma once
 
+#include "terminationrequest.h"
+
 #include <QObject>
 
 #include <cstdint>
 
 class MessageTarget;
-class QSocketNotifier;
 
 // Turns SIGTERM, SIGINT and SIGHUP into a posted window message (a program's exit command), so that a
-// program that is told to end closes in its usual order. One per program.
+// program that is told to end closes in its usual order. One per program: it watches the signals through
+// a TerminationRequest of its own.
 class TerminationMessage : public QObject {
     Q_OBJECT
 public:
     TerminationMessage(MessageTarget& target, std::uint32_t message, std::uint64_t wParam);
-    ~TerminationMessage() override;
     TerminationMessage(const TerminationMessage&) = delete;
     TerminationMessage& operator=(const TerminationMessage&) = delete;
 
-    bool IsWatching() const { return m_notifier != nullptr; }
+    bool IsWatching() const { return m_request.IsWatching(); }
     // True once a termination signal came, even while the event loop is not running: work that blocks it
     // asks between its steps. Safe from any thread.
-    static bool IsRequested();
+    static bool IsRequested() { return TerminationRequest::IsRequested(); }
 
 private:
-    void OnSignal();
-
-    MessageTarget& m_target;
-    const std::uint32_t m_message;
-    const std::uint64_t m_wParam;
-    QSocketNotifier* m_notifier = nullptr;
+    TerminationRequest m_request;
 };

@@ -15,6 +15,8 @@ public:
     TerminationRequest(const TerminationRequest&) = delete;
     TerminationRequest& operator=(const TerminationRequest&) = delete;
 
+    // False when another instance already watches the signals (there is one per program).
+    bool IsWatching() const { return m_notifier != nullptr; }
     // Safe from any thread, and before or after an instance exists.
     static bool IsRequested();
     // Waits up to `ms`, returning early (false) when the program is asked to end.

@@ -54,3 +54,37 @@ TEST(StartupMessageTarget, TheExitBeforeTheFrameClosesTheBoxTheStartupWaitsIn)
         EXPECT_TRUE(frame.posted.empty()) << "the exit is not delivered a second time";
     }
 }
+
+TEST(StartupMessageTarget, PostsAfterTheFrameHasGoneAreDropped)
+{
+    StartupMessageTarget target(kExitMessage, kExitCommand);
+    RecordingTarget frame;
+    target.Attach(&frame);
+    target.Attach(nullptr);
+    target.Post(WM_USER + 100, 1, 0);
+    target.Post(kExitMessage, kExitCommand, 0);
+    target.Attach(&frame);
+    EXPECT_TRUE(frame.posted.empty());
+    EXPECT_FALSE(target.TerminationRequested());
+}
+
+TEST(StartupMessageTarget, EveryBoxTheStartupShowsAfterTheExitClosesAndTheOthersAreReported)
+{
+    StartupMessageTarget target(kExitMessage, kExitCommand);
+    std::vector<QString> reported;
+    target.SetBoxReport([&reported](const QString& title) { reported.push_back(title); });
+    QDialog question;
+    question.setWindowTitle(QStringLiteral("question"));
+    QTimer::singleShot(0, [&target] { target.Post(kExitMessage, kExitCommand, 0); });
+    EXPECT_EQ(question.exec(), QDialog::Rejected);
+    QDialog next;
+    next.setWindowTitle(QStringLiteral("next"));
+    EXPECT_EQ(next.exec(), QDialog::Rejected) << "a box shown after the exit closes as it shows";
+    EXPECT_EQ(reported, std::vector<QString>{QStringLiteral("question")});
+
+    RecordingTarget frame;
+    target.Attach(&frame);
+    QDialog afterFrame;
+    QTimer::singleShot(0, &afterFrame, [&afterFrame] { afterFrame.accept(); });
+    EXPECT_EQ(afterFrame.exec(), QDialog::Accepted) << "the frame's own boxes are the frame's";
+}
