@@ -168,6 +168,8 @@ protected:
             dialog->setProperty("answered", true);
             if (auto box = qobject_cast<QMessageBox*>(dialog)) {
                 texts << box->text();
+                if (m_onBox)
+                    m_onBox();
                 if (!answers.empty()) {
                     PressButton(box, answers.front());
                     answers.pop_front();
@@ -220,6 +222,7 @@ protected:
     std::unique_ptr<TestHost> m_host;
     std::unique_ptr<CDeskCommands> m_commands;
     int m_guest = 0;
+    std::function<void()> m_onBox;  // runs while each message box is shown
 };
 
 TEST_P(DeskCommandsTest, BookingsAreStoredOnlyOnFreeDays)
@@ -288,9 +291,15 @@ TEST_P(DeskCommandsTest, DeletingAGroupBookingAsksForTheGroup)
     Run([&] { m_commands->DeleteBooking(); }, none, {QMessageBox::Yes, QMessageBox::No});
     EXPECT_TRUE(Bookings(3).empty());
     EXPECT_EQ(Bookings(1).size(), 1u);
-    // Yes: every room of the group booked that day.
+    // Yes: every room of the group booked that day, even when the planner is rebuilt (its selection cleared)
+    // while the questions are shown.
     m_host->room = 1;
+    m_onBox = [this] {
+        m_host->room = 0;
+        m_host->date = OleDate();
+    };
     const QStringList asked = Run([&] { m_commands->DeleteBooking(); }, none, {QMessageBox::Yes, QMessageBox::Yes});
+    m_onBox = {};
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[1], LoadResString(2283) + QStringLiteral(" 'Convegno'\n") + LoadResString(2284) + u'?');
     EXPECT_TRUE(Bookings(1).empty());
