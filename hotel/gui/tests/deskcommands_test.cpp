@@ -1,6 +1,7 @@
 // The front desk's booking, unavailability and check-in commands over a real hotel database on each
 // backend: their period checks and questions, and what they store. The view's day resolution is played by
 // a host that resolves the days over the stored rows.
+#include "accesscarddlg.h"
 #include "bookingdlg.h"
 #include "checkindlg.h"
 #include "deskcommands.h"
@@ -488,6 +489,29 @@ TEST_P(DeskCommandsTest, AWriteTheDatabaseRefusesIsShownAndNothingElseChanges)
                   kNoError);
         EXPECT_EQ(stored.size(), 1u);
     }
+}
+
+TEST_P(DeskCommandsTest, ACardWhoseCodeTheStayCannotKeepIsNotShownAsIssued)
+{
+    m_state.hotelSettings.keyCardEnabled = 1;
+    m_state.hotelSettings.keyCardCheckIn = 1;
+    CheckInRecord stay;
+    stay.roomId = 1;
+    stay.guestIds[0] = m_guest;
+    stay.startDate = stay.endDate = kToday;
+    stay.checkInDate = kNow;
+    ASSERT_EQ(Db().InsertCheckIn(m_state.hotelId, stay), kNoError);
+    const auto issue = [](QDialog* dialog) { Click(*dialog, CAccessCardDlg::kOk); };
+    const QString stays = HotelTableName(HotelTable::kRoomCheckIn, m_state.hotelId);
+    RefuseWrites(stays, "UPDATE");
+    EXPECT_EQ(Run([&] { m_commands->CreateCard(); }, issue), QStringList{LoadResString(2146)});
+    AllowWrites(stays, "UPDATE");
+    EXPECT_EQ(m_host->refreshes, 0);
+    EXPECT_EQ(OpenStays(1).at(0).cards, stay.cards) << "no code kept";
+
+    EXPECT_EQ(Run([&] { m_commands->CreateCard(); }, issue), QStringList());
+    EXPECT_EQ(m_host->refreshes, 1);
+    EXPECT_FALSE(OpenStays(1).at(0).cards[0].isEmpty());
 }
 
 TEST_P(DeskCommandsTest, AGroupCheckInStopsAtARefusedFirstRoom)
