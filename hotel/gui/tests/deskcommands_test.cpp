@@ -522,10 +522,18 @@ TEST_P(DeskCommandsTest, AGroupCheckInStopsAtARefusedFirstRoom)
     // The first room's second night is another guest's, kept.
     Book(1, OleDate(2027, 3, 11), OleDate(2027, 3, 11), QStringLiteral("Gialli"));
     const QString question = LoadResString(2101) + QStringLiteral(" 'Gialli'\n") + LoadResString(2102);
+    const QString groupQuestion = LoadResString(2283) + QStringLiteral(" 'Convegno'\n") + LoadResString(2285) + u'?';
+    // The check-in group cannot be stored: told, and nothing checked in.
+    const QString groups = HotelTableName(HotelTable::kHotelGroups, 0);
+    RefuseWrites(groups, "INSERT");
+    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, CheckInOf(1), {QMessageBox::Yes, QMessageBox::Yes}),
+              (QStringList{groupQuestion, LoadResString(2039), LoadResString(2146)}));
+    AllowWrites(groups, "INSERT");
+    EXPECT_TRUE(OpenStays(1).empty());
+    EXPECT_EQ(m_host->refreshes, 0);
     // Yes to the group check-in, the dialog's confirmation, No to removing the foreign booking.
     EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, CheckInOf(2), {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No}),
-              (QStringList{LoadResString(2283) + QStringLiteral(" 'Convegno'\n") + LoadResString(2285) + u'?',
-                           LoadResString(2039), question, LoadResString(2192)}));
+              (QStringList{groupQuestion, LoadResString(2039), question, LoadResString(2192)}));
     EXPECT_TRUE(OpenStays(1).empty());
     EXPECT_TRUE(OpenStays(2).empty()) << "the group went no further";
     EXPECT_EQ(Bookings(2).size(), 1u);
