@@ -192,6 +192,8 @@ public:
     int LoadCheckIns(int hotelId, const OleDate& from, const OleDate& to, int roomId,
                      std::vector<CheckInRecord>& stays);
     int LoadCheckIns(int hotelId, int roomId, std::vector<CheckInRecord>& stays);
+    // One visible stay, open or closed, as stored now (46 when hidden or missing).
+    int LoadStay(int hotelId, int checkInId, CheckInRecord& stay);
     // The closed stays of the range, of a guest in any of the four places (or kAnyGuest).
     int LoadClosedStays(int hotelId, const OleDate& from, const OleDate& to, int roomId, int guestId,
                         std::vector<CheckInRecord>& stays);
@@ -202,12 +204,13 @@ public:
     // Writes the check-out (the record's check-out date and operator, documents) and makes the stay
     // visible; the stay's messages are hidden in the same transaction.
     int CloseCheckIn(int hotelId, const CheckInRecord& stay);
-    // Appends a service dated now in the next free slot (46 when all 40 are used).
+    // Appends a service dated now in the next free slot (46 when all 40 are used, or the stay is no
+    // longer open).
     int AddStayService(int hotelId, int checkInId, const QString& name, Money price, VatRate vat, int userId);
-    // Rewrites a used slot (index from 0), dated now.
+    // Rewrites a used slot (index from 0) of an open stay, dated now (46 otherwise).
     int UpdateStayService(int hotelId, int checkInId, int index, const QString& name, Money price, VatRate vat,
                           int userId);
-    // Hides the stay and its messages.
+    // Hides an open stay and its messages (46 for a closed, hidden or missing stay).
     int DeleteCheckIn(int hotelId, int checkInId);
 
     // --- Guest messages of a hotel; written dated now ---
@@ -229,7 +232,8 @@ public:
     int DeleteCheckInWithGroup(int hotelId, const CheckInRecord& stay);
     int CheckOutWithGroup(int hotelId, const CheckInRecord& stay);
     // Closes every stay given (each as CheckOutWithGroup does) in one transaction: all or none. A stay that
-    // is no longer open (checked out or deleted elsewhere meanwhile) refuses the whole (46).
+    // is no longer open (checked out or deleted elsewhere meanwhile), or whose services differ from the
+    // record's (the bill was built without them), refuses the whole (46).
     int CheckOutStays(int hotelId, const std::vector<CheckInRecord>& stays);
 
     // --- Checked writes of a room's period (front desk) ---
@@ -294,7 +298,7 @@ private:
     int LoadAreas(const QString& sql, std::vector<CommonAreaRecord>& areas);
     // Hands every row of a query to readRow: 0, 44 for a failed statement or field, or readRow's code.
     int ReadRows(const QString& sql, const QVariantList& values, const std::function<int(FieldReader&)>& readRow);
-    // The stay's stored service count, or 44/46.
+    // The open stay's stored service count, or 44/46 (46 also for a closed or hidden stay).
     int StoredServiceCount(const QString& table, int checkInId, int& count);
     // Runs write in one transaction holding the locks of the checked writes, after the check passed over
     // the room's rows of [from, to] loaded there.

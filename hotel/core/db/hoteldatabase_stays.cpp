@@ -7,6 +7,8 @@
 #include "statementtext.h"
 #include "timelinequery.h"
 
+#include <algorithm>
+
 namespace lodgix {
 
 namespace {
@@ -138,7 +140,35 @@ int StayValues(const CheckInRecord& stay, const QVariant& checkOut, bool withSer
 
 QString StayTable(int hotelId) { return HotelTableName(HotelTable::kRoomCheckIn, hotelId); }
 
+// The services a bill was built from against those stored: a slot added, changed or removed since.
+bool SameServices(const CheckInRecord& billed, const CheckInRecord& stored)
+{
+    if (billed.serviceCount != stored.serviceCount || !ServiceCountFits(billed.serviceCount))
+        return false;
+    return std::equal(billed.services.begin(), billed.services.begin() + billed.serviceCount, stored.services.begin(),
+                      [](const StayService& a, const StayService& b) {
+                          return a.name == b.name && a.price == b.price && a.vat == b.vat;
+                      });
+}
+
 }  // namespace
+
+int CHotelDatabase::LoadStay(int hotelId, int checkInId, CheckInRecord& stay)
+{
+    CheckInRecord loaded;
+    bool found = false;
+    const int result = ReadRows(QStringLiteral("SELECT * FROM %1 WHERE CheckInID = ? AND IsVisible = 1").arg(StayTable(hotelId)),
+                                {checkInId}, [&](FieldReader& row) {
+                                    found = true;
+                                    return ReadStay(row, loaded);
+                                });
+    if (result != kNoError)
+        return result;
+    if (!found)
+        return kDbRecordSelection;
+    stay = loaded;
+    return kNoError;
+}
 
 int CHotelDatabase::LoadCheckIns(int hotelId, const OleDate& from, const OleDate& to, int roomId,
                                  std::vector<CheckInRecord>& stays)
@@ -237,28 +267,34 @@ int CHotelDatabase::CloseCheckIn(int hotelId, const CheckInRecord& stay)
 
 int CHotelDatabase::CheckOutStays(int hotelId, const std::vector<CheckInRecord>& stays)
 {
-    return InTransaction([&] {
+    const auto closeAll = [&] {
         for (const CheckInRecord& stay : stays) {
-            bool open = false;
-            if (Exists(QStringLiteral("SELECT CheckInID FROM %1 WHERE CheckInID = ? AND CheckOutDate IS NULL "
-                                      "AND IsVisible = 1")
-                           .arg(StayTable(hotelId)),
-                       {stay.checkInId}, open) != kNoError)
-                return static_cast<int>(kDbStatementFailed);
-            if (!open)
+            CheckInRecord stored;
+            const int loaded = LoadStay(hotelId, stay.checkInId, stored);
+            if (loaded != kNoError)
+                return loaded;
+            if (stored.checkOutDate.IsValid() || !SameServices(stay, stored))
                 return static_cast<int>(kDbRecordSelection);
             const int closed = CheckOutWithGroup(hotelId, stay);
             if (closed != kNoError)
                 return closed;
         }
         return static_cast<int>(kNoError);
-    });
+    };
+    // Under the stays' write lock, as services are added: a service stored after the bill was built
+    // would be missing from the documents, so such a stay refuses the check-out like a closed one. The
+    // groups' lock first, as every writer that takes both does.
+    return WithTableLock(HotelTable::kHotelGroups,
+                         [&] { return WithTableLock(HotelTable::kRoomCheckIn, hotelId, closeAll); });
 }
 
 int CHotelDatabase::StoredServiceCount(const QString& table, int checkInId, int& count)
 {
-    if (OpenRecordset(QStringLiteral("SELECT NumServices FROM %1 WHERE CheckInID = ?").arg(table), {checkInId}) !=
-        kNoError)
+    // Only an open stay takes services: a closed one has been billed.
+    if (OpenRecordset(QStringLiteral("SELECT NumServices FROM %1 WHERE CheckInID = ? AND CheckOutDate IS NULL "
+                                     "AND IsVisible = 1")
+                          .arg(table),
+                      {checkInId}) != kNoError)
         return kDbStatementFailed;
     if (IsEof()) {
         CloseRecordset();
@@ -322,10 +358,18 @@ int CHotelDatabase::UpdateStayService(int hotelId, int checkInId, int index, con
 
 int CHotelDatabase::DeleteCheckIn(int hotelId, int checkInId)
 {
+    // Only an open stay is deleted: a closed one has issued its documents.
     return InTransaction([&] {
-        const int result = Execute(QStringLiteral("UPDATE %1 SET IsVisible=0 WHERE CheckInID=?").arg(StayTable(hotelId)),
-                                   {checkInId});
-        return result == kNoError ? DeleteStayMessages(hotelId, checkInId) : result;
+        int changed = 0;
+        const int result = ExecuteCounting(
+            QStringLiteral("UPDATE %1 SET IsVisible=0 WHERE CheckInID=? AND CheckOutDate IS NULL AND IsVisible = 1")
+                .arg(StayTable(hotelId)),
+            {checkInId}, changed);
+        if (result != kNoError)
+            return result;
+        if (changed == 0)
+            return static_cast<int>(kDbRecordSelection);
+        return DeleteStayMessages(hotelId, checkInId);
     });
 }
 

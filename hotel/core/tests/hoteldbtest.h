@@ -87,6 +87,31 @@ protected:
         return static_cast<int>(number);
     }
 
+    // From now on the database refuses every `operation` ("INSERT" or "UPDATE") on the table, as a full
+    // disk or a lost server would; AllowWrites lifts it.
+    void RefuseWrites(const QString& table, const char* operation)
+    {
+        const QString trigger = QStringLiteral("refuse_%1_%2").arg(QString::fromLatin1(operation).toLower(), table.toLower());
+        const QString sql =
+            GetParam() == DbBackend::kSqlite
+                ? QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                      .arg(trigger, QLatin1String(operation), table)
+                : QStringLiteral("CREATE OR REPLACE FUNCTION refuse_write() RETURNS trigger AS $$ BEGIN RAISE "
+                                 "EXCEPTION 'refused'; END $$ LANGUAGE plpgsql; CREATE TRIGGER %1 BEFORE %2 ON %3 "
+                                 "FOR EACH ROW EXECUTE FUNCTION refuse_write()")
+                      .arg(trigger, QLatin1String(operation), table);
+        ASSERT_EQ(Db().OpenRecordset(sql), kNoError) << Db().LastError().toStdString();
+        Db().CloseRecordset();
+    }
+    void AllowWrites(const QString& table, const char* operation)
+    {
+        const QString trigger = QStringLiteral("refuse_%1_%2").arg(QString::fromLatin1(operation).toLower(), table.toLower());
+        const QString sql = GetParam() == DbBackend::kSqlite ? QStringLiteral("DROP TRIGGER %1").arg(trigger)
+                                                             : QStringLiteral("DROP TRIGGER %1 ON %2").arg(trigger, table);
+        ASSERT_EQ(Db().OpenRecordset(sql), kNoError) << Db().LastError().toStdString();
+        Db().CloseRecordset();
+    }
+
 private:
     std::unique_ptr<CHotelDatabase> m_database;
 };

@@ -195,6 +195,16 @@ TEST_P(HotelMembershipTest, StaysCheckedOutTogetherCloseAllOrNone)
         EXPECT_EQ(Rooms(group), (std::vector<int>{1, 2, 3}));
     }
 
+    // A service stored after the bill was built (the record has none): nothing closes.
+    ASSERT_EQ(Db().AddStayService(m_hotel, stays[1].checkInId, "Laundry", Money::FromCents(1200), VatRate(), 1), kNoError);
+    EXPECT_EQ(Db().CheckOutStays(m_hotel, stays), kDbRecordSelection);
+    ASSERT_EQ(Db().LoadCheckIns(m_hotel, 0xFFFF, open), kNoError);
+    EXPECT_EQ(open.size(), 3u);
+    CheckInRecord billedAgain;
+    ASSERT_EQ(Db().LoadStay(m_hotel, stays[1].checkInId, billedAgain), kNoError);
+    stays[1].serviceCount = billedAgain.serviceCount;
+    stays[1].services = billedAgain.services;
+
     stays[0].documents[0].file = QStringLiteral("Recv202700001.psx");
     stays[0].documents[0].total = Money::FromCents(12345);
     ASSERT_EQ(Db().CheckOutStays(m_hotel, stays), kNoError);

@@ -1,5 +1,6 @@
 #include "hoteldbtest.h"
 
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -240,6 +241,41 @@ TEST_P(HotelStaysTest, AStaleEditDoesNotReopenAStayCheckedOutElsewhere)
     EXPECT_EQ(stored.checkOutDate, closed.checkOutDate);
     EXPECT_EQ(stored.documents[0], closed.documents[0]);
     EXPECT_EQ(stored.notes, stay.notes);
+}
+
+TEST_P(HotelStaysTest, AClosedStayTakesNoServiceAndIsNotDeleted)
+{
+    CheckInRecord stay = Stay(1, OleDate(2027, 3, 1), OleDate(2027, 3, 5));
+    stay.checkInId = Insert(stay);
+    ASSERT_EQ(Db().AddStayService(m_hotel, stay.checkInId, "Bar", Money::FromCents(500), VatRate(), 2), kNoError);
+    CheckInRecord closed = Load(stay.checkInId);
+    closed.checkOutDate = OleDate(2027, 3, 6, 10, 0);
+    closed.documents[0] = {7, "Recv202700001.psx", "Carta", Money::FromCents(45000)};
+    ASSERT_EQ(Db().CloseCheckIn(m_hotel, closed), kNoError);
+    CheckInRecord loaded;
+    ASSERT_EQ(Db().LoadStay(m_hotel, stay.checkInId, loaded), kNoError);
+    EXPECT_EQ(loaded, closed);
+
+    // Each write on the closed stay is refused and leaves it as it was billed.
+    const std::pair<const char*, std::function<int()>> refused[] = {
+        {"add", [&] { return Db().AddStayService(m_hotel, stay.checkInId, "Minibar", Money::FromCents(300), VatRate(), 2); }},
+        {"change", [&] { return Db().UpdateStayService(m_hotel, stay.checkInId, 0, "Bar", Money::FromCents(900), VatRate(), 2); }},
+        {"remove", [&] { return Db().UpdateStayService(m_hotel, stay.checkInId, 0, "Bar", Money(), VatRate(), 2); }},
+        {"delete", [&] { return Db().DeleteCheckIn(m_hotel, stay.checkInId); }},
+        {"delete with group", [&] { return Db().DeleteCheckInWithGroup(m_hotel, closed); }},
+    };
+    for (const auto& [what, write] : refused) {
+        EXPECT_EQ(write(), kDbRecordSelection) << what;
+        ASSERT_EQ(Db().LoadStay(m_hotel, stay.checkInId, loaded), kNoError) << what;
+        EXPECT_EQ(loaded, closed) << what;
+    }
+
+    // A deleted open stay is no longer there to change or delete again.
+    const int other = Insert(Stay(2, OleDate(2027, 3, 1), OleDate(2027, 3, 5)));
+    ASSERT_EQ(Db().DeleteCheckIn(m_hotel, other), kNoError);
+    EXPECT_EQ(Db().DeleteCheckIn(m_hotel, other), kDbRecordSelection);
+    EXPECT_EQ(Db().AddStayService(m_hotel, other, "Bar", Money::FromCents(500), VatRate(), 2), kDbRecordSelection);
+    EXPECT_EQ(Db().LoadStay(m_hotel, other, loaded), kDbRecordSelection);
 }
 
 TEST_P(HotelStaysTest, ClosingAHiddenStayShowsItAndHidesItsMessages)

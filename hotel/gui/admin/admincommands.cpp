@@ -83,9 +83,12 @@ bool AdminCommands::RunWizard(int roomCount, int page)
 void AdminCommands::ReloadRooms()
 {
     std::vector<RoomRecord> rooms;
-    if (m_state.database->LoadRooms(m_state.hotelId, rooms) == kNoError) {
+    if (const int result = m_state.database->LoadRooms(m_state.hotelId, rooms); result == kNoError) {
         m_state.rooms = std::move(rooms);
         m_state.roomCount = static_cast<int>(m_state.rooms.size());
+    } else {
+        // The planner goes on with the rooms it had; the clerk knows they may be out of date.
+        LodgixMessageBox(m_parent, kEngineErrorTextBase + static_cast<unsigned>(result), QMessageBox::Critical);
     }
     m_state.extensions.LoadExtensionStates(*m_state.database, m_state.rooms, m_state.roomCount);
     if (m_state.reminder)
@@ -124,7 +127,11 @@ void AdminCommands::DeleteRoom()
         return;
     const RoomRecord room = m_state.rooms[static_cast<std::size_t>(index)];
     std::vector<CheckInRecord> stays;
-    m_state.database->LoadCheckIns(m_state.hotelId, room.id, stays);
+    // Stays that cannot be read may be open ones: the room stays.
+    if (const int result = m_state.database->LoadCheckIns(m_state.hotelId, room.id, stays); result != kNoError) {
+        LodgixMessageBox(m_parent, kEngineErrorTextBase + static_cast<unsigned>(result), QMessageBox::Critical);
+        return;
+    }
     if (std::any_of(stays.begin(), stays.end(), [&](const CheckInRecord& stay) { return stay.roomId == room.id; })) {
         LodgixMessageBox(m_parent, kOpenStayString, QMessageBox::Critical);
         return;
@@ -134,8 +141,11 @@ void AdminCommands::DeleteRoom()
     if (LodgixMessageBox(m_parent, question, QMessageBox::Information, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
-    if (m_state.database->DeleteRoom(m_state.hotelId, room) == kNoError)
-        ReloadRooms();
+    if (m_state.database->DeleteRoom(m_state.hotelId, room) != kNoError) {
+        LodgixMessageBox(m_parent, kSaveFailedString, QMessageBox::Critical);
+        return;
+    }
+    ReloadRooms();
 }
 
 void AdminCommands::ShowList(short mode)

@@ -25,6 +25,8 @@ constexpr unsigned kStayOfGroupString = 2299;     // "Il check in appartiene al 
 constexpr unsigned kGroupCheckOutString = 2300;   // "Effettuare il check out di gruppo"
 constexpr unsigned kSingleAccountString = 2313;   // "Rendicontazione unica"
 constexpr unsigned kSeparateAccountsString = 2314;
+// A stay that is no longer as the planner showed it: checked out, deleted, or its services changed.
+constexpr unsigned kStayChangedString = kEngineErrorTextBase + kDbRecordSelection;
 
 }  // namespace
 
@@ -52,7 +54,7 @@ void CCheckOutCommand::Run()
     CheckInRecord stay = selected.stay;
 
     GroupRecord group;
-    const GroupAnswer answer = ConfirmGroup(stay, group);
+    const GroupAnswer answer = ConfirmGroup(stay, day, group);
     if (answer == GroupAnswer::kCancelled)
         return;
     const bool groupCheckOut = answer == GroupAnswer::kGroup;
@@ -75,7 +77,15 @@ void CCheckOutCommand::Run()
 
     const OleDate lastNight(chosen.front().lastNight.Year(), chosen.front().lastNight.Month(),
                             chosen.front().lastNight.Day());
-    std::vector<CheckInRecord> stays = groupCheckOut ? GroupStays(group, day) : std::vector<CheckInRecord>{stay};
+    // The bill is built from the stays as stored now, not from the planner's copies: a service added in
+    // the client services window or on another workstation is billed, a stay closed meanwhile is not.
+    std::vector<CheckInRecord> stays;
+    const int loaded = groupCheckOut ? GroupStays(group, day, stays) : StoredStays({stay.checkInId}, stays);
+    if (loaded != kNoError) {
+        Stop(loaded == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
+        m_host.RefreshPlanning();
+        return;
+    }
     for (CheckInRecord& closing : stays) {
         closing.endDate = lastNight;
         closing.checkOutUserId = m_state.currentOperator.id;
@@ -113,9 +123,9 @@ void CCheckOutCommand::Run()
         }
     }
 
-    if (m_state.database->CheckOutStays(m_state.hotelId, stays) != kNoError) {
+    if (const int closed = m_state.database->CheckOutStays(m_state.hotelId, stays); closed != kNoError) {
         RemoveIssued(issued);
-        Stop(kSaveFailedString);
+        Stop(closed == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
         m_host.RefreshPlanning();
         return;
     }
@@ -134,7 +144,8 @@ void CCheckOutCommand::Run()
     m_host.RefreshPlanning();
 }
 
-CCheckOutCommand::GroupAnswer CCheckOutCommand::ConfirmGroup(const CheckInRecord& stay, GroupRecord& group)
+CCheckOutCommand::GroupAnswer CCheckOutCommand::ConfirmGroup(const CheckInRecord& stay, const OleDate& day,
+                                                            GroupRecord& group)
 {
     if (stay.groupId == 0 || m_state.database->LoadGroup(stay.groupId, group) != kNoError)
         return GroupAnswer::kSingle;
@@ -142,7 +153,6 @@ CCheckOutCommand::GroupAnswer CCheckOutCommand::ConfirmGroup(const CheckInRecord
                              QStringLiteral("'\n") + LoadResString(kGroupCheckOutString) + u'?';
     if (!Ask(question, QMessageBox::Question))
         return GroupAnswer::kSingle;
-    const OleDate day = m_host.SelectedDate();
     const auto roomDay = [this, day](int id, int& openStayGroup) {
         const DeskDay other = m_host.RoomDay(id, day, nullptr);
         openStayGroup = other.kind == kRoomOccupied ? other.stay.groupId : 0;
@@ -163,16 +173,31 @@ int CCheckOutCommand::ChooseAccounts()
     return std::clamp(dialog.Selected() + 1, 1, CheckInRecord::kDocuments);
 }
 
-std::vector<CheckInRecord> CCheckOutCommand::GroupStays(const GroupRecord& group, const OleDate& day) const
+int CCheckOutCommand::GroupStays(const GroupRecord& group, const OleDate& day, std::vector<CheckInRecord>& stays) const
 {
-    std::vector<CheckInRecord> stays;
+    std::vector<int> ids;
     const int rooms = std::clamp(group.roomCount, 0, GroupRecord::kMaxRooms);
     for (int i = 0; i < rooms; ++i) {
         const DeskDay other = m_host.RoomDay(group.rooms[static_cast<std::size_t>(i)], day, nullptr);
         if (other.kind == kRoomOccupied && other.stay.groupId == group.id)
-            stays.push_back(other.stay);
+            ids.push_back(other.stay.checkInId);
     }
-    return stays;
+    return StoredStays(ids, stays);
+}
+
+int CCheckOutCommand::StoredStays(const std::vector<int>& ids, std::vector<CheckInRecord>& stays) const
+{
+    stays.clear();
+    for (const int id : ids) {
+        CheckInRecord stored;
+        const int result = m_state.database->LoadStay(m_state.hotelId, id, stored);
+        if (result != kNoError)
+            return result;
+        if (stored.checkOutDate.IsValid())
+            return kDbRecordSelection;
+        stays.push_back(stored);
+    }
+    return kNoError;
 }
 
 bool CCheckOutCommand::BuildBill(std::vector<CheckInRecord>& stays, const GroupRecord* group,

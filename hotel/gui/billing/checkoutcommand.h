@@ -68,10 +68,13 @@ public:
 private:
     enum class GroupAnswer { kSingle, kGroup, kCancelled };
     // Whether the stay's group checks out with it (2299/2300, then the group confirmation).
-    GroupAnswer ConfirmGroup(const CheckInRecord& stay, GroupRecord& group);
+    GroupAnswer ConfirmGroup(const CheckInRecord& stay, const OleDate& day, GroupRecord& group);
     int ChooseAccounts();
-    // The stays of the group's rooms occupied on the day by a stay of the group, in the group's order.
-    std::vector<CheckInRecord> GroupStays(const GroupRecord& group, const OleDate& day) const;
+    // The stays of the group's rooms occupied on the day by a stay of the group, in the group's order, as
+    // stored now: 0, or 46 when one of them was closed or deleted meanwhile, or another database code.
+    int GroupStays(const GroupRecord& group, const OleDate& day, std::vector<CheckInRecord>& stays) const;
+    // The open stays of these keys as stored now, or 46 / a database code as GroupStays.
+    int StoredStays(const std::vector<int>& ids, std::vector<CheckInRecord>& stays) const;
     bool BuildBill(std::vector<CheckInRecord>& stays, const GroupRecord* group, std::vector<BillLine>& lines);
     // Issues the documents of the split bill; their names into the stay's slots. False, with the files
     // issued so far removed, when one cannot be written.

@@ -5,6 +5,7 @@
 #include "checkoutdialoghooks.h"
 #include "clientservicesdlg.h"
 #include "documentedit.h"
+#include "engineerrorcode.h"
 #include "lodgixprinting.h"
 #include "lodgixstate.h"
 #include "lodgixview_desk.h"
@@ -63,10 +64,10 @@ void CLodgixView::OnEditDocument()
 
 void CLodgixView::OnClientServices()
 {
+    // The window works on a copy of the stay as stored now: the planner's stays are rebuilt while it is open.
     CheckInRecord stay;
-    if (!m_state.database || !OnUpdateNoWindowOpen() || !SelectedOccupied(&stay))
+    if (!OnUpdateNoWindowOpen() || !StoredSelectedStay(stay))
         return;
-    // The window works on a copy of the stay: the planner's stays are rebuilt while it is open.
     WindowSlots().Open(ModelessWindowSlots::kClientServices,
                        std::make_unique<CClientServicesDlg>(m_state, DeskLinks(), stay, this));
     emit CommandStatesChanged();
@@ -74,11 +75,22 @@ void CLodgixView::OnClientServices()
 
 void CLodgixView::OnClientServicesWindowClosed()
 {
-    // The month's copy of the stay takes the services the window stored, for the commands that bill it.
+    // The month's copy of the stay is read again from the database: the window's own copy may be stale
+    // (the stay checked out or deleted while it was open) and must not bring a closed stay back.
     if (auto window = qobject_cast<CClientServicesDlg*>(WindowSlots().At(ModelessWindowSlots::kClientServices))) {
-        for (CheckInRecord& stay : m_month.stays) {
-            if (stay.checkInId == window->Stay().checkInId)
-                stay = window->Stay();
+        const int checkInId = window->Stay().checkInId;
+        CheckInRecord stored;
+        const int result = m_state.database ? m_state.database->LoadStay(m_state.hotelId, checkInId, stored)
+                                            : static_cast<int>(kDbNotConnected);
+        if (result == kNoError || result == kDbRecordSelection) {
+            std::vector<CheckInRecord>& stays = m_month.stays;
+            for (CheckInRecord& stay : stays) {
+                if (stay.checkInId == checkInId)
+                    stay = stored;
+            }
+            // A stay deleted meanwhile leaves the month.
+            if (result == kDbRecordSelection)
+                std::erase_if(stays, [checkInId](const CheckInRecord& stay) { return stay.checkInId == checkInId; });
         }
     }
     OnClientServicesClosed();

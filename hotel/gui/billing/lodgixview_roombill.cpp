@@ -17,8 +17,9 @@ bool CLodgixView::CanPartialBill() const
 
 void CLodgixView::OnPartialBill()
 {
+    // The bill so far is the stored stay's: services added since the planner was read are in it.
     CheckInRecord stay;
-    if (!CanPartialBill() || !SelectedOccupied(&stay))
+    if (!CanPartialBill() || !StoredSelectedStay(stay))
         return;
     StayBilling billing(*m_state.database, m_state.rooms, m_state.seasons, m_state.rating, m_state.hotelSettings);
     billing.SetClock([this] { return OleDate::FromDateTime(Now()); });

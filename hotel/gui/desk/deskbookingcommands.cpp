@@ -8,6 +8,8 @@
 #include "stringtable.h"
 #include "unavailabilitydlg.h"
 
+#include <algorithm>
+
 namespace lodgix {
 namespace {
 
@@ -17,6 +19,7 @@ constexpr unsigned kDeletePeriodString = 2099;
 constexpr unsigned kPeriodTakenString = 2103;
 constexpr unsigned kBookingOfGroupString = 2283;   // "La prenotazione appartiene al gruppo"
 constexpr unsigned kWholeGroupString = 2284;
+constexpr unsigned kSaveFailedString = 2146;     // "Errore nel salvataggio dei dati.\nRiprovare in seguito"
 
 QString Quoted(const QString& text) { return QStringLiteral(" '") + text + QStringLiteral("'"); }
 
@@ -132,7 +135,13 @@ DeskDay CDeskCommands::ClearBookings(int roomId, const OleDate& from, const OleD
                                  LoadResString(kDeleteToGoOnString);
         if (!Ask(question, QMessageBox::Warning))
             return taken;
-        m_state.database->DeleteBookingWithGroup(m_state.hotelId, taken.booking);
+        // A booking that cannot be removed would be found, and asked for, again and again.
+        if (m_state.database->DeleteBookingWithGroup(m_state.hotelId, taken.booking) != kNoError) {
+            Stop(kSaveFailedString);
+            DeskDay refused = taken;
+            refused.told = true;
+            return refused;
+        }
     }
 }
 
@@ -179,8 +188,8 @@ void CDeskCommands::NewBooking()
     BookingRecord booking = BookingOfDialog(dialog, roomId);
     const int result = m_state.database->InsertBookingChecked(
         m_state.hotelId, booking, PeriodFree(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kNone, 0, false));
-    if (result == CHotelDatabase::kDayTaken) {
-        Stop(kBookingTakenString);
+    if (result != kNoError) {
+        Stop(result == CHotelDatabase::kDayTaken ? kBookingTakenString : kSaveFailedString);
         return;
     }
     m_host.RefreshPlanning();
@@ -188,10 +197,10 @@ void CDeskCommands::NewBooking()
 
 void CDeskCommands::EditBooking()
 {
-    const DeskDay day = Selected();
-    if (m_host.SelectedRoom() == 0 || day.kind != kRoomBooked)
-        return;
     const int roomId = m_host.SelectedRoom();
+    const DeskDay day = Selected();
+    if (roomId == 0 || day.kind != kRoomBooked)
+        return;
     CBookingDlg dialog(&day.booking, m_desk, m_host.Window());
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -200,8 +209,8 @@ void CDeskCommands::EditBooking()
     const int result = m_state.database->UpdateBookingChecked(
         m_state.hotelId, day.booking.groupId, booking,
         PeriodFree(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kBooking, booking.bookingId, false));
-    if (result == CHotelDatabase::kDayTaken) {
-        Stop(kBookingTakenString);
+    if (result != kNoError) {
+        Stop(result == CHotelDatabase::kDayTaken ? kBookingTakenString : kSaveFailedString);
         return;
     }
     m_host.RefreshPlanning();
@@ -209,6 +218,8 @@ void CDeskCommands::EditBooking()
 
 void CDeskCommands::DeleteBooking()
 {
+    // The day is taken now: the planner may be rebuilt, and its selection cleared, while the boxes are open.
+    const OleDate date = m_host.SelectedDate();
     const DeskDay day = Selected();
     if (m_host.SelectedRoom() == 0 || day.kind != kRoomBooked)
         return;
@@ -216,26 +227,35 @@ void CDeskCommands::DeleteBooking()
              QMessageBox::Question))
         return;
     CHotelDatabase& database = *m_state.database;
+    std::vector<BookingRecord> doomed{day.booking};
     GroupRecord group;
-    if (day.booking.groupId == 0 || database.LoadGroup(day.booking.groupId, group) != kNoError) {
-        database.DeleteBookingWithGroup(m_state.hotelId, day.booking);
-        m_host.RefreshPlanning();
-        return;
-    }
-    const QString question = LoadResString(kBookingOfGroupString) + Quoted(group.name) + u'\n' +
-                             LoadResString(kWholeGroupString) + u'?';
-    const auto answer = LodgixMessageBox(m_host.Window(), question, QMessageBox::Question,
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Yes) {
-        for (int n = 0; n < group.roomCount; ++n) {
-            const DeskDay other = m_host.RoomDay(group.rooms[static_cast<std::size_t>(n)], m_host.SelectedDate(), nullptr);
-            if (other.kind == kRoomBooked)
-                database.DeleteBookingWithGroup(m_state.hotelId, other.booking);
+    if (day.booking.groupId != 0 && database.LoadGroup(day.booking.groupId, group) == kNoError) {
+        const QString question = LoadResString(kBookingOfGroupString) + Quoted(group.name) + u'\n' +
+                                 LoadResString(kWholeGroupString) + u'?';
+        const auto answer = LodgixMessageBox(m_host.Window(), question, QMessageBox::Question,
+                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel) {
+            doomed.clear();
+        } else if (answer == QMessageBox::Yes) {
+            doomed.clear();
+            for (int n = 0; n < std::clamp(group.roomCount, 0, GroupRecord::kMaxRooms); ++n) {
+                const DeskDay other = m_host.RoomDay(group.rooms[static_cast<std::size_t>(n)], date, nullptr);
+                if (other.kind == kRoomBooked)
+                    doomed.push_back(other.booking);
+            }
         }
-    } else if (answer == QMessageBox::No) {
-        database.DeleteBookingWithGroup(m_state.hotelId, day.booking);
     }
-    m_host.RefreshPlanning();
+    std::size_t deleted = 0;
+    for (; deleted < doomed.size(); ++deleted) {
+        if (database.DeleteBookingWithGroup(m_state.hotelId, doomed[deleted]) != kNoError) {
+            Stop(kSaveFailedString);
+            break;
+        }
+    }
+    // After a failure the planner is rebuilt only to show the bookings of the group already deleted.
+    const bool failed = deleted < doomed.size();
+    if (!failed || deleted > 0)
+        m_host.RefreshPlanning();
 }
 
 bool CDeskCommands::ShowAvailabilityDialog(AvailabilityRecord& period)
@@ -246,25 +266,25 @@ bool CDeskCommands::ShowAvailabilityDialog(AvailabilityRecord& period)
     period.startDate = dialog.StartDate();
     period.endDate = dialog.EndDate();
     period.reason = dialog.Reason();
-    period.roomId = m_host.SelectedRoom();
     period.userId = m_state.currentOperator.id;
     return true;
 }
-
 void CDeskCommands::StorePeriod(AvailabilityRecord& period, bool stored)
 {
     const auto except = stored ? DeskCommandHost::Except::kUnavailability : DeskCommandHost::Except::kNone;
     const int exceptId = stored ? period.availabilityId : 0;
-    if (ClearBookings(period.roomId, period.startDate, period.endDate, except, exceptId, false).kind != kRoomFree) {
-        Stop(kPeriodTakenString);
+    if (const DeskDay taken = ClearBookings(period.roomId, period.startDate, period.endDate, except, exceptId, false);
+        taken.kind != kRoomFree) {
+        if (!taken.told)
+            Stop(kPeriodTakenString);
         return;
     }
     const auto isFree = PeriodFree(period.roomId, period.startDate, period.endDate, except, exceptId, false);
     CHotelDatabase& database = *m_state.database;
     const int result = stored ? database.UpdateUnavailabilityChecked(m_state.hotelId, period, isFree)
                               : database.InsertUnavailabilityChecked(m_state.hotelId, period, isFree);
-    if (result == CHotelDatabase::kDayTaken) {
-        Stop(kPeriodTakenString);
+    if (result != kNoError) {
+        Stop(result == CHotelDatabase::kDayTaken ? kPeriodTakenString : kSaveFailedString);
         return;
     }
     m_host.RefreshPlanning();
@@ -274,7 +294,10 @@ void CDeskCommands::NewUnavailability()
 {
     if (!CanNewUnavailability())
         return;
+    // Room and day are taken before the dialog opens: a planner rebuild while it is open (the reminder
+    // thread asks for one) clears the selection.
     AvailabilityRecord period;
+    period.roomId = m_host.SelectedRoom();
     period.startDate = period.endDate = m_host.SelectedDate();
     if (ShowAvailabilityDialog(period))
         StorePeriod(period, false);
@@ -297,7 +320,10 @@ void CDeskCommands::DeleteUnavailability()
         return;
     if (!Ask(LoadResString(kDeletePeriodString) + Quoted(day.period.reason) + QStringLiteral(" ?"), QMessageBox::Question))
         return;
-    m_state.database->DeleteUnavailability(m_state.hotelId, day.period.availabilityId);
+    if (m_state.database->DeleteUnavailability(m_state.hotelId, day.period.availabilityId) != kNoError) {
+        Stop(kSaveFailedString);
+        return;
+    }
     m_host.RefreshPlanning();
 }
 

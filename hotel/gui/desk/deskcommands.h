@@ -19,6 +19,7 @@ struct DeskDay {
     BookingRecord booking;
     AvailabilityRecord period;
     CheckInRecord stay;
+    bool told = false;  // the command already showed why it stops
 };
 
 // What the commands use of the front-desk view: its selection, its day-status resolution and its rebuild.
@@ -99,6 +100,7 @@ private:
                           int exceptId, bool checkedOutIsFree);
     bool LoadRows(int roomId, const OleDate& from, const OleDate& to, RoomDayRecords& rows) const;
     BookingRecord BookingOfDialog(const class CBookingDlg& dialog, int roomId) const;
+    // The period's dates and reason from the dialog; its room is the caller's, taken before it opened.
     bool ShowAvailabilityDialog(AvailabilityRecord& period);
     void StorePeriod(AvailabilityRecord& period, bool stored);
     void Stop(unsigned stringId);

@@ -15,6 +15,9 @@ namespace {
 constexpr unsigned kNoCardSlotString = 1249;
 constexpr unsigned kCardFailedString = 1251;
 constexpr unsigned kWakeUpFailedString = 2243;
+constexpr unsigned kSaveFailedString = 2146;
+// A stay that is no longer open: checked out or deleted meanwhile.
+constexpr unsigned kStayChangedString = kEngineErrorTextBase + kDbRecordSelection;
 
 }  // namespace
 
@@ -50,7 +53,15 @@ void CDeskCommands::CreateCard()
     const DeskDay day = Selected();
     if (!CanCreateCard())
         return;
-    CheckInRecord stay = day.stay;
+    // The card goes into the stay as stored now, so that its rewrite keeps what changed since the planner
+    // was read; a stay closed meanwhile takes no card.
+    CheckInRecord stay;
+    if (const int result = m_state.database->LoadStay(m_state.hotelId, day.stay.checkInId, stay);
+        result != kNoError || stay.checkOutDate.IsValid()) {
+        Stop(result == kNoError || result == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
+        m_host.RefreshPlanning();
+        return;
+    }
     const quint16 index = FindRoomIndex(stay.roomId, m_state.rooms);
     if (FirstFreeCardSlot(stay) < 0 || index == kNoRoom) {
         Stop(kNoCardSlotString);
@@ -65,7 +76,12 @@ void CDeskCommands::CreateCard()
         Stop(kCardFailedString);
         return;
     }
-    m_state.database->UpdateCheckInWithGroup(m_state.hotelId, stay.groupId, stay);
+    // A code the stay does not keep is no card of the stay: the clerk is told, and the planner left as it is.
+    if (const int result = m_state.database->UpdateCheckInWithGroup(m_state.hotelId, stay.groupId, stay);
+        result != kNoError) {
+        Stop(result == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
+        return;
+    }
     m_host.RefreshPlanning();
 }
 

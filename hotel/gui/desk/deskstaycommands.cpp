@@ -22,6 +22,8 @@ constexpr unsigned kGroupCheckInString = 2285;     // "Effettuare il check in di
 constexpr unsigned kDeleteCardsString = 1253;
 constexpr unsigned kCardCheckOutFailedString = 1254;
 constexpr unsigned kDisableCallsString = 2244;
+// A stay that is no longer as the planner showed it: checked out or deleted meanwhile.
+constexpr unsigned kStayChangedString = kEngineErrorTextBase + kDbRecordSelection;
 
 QString Quoted(const QString& text) { return QStringLiteral(" '") + text + QStringLiteral("'"); }
 
@@ -66,8 +68,10 @@ bool CDeskCommands::SaveCheckIn(CheckInRecord& stay, const OleDate& from, bool e
     // The stay's own booking counts as free: it is hidden when the stay is stored, in the same
     // transaction, so that a refused check-in leaves it as it was.
     const auto except = stay.bookingId != 0 ? DeskCommandHost::Except::kBooking : DeskCommandHost::Except::kNone;
-    if (ClearBookings(stay.roomId, from, stay.endDate, except, stay.bookingId, true).kind != kRoomFree) {
-        Stop(kCheckInTakenString);
+    if (const DeskDay taken = ClearBookings(stay.roomId, from, stay.endDate, except, stay.bookingId, true);
+        taken.kind != kRoomFree) {
+        if (!taken.told)
+            Stop(kCheckInTakenString);
         return false;
     }
     const int result = m_state.database->InsertCheckInChecked(
@@ -137,12 +141,20 @@ void CDeskCommands::CheckInNew()
     GroupRecord checkInGroup = group;
     checkInGroup.creationDate = stay.checkInDate;
     checkInGroup.id = 0;
-    if (database.InsertGroup(0, checkInGroup) != kNoError || checkInGroup.id == 0)
+    if (database.InsertGroup(0, checkInGroup) != kNoError || checkInGroup.id == 0) {
+        Stop(kSaveFailedString);
         return;
+    }
     stay.groupId = checkInGroup.id;
     const int treatment = TreatmentIndex(stay.treatment);
     const OleDate from = stay.startDate;
-    SaveCheckIn(stay, from, dialog.CityCalls());
+    // The group goes no further than a refused first room (SaveCheckIn said why): its new check-in group
+    // is hidden again, and the planner shows any booking the clerk agreed to remove.
+    if (!SaveCheckIn(stay, from, dialog.CityCalls())) {
+        database.DeleteGroup(checkInGroup.id);
+        m_host.RefreshPlanning();
+        return;
+    }
     for (int n = 0; n < checkInGroup.roomCount; ++n) {
         const int other = checkInGroup.rooms[static_cast<std::size_t>(n)];
         if (other == roomId)
@@ -180,8 +192,10 @@ void CDeskCommands::CheckInEdit()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const auto except = DeskCommandHost::Except::kStay;
-    if (ClearBookings(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId, false).kind != kRoomFree) {
-        Stop(kCheckInTakenString);
+    if (const DeskDay taken = ClearBookings(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId, false);
+        taken.kind != kRoomFree) {
+        if (!taken.told)
+            Stop(kCheckInTakenString);
         return;
     }
     stay.userId = m_state.currentOperator.id;
@@ -190,8 +204,10 @@ void CDeskCommands::CheckInEdit()
         PeriodFree(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId, false));
     if (result == CHotelDatabase::kDayTaken)
         Stop(kCheckInTakenString);
+    else if (result == kDbRecordSelection)
+        Stop(kStayChangedString);  // checked out or deleted on another workstation meanwhile
     else if (result != kNoError)
-        Stop(kSaveFailedString);  // e.g. checked out on another workstation meanwhile
+        Stop(kSaveFailedString);
     m_host.RefreshPlanning();
 }
 
@@ -214,7 +230,14 @@ void CDeskCommands::CheckInDelete()
                 return;
         }
     }
-    m_state.database->DeleteCheckInWithGroup(m_state.hotelId, day.stay);
+    // A stay that cannot be deleted (checked out meanwhile: its documents are issued) keeps the room's
+    // extension as it is.
+    if (const int result = m_state.database->DeleteCheckInWithGroup(m_state.hotelId, day.stay); result != kNoError) {
+        Stop(result == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
+        if (result == kDbRecordSelection)
+            m_host.RefreshPlanning();
+        return;
+    }
     StopRoomExtension(m_state, day.stay.roomId,
                       [this] { return Ask(LoadResString(kDisableCallsString), QMessageBox::Question); });
     m_host.RefreshPlanning();

@@ -248,6 +248,10 @@ private:
     void OnNewMessage();
     void OnMessageList();
     bool SelectedOccupied(lodgix::CheckInRecord* stay = nullptr) const;
+    // The selected room's open stay as stored now, for a command that bills or shows it. False when none is
+    // selected, or when the stay was closed or deleted since the planner was read (the clerk is told and
+    // the planner rebuilt).
+    bool StoredSelectedStay(lodgix::CheckInRecord& stay);
 
     lodgix::LodgixState& m_state;
     QtMessageTarget m_target;

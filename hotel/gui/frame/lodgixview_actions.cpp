@@ -79,6 +79,21 @@ bool CLodgixView::SelectedOccupied(CheckInRecord* stay) const
     return true;
 }
 
+bool CLodgixView::StoredSelectedStay(CheckInRecord& stay)
+{
+    CheckInRecord selected;
+    if (!m_state.database || !SelectedOccupied(&selected))
+        return false;
+    int result = m_state.database->LoadStay(m_state.hotelId, selected.checkInId, stay);
+    if (result == kNoError && stay.checkOutDate.IsValid())
+        result = kDbRecordSelection;
+    if (result == kNoError)
+        return true;
+    LodgixMessageBox(this, kEngineErrorTextBase + static_cast<unsigned>(result), QMessageBox::Critical);
+    RefreshPlanning();
+    return false;
+}
+
 void CLodgixView::FillActionList()
 {
     m_actions->clear();

@@ -6,6 +6,7 @@
 #include "documentfiles.h"
 #include "frontdesklistdlg.h"
 #include "groupbookingcommand.h"
+#include "lodgixmessagebox.h"
 #include "lodgixprinting.h"
 #include "lodgixstate.h"
 #include "messageeditdlg.h"
@@ -32,6 +33,7 @@ constexpr int kGroupBookingCommand = 32811;
 constexpr int kStatisticsCommand = 32812;
 constexpr int kPrintPreviewCommand = 57609;
 constexpr int kPrintSetupCommand = 57606;
+constexpr unsigned kSaveFailedString = 2146;  // "Errore nel salvataggio dei dati.\nRiprovare in seguito"
 
 }  // namespace
 
@@ -119,8 +121,12 @@ void CLodgixView::OnPrintOptions()
     CPrintSettingsDlg dialog(m_state.printSettings, PrintSettingsForm::Hotel(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // Kept only once the settings file holds it: a change that cannot be written does not look saved.
+    if (!SaveSettings(m_state.settingsFile, dialog.Record(), m_state.hotelSettings)) {
+        LodgixMessageBox(this, kSaveFailedString, QMessageBox::Critical);
+        return;
+    }
     m_state.printSettings = dialog.Record();
-    SaveSettings(m_state.settingsFile, m_state.printSettings, m_state.hotelSettings);
 }
 
 void CLodgixView::OnOpenDocument()

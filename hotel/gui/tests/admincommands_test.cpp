@@ -9,6 +9,7 @@
 #include "messagetarget.h"
 #include "modalscript.h"
 #include "settingsfile.h"
+#include "stringtable.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -100,6 +101,40 @@ TEST_P(AdminCommandsTest, ARoomWithAnOpenStayIsNotDeleted)
     EXPECT_EQ(m_state.roomCount, 1) << "the room table is read again";
     EXPECT_EQ(m_state.rooms[0].label, QStringLiteral("101"));
     EXPECT_EQ(m_refreshes, 1);
+}
+
+TEST_P(AdminCommandsTest, ARoomIsKeptWhenItsStaysCannotBeReadOrItsDeletionIsRefused)
+{
+    AddRooms(2);
+    const QString stays = HotelTableName(HotelTable::kRoomCheckIn, m_state.hotelId);
+    const QString moved = stays + QStringLiteral("_away");
+    const auto run = [this](const QString& sql) {
+        ASSERT_EQ(Db().OpenRecordset(sql), kNoError) << Db().LastError().toStdString();
+        Db().CloseRecordset();
+    };
+    // The stays cannot be read: one of them may be open, so the room stays and the clerk is told.
+    run(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(stays, moved));
+    {
+        ModalScript script({ModalScript::Ok()});
+        Commands(m_state.rooms[1].id).DeleteRoom();
+        EXPECT_EQ(script.Boxes(), QStringList{LoadResString(kEngineErrorTextBase + kDbStatementFailed)});
+    }
+    run(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(moved, stays));
+    // The deletion is refused by the database.
+    const QString rooms = HotelTableName(HotelTable::kRoomConfiguration, m_state.hotelId);
+    RefuseWrites(rooms, "UPDATE");
+    {
+        ModalScript script({ModalScript::Yes(), ModalScript::Ok()});
+        Commands(m_state.rooms[1].id).DeleteRoom();
+        EXPECT_EQ(script.Boxes(), (QStringList{QStringLiteral("Confermi l'eliminazione della camera '102' ?"),
+                                               LoadResString(2146)}));
+    }
+    AllowWrites(rooms, "UPDATE");
+    std::vector<RoomRecord> stored;
+    ASSERT_EQ(Db().LoadRooms(m_state.hotelId, stored), kNoError);
+    EXPECT_EQ(stored.size(), 2u);
+    EXPECT_EQ(m_state.roomCount, 2);
+    EXPECT_EQ(m_refreshes, 0);
 }
 
 TEST_P(AdminCommandsTest, NewRoomsStopAtTheSmallestCapacityOfThePbxs)

@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace lodgix {
 namespace {
 
@@ -30,7 +32,9 @@ public:
     DeskDay RoomDay(int roomId, const OleDate& day, const RoomDayRecords* rows, Except except, int exceptId) const override
     {
         RoomDayRecords stored;
-        if (!rows) {
+        if (!rows && month) {
+            rows = &*month;
+        } else if (!rows) {
             m_state.database->LoadCheckIns(m_state.hotelId, day, day, CHotelDatabase::kAllRooms, stored.stays);
             rows = &stored;
         }
@@ -39,6 +43,8 @@ public:
 
     int room = 1;
     int refreshes = 0;
+    // The planner's month as it was read, when set: the stored rows may have changed since.
+    std::optional<RoomDayRecords> month;
 
 private:
     LodgixState& m_state;
@@ -127,6 +133,12 @@ protected:
     }
 
     CHotelDatabase& Db() { return *m_state.database; }
+
+    void Run(const QString& sql)
+    {
+        ASSERT_EQ(Db().OpenRecordset(sql), kNoError) << sql.toStdString();
+        Db().CloseRecordset();
+    }
 
     LodgixState m_state;
     QTemporaryDir m_folder;
@@ -244,6 +256,92 @@ TEST_P(CheckOutCommandTest, FourAccountsIssueFourFilesAndFillTheStaysFourDocumen
     EXPECT_EQ(ReadDocument(m_state.dataFolder, issued[1]).companyTaxCode, QStringLiteral("VGGSUD"));
     EXPECT_EQ(done.documents[0].total, Money::FromCents(16000));
     EXPECT_EQ(m_host->refreshes, 1);
+}
+
+TEST_P(CheckOutCommandTest, TheBillIsTheStoredStaysAndAStayChangedMeanwhileIsNotClosed)
+{
+    const CheckInRecord stay = Open(1, kToday.AddDays(-1), Money::FromCents(8000));
+    const auto addService = [&](const char* name, int cents) {
+        return Db().AddStayService(m_state.hotelId, stay.checkInId, QLatin1String(name), Money::FromCents(cents),
+                                   VatRate::FromHundredths(2200), 7);
+    };
+    ASSERT_EQ(addService("Minibar", 500), kNoError);
+    // The planner read the stay with the minibar only.
+    m_host->month.emplace();
+    ASSERT_EQ(Db().LoadCheckIns(m_state.hotelId, kToday, kToday, CHotelDatabase::kAllRooms, m_host->month->stays), kNoError);
+    const auto allInOne = [](std::vector<BillLine>&, DocumentLineCounts&) {};
+    const std::vector<ScriptedDocument> receipt{{DocumentKind::kReceipt, m_guest, QStringLiteral("Contanti")}};
+
+    // Each way the stay changes behind the planner's copy: refused with the record-selection text, no
+    // document left in the folder, the stay as it was stored.
+    struct Change {
+        const char* what;
+        std::function<void()> beforeRun;  // while the planner shows its copy
+        std::function<void()> inBill;     // while the room bill is shown
+        QStringList boxes;
+    };
+    const QString refused = LoadResString(kEngineErrorTextBase + kDbRecordSelection);
+    const Change changes[] = {
+        {"checked out elsewhere",
+         [&] {
+             CheckInRecord closed = stay;
+             closed.checkOutDate = kNow;
+             ASSERT_EQ(Connect()->CloseCheckIn(m_state.hotelId, closed), kNoError);
+         },
+         {},
+         {refused}},
+        {"a service added after the bill was built",
+         {},
+         [&] { ASSERT_EQ(addService("Lavanderia", 1200), kNoError); },
+         {LoadResString(2139), refused}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        if (change.beforeRun)
+            change.beforeRun();
+        CheckInRecord expected;
+        ASSERT_EQ(Db().LoadStay(m_state.hotelId, stay.checkInId, expected), kNoError);
+        CheckOutHooks hooks;
+        hooks.documentData = ScriptedDocumentData(receipt, nullptr);
+        hooks.roomBill = [&](std::vector<BillLine>&, DocumentLineCounts&, const CheckInRecord&, QWidget*) {
+            if (change.inBill)
+                change.inBill();
+            return true;
+        };
+        ModalScript answers({Accounts(1), ModalScript::Yes(), ModalScript::Ok()});
+        Command(hooks).Run();
+        EXPECT_EQ(answers.Boxes(), change.boxes);
+        EXPECT_TRUE(DocumentFiles(m_state.dataFolder).isEmpty());
+        CheckInRecord after;
+        ASSERT_EQ(Db().LoadStay(m_state.hotelId, stay.checkInId, after), kNoError);
+        if (!change.inBill) {
+            EXPECT_EQ(after, expected);
+        }
+        EXPECT_TRUE(m_previewed.isEmpty());
+        // Back to an open stay for the next case.
+        Run(QStringLiteral("UPDATE %1 SET CheckOutDate = NULL WHERE CheckInID = %2")
+                .arg(HotelTableName(HotelTable::kRoomCheckIn, m_state.hotelId))
+                .arg(stay.checkInId));
+    }
+
+    // With the laundry stored after the planner was read: billed all the same.
+    std::vector<BillLine> shown;
+    CheckOutHooks hooks;
+    hooks.documentData = ScriptedDocumentData(receipt, nullptr);
+    hooks.roomBill = ScriptedRoomBill(allInOne, &shown);
+    ModalScript answers({Accounts(1), ModalScript::Yes()});
+    Command(hooks).Run();
+    EXPECT_EQ(answers.Boxes(), QStringList{LoadResString(2139)});
+    QStringList names;
+    for (const BillLine& line : shown)
+        names << line.description;
+    EXPECT_TRUE(names.contains(QStringLiteral("Minibar")) && names.contains(QStringLiteral("Lavanderia"))) << names.join(u',').toStdString();
+    ASSERT_EQ(m_previewed.size(), 1);
+    const DocumentRecord issued = ReadDocument(m_state.dataFolder, m_previewed[0]);
+    EXPECT_EQ(issued.lines.size(), shown.size());
+    const std::vector<CheckInRecord> closed = Stays(false);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].documents[0].total, Money::FromCents(8000 + 500 + 1200));
 }
 
 TEST_P(CheckOutCommandTest, AGroupOfThreeRoomsClosesEveryRoomAndShowsTheFirstDocument)

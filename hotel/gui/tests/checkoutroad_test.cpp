@@ -359,6 +359,39 @@ TEST_P(CheckOutRoadTest, AFailedCloseRemovesTheDocumentsAndLeavesTheStayAndTheEx
     EXPECT_TRUE(m_view->Printing().Queue().isEmpty()) << "nothing printed";
 }
 
+TEST_P(CheckOutRoadTest, AStayCheckedOutMeanwhileIsNotDeletedAndTheRoomsExtensionStaysAsItIs)
+{
+    CheckIn();
+    ASSERT_EQ(OutsideCallsOnPbx(), 1);
+    ASSERT_EQ(WakeUpModeOnPbx(), 2);
+    // Another desk checked the stay out; this desk's planner still shows it open. The extension's state is
+    // now the room's next guest's.
+    std::vector<CheckInRecord> open;
+    ASSERT_EQ(m_state.database->LoadCheckIns(m_state.hotelId, m_roomId, open), kNoError);
+    ASSERT_EQ(open.size(), 1u);
+    CheckInRecord closed = open[0];
+    closed.checkOutDate = OleDate::Now();
+    closed.documents[0].file = DocumentFileName(DocumentKind::kReceipt, m_view->Today().Year(), 1);
+    CHotelDatabase other(m_suite.CatalogParameters(m_settings));
+    ASSERT_EQ(other.Connect(QString()), kNoError);
+    ASSERT_EQ(other.CloseCheckIn(m_state.hotelId, closed), kNoError);
+
+    m_view->SelectCell(m_roomId, m_view->Today().Day());
+    ASSERT_TRUE(m_view->IsCommandEnabled(32791)) << "the planner's stale copy";
+    ModalScript script({ModalScript::Yes(), ModalScript::Ok(), ModalScript::Yes()});
+    m_view->PostCommand(32791);
+    QApplication::processEvents();
+    EXPECT_EQ(script.Boxes(), (QStringList{LoadResString(2119) + u'?', LoadResString(kEngineErrorTextBase + kDbRecordSelection)}));
+    EXPECT_EQ(OutsideCallsOnPbx(), 1);
+    EXPECT_EQ(WakeUpModeOnPbx(), 2);
+    std::vector<CheckInRecord> stored;
+    ASSERT_EQ(m_state.database->LoadClosedStays(m_state.hotelId, m_view->Today().AddDays(-1), m_view->Today().AddDays(1),
+                                                m_roomId, CHotelDatabase::kAnyGuest, stored),
+              kNoError);
+    ASSERT_EQ(stored.size(), 1u) << "the closed stay is still there";
+    EXPECT_EQ(stored[0].documents[0].file, closed.documents[0].file);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, CheckOutRoadTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),
                          [](const ::testing::TestParamInfo<DbBackend>& info) {
                              return info.param == DbBackend::kSqlite ? std::string("Sqlite") : std::string("Postgres");

@@ -148,6 +148,19 @@ protected:
         m_stay = Stored();
     }
 
+    // The view on 10 March 2024 with the window opened on the stay's room as the clerk does (32792).
+    CClientServicesDlg* OpenFromView(CLodgixView& view)
+    {
+        const QDateTime now(QDate(2024, 3, 10), QTime(9, 0));
+        view.SetClock([now] { return now; });
+        view.OnInitialUpdate();
+        view.SelectCell(m_stay.roomId, 10);
+        EXPECT_TRUE(view.IsCommandEnabled(32792));
+        view.PostCommand(32792);
+        QApplication::processEvents();
+        return qobject_cast<CClientServicesDlg*>(view.WindowSlots().At(ModelessWindowSlots::kClientServices));
+    }
+
     QTemporaryDir m_folder;
     int m_operator = 0;
     CheckInRecord m_stay;
@@ -344,15 +357,8 @@ TEST_P(ClientServicesTest, DeleteAsksAndRemovesTheAccessFromTheGateway)
 // The view opens the window on the selected room's open stay and takes its services back when it closes.
 TEST_P(ClientServicesTest, ViewKeepsTheWindowApartFromItsRebuiltStays)
 {
-    const QDateTime now(QDate(2024, 3, 10), QTime(9, 0));
     CLodgixView view(m_state);
-    view.SetClock([now] { return now; });
-    view.OnInitialUpdate();
-    view.SelectCell(m_stay.roomId, 10);
-    ASSERT_TRUE(view.IsCommandEnabled(32792));
-    view.PostCommand(32792);
-    QApplication::processEvents();
-    auto window = qobject_cast<CClientServicesDlg*>(view.WindowSlots().At(ModelessWindowSlots::kClientServices));
+    CClientServicesDlg* window = OpenFromView(view);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Stay().checkInId, m_stay.checkInId);
     EXPECT_FALSE(view.IsCommandEnabled(32792)) << "one window at a time";
@@ -387,6 +393,42 @@ TEST_P(ClientServicesTest, ViewKeepsTheWindowApartFromItsRebuiltStays)
     EXPECT_EQ(stay->serviceCount, 3);
     EXPECT_EQ(stay->services[2].price, Money::FromCents(300));
     EXPECT_EQ(Stored().serviceCount, 3);
+}
+
+// A stay checked out while its window is open: the window adds nothing to it, and closing the window does
+// not show it open again.
+TEST_P(ClientServicesTest, AStayCheckedOutWhileItsWindowIsOpenStaysClosed)
+{
+    CLodgixView view(m_state);
+    CClientServicesDlg* window = OpenFromView(view);
+    ASSERT_NE(window, nullptr);
+
+    CheckInRecord closed = Stored();
+    closed.checkOutDate = OleDate(2024, 3, 10, 8, 30, 0);
+    closed.documents[0] = {m_guest, QStringLiteral("Recv202400001.psx"), QStringLiteral("Contanti"), Money::FromCents(18000)};
+    ASSERT_EQ(Connect()->CloseCheckIn(m_hotel, closed), kNoError);
+    view.RefreshPlanning();  // the check-out's rebuild
+
+    EXPECT_EQ(Press(*window, CClientServicesDlg::kNewService, {Edit(kLaundry, 8.0, 1), ModalScript::Ok()}),
+              QStringList{LoadResString(2120)});
+    EXPECT_EQ(window->Stay().serviceCount, 0);
+
+    window->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(view.WindowSlots().AnyOpen());
+    const auto& stays = view.MonthRecords().stays;
+    const auto stay = std::find_if(stays.begin(), stays.end(), [&](const CheckInRecord& s) { return s.checkInId == m_stay.checkInId; });
+    ASSERT_NE(stay, stays.end());
+    EXPECT_EQ(*stay, closed) << "the month keeps the stay as stored";
+    view.SelectCell(m_stay.roomId, 10);
+    EXPECT_FALSE(view.IsCommandEnabled(32790)) << "no second check-out";
+    EXPECT_FALSE(view.IsCommandEnabled(32791)) << "no deletion";
+    std::vector<CheckInRecord> closedStays;
+    ASSERT_EQ(Db().LoadClosedStays(m_hotel, OleDate(2024, 3, 1), OleDate(2024, 3, 31), m_stay.roomId,
+                                   CHotelDatabase::kAnyGuest, closedStays),
+              kNoError);
+    ASSERT_EQ(closedStays.size(), 1u);
+    EXPECT_EQ(closedStays[0], closed);
 }
 
 TEST_P(ClientServicesTest, ShowsItsTextsWholeInBothLanguages)

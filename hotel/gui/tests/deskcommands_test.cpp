@@ -1,6 +1,7 @@
 // The front desk's booking, unavailability and check-in commands over a real hotel database on each
 // backend: their period checks and questions, and what they store. The view's day resolution is played by
 // a host that resolves the days over the stored rows.
+#include "accesscarddlg.h"
 #include "bookingdlg.h"
 #include "checkindlg.h"
 #include "deskcommands.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 
 namespace lodgix {
 namespace {
@@ -58,7 +60,9 @@ public:
     DeskDay RoomDay(int roomId, const OleDate& day, const RoomDayRecords* rows, Except except, int exceptId) const override
     {
         RoomDayRecords month;
-        if (!rows) {
+        if (!rows && this->month) {
+            rows = &*this->month;
+        } else if (!rows) {
             const OleDate from(2027, 1, 1), to(2027, 12, 31);
             m_state.database->LoadBookings(m_state.hotelId, from, to, CHotelDatabase::kAllRooms, month.bookings);
             m_state.database->LoadUnavailability(m_state.hotelId, from, to, CHotelDatabase::kAllRooms, month.unavailability);
@@ -71,6 +75,8 @@ public:
     int room = 1;
     OleDate date = kToday;
     int refreshes = 0;
+    // The planner's month as it was read, when set: the stored rows may have changed since.
+    std::optional<RoomDayRecords> month;
 
 private:
     LodgixState& m_state;
@@ -122,6 +128,17 @@ protected:
         return booking;
     }
 
+    // A new booking group of the hotel, stored.
+    GroupRecord BookingGroup(const QString& name)
+    {
+        GroupRecord group;
+        group.name = name;
+        group.hotelId = m_state.hotelId;
+        group.creationDate = kNow;
+        EXPECT_EQ(Db().InsertGroup(1, group), kNoError);
+        return group;
+    }
+
     std::vector<BookingRecord> Bookings(int room)
     {
         std::vector<BookingRecord> bookings;
@@ -152,6 +169,8 @@ protected:
             dialog->setProperty("answered", true);
             if (auto box = qobject_cast<QMessageBox*>(dialog)) {
                 texts << box->text();
+                if (m_onBox)
+                    m_onBox();
                 if (!answers.empty()) {
                     PressButton(box, answers.front());
                     answers.pop_front();
@@ -204,6 +223,7 @@ protected:
     std::unique_ptr<TestHost> m_host;
     std::unique_ptr<CDeskCommands> m_commands;
     int m_guest = 0;
+    std::function<void()> m_onBox;  // runs while each message box is shown
 };
 
 TEST_P(DeskCommandsTest, BookingsAreStoredOnlyOnFreeDays)
@@ -259,11 +279,7 @@ TEST_P(DeskCommandsTest, AnUnavailablePeriodOverTwoBookingsAsksForEach)
 
 TEST_P(DeskCommandsTest, DeletingAGroupBookingAsksForTheGroup)
 {
-    GroupRecord group;
-    group.name = QStringLiteral("Convegno");
-    group.hotelId = m_state.hotelId;
-    group.creationDate = kNow;
-    ASSERT_EQ(Db().InsertGroup(1, group), kNoError);
+    const GroupRecord group = BookingGroup(QStringLiteral("Convegno"));
     for (int room = 1; room <= 3; ++room)
         Book(room, kToday, OleDate(2027, 3, 12), QStringLiteral("Convegno"), group.id);
     const auto none = [](QDialog*) {};
@@ -276,9 +292,15 @@ TEST_P(DeskCommandsTest, DeletingAGroupBookingAsksForTheGroup)
     Run([&] { m_commands->DeleteBooking(); }, none, {QMessageBox::Yes, QMessageBox::No});
     EXPECT_TRUE(Bookings(3).empty());
     EXPECT_EQ(Bookings(1).size(), 1u);
-    // Yes: every room of the group booked that day.
+    // Yes: every room of the group booked that day, even when the planner is rebuilt (its selection cleared)
+    // while the questions are shown.
     m_host->room = 1;
+    m_onBox = [this] {
+        m_host->room = 0;
+        m_host->date = OleDate();
+    };
     const QStringList asked = Run([&] { m_commands->DeleteBooking(); }, none, {QMessageBox::Yes, QMessageBox::Yes});
+    m_onBox = {};
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[1], LoadResString(2283) + QStringLiteral(" 'Convegno'\n") + LoadResString(2284) + u'?');
     EXPECT_TRUE(Bookings(1).empty());
@@ -329,11 +351,7 @@ TEST_P(DeskCommandsTest, AStayMayEndOnACheckedOutDayAndAGroupOfOneRoomGetsItsOwn
     EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, CheckInOf(2), {QMessageBox::Yes}), QStringList{LoadResString(2039)});
     EXPECT_EQ(OpenStays(1).size(), 1u);
 
-    GroupRecord group;
-    group.name = QStringLiteral("Solo");
-    group.hotelId = m_state.hotelId;
-    group.creationDate = kNow;
-    ASSERT_EQ(Db().InsertGroup(1, group), kNoError);
+    const GroupRecord group = BookingGroup(QStringLiteral("Solo"));
     const BookingRecord booking = Book(2, kToday, OleDate(2027, 3, 11), QStringLiteral("Solo"), group.id);
     m_host->room = 2;
     // Yes to the group check-in, the confirmation's OK, the dialog's confirmation.
@@ -362,7 +380,7 @@ TEST_P(DeskCommandsTest, AStayCheckedOutElsewhereIsNotRewritten)
         CheckInOf(3)(dialog);
     };
     EXPECT_EQ(Run([&] { m_commands->CheckInEdit(); }, checkOutElsewhere, {QMessageBox::Yes}),
-              (QStringList{LoadResString(2039), LoadResString(2146)}));
+              (QStringList{LoadResString(2039), LoadResString(kEngineErrorTextBase + kDbRecordSelection)}));
     EXPECT_TRUE(OpenStays(1).empty());
     std::vector<CheckInRecord> all;
     ASSERT_EQ(Db().LoadCheckIns(m_state.hotelId, kToday, OleDate(2027, 3, 31), 1, all), kNoError);
@@ -384,6 +402,180 @@ TEST_P(DeskCommandsTest, ASixthCardHasNoSlot)
     EXPECT_EQ(Run([&] { m_commands->CreateCard(); }, [](QDialog*) {}), QStringList{LoadResString(1249)});
     m_state.hotelSettings.keyCardCheckIn = 0;
     EXPECT_FALSE(m_commands->CanCreateCard());
+}
+
+TEST_P(DeskCommandsTest, AnUnavailablePeriodGoesToTheRoomSelectedWhenItsDialogOpened)
+{
+    std::vector<AvailabilityRecord> periods;
+    const auto periodsOf = [&](int room) {
+        EXPECT_EQ(Db().LoadUnavailability(m_state.hotelId, kToday, OleDate(2027, 3, 31), room, periods), kNoError);
+        return periods;
+    };
+    // The planner is rebuilt while the dialog is open (the reminder thread asks for it): no selection.
+    const auto rebuiltWhileOpen = [&](const QString& reason) {
+        return [&, reason](QDialog* dialog) {
+            m_host->room = 0;
+            Child<QLineEdit>(*dialog, CUnavailabilityDlg::kReason)->setText(reason);
+            Click(*dialog, CUnavailabilityDlg::kOk);
+        };
+    };
+    m_host->room = 2;
+    EXPECT_EQ(Run([&] { m_commands->NewUnavailability(); }, rebuiltWhileOpen(QStringLiteral("Lavori"))), QStringList());
+    ASSERT_EQ(periodsOf(2).size(), 1u);
+    EXPECT_EQ(periods[0].reason, QStringLiteral("Lavori"));
+    EXPECT_TRUE(periodsOf(0).empty());
+
+    m_host->room = 2;
+    EXPECT_EQ(Run([&] { m_commands->EditUnavailability(); }, rebuiltWhileOpen(QStringLiteral("Pittura"))), QStringList());
+    ASSERT_EQ(periodsOf(2).size(), 1u);
+    EXPECT_EQ(periods[0].reason, QStringLiteral("Pittura"));
+    EXPECT_TRUE(periodsOf(0).empty());
+}
+
+TEST_P(DeskCommandsTest, AWriteTheDatabaseRefusesIsShownAndNothingElseChanges)
+{
+    const QString bookings = HotelTableName(HotelTable::kRoomBooking, m_state.hotelId);
+    const QString periods = HotelTableName(HotelTable::kRoomAvailability, m_state.hotelId);
+    const QString saveFailed = LoadResString(2146);
+    const auto none = [](QDialog*) {};
+    const auto period = [](QDialog* dialog) {
+        Child<QLineEdit>(*dialog, CUnavailabilityDlg::kReason)->setText(QStringLiteral("Lavori"));
+        Click(*dialog, CUnavailabilityDlg::kOk);
+    };
+    BookingRecord bianchi = Book(2, kToday, kToday, QStringLiteral("Bianchi"));
+    AvailabilityRecord stored;
+    stored.roomId = 3;
+    stored.startDate = stored.endDate = kToday;
+    stored.reason = QStringLiteral("Guasto");
+    ASSERT_EQ(Db().InsertUnavailability(m_state.hotelId, stored), kNoError);
+    Book(1, OleDate(2027, 3, 11), OleDate(2027, 3, 11), QStringLiteral("Gialli"));
+    const QString foreign = LoadResString(2101) + QStringLiteral(" 'Gialli'\n") + LoadResString(2102);
+
+    struct Case {
+        const char* what;
+        int room;
+        const QString* table;
+        const char* operation;
+        std::function<void()> command;
+        std::function<void(QDialog*)> fill;
+        std::deque<QMessageBox::StandardButton> answers;
+        QStringList boxes;
+        int rebuilds = 0;  // after the message: a refused check-in shows the day as it is
+    };
+    const Case cases[] = {
+        {"new booking", 1, &bookings, "INSERT", [&] { m_commands->NewBooking(); }, BookingOf(1), {}, {saveFailed}},
+        {"new period", 1, &periods, "INSERT", [&] { m_commands->NewUnavailability(); }, period, {}, {saveFailed}},
+        {"deleted booking", 2, &bookings, "UPDATE", [&] { m_commands->DeleteBooking(); }, none, {QMessageBox::Yes},
+         {LoadResString(2098) + QStringLiteral(" 'Bianchi' ?"), saveFailed}},
+        {"deleted period", 3, &periods, "UPDATE", [&] { m_commands->DeleteUnavailability(); }, none, {QMessageBox::Yes},
+         {LoadResString(2099) + QStringLiteral(" 'Guasto' ?"), saveFailed}},
+        // A foreign booking that cannot be removed is asked for once, not again and again.
+        {"check-in over a booking", 1, &bookings, "UPDATE", [&] { m_commands->CheckInNew(); }, CheckInOf(2),
+         {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes}, {LoadResString(2039), foreign, saveFailed}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_host->room = c.room;
+        const int refreshes = m_host->refreshes;
+        RefuseWrites(*c.table, c.operation);
+        EXPECT_EQ(Run(c.command, c.fill, c.answers), c.boxes);
+        AllowWrites(*c.table, c.operation);
+        EXPECT_EQ(m_host->refreshes, refreshes + c.rebuilds) << "no rebuild hides the failure";
+        EXPECT_EQ(Bookings(1).size(), 1u);
+        EXPECT_EQ(Bookings(2).size(), 1u);
+        EXPECT_TRUE(OpenStays(1).empty());
+        std::vector<AvailabilityRecord> stored;
+        ASSERT_EQ(Db().LoadUnavailability(m_state.hotelId, kToday, OleDate(2027, 3, 31), CHotelDatabase::kAllRooms, stored),
+                  kNoError);
+        EXPECT_EQ(stored.size(), 1u);
+    }
+}
+
+TEST_P(DeskCommandsTest, ACardWhoseCodeTheStayCannotKeepIsNotShownAsIssued)
+{
+    m_state.hotelSettings.keyCardEnabled = 1;
+    m_state.hotelSettings.keyCardCheckIn = 1;
+    CheckInRecord stay;
+    stay.roomId = 1;
+    stay.guestIds[0] = m_guest;
+    stay.startDate = stay.endDate = kToday;
+    stay.checkInDate = kNow;
+    ASSERT_EQ(Db().InsertCheckIn(m_state.hotelId, stay), kNoError);
+    const auto issue = [](QDialog* dialog) { Click(*dialog, CAccessCardDlg::kOk); };
+    const QString stays = HotelTableName(HotelTable::kRoomCheckIn, m_state.hotelId);
+    RefuseWrites(stays, "UPDATE");
+    EXPECT_EQ(Run([&] { m_commands->CreateCard(); }, issue), QStringList{LoadResString(2146)});
+    AllowWrites(stays, "UPDATE");
+    EXPECT_EQ(m_host->refreshes, 0);
+    EXPECT_EQ(OpenStays(1).at(0).cards, stay.cards) << "no code kept";
+
+    EXPECT_EQ(Run([&] { m_commands->CreateCard(); }, issue), QStringList());
+    EXPECT_EQ(m_host->refreshes, 1);
+    EXPECT_FALSE(OpenStays(1).at(0).cards[0].isEmpty());
+}
+
+TEST_P(DeskCommandsTest, AGroupCheckInStopsAtARefusedFirstRoom)
+{
+    const GroupRecord group = BookingGroup(QStringLiteral("Convegno"));
+    for (int room = 1; room <= 2; ++room)
+        Book(room, kToday, kToday, QStringLiteral("Convegno"), group.id);
+    // The first room's second night is another guest's, kept.
+    Book(1, OleDate(2027, 3, 11), OleDate(2027, 3, 11), QStringLiteral("Gialli"));
+    const QString question = LoadResString(2101) + QStringLiteral(" 'Gialli'\n") + LoadResString(2102);
+    const QString groupQuestion = LoadResString(2283) + QStringLiteral(" 'Convegno'\n") + LoadResString(2285) + u'?';
+    // The check-in group cannot be stored: told, and nothing checked in.
+    const QString groups = HotelTableName(HotelTable::kHotelGroups, 0);
+    RefuseWrites(groups, "INSERT");
+    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, CheckInOf(1), {QMessageBox::Yes, QMessageBox::Yes}),
+              (QStringList{groupQuestion, LoadResString(2039), LoadResString(2146)}));
+    AllowWrites(groups, "INSERT");
+    EXPECT_TRUE(OpenStays(1).empty());
+    EXPECT_EQ(m_host->refreshes, 0);
+    // Yes to the group check-in, the dialog's confirmation, No to removing the foreign booking.
+    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, CheckInOf(2), {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No}),
+              (QStringList{groupQuestion, LoadResString(2039), question, LoadResString(2192)}));
+    EXPECT_TRUE(OpenStays(1).empty());
+    EXPECT_TRUE(OpenStays(2).empty()) << "the group went no further";
+    EXPECT_EQ(Bookings(2).size(), 1u);
+    GroupRecord booked;
+    ASSERT_EQ(Db().LoadGroup(group.id, booked), kNoError);
+    EXPECT_EQ(booked.roomCount, 2) << "the booking group as it was";
+}
+
+TEST_P(DeskCommandsTest, ACommandOnAStayClosedMeanwhileSaysSoAndLeavesItClosed)
+{
+    m_state.hotelSettings.keyCardEnabled = 1;
+    m_state.hotelSettings.keyCardCheckIn = 1;
+    ASSERT_EQ(Run([&] { m_commands->CheckInNew(); }, CheckInOf(2), {QMessageBox::Yes}), QStringList{LoadResString(2039)});
+    const CheckInRecord open = OpenStays(1).at(0);
+    // The planner still shows the stay open (its month read before); another workstation checked it out.
+    m_host->month.emplace().stays = {open};
+    CheckInRecord closed = open;
+    closed.checkOutDate = kNow;
+    closed.documents[0] = {m_guest, QStringLiteral("Recv202700001.psx"), QStringLiteral("Contanti"), Money::FromCents(5000)};
+    ASSERT_EQ(Connect()->CloseCheckIn(m_state.hotelId, closed), kNoError);
+    const QString changed = LoadResString(kEngineErrorTextBase + kDbRecordSelection);
+    const auto none = [](QDialog*) {};
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+        std::deque<QMessageBox::StandardButton> answers;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"delete", [&] { m_commands->CheckInDelete(); }, {QMessageBox::Yes, QMessageBox::No},
+         {LoadResString(2119) + u'?', LoadResString(1253) + u'?', changed}},
+        {"new card", [&] { m_commands->CreateCard(); }, {}, {changed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckInRecord before;
+        ASSERT_EQ(Db().LoadStay(m_state.hotelId, open.checkInId, before), kNoError);
+        EXPECT_EQ(Run(c.command, none, c.answers), c.boxes);
+        CheckInRecord after;
+        ASSERT_EQ(Db().LoadStay(m_state.hotelId, open.checkInId, after), kNoError) << "still there";
+        EXPECT_EQ(after, before);
+    }
 }
 
 INSTANTIATE_DB_TEST(DeskCommandsTest);

@@ -102,6 +102,35 @@ TEST_P(PartialBillTest, ShowsTheOpenStaysBillSoFarAndStoresNothing)
     EXPECT_EQ(refused.Left(), 0);
 }
 
+TEST_P(PartialBillTest, IsTheStoredStaysAndAStayClosedMeanwhileIsTold)
+{
+    m_view->SelectCell(m_stay.roomId, 10);
+    // A service stored after the planner was read (the client services window, another desk).
+    ASSERT_EQ(Db().AddStayService(m_hotelId, m_stay.checkInId, QStringLiteral("Lavanderia"), Money::FromCents(1200),
+                                  VatRate::FromHundredths(2200), 1),
+              kNoError);
+    QStringList rows;
+    {
+        ModalScript script({ModalScript::Yes(), [&](QDialog* shown) {
+                                auto list = shown->findChild<CSortListCtrl*>(QStringLiteral("1206"));
+                                for (int row = 0; row < list->ItemCount(); ++row)
+                                    rows << list->ItemText(row, 0) + u'|' + list->ItemText(row, 3);
+                            }});
+        Run(kPartialBill);
+        ASSERT_EQ(script.Left(), 0);
+    }
+    EXPECT_TRUE(rows.contains(QStringLiteral("Lavanderia|12.00"))) << rows.join(u',').toStdString();
+
+    // Checked out on another desk: told, and no bill.
+    CheckInRecord closed = Stays().at(0);
+    closed.checkOutDate = OleDate(2024, 3, 10, 8, 0, 0);
+    ASSERT_EQ(Connect()->CloseCheckIn(m_hotelId, closed), kNoError);
+    ModalScript told({ModalScript::Ok(), ModalScript::Yes()});
+    Run(kPartialBill);
+    EXPECT_EQ(told.Boxes(), QStringList{LoadResString(kEngineErrorTextBase + kDbRecordSelection)});
+    EXPECT_EQ(told.Left(), 1) << "no bill";
+}
+
 INSTANTIATE_DB_TEST(PartialBillTest);
 
 }  // namespace

@@ -3,6 +3,10 @@
 // message commands; each window looked at in both languages.
 #include "clippedtextcheck.h"
 #include "colorlistbox.h"
+#include "modalscript.h"
+#include "printsettingsdlg.h"
+#include "settingsfile.h"
+#include "stringtable.h"
 #include "language.h"
 #include "planninggridctrl.h"
 #include "plannermonth.h"
@@ -20,6 +24,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -661,6 +666,39 @@ TEST_P(LodgixViewTest, DestroyingTheViewJoinsTheReminder)
     m_state.reminder->Refresh();
     m_frame.reset();
     EXPECT_EQ(m_state.reminder, nullptr);
+}
+
+TEST_P(LodgixViewTest, PrintOptionsThatCannotBeWrittenAreNotKept)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Open();
+    const PrintSettings before = m_state.printSettings;
+    const auto retitle = [](QDialog* shown) {
+        auto dialog = qobject_cast<CPrintSettingsDlg*>(shown);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("1112"))->setText(QStringLiteral("Hotel Nuovo"));
+        dialog->OnApply();
+    };
+    m_state.settingsFile = folder.filePath(QStringLiteral("missing/LodgixSettings.cfg"));
+    {
+        ModalScript script({retitle, ModalScript::Ok()});
+        Run(32796);
+        EXPECT_EQ(script.Boxes(), QStringList{LoadResString(2146)});
+    }
+    EXPECT_EQ(m_state.printSettings.headerLines[0], before.headerLines[0]) << "not kept as if saved";
+
+    m_state.settingsFile = folder.filePath(QStringLiteral("LodgixSettings.cfg"));
+    {
+        ModalScript script({retitle});
+        Run(32796);
+        EXPECT_TRUE(script.Boxes().isEmpty());
+    }
+    EXPECT_EQ(m_state.printSettings.headerLines[0], QStringLiteral("Hotel Nuovo"));
+    PrintSettings stored;
+    HotelSettings hotel;
+    ASSERT_EQ(LoadSettings(m_state.settingsFile, stored, hotel), 1);
+    EXPECT_EQ(stored.headerLines[0], QStringLiteral("Hotel Nuovo"));
 }
 
 TEST_P(LodgixViewTest, ScreenshotsInBothLanguages)
