@@ -1,5 +1,6 @@
 #include "numericedit.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -71,9 +72,16 @@ void CNumericEdit::SetColors(std::uint32_t text, std::uint32_t background)
 
 void CNumericEdit::ApplyColours()
 {
+    // The chosen colours are those of a field that takes input; a disabled one keeps the style's greyed
+    // look, as every other disabled field has.
     QPalette colours = palette();
-    colours.setColor(QPalette::Text, Colour(m_textColour));
-    colours.setColor(QPalette::Base, Colour(m_backgroundColour));
+    const QPalette styleColours = QApplication::palette(this);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Text, Colour(m_textColour));
+        colours.setColor(group, QPalette::Base, Colour(m_backgroundColour));
+    }
+    colours.setColor(QPalette::Disabled, QPalette::Text, styleColours.color(QPalette::Disabled, QPalette::Text));
+    colours.setColor(QPalette::Disabled, QPalette::Base, styleColours.color(QPalette::Disabled, QPalette::Base));
     setPalette(colours);
     repaint();
 }

@@ -17,6 +17,7 @@
 #include "stringtable.h"
 
 #include <QDateTime>
+#include <QFile>
 
 namespace lodgix {
 
@@ -32,6 +33,8 @@ enum StartupString : unsigned {
     kNoHotelQuestionString = 2040,
     kNoOperatorQuestionString = 2042,
     kLoginFailedString = 2052,         // "Informazioni di accesso non valide"
+    kSettingsSetAsideString = 49240,   // the settings file could not be read and was kept aside
+    kSettingsLeftString = 49241,       // ... and could not even be renamed
 };
 
 }  // namespace
@@ -120,7 +123,14 @@ int LodgixStartup::Steps()
     m_state.dataFolder = GetDataFolder(m_installation);
     RemoveStaleIssueFiles(m_state.dataFolder, QDateTime::currentDateTime());
     m_state.settingsFile = m_places.settingsFile;
-    LoadOrCreateSettings(m_state.settingsFile, m_state.printSettings, m_state.hotelSettings);
+    const SettingsFileOutcome settings =
+        LoadOrCreateSettings(m_state.settingsFile, m_state.printSettings, m_state.hotelSettings);
+    if (!settings.setAside.isEmpty())
+        m_windows.ShowMessage(LoadResString(kSettingsSetAsideString).arg(m_state.settingsFile, settings.setAside),
+                              StartupWindows::Icon::Exclamation);
+    else if (!settings.loaded && !settings.written && QFile::exists(m_state.settingsFile))
+        m_windows.ShowMessage(LoadResString(kSettingsLeftString).arg(m_state.settingsFile),
+                              StartupWindows::Icon::Exclamation);
     return kNoError;
 }
 

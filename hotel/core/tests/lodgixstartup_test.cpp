@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <deque>
@@ -331,6 +332,34 @@ TEST_P(LodgixStartupTest, FirstHotelByNameWithDefaultSeasons)
                            QStringLiteral("Caricamento dati Alfa"), QStringLiteral("Lettura impostazioni centralino")}));
     EXPECT_TRUE(QFile::exists(m_places.settingsFile));  // written with the defaults
     EXPECT_EQ(m_state->hotelSettings.latestCheckOutHour, 11);
+}
+
+TEST_P(LodgixStartupTest, AnUnreadableSettingsFileIsKeptAsideAndTheStartSaysSo)
+{
+    PrepareReturningStart();
+    QFile broken(m_places.settingsFile);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    ASSERT_EQ(broken.write("not a settings file"), 19);
+    broken.close();
+    ASSERT_EQ(Start(), kNoError) << m_windows.failureText.toStdString();
+    ASSERT_EQ(m_windows.messages.size(), 1);
+    const QString shown = m_windows.messages.front();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Il file delle impostazioni %1 non è leggibile: è stato conservato come ")
+                                     .arg(m_places.settingsFile)))
+        << shown.toStdString();
+    const QStringList aside = QDir(QFileInfo(m_places.settingsFile).path())
+                                  .entryList({QStringLiteral("LodgixSettings.cfg.*.unreadable")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(shown.contains(aside.front()));
+    QFile kept(QFileInfo(m_places.settingsFile).dir().filePath(aside.front()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("not a settings file"));
+    EXPECT_EQ(QFileInfo(m_places.settingsFile).size(), 1048);  // the defaults
+    // The next start reads the file it wrote and says nothing.
+    m_windows = ScriptedWindows();
+    m_windows.logins = {kClerk};
+    ASSERT_EQ(Start(), kNoError);
+    EXPECT_TRUE(m_windows.messages.isEmpty());
 }
 
 TEST_P(LodgixStartupTest, DefaultRoomServicesComeOnlyWithANewTable)
