@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -303,6 +304,13 @@ void CNumericEdit::keyPressEvent(QKeyEvent* event)
     }
     if (enter) {
         Commit(kReturnCode);
+        event->accept();
+        return;
+    }
+    // The decimal sign of the user's language (the Italian comma) is the control's point.
+    if (printable && m_mode == kDecimals && typed == QLocale().decimalPoint() && typed != QStringLiteral(".")) {
+        if (Accepts(u'.'))
+            insert(QStringLiteral("."));
         event->accept();
         return;
     }

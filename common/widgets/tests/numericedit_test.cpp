@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLocale>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -129,6 +130,35 @@ TEST(NumericEdit, FiltersTypingByFormat)
         f.Type(c.typed);
         EXPECT_EQ(f.edit->text(), c.expected) << c.mode << " " << c.typed.toStdString();
     }
+}
+
+TEST(NumericEdit, TakesTheDecimalSignOfTheUsersLanguage)
+{
+    struct Case {
+        const char* locale;
+        QString typed;
+        QString shown;
+        double value;
+    };
+    const Case cases[] = {
+        {"it_IT", QStringLiteral("55,50"), QStringLiteral("55.50"), 55.5},
+        {"it_IT", QStringLiteral("55.5"), QStringLiteral("55.50"), 55.5},
+        {"it_IT", QStringLiteral("1,5,2"), QStringLiteral("1.52"), 1.52},  // one decimal sign only
+        {"en_GB", QStringLiteral("55,50"), QStringLiteral("5550.00"), 5550.0},  // the English comma groups digits
+        {"en_GB", QStringLiteral("55.50"), QStringLiteral("55.50"), 55.5},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EditFixture f;
+        f.edit->SetFormat(CNumericEdit::kDecimals, 2, 0);
+        f.edit->clear();
+        f.Type(c.typed);
+        f.Enter();
+        EXPECT_EQ(f.edit->text(), c.shown) << c.locale << " " << c.typed.toStdString();
+        EXPECT_DOUBLE_EQ(f.edit->GetValue(), c.value) << c.locale << " " << c.typed.toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(NumericEdit, ReadOnlyIgnoresTypingEnterAndDeleteButShowsValues)
