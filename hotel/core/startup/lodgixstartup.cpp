@@ -7,6 +7,7 @@
 #include "engineports.h"
 #include "errorboxtext.h"
 #include "hotelrating.h"
+#include "hotelprintheader.h"
 #include "hoteltablesetup.h"
 #include "installationdatabase.h"
 #include "language.h"
@@ -125,6 +126,12 @@ int LodgixStartup::Steps()
     m_state.settingsFile = m_places.settingsFile;
     const SettingsFileOutcome settings =
         LoadOrCreateSettings(m_state.settingsFile, m_state.printSettings, m_state.hotelSettings);
+    // A hotel's receipts are headed with its own data until someone writes other lines.
+    if (HasDefaultPrintHeader(m_state.printSettings)) {
+        SetHotelPrintHeader(m_state.printSettings, m_state.hotel);
+        // Kept in memory when the file cannot be written: the next start tries again.
+        SaveSettings(m_state.settingsFile, m_state.printSettings, m_state.hotelSettings);
+    }
     if (!settings.setAside.isEmpty())
         m_windows.ShowMessage(LoadResString(kSettingsSetAsideString).arg(m_state.settingsFile, settings.setAside),
                               StartupWindows::Icon::Exclamation);
