@@ -2,6 +2,7 @@
 // print options dialog, on each backend where they read the database.
 #include "clippedtextcheck.h"
 #include "documentchoicedlg.h"
+#include "windowtitle.h"
 #include "documentfiles.h"
 #include "frontdesklistdlg.h"
 #include "groupbookingcommand.h"
@@ -162,6 +163,21 @@ TEST(DocumentChoice, OnlyOkLeavesWithTheFirstEntryUnlessAnotherIsPicked)
     Find<QPushButton>(dialog, CDocumentChoiceDlg::kOk)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Selected(), 0);
+}
+
+TEST(DocumentChoice, ItsTitleBarHasRoomForTheWholeTitleInBothLanguages)
+{
+    for (int language : {1, 2}) {
+        SetLanguage(language);
+        CDocumentChoiceDlg dialog({QStringLiteral("Uno")});
+        dialog.show();
+        EXPECT_GE(dialog.width(), TitleBarWidth(dialog)) << dialog.windowTitle().toStdString();
+        dialog.adjustSize();
+        EXPECT_GE(dialog.width(), TitleBarWidth(dialog)) << "a layout pass keeps it";
+        CheckShown(dialog, QStringLiteral("document_choice_%1").arg(language == 2 ? "en" : "it"));
+        Find<QPushButton>(dialog, CDocumentChoiceDlg::kOk)->click();
+    }
+    SetLanguage(1);
 }
 
 TEST(HotelPrintOptions, RefusesWhatDoesNotFitAndTheTextFontIsTheOneAt960)
