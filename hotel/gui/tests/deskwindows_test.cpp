@@ -174,7 +174,7 @@ TEST(DocumentChoice, ItsTitleBarHasRoomForTheWholeTitleInBothLanguages)
         EXPECT_GE(dialog.width(), TitleBarWidth(dialog)) << dialog.windowTitle().toStdString();
         dialog.adjustSize();
         EXPECT_GE(dialog.width(), TitleBarWidth(dialog)) << "a layout pass keeps it";
-        CheckShown(dialog, QStringLiteral("document_choice_%1").arg(language == 2 ? "en" : "it"));
+        CheckShown(dialog, QStringLiteral("document_choice_title"));
         Find<QPushButton>(dialog, CDocumentChoiceDlg::kOk)->click();
     }
     SetLanguage(1);
