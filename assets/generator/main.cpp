@@ -302,6 +302,46 @@ QImage PopupBackground()
     return image;
 }
 
+// The splash window's picture, behind every program's name, notices and progress line (black text):
+// light enough everywhere the texts stand, with the suite's navy along the top and bottom edges and a
+// pale handset drawn at the right, under the title's free end.
+constexpr int kSplashWidth = 557;
+constexpr int kSplashHeight = 434;
+
+QImage SplashBackground()
+{
+    QImage image = GradientPicture(kSplashWidth, kSplashHeight, Qt::white, kCard);
+    QPainter painter(&image);
+    Antialias(painter);
+    painter.fillRect(QRect(0, 0, kSplashWidth, 10), kNavy);
+    painter.fillRect(QRect(0, 10, kSplashWidth, 3), kNavyLight);
+    painter.fillRect(QRect(0, kSplashHeight - 8, kSplashWidth, 8), kNavy);
+    // A line under the subtitle, above the legal notice.
+    painter.fillRect(QRect(30, 310, kSplashWidth - 60, 1), kNavyLight);
+    // Arcs of a signal behind the handset, then the handset itself, all faint.
+    const QPointF centre(kSplashWidth - 130, 215);
+    painter.setBrush(Qt::NoBrush);
+    for (int ring = 0; ring < 3; ++ring) {
+        QColor arc = kNavyLight;
+        arc.setAlpha(40 - 10 * ring);
+        painter.setPen(QPen(arc, 6, Qt::SolidLine, Qt::RoundCap));
+        const qreal radius = 64 + 22 * ring;
+        painter.drawArc(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), 20 * 16, 50 * 16);
+    }
+    QColor handset = kNavyLight;
+    handset.setAlpha(36);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(handset);
+    painter.translate(centre);
+    painter.rotate(-30);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(-18, -58, 36, 116), 14, 14);
+    shape.addRoundedRect(QRectF(-30, -70, 60, 30), 12, 12);
+    shape.addRoundedRect(QRectF(-30, 40, 60, 30), 12, 12);
+    painter.drawPath(shape.simplified());
+    return image;
+}
+
 // One animation: the handset with what happens around it, frame by frame.
 QByteArray Animation(const std::function<void(QPainter&, int frame)>& draw)
 {
@@ -634,6 +674,7 @@ int main(int argc, char** argv)
     ok &= Save(GradientPicture(kBalloonWidth, kBalloonHeight, QColor(0xff, 0xfd, 0xe8), QColor(0xf5, 0xe9, 0xb8)),
                QStringLiteral("shared/BalBkImg.psx"));
     ok &= Save(PopupBackground(), QStringLiteral("shared/TapBkImg.psx"));
+    ok &= Save(SplashBackground(), QStringLiteral("shared/SplBkImg.psx"));
     ok &= SaveBytes(IncomingAnimation(), QStringLiteral("shared/TapIncImg.psx"));
     ok &= SaveBytes(ConnectedAnimation(), QStringLiteral("shared/TapConImg.psx"));
     ok &= SaveBytes(EndedAnimation(), QStringLiteral("shared/TapEndImg.psx"));

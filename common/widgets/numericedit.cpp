@@ -1,7 +1,9 @@
 #include "numericedit.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -71,9 +73,16 @@ void CNumericEdit::SetColors(std::uint32_t text, std::uint32_t background)
 
 void CNumericEdit::ApplyColours()
 {
+    // The chosen colours are those of a field that takes input; a disabled one keeps the style's greyed
+    // look, as every other disabled field has.
     QPalette colours = palette();
-    colours.setColor(QPalette::Text, Colour(m_textColour));
-    colours.setColor(QPalette::Base, Colour(m_backgroundColour));
+    const QPalette styleColours = QApplication::palette(this);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Text, Colour(m_textColour));
+        colours.setColor(group, QPalette::Base, Colour(m_backgroundColour));
+    }
+    colours.setColor(QPalette::Disabled, QPalette::Text, styleColours.color(QPalette::Disabled, QPalette::Text));
+    colours.setColor(QPalette::Disabled, QPalette::Base, styleColours.color(QPalette::Disabled, QPalette::Base));
     setPalette(colours);
     repaint();
 }
@@ -295,6 +304,13 @@ void CNumericEdit::keyPressEvent(QKeyEvent* event)
     }
     if (enter) {
         Commit(kReturnCode);
+        event->accept();
+        return;
+    }
+    // The decimal sign of the user's language (the Italian comma) is the control's point.
+    if (printable && m_mode == kDecimals && typed == QLocale().decimalPoint() && typed != QStringLiteral(".")) {
+        if (Accepts(u'.'))
+            insert(QStringLiteral("."));
         event->accept();
         return;
     }

@@ -2,6 +2,9 @@
 
 #include "widgettesting.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QLocale>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -129,6 +132,35 @@ TEST(NumericEdit, FiltersTypingByFormat)
     }
 }
 
+TEST(NumericEdit, TakesTheDecimalSignOfTheUsersLanguage)
+{
+    struct Case {
+        const char* locale;
+        QString typed;
+        QString shown;
+        double value;
+    };
+    const Case cases[] = {
+        {"it_IT", QStringLiteral("55,50"), QStringLiteral("55.50"), 55.5},
+        {"it_IT", QStringLiteral("55.5"), QStringLiteral("55.50"), 55.5},
+        {"it_IT", QStringLiteral("1,5,2"), QStringLiteral("1.52"), 1.52},  // one decimal sign only
+        {"en_GB", QStringLiteral("55,50"), QStringLiteral("5550.00"), 5550.0},  // the English comma groups digits
+        {"en_GB", QStringLiteral("55.50"), QStringLiteral("55.50"), 55.5},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EditFixture f;
+        f.edit->SetFormat(CNumericEdit::kDecimals, 2, 0);
+        f.edit->clear();
+        f.Type(c.typed);
+        f.Enter();
+        EXPECT_EQ(f.edit->text(), c.shown) << c.locale << " " << c.typed.toStdString();
+        EXPECT_DOUBLE_EQ(f.edit->GetValue(), c.value) << c.locale << " " << c.typed.toStdString();
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(NumericEdit, ReadOnlyIgnoresTypingEnterAndDeleteButShowsValues)
 {
     EditFixture f;
@@ -156,6 +188,35 @@ TEST(NumericEdit, WithoutParentAnnouncesNothing)
     QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_EQ(edit.GetValue(), 5.0);
     EXPECT_EQ(announced, 0);
+}
+
+// Pixels of the drawn control in exactly this colour.
+int PixelsOf(QWidget& widget, QColor colour)
+{
+    const QImage image = widget.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+TEST(NumericEdit, ADisabledFieldLooksDisabledWhateverItsColours)
+{
+    EditFixture f;
+    f.edit->resize(120, 30);
+    f.edit->SetColors(0x000000, 0x00FFFF);  // black on yellow
+    const QColor yellow(255, 255, 0);
+    EXPECT_GT(PixelsOf(*f.edit, yellow), 0);
+    f.edit->setEnabled(false);
+    const QPalette style = QApplication::palette(f.edit);
+    EXPECT_EQ(f.edit->palette().color(QPalette::Disabled, QPalette::Base), style.color(QPalette::Disabled, QPalette::Base));
+    EXPECT_EQ(f.edit->palette().color(QPalette::Disabled, QPalette::Text), style.color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(PixelsOf(*f.edit, yellow), 0);
+    // Colours chosen while disabled show when it is enabled again.
+    f.edit->SetColors(0x000000, 0x00FF00);
+    f.edit->setEnabled(true);
+    EXPECT_EQ(f.edit->palette().color(QPalette::Base), QColor(0, 255, 0));
 }
 
 TEST(NumericEdit, KeepsColoursAndFontDescription)

@@ -1,11 +1,13 @@
 #include "splashdlg.h"
 
 #include "buildtreepaths.h"
+#include "clippedtextcheck.h"
 #include "language.h"
 #include "tempsuite.h"
 #include "waitfor.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -135,6 +137,30 @@ TEST(SplashDlg, SubtitleIsShownWholeInEitherLanguage)
         EXPECT_GE(subtitle->geometry().top(), Label(splash, CSplashDlg::kTitle)->geometry().bottom());
         EXPECT_LE(subtitle->geometry().bottom(), Label(splash, CSplashDlg::kNoticeFirst)->geometry().top());
         SaveScreenshot(splash, language == kLanguageEnglish ? QStringLiteral("splash-en") : QStringLiteral("splash-it"));
+    }
+    SetLanguage(kLanguageItalian);
+}
+
+TEST(SplashDlg, TheSuitesOwnBackgroundIsDrawnBehindTheTexts)
+{
+    for (const int language : {kLanguageItalian, kLanguageEnglish}) {
+        SetLanguage(language);
+        TempSuite suite;
+        ASSERT_TRUE(QFile::copy(SourceTreePath(QStringLiteral(SUITE_ASSETS_DIR "/shared/")) + kBackgroundFile,
+                                suite.SharedFolder() + kBackgroundFile));
+        CSplashDlg splash;
+        ASSERT_TRUE(ShowAndExpose(splash));
+        ASSERT_FALSE(splash.Background().isNull());
+        EXPECT_EQ(splash.Background().size(), QSize(CSplashDlg::kPictureWidth, CSplashDlg::kPictureHeight));
+        const QImage shown = splash.grab().toImage();
+        const QColor window = splash.palette().color(QPalette::Window);
+        const QColor navy(0x1c, 0x2a, 0x48);  // the picture's top and bottom edges
+        EXPECT_EQ(shown.pixelColor(3, 3), navy);
+        EXPECT_EQ(shown.pixelColor(553, 430), navy);
+        for (const QPoint& point : kOpenPoints)
+            EXPECT_NE(shown.pixelColor(point), window) << point.x() << ',' << point.y();
+        EXPECT_TRUE(HasNoClippedText(splash)) << language;
+        SaveScreenshot(splash, QStringLiteral("splash-background-%1").arg(language == kLanguageEnglish ? "en" : "it"));
     }
     SetLanguage(kLanguageItalian);
 }

@@ -79,6 +79,27 @@ QString Prefix(DocumentKind kind)
     return QLatin1String(kind == DocumentKind::kReceipt ? kReceiptPrefix : kInvoicePrefix);
 }
 
+// The mode of a file created in the data folder as every other file there: 0666 less the umask, which is
+// read from the kernel's account of this process rather than set and set back under other threads.
+mode_t SharedFileMode()
+{
+    constexpr mode_t kReadWriteForAll = 0666;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool octal = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&octal, 8);
+            if (octal)
+                return kReadWriteForAll & ~static_cast<mode_t>(mask);
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return kReadWriteForAll & ~mask;
+}
+
 enum class Claim { kClaimed, kTaken, kRefused, kFailed };
 
 // A hard link shows the numbered name with the whole file in one step and never replaces a file. NFS may
@@ -123,7 +144,13 @@ QString IssueFile(const QString& folder, int number, const std::function<QString
         QTemporaryFile file(QDir(folder).filePath(QLatin1String(kIssuePrefix) + QStringLiteral("XXXXXX") +
                                                    QLatin1String(kIssueSuffix)));
         const QByteArray content = bytes(number);
-        if (!file.open() || file.write(content) != content.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        if (!file.open())
+            return {};
+        // A temporary file is made for its owner alone; the document is read by every workstation. A share
+        // that keeps modes of its own refuses the change and gives its own.
+        if (::fchmod(file.handle(), SharedFileMode()) != 0 && errno != EPERM && errno != ENOTSUP)
+            return {};
+        if (file.write(content) != content.size() || !file.flush() || ::fsync(file.handle()) != 0)
             return {};
         const QByteArray target = QFile::encodeName(QDir(folder).filePath(name(number)));
         Claim claim = linksRefused ? Claim::kRefused : ClaimByLink(files, file, target);

@@ -7,8 +7,8 @@
 namespace lodgix {
 
 namespace {
-// As the temporary files of QTemporaryFile: the documents are the hotel's own.
-constexpr mode_t kDocumentMode = 0600;
+// Less the umask, as every file of the data folder: the empty claim is replaced by the whole document.
+constexpr mode_t kDocumentMode = 0666;
 }  // namespace
 
 DocumentFileSystem& DocumentFileSystem::System()

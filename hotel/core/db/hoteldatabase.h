@@ -113,6 +113,9 @@ public:
     // The password is compared exactly; the user name as the database compares texts (without case).
     bool CheckOperatorLogin(const QString& userName, const QString& password, bool& administrator, int& id);
     QString GetOperatorName(int id);  // deleted operators too; empty when there is none
+    // The stored form of a current operator's password (for OperatorPasswordMatches, which may run on
+    // another thread); false when there is no such operator or the read fails.
+    bool LoadOperatorPassword(int id, QString& stored);
     int ChangeOperatorPassword(int id, const QString& password);
     int DeleteOperator(int id);
     int FillOperatorList(RowSink& rows);  // name, "X" for an administrator

@@ -143,9 +143,12 @@ int CHotelDatabase::FillConventionList(RowSink& rows)
 {
     return FillRows(kConventions, rows, true, "IDGuestConvenction", [](FieldReader& row) {
         QStringList texts = {row.Text(QStringLiteral("Label"))};
-        // The prices in column order: within a season OB, BB, FB, HB.
-        for (const ColumnDefinition& column : HotelColumns(HotelTable::kGuestConventions).subspan(2, PriceTable::kCount))
-            texts << row.Amount(QLatin1String(column.name)).Text();
+        // In the list's order, which is not the table's (OB, BB, FB, HB): within a season overnight only,
+        // bed and breakfast, half board, full board.
+        for (const Season season : {Season::kLow, Season::kMedium, Season::kHigh}) {
+            for (const Treatment treatment : kListedTreatments)
+                texts << row.Amount(QLatin1String(PriceTable::Column(PriceTable::Slot(season, treatment)))).Text();
+        }
         return texts << row.Rate(QStringLiteral("IVA")).Text();
     });
 }

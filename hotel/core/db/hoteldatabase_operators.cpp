@@ -59,6 +59,23 @@ QString CHotelDatabase::GetOperatorName(int id)
     return name;
 }
 
+bool CHotelDatabase::LoadOperatorPassword(int id, QString& stored)
+{
+    if (OpenRecordset(QStringLiteral("SELECT Password FROM Operatori WHERE IDOperatore = ? AND IsVisible = 1"), {id}) !=
+            kNoError ||
+        IsEof()) {
+        CloseRecordset();
+        return false;
+    }
+    FieldReader row(*this);
+    const QString password = row.Text(QStringLiteral("Password"));
+    CloseRecordset();
+    if (!row.Ok())
+        return false;
+    stored = password;
+    return true;
+}
+
 int CHotelDatabase::ChangeOperatorPassword(int id, const QString& password)
 {
     return Execute(QStringLiteral("UPDATE Operatori SET Password = ? WHERE IDOperatore = ?"),

@@ -94,14 +94,19 @@ bool GatewayPacket::IsWholeDatagram(QByteArrayView datagram)
     return GetU32(datagram, kSumOffset) == ByteSum(payload, payloadSize);
 }
 
-bool GatewayPacket::AcceptsRequest(QByteArrayView reply, QByteArrayView request)
+bool GatewayPacket::AnswersRequest(QByteArrayView reply, QByteArrayView request)
 {
     if (!IsWholeDatagram(reply) || request.size() < kHeaderSize + kCodeOffset + kCodeFieldSize)
         return false;
     const QByteArrayView sentCode = request.sliced(kHeaderSize + kCodeOffset, kCodeFieldSize);
-    return GetU16(reply, kLengthOffset) == kReplyPayloadSize && GetU8(reply, kStatusOffset) == kDone &&
+    return GetU16(reply, kLengthOffset) == kReplyPayloadSize &&
            GetU8(reply, kHeaderSize + kOperationOffset) == GetU8(request, kHeaderSize + kOperationOffset) &&
-           reply.sliced(kHeaderSize + kCodeOffset, kCodeFieldSize) == sentCode &&
+           reply.sliced(kHeaderSize + kCodeOffset, kCodeFieldSize) == sentCode;
+}
+
+bool GatewayPacket::AcceptsRequest(QByteArrayView reply, QByteArrayView request)
+{
+    return AnswersRequest(reply, request) && GetU8(reply, kStatusOffset) == kDone &&
            GetU8(reply, kHeaderSize + kResultOffset) == kDone;
 }
 

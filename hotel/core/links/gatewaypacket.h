@@ -42,6 +42,11 @@ QByteArray BuildDeleteUser(const QString& code);
 // Shorter than a header is refused before any field of it is read.
 bool IsWholeDatagram(QByteArrayView datagram);
 
+// Whether a whole reply is about the request, whatever its result: payload of 18 bytes, the request's
+// operation and its 16-byte code field byte for byte. A reply that is not may belong to another request,
+// and leaves the fate of this one unknown.
+bool AnswersRequest(QByteArrayView reply, QByteArrayView request);
+
 // Whether a whole reply accepts the request: payload of 18 bytes, status 0, the request's operation, the
 // request's 16-byte code field byte for byte, result 0.
 bool AcceptsRequest(QByteArrayView reply, QByteArrayView request);

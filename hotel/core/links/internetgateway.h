@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +26,9 @@ public:
     explicit CInternetGateway(GatewayLink link = GatewayLink::FromRegistry());
 
     // Up to five tries, each with a new code in `code`: true at the first the gateway accepts; otherwise
-    // false, `code` holding the last code made.
+    // false, `code` holding the last code made. A try whose request went out but whose answer did not come
+    // back (lost, cut, another request's, or the Cancel) may have made a user all the same: each such code
+    // is deleted again before the call returns, so that the gateway keeps no user that nobody was given.
     bool CreateUser(QString& code, const QString& name, const QString& birth, const QString& document, int minutes);
     // Up to five tries with the same code: 1 when the gateway removed the user, else 0.
     std::uint8_t DeleteUser(const QString& code);
@@ -47,6 +50,17 @@ public:
     bool IsCancelled() const { return m_cancelled; }
 
 private:
+    enum class Exchange { kNotSent, kUnanswered, kAnswered };
+    enum class AddResult { kAccepted, kRefused, kUnknown };
+
+    AddResult TryAddUser(const QString& code, const QString& name, const QString& birth, const QString& document,
+                         int minutes);
+    // Sends the request and, unless `waitForReply` is false, receives one whole reply into `reply`.
+    Exchange Send(const QByteArray& request, QByteArray& reply, bool waitForReply = true);
+    // Deletes the users of tries whose answer was lost. While the gateway answers (`answering`) with every
+    // retry; otherwise, or once cancelled, each delete request is sent once without waiting for its reply.
+    void RemoveUncertainUsers(const QStringList& codes, bool answering);
+
     GatewayLink m_link;
     std::atomic<bool> m_cancelled{false};
     std::mutex m_socketMutex;               // guards m_socket against Cancel from another thread

@@ -10,6 +10,10 @@ enum class Season { kLow, kMedium, kHigh };
 // In the order a record keeps them; the columns run OB, BB, FB, HB instead.
 enum class Treatment { kOvernight, kHalfBoard, kBedAndBreakfast, kFullBoard };
 
+// The order in which grids, lists and exports show a season's four prices.
+inline constexpr Treatment kListedTreatments[] = {Treatment::kOvernight, Treatment::kBedAndBreakfast,
+                                                  Treatment::kHalfBoard, Treatment::kFullBoard};
+
 // The twelve daily prices of a room or an agreement: for each season, one per treatment.
 struct PriceTable {
     static constexpr int kSeasons = 3;
@@ -23,6 +27,7 @@ struct PriceTable {
 
     // The column that stores slot i of the table ("HBPriceMed" for the half board of the middle season).
     static const char* Column(int index);
+    static int Slot(Season season, Treatment treatment) { return Index(season, treatment); }
 
     friend bool operator==(const PriceTable&, const PriceTable&) = default;
 

@@ -7,6 +7,7 @@
 #include "engineports.h"
 #include "errorboxtext.h"
 #include "hotelrating.h"
+#include "hotelprintheader.h"
 #include "hoteltablesetup.h"
 #include "installationdatabase.h"
 #include "language.h"
@@ -17,6 +18,7 @@
 #include "stringtable.h"
 
 #include <QDateTime>
+#include <QFile>
 
 namespace lodgix {
 
@@ -32,6 +34,8 @@ enum StartupString : unsigned {
     kNoHotelQuestionString = 2040,
     kNoOperatorQuestionString = 2042,
     kLoginFailedString = 2052,         // "Informazioni di accesso non valide"
+    kSettingsSetAsideString = 49240,   // the settings file could not be read and was kept aside
+    kSettingsLeftString = 49241,       // ... and could not even be renamed
 };
 
 }  // namespace
@@ -120,7 +124,20 @@ int LodgixStartup::Steps()
     m_state.dataFolder = GetDataFolder(m_installation);
     RemoveStaleIssueFiles(m_state.dataFolder, QDateTime::currentDateTime());
     m_state.settingsFile = m_places.settingsFile;
-    LoadOrCreateSettings(m_state.settingsFile, m_state.printSettings, m_state.hotelSettings);
+    const SettingsFileOutcome settings =
+        LoadOrCreateSettings(m_state.settingsFile, m_state.printSettings, m_state.hotelSettings);
+    // A hotel's receipts are headed with its own data until someone writes other lines.
+    if (HasDefaultPrintHeader(m_state.printSettings)) {
+        SetHotelPrintHeader(m_state.printSettings, m_state.hotel);
+        // Kept in memory when the file cannot be written: the next start tries again.
+        SaveSettings(m_state.settingsFile, m_state.printSettings, m_state.hotelSettings);
+    }
+    if (!settings.setAside.isEmpty())
+        m_windows.ShowMessage(LoadResString(kSettingsSetAsideString).arg(m_state.settingsFile, settings.setAside),
+                              StartupWindows::Icon::Exclamation);
+    else if (!settings.loaded && !settings.written && QFile::exists(m_state.settingsFile))
+        m_windows.ShowMessage(LoadResString(kSettingsLeftString).arg(m_state.settingsFile),
+                              StartupWindows::Icon::Exclamation);
     return kNoError;
 }
 

@@ -76,7 +76,11 @@ public:
 
 private:
     void Run();
-    // One rebuild: the lists and, by the Part's rules, the day or extension check; the flags to post.
+    // One rebuild: the five lists from the database, then one of two checks. When the calendar day differs
+    // from the last rebuild's (the first rebuild included), the planner is to be redrawn and the extension
+    // check waits; otherwise, once more than kExtensionRefreshInterval has passed since the last extension
+    // check, the extension states are read again and a change redraws the planner. Gives the flags to post
+    // with kListsReady (kRefreshPlanner or none).
     std::uint64_t Rebuild(CHotelDatabase& database, std::chrono::milliseconds& lastExtensionRefresh);
 
     Setup m_setup;

@@ -3,6 +3,7 @@
 #include "binaryrecord.h"
 #include "datafolders.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 
@@ -14,6 +15,17 @@ constexpr qsizetype kMagicSize = 4;
 constexpr qsizetype kPrintOffset = kMagicSize;
 constexpr qsizetype kHotelOffset = kPrintOffset + PrintSettings::kSize;
 
+// What a later version wrote behind the part this one knows, so that a save here does not cut it off.
+QByteArray LaterVersionTail(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= kSettingsFileSize)
+        return {};
+    if (GetU32(file.read(kMagicSize), 0) != kSettingsMagic || !file.seek(kSettingsFileSize))
+        return {};
+    return file.readAll();
+}
+
 }  // namespace
 
 QString SettingsFilePath() { return GetLocalDataFolder() + QLatin1String(kSettingsFileName); }
@@ -23,8 +35,8 @@ quint8 LoadSettings(const QString& path, PrintSettings& print, HotelSettings& ho
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    // One byte more than the current size tells a longer file from a whole one.
-    const QByteArray bytes = file.read(kSettingsFileSize + 1);
+    // Only the part this version knows: a later version's file carries more behind it.
+    const QByteArray bytes = file.read(kSettingsFileSize);
     if (file.error() != QFileDevice::NoError || bytes.size() < kHotelOffset || GetU32(bytes, 0) != kSettingsMagic)
         return 0;
     const std::optional<PrintSettings> layout = PrintSettings::Decode(bytes, kPrintOffset);
@@ -54,19 +66,32 @@ bool SaveSettings(const QString& path, const PrintSettings& print, const HotelSe
     PutU32(bytes, 0, kSettingsMagic);
     print.Encode(bytes, kPrintOffset);
     bytes.replace(kHotelOffset, HotelSettings::kSize, hotel.Encode());
+    bytes += LaterVersionTail(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return false;
     return file.commit();
 }
 
-bool LoadOrCreateSettings(const QString& path, PrintSettings& print, HotelSettings& hotel)
+SettingsFileOutcome LoadOrCreateSettings(const QString& path, PrintSettings& print, HotelSettings& hotel)
 {
-    if (LoadSettings(path, print, hotel) == 1)
-        return true;
+    SettingsFileOutcome outcome;
+    if (LoadSettings(path, print, hotel) == 1) {
+        outcome.loaded = true;
+        return outcome;
+    }
     SetDefaultPrintSettings(print);
     SetDefaultHotelSettings(hotel);
-    return SaveSettings(path, print, hotel);
+    if (QFile::exists(path)) {
+        // Kept for whoever can still read it (a person, a later version) rather than lost under the defaults.
+        const QString aside =
+            path + QDateTime::currentDateTime().toString(QStringLiteral("'.'yyyyMMdd-HHmmss'.unreadable'"));
+        if (!QFile::rename(path, aside))
+            return outcome;  // the defaults in use, the file left as it is
+        outcome.setAside = aside;
+    }
+    outcome.written = SaveSettings(path, print, hotel);
+    return outcome;
 }
 
 }  // namespace lodgix

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,6 +295,38 @@ TEST_F(DocumentFilesTest, WithoutHardLinksTheNameIsClaimedByCreatingIt)
         EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Recv*"), QStringLiteral("issue-*")}, QDir::Files), QStringList());
     }
     EXPECT_EQ(record.number, DocumentNumberText(4, 2026));  // the record of a failed issue is unchanged
+}
+
+TEST_F(DocumentFilesTest, IssuedFilesTakeTheFoldersUsualModeForEveryWorkstation)
+{
+    struct Case {
+        const char* what;
+        mode_t umask;
+        int linkError;  // 0: hard links work
+    };
+    const Case cases[] = {{"umask 022, linked", 022, 0},
+                          {"umask 002, linked", 002, 0},
+                          {"umask 027, claimed by creating", 027, EPERM}};
+    const mode_t before = ::umask(022);
+    int year = 2026;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::umask(c.umask);
+        const mode_t expected = 0666 & ~c.umask;
+        RefusingFileSystem share;
+        share.linkError = c.linkError;
+        DocumentRecord record = Invoice();
+        const QString name = IssueDocumentFile(m_folder.path(), DocumentKind::kReceipt, ++year, 1, record, share);
+        ASSERT_FALSE(name.isEmpty());
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(Path(name)).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, expected) << std::oct << (status.st_mode & 0777);
+        const QString form = IssuePoliceForm(m_folder.path(), QDate(year, 3, 5), 1, PoliceForm(), share);
+        ASSERT_FALSE(form.isEmpty());
+        ASSERT_EQ(::stat(QFile::encodeName(Path(form)).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, expected) << std::oct << (status.st_mode & 0777);
+    }
+    ::umask(before);
 }
 
 // Several workstations issuing receipts at once, each taking the next number as the front desk does:

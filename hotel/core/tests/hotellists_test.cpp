@@ -138,7 +138,7 @@ TEST_P(HotelListsTest, TheClientServiceComboKeepsTheCallersFirstRow)
     EXPECT_EQ(combo.Rows()[1].itemData, id);
 }
 
-TEST_P(HotelListsTest, AgreementsListTheirPricesInColumnOrderAndTheComboStartsWithNone)
+TEST_P(HotelListsTest, AgreementsListTheirPricesInTheOrderOfTheHeadingsAndTheComboStartsWithNone)
 {
     ConventionRecord convention;
     convention.label = QStringLiteral("Fiera");
@@ -152,7 +152,8 @@ TEST_P(HotelListsTest, AgreementsListTheirPricesInColumnOrderAndTheComboStartsWi
     RowList rows;
     ASSERT_EQ(Db().FillConventionList(rows), CHotelDatabase::kFilled);
     ASSERT_EQ(rows.Rows()[0].texts.size(), 14);
-    EXPECT_EQ(rows.Rows()[0].texts.mid(0, 5), (QStringList{"Fiera", "1.00", "2.00", "3.00", "4.00"}));
+    // Overnight only, bed and breakfast, half board, full board: the list's headings.
+    EXPECT_EQ(rows.Rows()[0].texts.mid(0, 5), (QStringList{"Fiera", "1.00", "2.00", "4.00", "3.00"}));
     EXPECT_EQ(rows.Text(0, 13), QStringLiteral("10.00"));
 
     rows.Append({QStringLiteral("stale")}, 5);

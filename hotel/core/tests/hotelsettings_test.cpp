@@ -7,6 +7,7 @@
 #include "defaultrules.h"
 #include "defaulttariffs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -82,7 +83,33 @@ TEST_F(SettingsFileTest, AnOlderFileIsUpgradedAtOnceKeepingItsHours)
     EXPECT_EQ(upgraded.right(16), expected.Encode());
 }
 
-TEST_F(SettingsFileTest, AFileOfAnotherShapeIsReplacedByTheDefaults)
+TEST_F(SettingsFileTest, ALaterVersionsLongerFileIsReadAndKept)
+{
+    const QByteArray later = File(1048) + QByteArray("later version's block\0", 22);
+    for (const QByteArray& bytes : {later, File(1048) + 'x'}) {
+        Write(bytes);
+        PrintSettings print;
+        HotelSettings hotel;
+        ASSERT_EQ(LoadSettings(Path(), print, hotel), 1);
+        EXPECT_EQ(print.title, QStringLiteral("Hotel Aurora"));
+        EXPECT_EQ(hotel.latestCheckOutHour, 10);
+        EXPECT_EQ(hotel.keyCardEnabled, 1);
+        EXPECT_EQ(hotel.keyCardSystemId, 9);
+        const SettingsFileOutcome outcome = LoadOrCreateSettings(Path(), print, hotel);
+        EXPECT_TRUE(outcome.loaded);
+        EXPECT_TRUE(outcome.setAside.isEmpty());
+        EXPECT_EQ(Read(), bytes);
+        // A change saved here keeps what the later version wrote behind it.
+        hotel.latestCheckOutHour = 9;
+        ASSERT_TRUE(SaveSettings(Path(), print, hotel));
+        const QByteArray saved = Read();
+        EXPECT_EQ(saved.size(), bytes.size());
+        EXPECT_EQ(saved.mid(1048), bytes.mid(1048));
+        EXPECT_EQ(GetU8(saved, 1032 + 2), 9);
+    }
+}
+
+TEST_F(SettingsFileTest, AFileOfAnotherShapeIsSetAsideAndReplacedByTheDefaults)
 {
     struct Case {
         const char* name;
@@ -90,10 +117,12 @@ TEST_F(SettingsFileTest, AFileOfAnotherShapeIsReplacedByTheDefaults)
     };
     QByteArray otherMagic = File(1048);
     PutU32(otherMagic, 0, 0x15439873);
-    const Case cases[] = {{"other magic", otherMagic}, {"1,047 bytes", File(1047)}, {"1,049 bytes", File(1048) + 'x'},
-                          {"magic only", File(4)}};
+    const Case cases[] = {{"other magic", otherMagic}, {"1,047 bytes", File(1047)}, {"1,036 bytes", File(1036)},
+                          {"magic only", File(4)}, {"empty", QByteArray()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(m_folder.path()).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::remove(m_folder.filePath(name)));
         Write(c.bytes);
         PrintSettings print;
         print.title = QStringLiteral("untouched");
@@ -102,7 +131,14 @@ TEST_F(SettingsFileTest, AFileOfAnotherShapeIsReplacedByTheDefaults)
         EXPECT_EQ(LoadSettings(Path(), print, hotel), 0);
         EXPECT_EQ(print.title, QStringLiteral("untouched"));
         EXPECT_EQ(hotel.latestCheckOutHour, 5);
-        ASSERT_TRUE(LoadOrCreateSettings(Path(), print, hotel));
+        const SettingsFileOutcome outcome = LoadOrCreateSettings(Path(), print, hotel);
+        EXPECT_FALSE(outcome.loaded);
+        ASSERT_TRUE(outcome.written);
+        ASSERT_FALSE(outcome.setAside.isEmpty());
+        EXPECT_NE(outcome.setAside, Path());
+        QFile aside(outcome.setAside);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.bytes);
         EXPECT_EQ(hotel, HotelSettings());
         PrintSettings defaults;
         SetDefaultPrintSettings(defaults);
@@ -112,9 +148,19 @@ TEST_F(SettingsFileTest, AFileOfAnotherShapeIsReplacedByTheDefaults)
         EXPECT_EQ(GetU32(written, 0), kSettingsMagic);
         EXPECT_EQ(LoadSettings(Path(), print, hotel), 1);
     }
+}
+
+TEST_F(SettingsFileTest, AMissingFileIsWrittenWithTheDefaults)
+{
     PrintSettings print;
     HotelSettings hotel;
-    EXPECT_EQ(LoadSettings(m_folder.filePath(QStringLiteral("missing.cfg")), print, hotel), 0);
+    EXPECT_EQ(LoadSettings(Path(), print, hotel), 0);
+    const SettingsFileOutcome outcome = LoadOrCreateSettings(Path(), print, hotel);
+    EXPECT_FALSE(outcome.loaded);
+    EXPECT_TRUE(outcome.written);
+    EXPECT_TRUE(outcome.setAside.isEmpty());
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QLatin1String(kSettingsFileName)});
+    EXPECT_EQ(Read().size(), 1048);
 }
 
 TEST_F(SettingsFileTest, TheRatingFileLoadsByItsTwoTags)

@@ -66,6 +66,7 @@ TEST(InternetGateway, RefusedOrBrokenRepliesFailEveryTry)
     struct ReplyCase {
         const char* what;
         std::function<QByteArray(const QByteArray&)> reply;  // empty: silence
+        bool answered;  // a refusal of that very request: no user was made
     };
     const auto otherCode = [](const QByteArray& r) {
         QByteArray other = r;
@@ -86,19 +87,19 @@ TEST(InternetGateway, RefusedOrBrokenRepliesFailEveryTry)
     };
     const auto cutShort = [](const QByteArray& r) { return GatewayPeer::Reply(r).left(24); };
     const ReplyCase cases[] = {
-        {"another code", otherCode},
-        {"a code that runs on past its twelve characters", codeRunningOn},
-        {"6 bytes", [](const QByteArray& r) { return GatewayPeer::Reply(r).left(6); }},
-        {"shorter than its payload", cutShort},
-        {"bad sum", badSum},
-        {"result 1", [](const QByteArray& r) { return GatewayPeer::Reply(r, 1); }},
-        {"status 1", [](const QByteArray& r) { return GatewayPeer::Reply(r, 0, 1); }},
+        {"another code", otherCode, false},
+        {"a code that runs on past its twelve characters", codeRunningOn, false},
+        {"6 bytes", [](const QByteArray& r) { return GatewayPeer::Reply(r).left(6); }, false},
+        {"shorter than its payload", cutShort, false},
+        {"bad sum", badSum, false},
+        {"result 1", [](const QByteArray& r) { return GatewayPeer::Reply(r, 1); }, true},
+        {"status 1", [](const QByteArray& r) { return GatewayPeer::Reply(r, 0, 1); }, true},
         {"another operation", [](const QByteArray& r) {
              QByteArray other = r;
              other[7] = 1;
              return GatewayPeer::Reply(other);
-         }},
-        {"silence", nullptr},
+         }, false},
+        {"silence", nullptr, false},
     };
     for (const ReplyCase& c : cases) {
         GatewayPeer peer([&c](const QByteArray& r, int) -> std::optional<QByteArray> {
@@ -110,9 +111,15 @@ TEST(InternetGateway, RefusedOrBrokenRepliesFailEveryTry)
         CInternetGateway gateway(peer.Link(c.reply ? 5 : 0));
         QString code;
         EXPECT_FALSE(gateway.CreateUser(code, QStringLiteral("Rossi"), {}, {}, 60)) << c.what;
-        const std::vector<QByteArray> requests = peer.WaitForRequests(5);
-        ASSERT_EQ(requests.size(), 5u) << c.what;
-        EXPECT_EQ(ReadAnsiField(requests.back(), 8, 16), code) << c.what;
+        // A try left without its answer may have made a user: each such code is deleted again, once, since
+        // the gateway does not answer as it should.
+        const std::vector<QByteArray> requests = peer.WaitForRequests(c.answered ? 5 : 10);
+        ASSERT_EQ(requests.size(), c.answered ? 5u : 10u) << c.what;
+        EXPECT_EQ(ReadAnsiField(requests[4], 8, 16), code) << c.what;
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            EXPECT_EQ(GetU8(requests[i], 7), i < 5 ? GatewayPacket::kAddUser : GatewayPacket::kDeleteUser) << c.what;
+        for (std::size_t i = 5; i < requests.size(); ++i)
+            EXPECT_EQ(ReadAnsiField(requests[i], 8, 16), ReadAnsiField(requests[i - 5], 8, 16)) << c.what;
     }
 }
 
@@ -168,9 +175,35 @@ TEST(InternetGateway, CancelEndsTheTryUnderWayAndTheRest)
     gateway.Cancel();
     worker.join();
     EXPECT_FALSE(created);
-    EXPECT_EQ(peer.Requests().size(), 1u);
+    // The request went out: its user may exist, and its delete goes out without waiting for an answer.
+    const std::vector<QByteArray> requests = peer.WaitForRequests(2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(GetU8(requests[1], 7), GatewayPacket::kDeleteUser);
+    EXPECT_EQ(ReadAnsiField(requests[1], 8, 16), ReadAnsiField(requests[0], 8, 16));
     EXPECT_EQ(gateway.DeleteUser(QStringLiteral("A1B2C3D4E5F6")), 0);
-    EXPECT_EQ(peer.Requests().size(), 1u);
+    EXPECT_EQ(peer.Requests().size(), 2u);
+}
+
+TEST(InternetGateway, AUserWhoseAnswerWasLostIsDeletedOnceAnotherIsMade)
+{
+    // The first add's answer is lost; the second is accepted; deletes are refused once, then done.
+    GatewayPeer peer([](const QByteArray& r, int index) -> std::optional<QByteArray> {
+        if (index == 0)
+            return std::nullopt;
+        return GatewayPeer::Reply(r, index == 2 ? 1 : 0);
+    });
+    CInternetGateway gateway(peer.Link(1));
+    QString code;
+    ASSERT_TRUE(gateway.CreateUser(code, QStringLiteral("Rossi"), {}, {}, 60));
+    const std::vector<QByteArray> requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    const QString lost = ReadAnsiField(requests[0], 8, 16);
+    EXPECT_EQ(ReadAnsiField(requests[1], 8, 16), code);
+    EXPECT_NE(lost, code);
+    for (std::size_t i : {2u, 3u}) {
+        EXPECT_EQ(GetU8(requests[i], 7), GatewayPacket::kDeleteUser) << i;
+        EXPECT_EQ(ReadAnsiField(requests[i], 8, 16), lost) << i;
+    }
 }
 
 TEST(InternetGateway, AccessCodesAreRandomHexadecimalScrambled)

@@ -16,11 +16,13 @@
 #include "scriptedengineserver.h"
 #include "socketaddress.h"
 #include "scriptedstartupwindows.h"
+#include "settingsfile.h"
 #include "tempsuite.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <deque>
@@ -102,12 +104,17 @@ protected:
 
     void AddHotels(const QStringList& names)
     {
+        std::vector<HotelRecord> hotels(static_cast<std::size_t>(names.size()));
+        for (qsizetype i = 0; i < names.size(); ++i)
+            hotels[static_cast<std::size_t>(i)].name = names[i];
+        AddHotels(hotels);
+    }
+    void AddHotels(const std::vector<HotelRecord>& hotels)
+    {
         CHotelDatabase db(Parameters());
         ASSERT_EQ(db.Connect(kServer), kNoError);
         ASSERT_EQ(db.EnsureGlobalTable(HotelTable::kHotelConfiguration), kNoError);
-        for (const QString& name : names) {
-            HotelRecord hotel;
-            hotel.name = name;
+        for (HotelRecord hotel : hotels) {
             int id = 0;
             ASSERT_EQ(db.InsertHotel(hotel, 0, id), kNoError);
             ASSERT_EQ(db.RecreateRoomTable(id), kNoError);  // the wizard makes it with the hotel
@@ -331,6 +338,67 @@ TEST_P(LodgixStartupTest, FirstHotelByNameWithDefaultSeasons)
                            QStringLiteral("Caricamento dati Alfa"), QStringLiteral("Lettura impostazioni centralino")}));
     EXPECT_TRUE(QFile::exists(m_places.settingsFile));  // written with the defaults
     EXPECT_EQ(m_state->hotelSettings.latestCheckOutHour, 11);
+}
+
+TEST_P(LodgixStartupTest, ReceiptsAreHeadedWithTheHotelsOwnDataUntilOtherLinesAreWritten)
+{
+    AddOperators();
+    HotelRecord hotel;
+    hotel.name = QStringLiteral("Hotel Bellavista");
+    hotel.address = QStringLiteral("Lungomare 12");
+    hotel.postCode = QStringLiteral("47921");
+    hotel.city = QStringLiteral("Rimini");
+    hotel.province = QStringLiteral("RN");
+    hotel.phone1 = QStringLiteral("0541 555123");
+    hotel.country = QStringLiteral("Italia");
+    hotel.companyName = QStringLiteral("Bellavista S.r.l.");
+    hotel.vatNumber = QStringLiteral("01234567890");
+    AddHotels({hotel});
+    m_windows.logins = {kClerk};
+    ASSERT_EQ(Start(), kNoError) << m_windows.failureText.toStdString();
+    const std::array<QString, 4> expected = {QStringLiteral("Hotel Bellavista"), QStringLiteral("Lungomare 12"),
+                                             QStringLiteral("47921 Rimini (RN)"), QStringLiteral("0541 555123")};
+    EXPECT_EQ(m_state->printSettings.headerLines, expected);
+    PrintSettings stored;
+    HotelSettings settings;
+    ASSERT_EQ(LoadSettings(m_places.settingsFile, stored, settings), 1);
+    EXPECT_EQ(stored.headerLines, expected);
+
+    // Lines someone wrote stay as they are.
+    stored.headerLines[3] = QStringLiteral("www.bellavista.example");
+    ASSERT_TRUE(SaveSettings(m_places.settingsFile, stored, settings));
+    m_windows = ScriptedWindows();
+    m_windows.logins = {kClerk};
+    ASSERT_EQ(Start(), kNoError);
+    EXPECT_EQ(m_state->printSettings.headerLines[3], QStringLiteral("www.bellavista.example"));
+}
+
+TEST_P(LodgixStartupTest, AnUnreadableSettingsFileIsKeptAsideAndTheStartSaysSo)
+{
+    PrepareReturningStart();
+    QFile broken(m_places.settingsFile);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    ASSERT_EQ(broken.write("not a settings file"), 19);
+    broken.close();
+    ASSERT_EQ(Start(), kNoError) << m_windows.failureText.toStdString();
+    ASSERT_EQ(m_windows.messages.size(), 1);
+    const QString shown = m_windows.messages.front();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Il file delle impostazioni %1 non è leggibile: è stato conservato come ")
+                                     .arg(m_places.settingsFile)))
+        << shown.toStdString();
+    const QStringList aside = QDir(QFileInfo(m_places.settingsFile).path())
+                                  .entryList({QStringLiteral("LodgixSettings.cfg.*.unreadable")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(shown.contains(aside.front()));
+    QFile kept(QFileInfo(m_places.settingsFile).dir().filePath(aside.front()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("not a settings file"));
+    EXPECT_EQ(QFileInfo(m_places.settingsFile).size(), 1048);  // the defaults
+    // The next start reads the file it wrote and says nothing.
+    m_windows = ScriptedWindows();
+    m_windows.logins = {kClerk};
+    ASSERT_EQ(Start(), kNoError);
+    EXPECT_TRUE(m_windows.messages.isEmpty());
 }
 
 TEST_P(LodgixStartupTest, DefaultRoomServicesComeOnlyWithANewTable)

@@ -148,7 +148,7 @@ void AdminCommands::DeleteRoom()
     ReloadRooms();
 }
 
-void AdminCommands::ShowList(short mode)
+void AdminCommands::ShowList(int mode)
 {
     CConfigListDlg dialog(mode, *m_state.database, m_parent);
     dialog.exec();
@@ -156,7 +156,7 @@ void AdminCommands::ShowList(short mode)
 
 void AdminCommands::OperatorList()
 {
-    ShowList(static_cast<short>(m_state.currentOperator.id));
+    ShowList(m_state.currentOperator.id);
 }
 
 void AdminCommands::RoomFeatureList() { ShowList(CConfigListDlg::kFeatures); }

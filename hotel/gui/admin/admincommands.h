@@ -74,7 +74,7 @@ private:
     // The room table read again after a change, with everything that keeps a copy of it.
     void ReloadRooms();
     int SelectedRoomIndex() const;
-    void ShowList(short mode);
+    void ShowList(int mode);
 
     LodgixState& m_state;
     QWidget* m_parent;

@@ -34,7 +34,7 @@ struct ModeLayout {
     unsigned newText, modifyText, lastText;
 };
 
-ModeLayout LayoutOf(short mode)
+ModeLayout LayoutOf(int mode)
 {
     const QString serviceName = LoadResString(kServiceNameString);
     const QString featureName = LoadResString(kFeatureNameString);
@@ -85,7 +85,7 @@ VatRate CellRate(const QString& text)
 
 }  // namespace
 
-CConfigListDlg::CConfigListDlg(short mode, CHotelDatabase& database, QWidget* parent)
+CConfigListDlg::CConfigListDlg(int mode, CHotelDatabase& database, QWidget* parent)
     : CLodgixDialog(parent), m_mode(mode), m_database(database), m_list(new CSortListCtrl(this))
 {
     setObjectName(QStringLiteral("CConfigListDlg"));

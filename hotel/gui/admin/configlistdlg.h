@@ -22,14 +22,15 @@ public:
     static constexpr int kModify = 1107;  // "Elimina" in the operators list
     static constexpr int kList = 1108;
     static constexpr int kLast = 1109;    // "Esci", "Applica" or, for the common areas, "Elimina"
-    static constexpr short kFeatures = -1;
-    static constexpr short kClientServices = -2;
-    static constexpr short kOptionalServices = -3;
-    static constexpr short kChooseFeatures = -4;
-    static constexpr short kChooseOptionalServices = -5;
-    static constexpr short kCommonAreas = -6;
+    // The lists other than the operators'; any mode of 0 or more is an operator's id, whole.
+    static constexpr int kFeatures = -1;
+    static constexpr int kClientServices = -2;
+    static constexpr int kOptionalServices = -3;
+    static constexpr int kChooseFeatures = -4;
+    static constexpr int kChooseOptionalServices = -5;
+    static constexpr int kCommonAreas = -6;
 
-    CConfigListDlg(short mode, CHotelDatabase& database, QWidget* parent = nullptr);
+    CConfigListDlg(int mode, CHotelDatabase& database, QWidget* parent = nullptr);
 
     // The choice modes: the ids ticked on opening, and after "Applica" the ticked ones in row order.
     void SetChosen(const std::vector<int>& ids);
@@ -52,7 +53,7 @@ private:
     void ModifyService(int row);
     void ModifyArea(int row);
 
-    short m_mode;
+    int m_mode;
     CHotelDatabase& m_database;
     std::vector<int> m_chosen;
     CSortListCtrl* m_list;

@@ -34,6 +34,8 @@ constexpr int kFirstHotelLabel = 1021;
 constexpr int kRoomCountLabel = 1035;
 constexpr int kHotelTextLength = 63;
 constexpr int kGridWidth = 660;
+// Where a price cell keeps its amount in cents.
+constexpr int kPriceRole = Qt::UserRole;
 constexpr int kListWidth = 320;
 constexpr int kListMargin = 2;
 constexpr int kDefaultServices[] = {1, 6, 7};
@@ -163,6 +165,8 @@ QWidget* CHotelConfigDlg::BuildRoomPage()
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Prices are entered through "Modifica prezzi" only: a cell shows its amount and is never typed in.
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setFixedWidth(kGridWidth);
     m_grid->horizontalHeader()->setMinimumSectionSize(10);
     for (int column = 0; column < 5; ++column)
@@ -171,8 +175,11 @@ QWidget* CHotelConfigDlg::BuildRoomPage()
         auto season = new QTableWidgetItem(CSeasonPricesDlg::SeasonName(kSeasons[row]));
         season->setFlags(season->flags() & ~Qt::ItemIsEditable);
         m_grid->setItem(row, 0, season);
-        for (int column = 1; column < 5; ++column)
-            m_grid->setItem(row, column, new QTableWidgetItem);
+        for (int column = 1; column < 5; ++column) {
+            auto price = new QTableWidgetItem;
+            price->setFlags(price->flags() & ~Qt::ItemIsEditable);
+            m_grid->setItem(row, column, price);
+        }
     }
     m_grid->setFixedHeight(m_grid->horizontalHeader()->sizeHint().height() + 3 * m_grid->rowHeight(0) + 4);
     m_modifyPrices = AddButton(page, kModifyPrices, LoadResString(kModifyPricesString));
@@ -267,7 +274,7 @@ void CHotelConfigDlg::LoadRoomPage()
     m_quality->SetValue(room.quality);
     for (int row = 0; row < 3; ++row) {
         for (int column = 1; column < 5; ++column)
-            m_grid->item(row, column)->setText(room.prices.Price(kSeasons[row], kGridTreatments[column - 1]).Text());
+            SetGridPrice(row, column, room.prices.Price(kSeasons[row], kGridTreatments[column - 1]));
     }
     m_grid->clearSelection();
     m_modifyPrices->setEnabled(false);
@@ -311,11 +318,8 @@ void CHotelConfigDlg::StoreRoomPage()
     room.pbx = std::max(m_pbx->currentIndex(), 0);
     room.extension = std::max(m_extension->currentIndex(), 0);
     for (int row = 0; row < 3; ++row) {
-        for (int column = 1; column < 5; ++column) {
-            Money price;  // a cell that is no amount counts as 0
-            Money::FromText(m_grid->item(row, column)->text().trimmed(), price);
-            room.prices.Price(kSeasons[row], kGridTreatments[column - 1]) = price;
-        }
+        for (int column = 1; column < 5; ++column)
+            room.prices.Price(kSeasons[row], kGridTreatments[column - 1]) = GridPrice(row, column);
     }
     room.vat = RateOf(m_vat->GetValue());
     room.quality = static_cast<int>(m_quality->GetValue());
@@ -440,6 +444,19 @@ void CHotelConfigDlg::OnModifyServices(bool optional)
     FillServiceLists();
 }
 
+// A cell keeps its amount beside the text it shows, so that nothing is read back from a text.
+void CHotelConfigDlg::SetGridPrice(int row, int column, Money price)
+{
+    QTableWidgetItem* cell = m_grid->item(row, column);
+    cell->setText(price.Text());
+    cell->setData(kPriceRole, price.Cents());
+}
+
+Money CHotelConfigDlg::GridPrice(int row, int column) const
+{
+    return Money::FromCents(m_grid->item(row, column)->data(kPriceRole).toLongLong());
+}
+
 void CHotelConfigDlg::OnModifyPrices()
 {
     const QList<QTableWidgetItem*> selected = m_grid->selectedItems();
@@ -448,11 +465,11 @@ void CHotelConfigDlg::OnModifyPrices()
     const int row = selected.first()->row();
     CSeasonPricesDlg::Prices prices;
     for (int column = 1; column < 5; ++column)
-        Money::FromText(m_grid->item(row, column)->text().trimmed(), prices[static_cast<std::size_t>(column - 1)]);
+        prices[static_cast<std::size_t>(column - 1)] = GridPrice(row, column);
     CSeasonPricesDlg dialog(kSeasons[row], prices, this);
     if (dialog.exec() == QDialog::Accepted) {
         for (int column = 1; column < 5; ++column)
-            m_grid->item(row, column)->setText(dialog.Result()[static_cast<std::size_t>(column - 1)].Text());
+            SetGridPrice(row, column, dialog.Result()[static_cast<std::size_t>(column - 1)]);
     }
     m_grid->clearSelection();
     m_modifyPrices->setEnabled(false);

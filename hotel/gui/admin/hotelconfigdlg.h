@@ -81,6 +81,8 @@ private:
     void OnBack();
     void OnModifyServices(bool optional);
     void OnModifyPrices();
+    void SetGridPrice(int row, int column, Money price);
+    Money GridPrice(int row, int column) const;
     bool SaveNewHotel();
     bool SaveRoom();
     bool Ask(unsigned question);

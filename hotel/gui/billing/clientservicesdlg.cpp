@@ -182,6 +182,8 @@ void CClientServicesDlg::OnNewService()
     const int free = CheckInRecord::kMaxServices - m_stay.serviceCount;
     if (dialog.Quantity() > free) {
         LodgixMessageBox(this, LoadResString(kTooManyServicesString).arg(free), QMessageBox::Critical);
+        if (dialog.Sold())
+            RemoveGatewayUser(dialog.Description());
         return;
     }
     for (int unit = 0; unit < dialog.Quantity(); ++unit) {

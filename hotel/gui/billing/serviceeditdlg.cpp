@@ -90,7 +90,15 @@ CServiceEditDlg::CServiceEditDlg(Mode mode, int guestId, CHotelDatabase& databas
     ShowPresets();
 }
 
-CServiceEditDlg::~CServiceEditDlg() { StopSale(); }
+CServiceEditDlg::~CServiceEditDlg()
+{
+    StopSale();
+    // An access the gateway made that the window never handed on would stay open unbilled.
+    if (m_outcome.created && !m_sold) {
+        CInternetGateway gateway(m_link.value_or(GatewayLink::FromRegistry()));
+        gateway.DeleteUser(m_outcome.code);
+    }
+}
 
 void CServiceEditDlg::SetDescription(const QString& description)
 {
@@ -209,33 +217,41 @@ bool CServiceEditDlg::StartSale(const QString& description, int hours)
         guest.birthPlace + QStringLiteral(", ") + QLocale().toString(guest.dateOfBirth, QLocale::ShortFormat);
     const QString document = guest.documentType + QLatin1Char(' ') + guest.documentNumber;
     m_gateway = std::make_unique<CInternetGateway>(m_link.value_or(GatewayLink::FromRegistry()));
+    m_outcome = SaleOutcome();
+    m_saleAnswered = false;
     SetWaiting(true);
     m_worker = std::thread([this, gateway = m_gateway.get(), name = guest.name, birth, document, description, hours] {
         QString code;
         const bool created = gateway->CreateUser(code, name, birth, document, hours * kMinutesPerHour);
-        // Handled on the dialog's thread; dropped with the dialog, whose end joins this thread first.
-        QMetaObject::invokeMethod(
-            this, [this, created, code, name, description, hours] { OnSaleEnded(created, code, name, description, hours); },
-            Qt::QueuedConnection);
+        m_outcome = SaleOutcome{created, code, name, description, hours};
+        m_saleAnswered = true;
+        // Taken on the dialog's thread, unless a Cancel or the dialog's end joined this thread first and
+        // took the outcome then.
+        QMetaObject::invokeMethod(this, [this] { OnSaleEnded(); }, Qt::QueuedConnection);
     });
     return true;
 }
 
-void CServiceEditDlg::OnSaleEnded(bool created, const QString& code, const QString& guestName,
-                                  const QString& description, int hours)
+void CServiceEditDlg::OnSaleEnded()
 {
     if (!IsSelling())
-        return;  // cancelled meanwhile: the dialog has ended
+        return;  // taken already
     JoinSale();
     SetWaiting(false);
-    if (!created)
+    if (!m_outcome.created)
         return;  // refused: the clerk may try again or cancel
-    m_accessCode = code;
-    m_guestName = guestName;
+    RecordSale();
+}
+
+void CServiceEditDlg::RecordSale()
+{
+    const int hours = m_outcome.hours;
+    m_accessCode = m_outcome.code;
+    m_guestName = m_outcome.guestName;
     m_hours = hours;
     m_sold = true;
     m_price = Money::FromCents(m_price.Cents() * hours);
-    m_description = description + QStringLiteral(" (") + code + QLatin1Char(')');
+    m_description = m_outcome.description + QStringLiteral(" (") + m_outcome.code + QLatin1Char(')');
     m_quantity = 1;
     m_descriptionEdit->setText(m_description);
     m_priceEdit->SetValue(EditValue(m_price));
@@ -277,8 +293,16 @@ void CServiceEditDlg::SetWaiting(bool waiting)
 
 void CServiceEditDlg::reject()
 {
-    // Cancel during a sale stops the gateway: the clerk gives up the access.
-    StopSale();
+    // Cancel during a sale stops the gateway: the clerk gives up the access. One the gateway accepted
+    // before the Cancel reached it is the guest's already, and is billed.
+    if (IsSelling()) {
+        StopSale();
+        SetWaiting(false);
+        if (m_outcome.created) {
+            RecordSale();
+            return;
+        }
+    }
     CLodgixDialog::reject();
 }
 

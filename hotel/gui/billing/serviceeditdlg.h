@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 #include <memory>
 #include <optional>
 #include <thread>
@@ -35,7 +37,9 @@ class CInternetGateway;
 // In client-services mode a service named exactly "Internet access" is a sale: the quantity is the number
 // of hours, the price that of one hour. After the clerk's confirmation the gateway creates the guest's
 // user on a worker thread while the dialog waits, its window still answering; Cancel stops the gateway and
-// closes the dialog. A sold access comes back as one unit named "Internet access (code)" priced hours x
+// closes the dialog. A user the gateway accepted is never left behind: a Cancel that comes after the
+// gateway's acceptance bills the access all the same (the guest has it), and a window that ends without
+// taking it deletes it again. A sold access comes back as one unit named "Internet access (code)" priced hours x
 // price. In plain mode that name is an ordinary line.
 class CServiceEditDlg : public CLodgixDialog {
     Q_OBJECT
@@ -79,6 +83,8 @@ public:
 
     // True while the gateway is creating the user.
     bool IsSelling() const { return m_worker.joinable(); }
+    // True once the gateway's answer is in, also before the window has taken it.
+    bool SaleAnswered() const { return m_saleAnswered; }
 
 public slots:
     void reject() override;
@@ -89,8 +95,8 @@ private:
     void OnCatalogueChosen(int index);
     void OnOk();
     bool StartSale(const QString& description, int hours);
-    void OnSaleEnded(bool created, const QString& code, const QString& guestName, const QString& description,
-                     int hours);
+    void OnSaleEnded();
+    void RecordSale();
     void JoinSale();
     void StopSale();
     void SetWaiting(bool waiting);
@@ -121,8 +127,19 @@ private:
     QPushButton* m_ok;
     QPushButton* m_cancel;
 
+    // What the gateway did with a sale: written by the worker before it ends, read after it was joined.
+    struct SaleOutcome {
+        bool created = false;
+        QString code;
+        QString guestName;
+        QString description;
+        int hours = 0;
+    };
+
     std::unique_ptr<CInternetGateway> m_gateway;  // of the sale under way
     std::thread m_worker;
+    SaleOutcome m_outcome;
+    std::atomic<bool> m_saleAnswered{false};
     std::vector<std::pair<QWidget*, bool>> m_enabledBeforeSale;
 };
 

@@ -1,6 +1,7 @@
 #include "documentchoicedlg.h"
 
 #include "stringtable.h"
+#include "windowtitle.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -47,6 +48,7 @@ CDocumentChoiceDlg::CDocumentChoiceDlg(const QStringList& entries, QWidget* pare
     buttons->addWidget(ok);
     buttons->addWidget(other);
     layout->addLayout(buttons);
+    KeepTitleWhole(*this);
 }
 
 void CDocumentChoiceDlg::closeEvent(QCloseEvent* event)

@@ -5,6 +5,9 @@
 #include "roomarray.h"
 #include "staybilling.h"
 
+#include <algorithm>
+#include <span>
+
 namespace lodgix {
 
 namespace {
@@ -38,10 +41,12 @@ bool MeetsCondition(int value, quint8 comparison, int wanted)
 }
 
 std::vector<RoomRecord> GroupBookingRooms(CHotelDatabase& database, int hotelId, const std::vector<RoomRecord>& rooms,
-                                          const GroupSearchRecord& search)
+                                          int roomCount, const GroupSearchRecord& search)
 {
     std::vector<RoomRecord> found;
-    for (const RoomRecord& room : rooms) {
+    // Rooms past the count are beyond the PBXs' extension capacity: the desk does not use them.
+    const auto inUse = std::min(rooms.size(), static_cast<std::size_t>(std::max(roomCount, 0)));
+    for (const RoomRecord& room : std::span(rooms).first(inUse)) {
         if (!MeetsCondition(room.quality, search.qualityComparison, search.quality) ||
             !MeetsCondition(room.bedrooms, search.bedsComparison, search.beds))
             continue;
@@ -100,7 +105,7 @@ bool RunGroupBooking(QWidget* parent, LodgixState& state)
     CGroupBookingDlg searchDialog(search, state.database.get(), parent);
     if (searchDialog.exec() != QDialog::Accepted)
         return false;
-    std::vector<RoomRecord> rooms = GroupBookingRooms(*state.database, state.hotelId, state.rooms, search);
+    std::vector<RoomRecord> rooms = GroupBookingRooms(*state.database, state.hotelId, state.rooms, state.roomCount, search);
     if (rooms.empty()) {
         LodgixMessageBox(parent, kNoRoomText, QMessageBox::Critical);
         return false;

@@ -9,11 +9,11 @@ class QWidget;
 
 namespace lodgix {
 
-// The rooms of the table, in table order, that are free on every night of the search (no booking, no
-// unavailable period, no stay, checked out or not, touches them) and meet its quality, beds and service
-// conditions.
+// The rooms in use (the first `roomCount` of the table, in table order) that are free on every night of the
+// search (no booking, no unavailable period, no stay, checked out or not, touches them) and meet its
+// quality, beds and service conditions.
 std::vector<RoomRecord> GroupBookingRooms(CHotelDatabase& database, int hotelId, const std::vector<RoomRecord>& rooms,
-                                          const GroupSearchRecord& search);
+                                          int roomCount, const GroupSearchRecord& search);
 // Whether a value meets a condition of the search (kind 0 or an unknown kind: no condition).
 bool MeetsCondition(int value, quint8 comparison, int wanted);
 // The wanted services that cost something, in the search's order: a booking's optional services.

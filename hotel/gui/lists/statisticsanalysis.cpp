@@ -22,18 +22,18 @@ void Add(std::vector<StatisticItem>& items, int key, int days, Money amount)
         AddStatisticItem(StatisticItem{key, days, amount, 1}, items);
 }
 
-// The amounts paid by the payers of the stay's documents of one kind; a stay whose first document names no
-// payer counts its first total for `fallback`.
+// The amounts paid by the payers of the stay's documents of one kind. A first document that names no payer
+// counts its total for `fallback`; the later documents count for their own payers all the same.
 void AddPaidAmounts(std::vector<StatisticItem>& items, const CheckInRecord& stay, bool (*ofKind)(const StayDocument&),
                     int fallback)
 {
-    if (stay.documents[0].billId == 0) {
-        Add(items, fallback, 0, stay.documents[0].total);
-        return;
-    }
-    for (const StayDocument& document : stay.documents)
-        if (document.billId != 0 && ofKind(document))
+    for (std::size_t slot = 0; slot < stay.documents.size(); ++slot) {
+        const StayDocument& document = stay.documents[slot];
+        if (slot == 0 && document.billId == 0)
+            Add(items, fallback, 0, document.total);
+        else if (document.billId != 0 && ofKind(document))
             Add(items, document.billId, 0, document.total);
+    }
 }
 
 QString Decimal(double value)

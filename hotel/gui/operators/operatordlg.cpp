@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <initializer_list>
+
 namespace {
 
 constexpr unsigned kPasswordString = 2044;        // "Password"
@@ -61,6 +63,7 @@ COperatorDlg::COperatorDlg(bool forcedAdministrator, OldPasswordCheck oldPasswor
     m_administrator->setVisible(!change);
 
     auto ok = new QPushButton(LoadResString(kOkButtonString), this);
+    m_ok = ok;
     ok->setObjectName(Id(kOk));
     auto cancel = new QPushButton(LoadResString(kCancelString), this);
     cancel->setObjectName(Id(kCancel));
@@ -100,19 +103,62 @@ bool COperatorDlg::Administrator() const
     return !IsChangeMode() && m_administrator->isChecked();
 }
 
-bool COperatorDlg::IsAcceptable() const
+COperatorDlg::~COperatorDlg()
 {
-    if (m_password->text().isEmpty() || m_repeat->text() != m_password->text())
-        return false;
-    // The old password is checked against the stored one, exactly (letter case counts).
-    return IsChangeMode() ? m_oldPasswordCheck(m_firstText->text()) : !m_firstText->text().isEmpty();
+    if (m_checker.joinable())
+        m_checker.join();
 }
 
 void COperatorDlg::OnOk()
 {
-    if (IsAcceptable()) {
+    if (IsChecking())
+        return;
+    const bool typedTwice = !m_password->text().isEmpty() && m_repeat->text() == m_password->text();
+    if (!typedTwice || (!IsChangeMode() && m_firstText->text().isEmpty())) {
+        LodgixMessageBox(this, kWrongDataString, QMessageBox::Critical);
+        return;
+    }
+    if (!IsChangeMode()) {
         accept();
         return;
     }
-    LodgixMessageBox(this, kWrongDataString, QMessageBox::Critical);
+    // The old password is checked against the stored one, exactly (letter case counts).
+    SetChecking(true);
+    m_checker = std::thread([this, check = m_oldPasswordCheck, typed = m_firstText->text()] {
+        const bool matches = check(typed);
+        // Dropped when the dialog is gone; its end joins this thread first.
+        QMetaObject::invokeMethod(this, [this, matches] { OnOldPasswordChecked(matches); }, Qt::QueuedConnection);
+    });
+}
+
+void COperatorDlg::OnOldPasswordChecked(bool matches)
+{
+    if (!IsChecking())
+        return;  // cancelled meanwhile
+    m_checker.join();
+    SetChecking(false);
+    if (matches)
+        accept();
+    else
+        LodgixMessageBox(this, kWrongDataString, QMessageBox::Critical);
+}
+
+void COperatorDlg::SetChecking(bool checking)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{m_firstText, m_password, m_repeat, m_ok})
+        control->setEnabled(!checking);
+    if (checking)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void COperatorDlg::reject()
+{
+    // A check cannot be stopped midway; Cancel waits for its end and drops its answer.
+    if (IsChecking()) {
+        m_checker.join();
+        SetChecking(false);
+    }
+    CLodgixDialog::reject();
 }

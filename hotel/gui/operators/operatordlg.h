@@ -3,14 +3,17 @@
 #include "lodgixdialog.h"
 
 #include <functional>
+#include <thread>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 // A new operator (user name, password twice, administrator), or a change of the logged-in operator's
 // password (old password, new password twice). The dialog checks what it can before it closes with OK;
-// message 2050 otherwise, and it stays open with what was typed.
+// message 2050 otherwise, and it stays open with what was typed. The old password is checked on a thread
+// of its own, the window answering meanwhile with its fields and OK disabled.
 class COperatorDlg : public CLodgixDialog {
     Q_OBJECT
 public:
@@ -25,25 +28,35 @@ public:
     static constexpr int kAdministrator = 1098;
     static constexpr int kMaxLength = 63;
 
-    // Whether a typed old password is the logged-in operator's (checked against the stored one).
+    // Whether a typed old password is the logged-in operator's (checked against the stored one). It runs on
+    // the dialog's worker thread: it must not touch the window's database connection.
     using OldPasswordCheck = std::function<bool(const QString& typed)>;
 
     // A new operator; a forced administrator has the box ticked and disabled.
     explicit COperatorDlg(bool forcedAdministrator, QWidget* parent = nullptr);
     // A change of password.
     explicit COperatorDlg(OldPasswordCheck oldPasswordCheck, QWidget* parent = nullptr);
+    ~COperatorDlg() override;
 
     bool IsChangeMode() const { return static_cast<bool>(m_oldPasswordCheck); }
     QString UserName() const;
     QString Password() const;
     bool Administrator() const;
+    // True while the old password is being checked.
+    bool IsChecking() const { return m_checker.joinable(); }
+
+public slots:
+    void reject() override;
 
 private:
     COperatorDlg(bool forcedAdministrator, OldPasswordCheck oldPasswordCheck, QWidget* parent);
     void OnOk();
-    bool IsAcceptable() const;
+    void OnOldPasswordChecked(bool matches);
+    void SetChecking(bool checking);
 
     OldPasswordCheck m_oldPasswordCheck;
+    std::thread m_checker;
+    QPushButton* m_ok = nullptr;
     QLineEdit* m_firstText;
     QLineEdit* m_password;
     QLineEdit* m_repeat;

@@ -4,6 +4,7 @@
 #include "lodgixmessagebox.h"
 #include "lodgixstate.h"
 #include "operatordlg.h"
+#include "operatorpassword.h"
 #include "stringtable.h"
 
 namespace lodgix {
@@ -29,13 +30,14 @@ CLoginDlg::Texts HotelLoginTexts()
 
 bool ChangeOperatorPassword(CHotelDatabase& database, const CurrentOperator& current, QWidget* parent)
 {
-    COperatorDlg dialog(
-        [&database, &current](const QString& typed) {
-            bool administrator = false;
-            int id = 0;
-            return database.CheckOperatorLogin(current.userName, typed, administrator, id) && id == current.id;
-        },
-        parent);
+    // The stored form is read here, on the window's connection; the dialog compares it with what is typed on
+    // a thread of its own, since the comparison derives a key for a second or two.
+    QString stored;
+    if (!database.LoadOperatorPassword(current.id, stored)) {
+        LodgixMessageBox(parent, kPasswordNotChangedString, QMessageBox::Critical);
+        return false;
+    }
+    COperatorDlg dialog([stored](const QString& typed) { return OperatorPasswordMatches(stored, typed); }, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (database.ChangeOperatorPassword(current.id, dialog.Password()) != 0) {

@@ -2,6 +2,7 @@
 
 #include "lodgixdialog.h"
 #include "stringtable.h"
+#include "windowtitle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,6 +41,7 @@ CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent), m_password(new QL
     buttons->addWidget(ok);
     layout->addLayout(buttons);
     m_password->setFocus();
+    KeepTitleWhole(*this);
 }
 
 QString CPasswordDlg::Password() const

@@ -209,11 +209,9 @@ int PrintBillTableLine(QPainter& painter, const PrintSettings& settings, const D
         summaryCells({LoadResString(kPaymentText), LoadResString(kNetText), LoadResString(kTaxText),
                       LoadResString(kTotalText), LoadResString(kSignatureText)});
     } else if (index == lines + 13) {
+        // Receipt and invoice alike: the summary's headings promise the net amount and the tax.
         const Totals totals = SumLines(document);
-        if (invoice)
-            summaryCells({document.paymentType, totals.net.Text(), totals.tax.Text(), totals.gross.Text(), {}});
-        else
-            summaryCells({document.paymentType, {}, {}, totals.gross.Text(), {}});
+        summaryCells({document.paymentType, totals.net.Text(), totals.tax.Text(), totals.gross.Text(), {}});
         DrawRule(painter, left, y + height, left + width, y + height);
     }
     return height;

@@ -2,6 +2,8 @@
 // stay, the room limit of the PBXs, the change of operator, the hotel settings' stores and the
 // access-control program.
 #include "admincommands.h"
+#include "configlistdlg.h"
+#include "sortlistctrl.h"
 #include "hotelconfigdlg.h"
 #include "hotelpbxtest.h"
 #include "language.h"
@@ -225,6 +227,29 @@ TEST_P(AdminCommandsTest, SettingsThatCannotBeStoredChangeNothing)
     EXPECT_EQ(stored, m_state.seasons);
     EXPECT_TRUE(QFile::exists(m_state.settingsFile));
     EXPECT_EQ(m_refreshes, 1);
+}
+
+TEST_P(AdminCommandsTest, TheOperatorListKnowsTheLoggedInOperatorWhateverItsId)
+{
+    // Ids past a 16-bit number: 65535 would be the room features' mode, 40000 another negative one.
+    for (const int id : {40000, 65535}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(Catalog().Execute(
+            QStringLiteral("UPDATE Operatori SET IDOperatore = %1 WHERE IDOperatore = %2").arg(id).arg(m_state.currentOperator.id)));
+        m_state.currentOperator.id = id;
+        QString title;
+        QStringList rows;
+        ModalScript script({[&](QDialog* shown) {
+            title = shown->windowTitle();
+            auto list = qobject_cast<CConfigListDlg*>(shown);
+            ASSERT_TRUE(list);
+            for (int row = 0; row < list->List().ItemCount(); ++row)
+                rows << list->List().ItemText(row, 0);
+        }});
+        Commands().OperatorList();
+        EXPECT_EQ(title, QStringLiteral("Lista operatori"));
+        EXPECT_EQ(rows, QStringList{QStringLiteral("admin (CONNESSO)")});
+    }
 }
 
 TEST_P(AdminCommandsTest, TheAccessManagerIsStartedWithItsToken)

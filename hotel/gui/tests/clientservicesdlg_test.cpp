@@ -279,6 +279,25 @@ TEST_P(ClientServicesTest, SoldAccessThatCannotBeChargedIsRemovedFromTheGateway)
     EXPECT_EQ(m_print.list, nullptr) << "no ticket";
 }
 
+TEST_P(ClientServicesTest, SoldAccessForAStayWithoutRoomIsRemovedFromTheGateway)
+{
+    AddServices(40);
+    m_stay = Stored();
+    GatewayPeer peer([](const QByteArray& request, int) { return GatewayPeer::Reply(request); });
+    CClientServicesDlg window(m_state, m_links, m_stay);
+    window.SetGatewayLink(peer.Link());
+    window.show();
+    ModalScript script({Edit(kInternet, 2.0, 1), ModalScript::Yes(), ModalScript::Ok()});
+    window.OnNewService();  // the command, whatever state its button is in
+    EXPECT_EQ(script.Boxes(), (QStringList{QStringLiteral("%1 1 ore").arg(LoadResString(2325)),
+                                           QStringLiteral("Il soggiorno ha posto soltanto per altri 0 servizi.")}));
+    const std::vector<QByteArray> requests = peer.WaitForRequests(2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].at(7), 1) << "a delete";
+    EXPECT_EQ(requests[1].mid(8, 12), requests[0].mid(8, 12));
+    EXPECT_EQ(Stored().serviceCount, 40);
+}
+
 TEST_P(ClientServicesTest, ModifyRewritesTheSlot)
 {
     AddServices(2);

@@ -62,7 +62,7 @@ protected:
 TEST_P(ConfigListTest, EveryModeShowsItsTitleAndButtonsUnclipped)
 {
     struct ModeCase {
-        short mode;
+        int mode;
         const char* title;
         const char* last;
         int columns;
@@ -103,7 +103,7 @@ TEST_P(ConfigListTest, TheLoggedInOperatorIsMarkedAndCannotBeDeleted)
     int other = 0;
     ASSERT_EQ(Db().InsertOperator(QStringLiteral("admin"), QStringLiteral("Segreta1"), true, me), kNoError);
     ASSERT_EQ(Db().InsertOperator(QStringLiteral("mario"), QStringLiteral("Segreta2"), false, other), kNoError);
-    CConfigListDlg dialog(static_cast<short>(me), Db());
+    CConfigListDlg dialog(me, Db());
     dialog.show();
     const int own = Row(dialog, QStringLiteral("admin (CONNESSO)"));
     ASSERT_GE(own, 0);

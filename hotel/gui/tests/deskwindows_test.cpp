@@ -2,6 +2,7 @@
 // print options dialog, on each backend where they read the database.
 #include "clippedtextcheck.h"
 #include "documentchoicedlg.h"
+#include "windowtitle.h"
 #include "documentfiles.h"
 #include "frontdesklistdlg.h"
 #include "groupbookingcommand.h"
@@ -101,6 +102,20 @@ TEST(StatisticsAnalysis, ItemsAndRows)
     const auto fallback = AccumulateStatistics({noPayer}, AnalysisBy::kCustomer, AnalysisOutput::kAmounts);
     ASSERT_EQ(fallback.size(), 1u);
     EXPECT_EQ(fallback[0].key, 7) << "no payer: the first guest";
+    // The later documents still count for their payers, each of its own kind.
+    noPayer.documents[1] = {8, QStringLiteral("Recv202600002.psx"), QStringLiteral("Contanti"), Money::FromCents(2500)};
+    noPayer.documents[2] = {9, QStringLiteral("Fatt202600002.psx"), QStringLiteral("Bonifico"), Money::FromCents(4000)};
+    noPayer.documents[3] = {7, QStringLiteral("Recv202600003.psx"), QStringLiteral("Contanti"), Money::FromCents(500)};
+    const auto customers = AccumulateStatistics({noPayer}, AnalysisBy::kCustomer, AnalysisOutput::kAmounts);
+    ASSERT_EQ(customers.size(), 2u);
+    EXPECT_EQ(customers[0].key, 7);
+    EXPECT_EQ(customers[0].amount, Money::FromCents(12000 + 500));
+    EXPECT_EQ(customers[1].key, 8);
+    EXPECT_EQ(customers[1].amount, Money::FromCents(2500));
+    const auto companies = AccumulateStatistics({noPayer}, AnalysisBy::kCompany, AnalysisOutput::kAmounts);
+    ASSERT_EQ(companies.size(), 1u);
+    EXPECT_EQ(companies[0].key, 9);
+    EXPECT_EQ(companies[0].amount, Money::FromCents(12000 + 4000));
 
     const auto rooms = AccumulateStatistics(stays, AnalysisBy::kRoom, AnalysisOutput::kDays);
     const AnalysisResult result = AnalysisRows(rooms, AnalysisOutput::kDays, [](int key) -> std::optional<QString> {
@@ -148,6 +163,21 @@ TEST(DocumentChoice, OnlyOkLeavesWithTheFirstEntryUnlessAnotherIsPicked)
     Find<QPushButton>(dialog, CDocumentChoiceDlg::kOk)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Selected(), 0);
+}
+
+TEST(DocumentChoice, ItsTitleBarHasRoomForTheWholeTitleInBothLanguages)
+{
+    for (int language : {1, 2}) {
+        SetLanguage(language);
+        CDocumentChoiceDlg dialog({QStringLiteral("Uno")});
+        dialog.show();
+        EXPECT_GE(dialog.width(), TitleBarWidth(dialog)) << dialog.windowTitle().toStdString();
+        dialog.adjustSize();
+        EXPECT_GE(dialog.width(), TitleBarWidth(dialog)) << "a layout pass keeps it";
+        CheckShown(dialog, QStringLiteral("document_choice_title"));
+        Find<QPushButton>(dialog, CDocumentChoiceDlg::kOk)->click();
+    }
+    SetLanguage(1);
 }
 
 TEST(HotelPrintOptions, RefusesWhatDoesNotFitAndTheTextFontIsTheOneAt960)
@@ -225,6 +255,7 @@ protected:
         m_state.currentOperator = {QStringLiteral("mario"), true, 1};
         ASSERT_EQ(Db().LoadRooms(m_hotel, m_state.rooms), kNoError);
         ASSERT_EQ(m_state.rooms.size(), 4u);
+        m_state.roomCount = 4;
         m_links.owner = &m_notices;
         m_links.print = &m_print;
     }
@@ -326,6 +357,50 @@ TEST_P(DeskWindowsTest, CheckOutListAsksForTheSelectedStaysDocument)
     CheckShown(window, QStringLiteral("list_checkout"));
     Find<QPushButton>(window, CFrontDeskListDlg::kCancel)->click();
     EXPECT_EQ(m_notices.seen.back().first, DeskWindowLinks::kCloseWindows);
+}
+
+TEST_P(DeskWindowsTest, CheckOutListDetailsNumberOnlyTheLaterDocuments)
+{
+    const int guest = Guest(QStringLiteral("Neri Luca"), QStringLiteral("Roma"));
+    CompanyRecord company;
+    company.companyName = QStringLiteral("Viaggi S.r.l.");
+    int companyId = 0;
+    ASSERT_EQ(Db().InsertCompany(company, companyId), kNoError);
+    const QDate today = QDate::currentDate();
+    const OleDate start = OleDate::FromDateTime(QDate(today.year(), today.month(), 1).startOfDay());
+    CheckInRecord stay = Stay(RoomId("102"), start, start, {guest, 0, 0, 0});
+    stay.documents[0] = {guest, QStringLiteral("Recv202600003.psx"), QStringLiteral("Contanti"), Money::FromCents(8000)};
+    stay.documents[1] = {companyId, QStringLiteral("Fatt202600007.psx"), QStringLiteral("Bonifico"),
+                         Money::FromCents(1250)};
+    ClosedStay(stay);
+    CFrontDeskListDlg window(m_state, m_links, CFrontDeskListDlg::kCheckOutList, 0);
+    window.OnRefresh();
+    ASSERT_EQ(window.List().ItemCount(), 1);
+    window.List().setCurrentItem(window.List().topLevelItem(0));
+    const QListWidget* details = Find<QListWidget>(window, CFrontDeskListDlg::kDetails);
+    QStringList lines;
+    for (int i = 0; i < details->count(); ++i)
+        lines << details->item(i)->text();
+    const QStringList expected = {
+        QStringLiteral("Cliente 1: Neri Luca"),
+        QStringLiteral("Tipo documento: Ricevuta fiscale"),
+        QStringLiteral("Numero: 3 / 2026"),
+        QStringLiteral("Cliente: Neri Luca"),
+        QStringLiteral("Importo: 80.00"),
+        QStringLiteral("Metodo di pagamento: Contanti"),
+        QStringLiteral("Tipo documento2: Fattura"),
+        QStringLiteral("Numero2: 7 / 2026"),
+        QStringLiteral("Azienda2: Viaggi S.r.l."),
+        QStringLiteral("Importo2: 12.50"),
+        QStringLiteral("Metodo di pagamento2: Bonifico"),
+    };
+    ASSERT_GE(lines.size(), 5 + expected.size() + 2) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines.mid(5, expected.size()), expected) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Camera: 102"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("Data di partenza: "))) << lines[4].toStdString();
+    const QString clerk = Db().GetOperatorName(1);
+    EXPECT_EQ(lines.mid(5 + expected.size()), (QStringList{QStringLiteral("Operatore Check in: ") + clerk,
+                                                           QStringLiteral("Operatore Check out: ") + clerk}));
 }
 
 TEST_P(DeskWindowsTest, BookingListShowsTheBookingsOfThePeriod)
@@ -445,13 +520,18 @@ TEST_P(DeskWindowsTest, GroupSearchFindsFreeRoomsThatMeetItsConditions)
     ClosedStay(Stay(RoomId("101"), first.AddDays(-3), first.AddDays(-1), {guest, 0, 0, 0}));
     ClosedStay(Stay(RoomId("102"), first.AddDays(1), first.AddDays(1), {guest, 0, 0, 0}));
     search.wantedIds = {m_feature};
-    std::vector<RoomRecord> rooms = GroupBookingRooms(*m_state.database, m_hotel, m_state.rooms, search);
+    std::vector<RoomRecord> rooms = GroupBookingRooms(*m_state.database, m_hotel, m_state.rooms, m_state.roomCount, search);
     ASSERT_EQ(rooms.size(), 2u);  // 101 and 104 have the sea view; 102 is taken
+    EXPECT_EQ(rooms[0].label, QStringLiteral("101"));
+    EXPECT_EQ(rooms[1].label, QStringLiteral("104"));
+    // The PBXs serve three rooms: the fourth is not in use and is not offered.
+    rooms = GroupBookingRooms(*m_state.database, m_hotel, m_state.rooms, 3, search);
+    ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].label, QStringLiteral("101"));
 
     search.bedsComparison = GroupSearchRecord::kEqual;
     search.beds = 2;
-    rooms = GroupBookingRooms(*m_state.database, m_hotel, m_state.rooms, search);
+    rooms = GroupBookingRooms(*m_state.database, m_hotel, m_state.rooms, m_state.roomCount, search);
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].label, QStringLiteral("101"));
 

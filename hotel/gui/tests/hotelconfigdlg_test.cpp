@@ -9,15 +9,19 @@
 #include "language.h"
 #include "modalscript.h"
 #include "numericedit.h"
+#include "seasonpricesdlg.h"
 #include "sortlistctrl.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace lodgix {
 namespace {
@@ -63,6 +67,28 @@ protected:
         ModalScript script(std::move(answers));
         Button(dialog, CHotelConfigDlg::kNext)->click();
         return script.Boxes();
+    }
+
+    // Types a grid row's four prices in the season price dialog that "Modifica prezzi" opens; an empty text
+    // leaves that price as it was.
+    static void EnterPrices(CHotelConfigDlg& dialog, int row, std::array<const char*, 4> typed)
+    {
+        Grid(dialog)->selectRow(row);
+        ASSERT_TRUE(Button(dialog, CHotelConfigDlg::kModifyPrices)->isEnabled());
+        ModalScript script({[typed](QDialog* prices) {
+            for (int i = 0; i < 4; ++i) {
+                if (*typed[static_cast<std::size_t>(i)] == '\0')
+                    continue;
+                auto edit = prices->findChild<CNumericEdit*>(QString::number(CSeasonPricesDlg::kFirstEdit + i));
+                edit->clear();
+                QTest::keyClicks(edit, QString::fromLatin1(typed[static_cast<std::size_t>(i)]));
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+            prices->findChild<QPushButton*>(QString::number(CSeasonPricesDlg::kOk))->click();
+        }});
+        Button(dialog, CHotelConfigDlg::kModifyPrices)->click();
+        EXPECT_EQ(script.Left(), 0);
+        EXPECT_FALSE(Button(dialog, CHotelConfigDlg::kModifyPrices)->isEnabled());
     }
 
     int HotelCount()
@@ -128,8 +154,8 @@ TEST_P(HotelConfigTest, TheFirstRoomsPricesAreCopiedButNotItsVatOrServices)
     dialog.SetRooms({first});
     dialog.show();
     TypeHotelPage(dialog, 3);
-    Grid(dialog)->item(0, 1)->setText(QStringLiteral("55.00"));  // low season, overnight only
-    Grid(dialog)->item(2, 3)->setText(QStringLiteral("99.50"));  // high season, half board
+    EnterPrices(dialog, 0, {"55,00", "", "", ""});  // low season, overnight only, with the Italian comma
+    EnterPrices(dialog, 2, {"", "", "99.50", ""});  // high season, half board
     dialog.findChild<CNumericEdit*>(QString::number(CHotelConfigDlg::kVat))->SetValue(10);
     EXPECT_EQ(NextRoom(dialog, QStringLiteral("1"), {ModalScript::Yes()}), QStringList{kCopyPrices});
     ASSERT_EQ(dialog.Page(), 2);
@@ -151,6 +177,40 @@ TEST_P(HotelConfigTest, TheFirstRoomsPricesAreCopiedButNotItsVatOrServices)
     Button(dialog, CHotelConfigDlg::kBack)->click();
     EXPECT_EQ(dialog.Page(), 2);
     EXPECT_EQ(dialog.Rooms()[2].label, QString());
+}
+
+TEST_P(HotelConfigTest, ThePriceGridTakesNoTypingAndKeepsTheAmountsEntered)
+{
+    CHotelConfigDlg dialog(Db());
+    dialog.show();
+    TypeHotelPage(dialog, 1);
+    QTableWidget* grid = Grid(dialog);
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 5; ++column)
+            EXPECT_FALSE(grid->item(row, column)->flags() & Qt::ItemIsEditable) << row << " " << column;
+    // Typing on a selected cell, and a double click, change nothing.
+    grid->setCurrentCell(1, 2);
+    QTest::keyClicks(grid, QStringLiteral("abc"));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClicks(grid, QStringLiteral("55,50"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("0.00"));
+    EnterPrices(dialog, 1, {"12,25", "80", "0,5", "120.75"});
+    const QStringList shown = {grid->item(1, 1)->text(), grid->item(1, 2)->text(), grid->item(1, 3)->text(),
+                               grid->item(1, 4)->text()};
+    EXPECT_EQ(shown, (QStringList{"12.25", "80.00", "0.50", "120.75"}));
+    EXPECT_EQ(NextRoom(dialog, QStringLiteral("101"), {ModalScript::Yes()}), QStringList{kConfirm});
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    std::vector<RoomRecord> rooms;
+    ASSERT_EQ(Db().LoadRooms(dialog.HotelId(), rooms), kNoError);
+    ASSERT_EQ(rooms.size(), 1u);
+    const PriceTable& prices = rooms[0].prices;
+    EXPECT_EQ(prices.Price(Season::kMedium, Treatment::kOvernight), Money::FromCents(1225));
+    EXPECT_EQ(prices.Price(Season::kMedium, Treatment::kBedAndBreakfast), Money::FromCents(8000));
+    EXPECT_EQ(prices.Price(Season::kMedium, Treatment::kHalfBoard), Money::FromCents(50));
+    EXPECT_EQ(prices.Price(Season::kMedium, Treatment::kFullBoard), Money::FromCents(12075));
+    EXPECT_EQ(prices.Price(Season::kLow, Treatment::kOvernight), Money());
 }
 
 TEST_P(HotelConfigTest, EditingTheHotelWritesOnlyItsRowAndARoomWithoutIdIsInserted)

@@ -162,6 +162,37 @@ TEST_F(HotelPrintingTest, EmptyReceiptIsOnePageWithEveryFixedBlock)
     EXPECT_EQ(PdfPages(path), 1);
 }
 
+TEST_F(HotelPrintingTest, TheSummaryShowsNetTaxAndTotalOnReceiptsAndInvoices)
+{
+    for (const quint8 type : {DocumentRecord::kReceipt, DocumentRecord::kInvoice}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        DocumentRecord document = Bill(2, type);
+        document.lines.push_back(BillLine::Make(QStringLiteral("Telefono"), 1, Money::FromCents(366),
+                                                VatRate::FromHundredths(2200)));
+        Money net;
+        Money tax;
+        Money gross;
+        for (const BillLine& line : document.lines) {
+            net = net + line.netAmount;
+            tax = tax + line.taxAmount;
+            gross = gross + line.grossAmount;
+        }
+        ASSERT_FALSE(net.IsZero());
+        ASSERT_FALSE(tax.IsZero());
+        ASSERT_EQ(net + tax, gross);
+        PrintSettings settings = Settings(PrintSettings::kPrintHeader);
+        const QString path = Path(QStringLiteral("summary%1.pdf").arg(type));
+        ASSERT_EQ(PrintBill(settings, document, path), 1);
+        const QString text = PdfText(path);
+        const QRegularExpression summary(QStringLiteral("Contanti\\s+%1\\s+%2\\s+%3\\s*$")
+                                             .arg(QRegularExpression::escape(net.Text()),
+                                                  QRegularExpression::escape(tax.Text()),
+                                                  QRegularExpression::escape(gross.Text())),
+                                         QRegularExpression::MultilineOption);
+        EXPECT_TRUE(text.contains(summary)) << text.toStdString();
+    }
+}
+
 TEST_F(HotelPrintingTest, PrePrintedNumberAndNoHeaderOnAnyPage)
 {
     PrintSettings settings = Settings(PrintSettings::kPreprintedDocumentNumber | PrintSettings::kPrintPageNumbers);

@@ -9,15 +9,20 @@
 #include "operatorlogin.h"
 #include "passworddlg.h"
 #include "widgettesting.h"
+#include "windowtitle.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
 
 namespace lodgix {
 namespace {
@@ -82,6 +87,9 @@ TEST(HotelOperatorDialogs, TextsAndControlsInBothLanguages)
         CPasswordDlg password;
         EXPECT_EQ(Edit(password, CPasswordDlg::kPassword)->echoMode(), QLineEdit::Password);
         CheckShown(password, QStringLiteral("password"), c.language);
+        password.show();
+        EXPECT_GE(password.width(), TitleBarWidth(password)) << password.windowTitle().toStdString();
+        password.hide();
     }
     SetLanguage(1);
 }
@@ -194,6 +202,10 @@ TEST_P(ChangePasswordTest, TheOldPasswordIsCheckedExactlyAndTheNewOneStored)
             Type(*dialog, COperatorDlg::kPassword, c.fresh);
             Type(*dialog, COperatorDlg::kRepeat, c.repeat);
             Press(*dialog, COperatorDlg::kOk);
+            // The old password is checked on a thread of the dialog's own: its answer comes as an event.
+            auto change = qobject_cast<COperatorDlg*>(dialog);
+            ASSERT_TRUE(change);
+            EXPECT_TRUE(QTest::qWaitFor([change] { return !change->IsChecking(); }, 10000));
         };
         ModalAnswerer first(answer);
         ModalAnswerer second(answer);
@@ -201,6 +213,64 @@ TEST_P(ChangePasswordTest, TheOldPasswordIsCheckedExactlyAndTheNewOneStored)
         EXPECT_EQ(seen, c.boxes) << c.what;
         EXPECT_EQ(LogsIn(QStringLiteral("Nuova33")), c.changed) << c.what;
         EXPECT_EQ(LogsIn(QStringLiteral("Banco22")), !c.changed) << c.what;
+    }
+}
+
+TEST(HotelOperatorDialogs, TheOldPasswordIsCheckedOffTheWindowThreadWhileTheWindowAnswers)
+{
+    struct Case {
+        const char* what;
+        bool matches;
+        QDialog::DialogCode result;
+    };
+    for (const Case& c : {Case{"right", true, QDialog::Accepted}, Case{"wrong", false, QDialog::Rejected}}) {
+        SCOPED_TRACE(c.what);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> onWindowThread{false};
+        std::atomic<bool> started{false};
+        COperatorDlg dialog(COperatorDlg::OldPasswordCheck([&, released](const QString& typed) {
+            if (QThread::currentThread() == qApp->thread()) {
+                onWindowThread = true;  // the window would freeze: answer at once rather than hang the test
+                return c.matches && typed == QStringLiteral("Vecchia1");
+            }
+            started = true;
+            released.wait();
+            return c.matches && typed == QStringLiteral("Vecchia1");
+        }));
+        dialog.show();
+        Type(dialog, COperatorDlg::kFirstText, QStringLiteral("Vecchia1"));
+        Type(dialog, COperatorDlg::kPassword, QStringLiteral("Nuova33"));
+        Type(dialog, COperatorDlg::kRepeat, QStringLiteral("Nuova33"));
+        Press(dialog, COperatorDlg::kOk);
+        EXPECT_FALSE(onWindowThread);
+        ASSERT_TRUE(dialog.IsChecking());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 10000));
+        // The window handles its events meanwhile, with nothing to press twice.
+        bool timerRan = false;
+        QTimer::singleShot(0, &dialog, [&] { timerRan = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return timerRan; }, 5000));
+        EXPECT_FALSE(dialog.findChild<QPushButton*>(QString::number(COperatorDlg::kOk))->isEnabled());
+        EXPECT_FALSE(Edit(dialog, COperatorDlg::kFirstText)->isEnabled());
+        EXPECT_TRUE(dialog.isVisible());
+
+        QStringList boxes;
+        ModalAnswerer answerer([&](QDialog* box) {
+            if (auto message = qobject_cast<QMessageBox*>(box))
+                boxes << message->text();
+            box->accept();
+        });
+        release.set_value();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsChecking(); }, 10000));
+        if (c.matches) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_TRUE(boxes.isEmpty());
+        } else {
+            EXPECT_TRUE(dialog.isVisible()) << "it stays open with what was typed";
+            EXPECT_EQ(boxes, QStringList{QStringLiteral("Dati immessi non corretti")});
+            EXPECT_TRUE(Edit(dialog, COperatorDlg::kFirstText)->isEnabled());
+            EXPECT_EQ(Edit(dialog, COperatorDlg::kFirstText)->text(), QStringLiteral("Vecchia1"));
+        }
     }
 }
 

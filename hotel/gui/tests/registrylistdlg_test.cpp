@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,66 @@ TEST_P(RegistryListTest, ACustomerIsChangedFromItsRecordUnderTheNewCustomerTitle
     EXPECT_EQ(stored.dateOfBirth, QDate(1975, 6, 30));
     EXPECT_EQ(dialog.List().ItemText(0, 2), QStringLiteral("Milano"));
     EXPECT_FALSE(Button(dialog, CRegistryListDlg::kModify)->isEnabled());
+}
+
+TEST_P(RegistryListTest, EveryAgreementColumnOfTheListAndTheExportShowsItsOwnPrice)
+{
+    ConventionRecord convention;
+    convention.label = QStringLiteral("Fiera");
+    // Each price its own: season s, treatment t (the record's order) costs 10 * (s + 1) + t + 1.
+    const Season seasons[] = {Season::kLow, Season::kMedium, Season::kHigh};
+    const Treatment treatments[] = {Treatment::kOvernight, Treatment::kHalfBoard, Treatment::kBedAndBreakfast,
+                                    Treatment::kFullBoard};
+    for (int s = 0; s < 3; ++s)
+        for (int t = 0; t < 4; ++t)
+            convention.prices.Price(seasons[s], treatments[t]) = Money::FromCents(100 * (10 * (s + 1) + t + 1));
+    convention.vat = VatRate::FromHundredths(1000);
+    ASSERT_EQ(Db().InsertConvention(convention), kNoError);
+
+    // Heading and value of every price column, as a person reads them.
+    struct Column {
+        QString heading;
+        QString value;
+    };
+    std::vector<Column> expected;
+    const std::pair<const char*, Treatment> listed[] = {{"SP", Treatment::kOvernight},
+                                                        {"BB", Treatment::kBedAndBreakfast},
+                                                        {"HB", Treatment::kHalfBoard},
+                                                        {"FB", Treatment::kFullBoard}};
+    const char* seasonNames[] = {"Bassa stagione", "Media stagione", "Alta stagione"};
+    for (int s = 0; s < 3; ++s)
+        for (const auto& [prefix, treatment] : listed)
+            expected.push_back({QStringLiteral("%1 %2").arg(QLatin1String(prefix), QLatin1String(seasonNames[s])),
+                                convention.prices.Price(seasons[s], treatment).Text()});
+    expected.push_back({QStringLiteral("IVA (%)"), QStringLiteral("10.00")});
+
+    CRegistryListDlg dialog(CRegistryListDlg::kConventions, Db(), nullptr);
+    dialog.show();
+    ASSERT_EQ(dialog.List().ItemCount(), 1);
+    EXPECT_EQ(dialog.List().ItemText(0, 0), QStringLiteral("Fiera"));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const int column = static_cast<int>(i) + 1;
+        EXPECT_EQ(dialog.List().headerItem()->text(column), expected[i].heading) << column;
+        EXPECT_EQ(dialog.List().ItemText(0, column), expected[i].value) << expected[i].heading.toStdString();
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("convenzioni.csv"));
+    ASSERT_TRUE(SaveListFile(&dialog, dialog.List(), dialog.TextColumns(), path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    const QStringList headings = lines[0].split(u';');
+    const QStringList values = lines[1].split(u';');
+    ASSERT_EQ(headings.size(), static_cast<qsizetype>(expected.size()) + 1);
+    ASSERT_EQ(values.size(), headings.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(headings[static_cast<qsizetype>(i) + 1], expected[i].heading);
+        EXPECT_EQ(values[static_cast<qsizetype>(i) + 1], QString(expected[i].value).replace(u'.', u','))
+            << expected[i].heading.toStdString();
+    }
 }
 
 TEST_P(RegistryListTest, TheExportWritesPhonesAsTextAndPricesWithTheLocalesComma)

@@ -1,6 +1,8 @@
 // The service edit dialog over a real hotel database on each backend, the internet-access sale against a
 // gateway peer on 127.0.0.1: the catalogue, the checks of OK, the sale and its cancellation.
 #include "clippedtextcheck.h"
+#include "binaryrecord.h"
+#include "gatewaypacket.h"
 #include "gatewaypeer.h"
 #include "internetgateway.h"
 #include "language.h"
@@ -11,6 +13,7 @@
 #include "widgettesting.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +21,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
 
 namespace lodgix {
 namespace {
@@ -255,7 +261,57 @@ TEST_P(ServiceEditDlgTest, CancelStopsTheGatewayWhileTheWindowAnswers)
     EXPECT_FALSE(dialog.IsSelling());
     QTest::qWait(50);  // a late end of the sale changes nothing
     EXPECT_FALSE(dialog.Sold());
-    EXPECT_EQ(peer.Requests().size(), 1u);
+    // The request went out unanswered: the user it may have made is deleted again.
+    const std::vector<QByteArray> requests = peer.WaitForRequests(2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(GetU8(requests[1], 7), GatewayPacket::kDeleteUser);
+    EXPECT_EQ(requests[1].mid(8, 12), requests[0].mid(8, 12));
+}
+
+// Waits, without handing the window its events, until the worker has the gateway's answer: the moment a
+// late Cancel or the window's end meets an access the window has not yet taken.
+void WaitForTheAnswerOnly(const CServiceEditDlg& dialog)
+{
+    QDeadlineTimer deadline(10000);
+    while (!dialog.SaleAnswered() && !deadline.hasExpired())
+        std::this_thread::yield();
+    ASSERT_TRUE(dialog.SaleAnswered());
+}
+
+TEST_P(ServiceEditDlgTest, AnAccessTheGatewayAcceptedIsBilledOrDeletedWhateverTheWindowDoes)
+{
+    {
+        SCOPED_TRACE("a Cancel after the acceptance");
+        GatewayPeer peer([](const QByteArray& request, int) { return GatewayPeer::Reply(request); });
+        CServiceEditDlg dialog(CServiceEditDlg::kClientServices, m_guest, Db());
+        dialog.SetGatewayLink(peer.Link());
+        StartSale(dialog, 2);
+        WaitForTheAnswerOnly(dialog);
+        Child<QPushButton>(dialog, CServiceEditDlg::kCancel)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << "the guest has the access: it is billed";
+        EXPECT_FALSE(dialog.IsSelling());
+        ASSERT_TRUE(dialog.Sold());
+        EXPECT_EQ(dialog.Price(), Money::FromCents(400));
+        const std::vector<QByteArray> requests = peer.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].mid(8, 12), dialog.AccessCode().toLatin1());
+        QTest::qWait(50);  // the worker's own notice finds the sale taken
+        EXPECT_EQ(dialog.Price(), Money::FromCents(400));
+    }
+    {
+        SCOPED_TRACE("the window ends before taking the access");
+        GatewayPeer peer([](const QByteArray& request, int) { return GatewayPeer::Reply(request); });
+        auto dialog = std::make_unique<CServiceEditDlg>(CServiceEditDlg::kClientServices, m_guest, Db());
+        dialog->SetGatewayLink(peer.Link());
+        StartSale(*dialog, 2);
+        WaitForTheAnswerOnly(*dialog);
+        dialog.reset();
+        const std::vector<QByteArray> requests = peer.WaitForRequests(2);
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(GetU8(requests[0], 7), GatewayPacket::kAddUser);
+        EXPECT_EQ(GetU8(requests[1], 7), GatewayPacket::kDeleteUser);
+        EXPECT_EQ(requests[1].mid(8, 12), requests[0].mid(8, 12));
+    }
 }
 
 TEST_P(ServiceEditDlgTest, ShowsItsTextsWholeInBothLanguages)
