@@ -11,6 +11,7 @@ CallPlacement ConsoleWindowContext::Placement() const
     placement.pbx = state ? static_cast<std::uint8_t>(state->firstPbxIdentifier) : 0;
     placement.view = callProgress;
     placement.sleep = sleep;
+    placement.database = database;
     return placement;
 }
 
