@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 
 class MessageTarget;
@@ -21,6 +22,11 @@ public:
     // True once a termination signal came, even while the event loop is not running: work that blocks it
     // asks between its steps. Safe from any thread.
     static bool IsRequested();
+    // A descriptor that becomes readable when a termination signal comes and stays so, for blocking waits
+    // to watch (a poll beside their own descriptor); -1 while no TerminationMessage exists.
+    static int RequestedDescriptor();
+    // Sleeps for `time`, or less when a termination signal comes meanwhile.
+    static void Pause(std::chrono::milliseconds time);
 
 private:
     void OnSignal();

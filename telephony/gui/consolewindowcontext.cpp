@@ -1,8 +1,7 @@
 #include "consolewindowcontext.h"
 
 #include "operatorconsolestate.h"
-
-#include <thread>
+#include "terminationmessage.h"
 
 CallPlacement ConsoleWindowContext::Placement() const
 {
@@ -20,7 +19,7 @@ void ConsoleWindowContext::Pause(std::chrono::milliseconds time) const
     if (sleep)
         sleep(time);
     else
-        std::this_thread::sleep_for(time);
+        TerminationMessage::Pause(time);
 }
 
 QString ConsoleWindowContext::ExtensionName(int index) const

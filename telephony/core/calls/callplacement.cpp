@@ -7,9 +7,9 @@
 #include "operatorconsolestate.h"
 #include "pbxdisplaynames.h"
 #include "stringtable.h"
+#include "terminationmessage.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -71,7 +71,7 @@ public:
         if (m_placement.sleep)
             m_placement.sleep(time);
         else
-            std::this_thread::sleep_for(time);
+            TerminationMessage::Pause(time);
     }
 
 private:
@@ -150,8 +150,9 @@ bool PlaceCallOnLine(const OperatorConsoleState& state, const CallPlacement& pla
         if (placement.view)
             placement.view->CloseWait();
     }
-    // A failed request skipped every later one, so the wait box was closed once whatever failed.
-    if (!call.Ok() && placement.view)
+    // A failed request skipped every later one, so the wait box was closed once whatever failed. A call
+    // that a termination signal cut short needs no box: the program is ending.
+    if (!call.Ok() && placement.view && !TerminationMessage::IsRequested())
         placement.view->ShowError(call.Result());
     return call.Ok();
 }
