@@ -19,12 +19,14 @@
 #include "suitetree.h"
 #include "waitfor.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <csignal>
+#include <iostream>
 #include <span>
 
 namespace {
@@ -187,9 +189,12 @@ TEST_F(FonivraProgramTest, ATerminationSignalDuringADialEndsItAtOnceAndHangsUpTh
     ASSERT_TRUE(WaitFor([&] {
         return m_engine.SimulvexCommand(QStringLiteral("frames")).contains(firstDigit, Qt::CaseInsensitive);
     }, kWaitMs));
+    QElapsedTimer ending;
+    ending.start();
     ASSERT_TRUE(console.Signal(SIGTERM));
     // Well within what is left of the dial.
     EXPECT_TRUE(WaitFor([&] { return !console.IsRunning(); }, kEndWithinMs));
+    std::cout << "ended " << ending.elapsed() << " ms after SIGTERM\n";
     EXPECT_EQ(console.WaitForExit(), 0) << Log(console).toStdString();
     EXPECT_TRUE(console.HasLine(QStringLiteral("ended")));
     const QString onHook = QString::fromLatin1(hex(std::span(frame).first(BuildOnHookFrame(frame.data(), 1))));
