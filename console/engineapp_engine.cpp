@@ -131,10 +131,12 @@ std::uint8_t CEngineApp::OpenPbxLink(int pbx, const Progress& progress)
     if (!m_engineClient)
         return kNoEngineClient;
     const bool bound = pbx == GetAssociatedPbx();
-    // A termination signal is heard between the answers: the GUI thread's event loop waits meanwhile.
-    result = static_cast<std::uint8_t>(ReadPbxAtStartup(*m_engineClient, m_database, pbx,
-                                                        bound ? &m_boundRecords : nullptr, progress,
-                                                        [] { return TerminationMessage::IsRequested(); }));
+    // A termination signal is heard between the answers and ends the one awaited (a silent PBX would hold
+    // it for a minute): the GUI thread's event loop waits meanwhile.
+    CEngineClient reads = *m_engineClient;
+    reads.SetStopDescriptor(TerminationMessage::RequestedDescriptor());
+    result = static_cast<std::uint8_t>(ReadPbxAtStartup(reads, m_database, pbx, bound ? &m_boundRecords : nullptr,
+                                                        progress, [] { return TerminationMessage::IsRequested(); }));
     if (result != kNoError)
         return result;
     link->SetNotifyTarget(ViewTarget());

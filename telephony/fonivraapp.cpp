@@ -238,6 +238,9 @@ int CFonivraApp::CreateEngineClient()
     if (!address)
         return kServerNotResolved;
     m_engineClient = std::make_unique<CEngineClient>(*address, m_ports.requestPort);
+    // A termination signal ends a request or a dial in flight (hanging up what the dial seized): the
+    // window thread waits on them, and the program ends when they return.
+    m_engineClient->SetStopDescriptor(TerminationMessage::RequestedDescriptor());
     Report(QStringLiteral("engine client for %1 port %2").arg(QString::fromStdString(*address)).arg(m_ports.requestPort));
     return 0;
 }

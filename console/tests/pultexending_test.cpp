@@ -1,7 +1,7 @@
 // The console program as a process of its own ends in order whatever it is doing: while the call balloon
 // of its own extension is shown (by SIGTERM, by the notification icon's "Esci", by the updater's close
-// command), and while its start-up downloads a long call log from a slow PBX (by SIGTERM, keeping what it
-// stored and clearing nothing of the PBX's log).
+// command), and while its start-up downloads a long call log from a slow PBX or one that falls silent (by
+// SIGTERM, keeping what it stored and clearing nothing of the PBX's log).
 #include "catalogcount.h"
 #include "consolesuite.h"
 #include "enginesettingsfile.h"
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
-// A PBX with 2,000 calls in its log, 250 for each of 8 extensions, answering every request late.
+// A PBX with 2,000 calls in its log, 250 for each of 8 extensions, answering every request late or at once.
 constexpr int kExtensions = 8;
 constexpr int kCallsPerExtension = 250;
 constexpr int kCalls = kExtensions * kCallsPerExtension;
@@ -129,24 +129,34 @@ QStringList SlowPbxWithLongLog(bool late)
     return commands;
 }
 
-TEST(PultexDownloadTest, SigtermDuringTheCallLogDownloadEndsAtOnceAndTheNextStartStoresEachCallOnce)
+const QString kStoredCalls = QStringLiteral("SELECT COUNT(*) AS Total FROM LogCalls");
+
+// Starts the console on the PBX with the long log (answering late or at once) and returns once the first
+// extension's calls are stored: the download is under way.
+void StartDownload(ConsoleSuite& suite, CSqlDatabase& database, bool late)
 {
-    ConsoleSuite suite;
     ASSERT_TRUE(suite.IsValid());
     ASSERT_TRUE(SaveSettingsWithPopup(suite));
-    ASSERT_TRUE(suite.InstallSimulvex(SlowPbxWithLongLog(true)));
+    ASSERT_TRUE(suite.InstallSimulvex(SlowPbxWithLongLog(late)));
     ASSERT_TRUE(suite.WriteInstallation(InstallationSettings::kModeSimulation, 0, 0));
     ASSERT_TRUE(suite.WriteRegistry());
     ASSERT_TRUE(suite.CreateCatalog({kFirstPbx}));
     suite.Enter();
     ASSERT_TRUE(suite.StartConsole());
-
-    // The first extension's calls are stored: the download is under way.
-    CSqlDatabase database(suite.CatalogParameters());
+    database.SetParameters(suite.CatalogParameters());
     ASSERT_EQ(database.Connect(QString()), kNoError);
-    const QString stored = QStringLiteral("SELECT COUNT(*) AS Total FROM LogCalls");
-    ASSERT_TRUE(WaitFor([&] { return CatalogCount(database, stored) > 0; }, SuiteProgramProcess::kStartTimeoutMs))
+    ASSERT_TRUE(WaitFor([&] { return CatalogCount(database, kStoredCalls) > 0; }, SuiteProgramProcess::kStartTimeoutMs))
         << suite.Lines().join(u'\n').toStdString();
+}
+
+TEST(PultexDownloadTest, SigtermDuringTheCallLogDownloadEndsAtOnceAndTheNextStartStoresEachCallOnce)
+{
+    ConsoleSuite suite;
+    CSqlDatabase database;
+    StartDownload(suite, database, true);
+    if (HasFatalFailure())
+        return;
+    const QString& stored = kStoredCalls;
     const QString socket = WindowClassSocket(suite);
     ASSERT_TRUE(QFile::exists(socket));
     QElapsedTimer ending;
@@ -178,6 +188,36 @@ TEST(PultexDownloadTest, SigtermDuringTheCallLogDownloadEndsAtOnceAndTheNextStar
     EXPECT_EQ(suite.SimulvexCommand(QStringLiteral("calllog count 0")).section(u' ', -1).toInt(), 0);
     database.Close();
     EXPECT_EQ(suite.StopConsole(), 0);
+}
+
+TEST(PultexDownloadTest, SigtermWhileAPbxFallenSilentHoldsARecordReadEndsAtOnce)
+{
+    ConsoleSuite suite;
+    CSqlDatabase database;
+    // A PBX that answers at once until it falls silent: no late answer is pending when it does.
+    StartDownload(suite, database, false);
+    if (HasFatalFailure())
+        return;
+    // The PBX falls silent; a call-log read (request 45) that reaches it after the frames were cleared
+    // is answered or, from the silence on, waits for an answer that never comes.
+    ASSERT_TRUE(suite.SimulvexCommand(QStringLiteral("frames clear")).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(suite.SimulvexCommand(QStringLiteral("fault silence on")).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(WaitFor([&] {
+        return suite.SimulvexCommand(QStringLiteral("frames")).contains(QLatin1String("16162D"), Qt::CaseInsensitive);
+    }, kWaitMs));
+    const QString socket = WindowClassSocket(suite);
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(suite.SignalConsole(SIGTERM));
+    EXPECT_TRUE(WaitFor([&socket] { return !QFile::exists(socket); }, kEndWithinMs));
+    std::cout << "ended " << ending.elapsed() << " ms after SIGTERM\n";
+    EXPECT_EQ(suite.WaitForExit(), 0) << suite.Lines().join(u'\n').toStdString();
+    EXPECT_TRUE(suite.HasLine(QStringLiteral("ended by a termination signal during start-up")));
+    // What was stored stays, whole extensions only.
+    const int kept = CatalogCount(database, kStoredCalls);
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(kept % kCallsPerExtension, 0) << kept;
+    database.Close();
 }
 
 }  // namespace

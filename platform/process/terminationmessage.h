@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 
 class MessageTarget;
@@ -22,6 +23,11 @@ public:
     // True once a termination signal came, even while the event loop is not running: work that blocks it
     // asks between its steps. Safe from any thread.
     static bool IsRequested() { return TerminationRequest::IsRequested(); }
+    // A descriptor that becomes readable when a termination signal comes and stays so, for blocking waits
+    // to watch (a poll beside their own descriptor); -1 while no instance watches the signals.
+    static int RequestedDescriptor() { return TerminationRequest::RequestedDescriptor(); }
+    // Sleeps for `time`, or less when a termination signal comes meanwhile.
+    static void Pause(std::chrono::milliseconds time) { TerminationRequest::Pause(static_cast<int>(time.count())); }
 
 private:
     TerminationRequest m_request;

@@ -19,6 +19,9 @@ public:
     bool IsWatching() const { return m_notifier != nullptr; }
     // Safe from any thread, and before or after an instance exists.
     static bool IsRequested();
+    // A descriptor that becomes readable when a termination signal comes and stays so, for blocking waits
+    // to watch (a poll beside their own descriptor); -1 while no instance watches the signals.
+    static int RequestedDescriptor();
     // Waits up to `ms`, returning early (false) when the program is asked to end.
     static bool Pause(int ms);
 

@@ -1,8 +1,7 @@
 #include "consolewindowcontext.h"
 
 #include "operatorconsolestate.h"
-
-#include <thread>
+#include "terminationmessage.h"
 
 CallPlacement ConsoleWindowContext::Placement() const
 {
@@ -11,6 +10,7 @@ CallPlacement ConsoleWindowContext::Placement() const
     placement.pbx = state ? static_cast<std::uint8_t>(state->firstPbxIdentifier) : 0;
     placement.view = callProgress;
     placement.sleep = sleep;
+    placement.database = database;
     return placement;
 }
 
@@ -19,7 +19,7 @@ void ConsoleWindowContext::Pause(std::chrono::milliseconds time) const
     if (sleep)
         sleep(time);
     else
-        std::this_thread::sleep_for(time);
+        TerminationMessage::Pause(time);
 }
 
 QString ConsoleWindowContext::ExtensionName(int index) const

@@ -19,6 +19,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -220,6 +221,62 @@ TEST_F(ConsoleCoreTest, ACallOnALineAsThePbxReceivesIt)
     EXPECT_TRUE(placed);
     EXPECT_EQ(view.events.size(), 2);
     Simulvex(QStringLiteral("hangup %1").arg(kOwnExtension));
+}
+
+// The numbers of the software call log's rows of the own extension.
+QStringList OwnLoggedNumbers(CSqlDatabase& database)
+{
+    QStringList numbers;
+    if (database.OpenRecordset(QStringLiteral("SELECT COALESCE(NumeroChiamato, '') AS Value FROM LogCallsSwNew "
+                                              "WHERE IndiceDerivato=?"),
+                               {kOwnExtension}) != kNoError)
+        return {QStringLiteral("query failed")};
+    for (; !database.IsEof(); database.MoveNext()) {
+        QString number;
+        double value = 0;
+        database.GetFieldValue(QStringLiteral("Value"), number, value);
+        numbers << number;
+    }
+    database.CloseRecordset();
+    return numbers;
+}
+
+TEST_F(ConsoleCoreTest, EveryCallTheConsolePlacesIsLoggedWithTheNumberDialled)
+{
+    CallPlacement placement{&m_client, kPbx, nullptr, [](std::chrono::milliseconds) {}};
+    placement.database = m_database.get();
+    const QString extension2 = FormatExtensionPortCode(m_state, 2);
+    struct Case {
+        const char* name;
+        std::function<bool()> place;
+        const char* far;  // the Simulvex command of the far end before the hang-up, or none
+        QString logged;   // the number without the line's access code
+    };
+    const Case cases[] = {
+        {"a chosen line, unanswered", [&] { return PlaceCallOnLine(m_state, placement, QStringLiteral("0612"), 1,
+                                                                   kThisStationExtension, true); },
+         nullptr, QStringLiteral("0612")},
+        {"a free line, answered", [&] { return PlaceCallOnFreeLine(m_state, placement, QStringLiteral("0334455"), true); },
+         "connect 1", QStringLiteral("0334455")},
+        {"an extension, no line", [&] { return PlaceCallOnLine(m_state, placement, extension2, kAnyLineNone,
+                                                               kThisStationExtension, true); },
+         nullptr, extension2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(m_database->OpenRecordset(QStringLiteral("DELETE FROM LogCallsSwNew WHERE IndiceDerivato=?"),
+                                            {kOwnExtension}),
+                  kNoError);
+        m_database->CloseRecordset();
+        ASSERT_TRUE(c.place());
+        if (c.far) {
+            ASSERT_EQ(Simulvex(QString::fromLatin1(c.far)).left(2), QStringLiteral("OK"));
+        }
+        ASSERT_EQ(Simulvex(QStringLiteral("hangup %1").arg(kOwnExtension)).left(2), QStringLiteral("OK"));
+        // The engine writes the row when it takes the hang-up's events.
+        EXPECT_TRUE(WaitFor([&] { return !OwnLoggedNumbers(*m_database).isEmpty(); }, kWaitMs));
+        EXPECT_EQ(OwnLoggedNumbers(*m_database).join(u',').toStdString(), c.logged.toStdString());
+    }
 }
 
 }  // namespace

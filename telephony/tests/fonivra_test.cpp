@@ -7,6 +7,10 @@
 #include "enginesettings.h"
 #include "enginesettingsfile.h"
 #include "installationsettings.h"
+#include "mainframe.h"
+#include "operatorsettingsfiles.h"
+#include "pbxframebuilders.h"
+#include "toolbarsettings.h"
 #include "messagetarget.h"
 #include "registrykey.h"
 #include "sqldatabase.h"
@@ -15,9 +19,15 @@
 #include "suitetree.h"
 #include "waitfor.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <iostream>
+#include <span>
 
 namespace {
 
@@ -26,6 +36,7 @@ const QString kPultex = QStringLiteral("Pultex");
 const QString kStarted = QStringLiteral("started: ");
 const QString kFailed = QStringLiteral("start-up failed with code");
 constexpr int kWaitMs = 30000;
+constexpr int kEndWithinMs = 2000;
 constexpr std::uint32_t kCloseCommand = 57602;
 constexpr std::uint32_t kAlarmMessage = WM_USER + 106;
 constexpr std::int64_t kAlarmReset = 1;
@@ -153,6 +164,46 @@ TEST_F(FonivraProgramTest, AnAlarmResetFromThePopupLetsItEnd)
     ASSERT_TRUE(SuiteIpc::Post(SuiteIpc::Key::WindowClass, kFonivra, WM_COMMAND, kCloseCommand, 0));
     EXPECT_EQ(console.WaitForExit(), 0) << Log(console).toStdString();
     EXPECT_FALSE(console.HasLine(QStringLiteral("exit refused")));
+}
+
+TEST_F(FonivraProgramTest, ATerminationSignalDuringADialEndsItAtOnceAndHangsUpTheExtension)
+{
+    // The first tool button dials a number from the own extension (1): about five seconds of digits and
+    // pauses, all of it on the window thread.
+    ToolbarSettings toolbar;
+    toolbar.SetLabel(0, QStringLiteral("Prova"));
+    toolbar.SetNumber(0, 0, QStringLiteral("0612345678"));
+    ASSERT_TRUE(SaveToolbarFile(QFileInfo(Path()).path() + u'/', toolbar));
+    StartEngine();
+    SuiteProgramProcess console(kFonivra);
+    ASSERT_TRUE(console.Start(Path(), {Path()}));
+    ASSERT_TRUE(console.WaitForAnyLine({kStarted, kFailed}).startsWith(kStarted)) << Log(console).toStdString();
+    ASSERT_TRUE(m_engine.SimulvexCommand(QStringLiteral("frames clear")).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(SuiteIpc::Post(SuiteIpc::Key::WindowClass, kFonivra, WM_COMMAND, CMainFrame::kFirstToolButton, 0));
+
+    const auto hex = [](std::span<const std::uint8_t> bytes) {
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).toHex().toUpper();
+    };
+    std::array<std::uint8_t, 8> frame{};
+    const QString firstDigit = QString::fromLatin1(hex(std::span(frame).first(BuildDigitsFrame(frame.data(), 1, "0"))));
+    ASSERT_TRUE(WaitFor([&] {
+        return m_engine.SimulvexCommand(QStringLiteral("frames")).contains(firstDigit, Qt::CaseInsensitive);
+    }, kWaitMs));
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(console.Signal(SIGTERM));
+    // Well within what is left of the dial.
+    EXPECT_TRUE(WaitFor([&] { return !console.IsRunning(); }, kEndWithinMs));
+    std::cout << "ended " << ending.elapsed() << " ms after SIGTERM\n";
+    EXPECT_EQ(console.WaitForExit(), 0) << Log(console).toStdString();
+    EXPECT_TRUE(console.HasLine(QStringLiteral("ended")));
+    const QString onHook = QString::fromLatin1(hex(std::span(frame).first(BuildOnHookFrame(frame.data(), 1))));
+    const QString frames = m_engine.SimulvexCommand(QStringLiteral("frames"));
+    EXPECT_GT(frames.indexOf(onHook, frames.indexOf(firstDigit, 0, Qt::CaseInsensitive), Qt::CaseInsensitive), 0)
+        << frames.toStdString();
+    EXPECT_FALSE(frames.contains(QString::fromLatin1(hex(std::span(frame).first(BuildDigitsFrame(frame.data(), 1, "8")))),
+                                 Qt::CaseInsensitive))
+        << "the whole number went out";
 }
 
 TEST_F(FonivraProgramTest, WithoutItsArgumentItEndsWithoutAWindow)

@@ -144,11 +144,12 @@ bool CBlockingSocket::WaitFor(short events, int timeoutMs, const char* operation
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     int wait = timeoutMs;
     for (;;) {
-        pollfd fds[2] = {{m_handle, events, 0}, {m_wakeFd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, wait);
+        // poll skips the entries of a negative descriptor.
+        pollfd fds[3] = {{m_handle, events, 0}, {m_wakeFd, POLLIN, 0}, {m_abortFd, POLLIN, 0}};
+        const int ready = ::poll(fds, 3, wait);
         if (ready < 0 && errno != EINTR)
             ThrowErrno(operation);
-        if (ready > 0 && fds[1].revents != 0)
+        if (ready > 0 && (fds[1].revents != 0 || fds[2].revents != 0))
             throw CBlockingSocketException(operation, EINTR);
         if (ready > 0)
             return true;  // errors and hang-ups show as readiness: the following call reports them

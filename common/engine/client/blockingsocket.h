@@ -70,6 +70,9 @@ public:
 
     // Thread-safe; see the class comment.
     void Interrupt();
+    // A descriptor that every later wait watches too (-1: none): once it is readable the waits end as
+    // Interrupt() ends them. It stays the caller's; a process-wide stop (a termination signal) is one.
+    void SetAbortDescriptor(int descriptor) { m_abortFd = descriptor; }
 
 private:
     void Open(int handle, const char* operation);
@@ -81,4 +84,5 @@ private:
     int m_handle = -1;
     mutable std::mutex m_wakeMutex;  // guards m_wakeFd against Close and Interrupt from another thread
     int m_wakeFd = -1;               // eventfd that Interrupt makes readable
+    int m_abortFd = -1;              // see SetAbortDescriptor
 };

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <thread>
 
+#include <poll.h>
+
 namespace {
 
 constexpr int kSendSeconds = 2;
@@ -23,6 +25,7 @@ constexpr std::uint8_t kPingBody[] = {0};
 constexpr std::chrono::milliseconds kDigitPause{250};
 constexpr std::chrono::milliseconds kPrefixPause{2000};
 constexpr std::chrono::milliseconds kSkipPause{100};
+constexpr int kHangUpSeconds = 6;  // a dial cut short by the stop is hung up within the usual budget
 
 bool HasCode(const EngineReply& reply, std::uint8_t code)
 {
@@ -44,9 +47,39 @@ void CopyPayload(const EngineReply& reply, std::size_t count, std::array<std::ui
 }  // namespace
 
 CEngineClient::CEngineClient(const std::string& serverAddress, std::uint16_t port)
-    : m_address(MakeSocketAddress(serverAddress, port)),
-      m_sleep([](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); })
+    : m_address(MakeSocketAddress(serverAddress, port))
 {
+}
+
+bool CEngineClient::StopRequested() const
+{
+    if (m_stopFd < 0)
+        return false;
+    pollfd stop{m_stopFd, POLLIN, 0};
+    return ::poll(&stop, 1, 0) > 0;
+}
+
+void CEngineClient::Pause(std::chrono::milliseconds time) const
+{
+    if (m_sleep) {
+        m_sleep(time);
+    } else if (m_stopFd >= 0) {
+        pollfd stop{m_stopFd, POLLIN, 0};
+        ::poll(&stop, 1, static_cast<int>(time.count()));
+    } else {
+        std::this_thread::sleep_for(time);
+    }
+}
+
+EngineErrorCode CEngineClient::HangUpWhenStopped(std::uint8_t pbx, std::uint8_t extension,
+                                                 EngineErrorCode result) const
+{
+    if (result != kResourceNotOpen || !StopRequested())
+        return result;
+    CEngineClient unstoppable(*this);
+    unstoppable.m_stopFd = -1;
+    unstoppable.OnHook(pbx, extension, false, kHangUpSeconds);
+    return result;
 }
 
 EngineErrorCode CEngineClient::Transact(std::uint8_t target, std::span<const std::uint8_t> body,
@@ -64,6 +97,7 @@ EngineErrorCode CEngineClient::Transact(std::uint8_t target, std::span<const std
     std::copy(body.begin(), body.end(), std::copy(encoded.begin(), encoded.end(), request.begin()));
 
     CBlockingSocket socket;
+    socket.SetAbortDescriptor(m_stopFd);
     try {
         socket.Create(CBlockingSocket::kStream);
         socket.Connect(m_address);
@@ -81,8 +115,8 @@ EngineErrorCode CEngineClient::Transact(std::uint8_t target, std::span<const std
             return kClientShortData;
         reply.length = replyHeader.length;
         return kNoError;
-    } catch (const CBlockingSocketException&) {
-        return kClientSocketFailure;
+    } catch (const CBlockingSocketException& failure) {
+        return failure.IsInterrupted() && m_stopFd >= 0 ? kResourceNotOpen : kClientSocketFailure;
     }
 }
 
@@ -254,7 +288,9 @@ EngineErrorCode CEngineClient::HookRequest(std::uint8_t pbx, std::span<const std
 EngineErrorCode CEngineClient::OffHook(std::uint8_t pbx, std::uint8_t extension, bool noKey, int seconds) const
 {
     std::uint8_t frame[kPbxFrameHeaderSize + 1];
-    return HookRequest(pbx, {frame, BuildOffHookFrame(frame, extension)}, extension, kKeyPressed, noKey, seconds);
+    return HangUpWhenStopped(
+        pbx, extension,
+        HookRequest(pbx, {frame, BuildOffHookFrame(frame, extension)}, extension, kKeyPressed, noKey, seconds));
 }
 
 EngineErrorCode CEngineClient::OnHook(std::uint8_t pbx, std::uint8_t extension, bool noKey, int seconds) const
@@ -266,7 +302,7 @@ EngineErrorCode CEngineClient::OnHook(std::uint8_t pbx, std::uint8_t extension, 
 EngineErrorCode CEngineClient::PressKey64(std::uint8_t pbx, std::uint8_t extension, int seconds) const
 {
     const std::uint8_t keys[] = {kKey64, kKeyPressed};
-    return SendKeys(pbx, extension, keys, seconds);
+    return HangUpWhenStopped(pbx, extension, SendKeys(pbx, extension, keys, seconds));
 }
 
 EngineErrorCode CEngineClient::SendDigits(std::uint8_t pbx, std::uint8_t extension, std::string_view digits,
@@ -317,14 +353,16 @@ EngineErrorCode CEngineClient::DialNumber(std::uint8_t pbx, std::uint8_t extensi
         }
 
         const char digit = text[i];
+        if (StopRequested())
+            return HangUpWhenStopped(pbx, extension, kResourceNotOpen);
         if (!IsDialCharacter(digit)) {
-            m_sleep(kSkipPause);
+            Pause(kSkipPause);
             continue;
         }
         result = SendDigits(pbx, extension, std::string_view(&digit, 1), seconds);
         if (result != kNoError)
-            return result;
-        m_sleep(longPause ? kPrefixPause : kDigitPause);
+            return HangUpWhenStopped(pbx, extension, result);
+        Pause(longPause ? kPrefixPause : kDigitPause);
         longPause = false;
         if (recorder)
             recorder->AppendDialledDigits(pbx, extension, QString(QLatin1Char(digit)));

@@ -50,8 +50,14 @@ public:
     explicit CEngineClient(const std::string& serverAddress,
                            std::uint16_t port = EngineRequestHeader::kDefaultPort);
 
-    // The pauses of DialNumber go through this function (the thread sleeps by default).
+    // The pauses of DialNumber go through this function (by default the thread sleeps, or waits for the
+    // stop descriptor when there is one).
     void SetSleepFunction(SleepFunction sleep) { m_sleep = std::move(sleep); }
+    // Once this descriptor is readable (-1: none) every request, also one waiting for its reply, ends at
+    // once with kResourceNotOpen, as a request of a channel being closed: the program is ending. A dial
+    // that the stop cuts short (OffHook, DialNumber, PressKey64) hangs its extension up first, so that no
+    // extension is left seized with half a number.
+    void SetStopDescriptor(int descriptor) { m_stopFd = descriptor; }
     const sockaddr_in& ServerAddress() const { return m_address; }
 
     // One exchange: sends the header [target, body length, budget] and the body, reads the reply header
@@ -131,6 +137,11 @@ public:
                                       int seconds) const;
 
 private:
+    bool StopRequested() const;
+    // DialNumber's pauses (see SetSleepFunction).
+    void Pause(std::chrono::milliseconds time) const;
+    // `result`, after hanging the extension up when the stop ended the request.
+    EngineErrorCode HangUpWhenStopped(std::uint8_t pbx, std::uint8_t extension, EngineErrorCode result) const;
     // Sends a request frame to a PBX; 34 for a frame that could not be built (length 0).
     EngineErrorCode Request(std::uint8_t pbx, std::span<const std::uint8_t> frame, EngineReply& reply,
                             int seconds) const;
@@ -143,4 +154,5 @@ private:
 
     sockaddr_in m_address;
     SleepFunction m_sleep;
+    int m_stopFd = -1;
 };

@@ -5,12 +5,17 @@
 #include "scriptedengineserver.h"
 
 #include "joinbytes.h"
+#include "pbxframebuilders.h"
+#include "waitfor.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +114,30 @@ TEST(EngineClientTransact, SilentServerGivesSocketFailureWithinTheBudget)
     ScriptedEngineServer server([](const ReceivedRequest&) { return ScriptedReply::Silence(); });
     EngineReply reply;
     EXPECT_EQ(ClientOf(server).Transact(0, Bytes{0x16, 0x16, 30, 0}, reply, 3), kClientSocketFailure);
+}
+
+TEST(EngineClientTransact, StopDescriptorEndsTheWaitForAReplyAndEveryLaterRequest)
+{
+    ScriptedEngineServer server([](const ReceivedRequest&) { return ScriptedReply::Silence(); });
+    int stop[2] = {-1, -1};
+    ASSERT_EQ(::pipe(stop), 0);
+    CEngineClient client = ClientOf(server);
+    client.SetStopDescriptor(stop[0]);
+    EngineErrorCode result = kNoError;
+    // A budget the test would not wait out: only the stop ends the request.
+    std::thread request([&] {
+        EngineReply reply;
+        result = client.Transact(0, Bytes{0x16, 0x16, 45, 0}, reply, 60);
+    });
+    EXPECT_TRUE(WaitFor([&] { return server.Requests().size() == 1; }, 5000));
+    const char byte = 1;
+    ASSERT_EQ(::write(stop[1], &byte, 1), 1);
+    request.join();
+    EXPECT_EQ(result, kResourceNotOpen);
+    EngineReply reply;
+    EXPECT_EQ(client.Transact(0, Bytes{0x16, 0x16, 45, 0}, reply, 60), kResourceNotOpen);
+    ::close(stop[0]);
+    ::close(stop[1]);
 }
 
 TEST(EngineClientTransact, NoServerGivesSocketFailure)
@@ -437,6 +466,31 @@ TEST(EngineClientDialNumber, FailedDigitEndsTheDialling)
     EXPECT_EQ(server.Requests().size(), 2u);
     EXPECT_EQ(server.Requests()[0].body, Frame(13, {'1'}));
     EXPECT_EQ(pauses, std::vector<int>{250});
+}
+
+TEST(EngineClientDialNumber, AStopCutsTheDialShortAndHangsTheExtensionUp)
+{
+    ScriptedEngineServer server(AnswerWith({}));
+    int stop[2] = {-1, -1};
+    ASSERT_EQ(::pipe(stop), 0);
+    CEngineClient client = ClientOf(server);
+    client.SetStopDescriptor(stop[0]);
+    EngineErrorCode result = kNoError;
+    // The pause after the leading 0 is two seconds; the stop ends it.
+    std::thread dial([&] { result = client.DialNumber(0, 6, "0612345678", false, nullptr, 6); });
+    EXPECT_TRUE(WaitFor([&] { return !server.Requests().empty(); }, 5000));
+    const char byte = 1;
+    ASSERT_EQ(::write(stop[1], &byte, 1), 1);
+    dial.join();
+    EXPECT_EQ(result, kResourceNotOpen);
+    std::array<std::uint8_t, 8> onHook{};
+    const std::size_t onHookSize = BuildOnHookFrame(onHook.data(), 6);
+    const std::vector<ReceivedRequest> requests = server.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body, Frame(16, {6, '0'}));  // one digit went out, then the hang-up
+    EXPECT_EQ(requests[1].body, Bytes(onHook.begin(), onHook.begin() + std::ptrdiff_t(onHookSize)));
+    ::close(stop[0]);
+    ::close(stop[1]);
 }
 
 TEST(EngineClientDialNumber, FailedRelayBecomesTheResultButDiallingGoesOn)

@@ -85,7 +85,11 @@ private:
     void ChangeExtensionState(int pbx, int extension, int state, QByteArray& digitFrame);
     void ChangeLineState(int pbx, int line, int state);
     void EndCall(int pbx, int extension, const QByteArray& status);
+    // An incoming call from a line without a number of its own takes the line's caller id: the current
+    // one while the line is busy, the one it had when it became idle otherwise.
     void FillFromLine(int pbx, ExtensionCallState& entry);
+    // Every call ringing from the line keeps the caller id that came for it.
+    void TakeCallerId(int pbx, int line, const QString& number);
     void Log(int pbx, int extension, const ExtensionCallState& entry);
     void RefreshProgramming(int pbx, int objectType, int index);
     void HandleCallerId(int pbx, int line, const QByteArray& number);

@@ -70,6 +70,10 @@ void PbxEventProcessor::OnRing(int pbx, Frame frame)
         }
         entry->LinkType = static_cast<std::uint8_t>(linkType);
         entry->LinkIndex = static_cast<std::uint8_t>(linkIndex);
+        // A caller id that came before the ring belongs to this call; one that comes later is taken by
+        // HandleCallerId.
+        if (line && entry->Kind == ExtensionCallState::kIncoming && entry->Number.isEmpty())
+            entry->SetNumber(LineCallerIdFromDatabase(pbx, linkIndex));
     }
 
     if (IsBoundPbx(pbx) && BoundPbxUpdates::Ring(*m_services.boundRecords, extension, ringType, linkType, linkIndex) &&
@@ -246,10 +250,9 @@ void PbxEventProcessor::EndCall(int pbx, int extension, const QByteArray& status
         switch (oldState) {
         case kStateIncomingCall:
             if (entry.Kind == ExtensionCallState::kIncoming) {
+                // The number the call rang with: the PBX may free the extension before or after the line.
+                FillFromLine(pbx, entry);
                 entry.Kind = ExtensionCallState::kUnanswered;
-                if (entry.LinkType == kObjectLine)
-                    if (const QString* last = m_lines.LastCallerId(pbx, entry.LinkIndex))
-                        entry.SetNumber(*last);
                 log = true;
             }
             break;
@@ -266,16 +269,17 @@ void PbxEventProcessor::EndCall(int pbx, int extension, const QByteArray& status
         case kStateOutgoingCall:
             // The call passed to another extension: a partner still ringing takes it over.
             if (entry.Kind == ExtensionCallState::kIncoming) {
+                FillFromLine(pbx, entry);
                 if (partner && partner->Kind == ExtensionCallState::kIncoming) {
                     partner->HandedFrom = static_cast<std::uint8_t>(extension);
                     if (oldState == kStateConnected) {
                         partner->LinkType = entry.LinkType;
                         partner->LinkIndex = entry.LinkIndex;
+                        if (partner->Number.isEmpty())
+                            partner->Number = entry.Number;
                     }
                 }
                 entry.HandedTo = static_cast<std::uint8_t>(rowLinkIndex);
-                if (entry.LinkType == kObjectLine)
-                    entry.SetNumber(LineCallerIdFromDatabase(pbx, entry.LinkIndex));
                 log = true;
             } else if (entry.Kind == ExtensionCallState::kConnected) {
                 if (partner && partner->Kind == ExtensionCallState::kIncoming) {
@@ -319,7 +323,8 @@ void PbxEventProcessor::EndCall(int pbx, int extension, const QByteArray& status
 
 void PbxEventProcessor::FillFromLine(int pbx, ExtensionCallState& entry)
 {
-    if (entry.Kind != ExtensionCallState::kIncoming || entry.LinkType != kObjectLine)
+    // A number the call took while it rang stays: the line may carry another call's by now.
+    if (entry.Kind != ExtensionCallState::kIncoming || entry.LinkType != kObjectLine || !entry.Number.isEmpty())
         return;
     std::uint8_t lineState = 0;
     const QString callerId = LineCallerIdFromDatabase(pbx, entry.LinkIndex, &lineState);
@@ -339,6 +344,16 @@ QString PbxEventProcessor::LineCallerIdFromDatabase(int pbx, int line, std::uint
         *state = ByteAt(status, kLineRowState);
     return ReadAnsiField(status, PbxRecord::kLineStatusCallerId,
                          PbxRecord::kLineStatusSize - PbxRecord::kLineStatusCallerId);
+}
+
+void PbxEventProcessor::TakeCallerId(int pbx, int line, const QString& number)
+{
+    if (pbx < 0 || pbx >= kMaxPbxLinks || !m_services.callStates)
+        return;
+    for (ExtensionCallState& entry : (*m_services.callStates)[static_cast<std::size_t>(pbx)]) {
+        if (entry.Kind == ExtensionCallState::kIncoming && entry.LinkType == kObjectLine && entry.LinkIndex == line)
+            entry.SetNumber(number);
+    }
 }
 
 void PbxEventProcessor::Log(int pbx, int extension, const ExtensionCallState& entry)

@@ -140,6 +140,7 @@ void PbxEventProcessor::HandleCallerId(int pbx, int line, const QByteArray& numb
 {
     const QByteArray text = number.left(BoundPbxUpdates::kTextMaxLength);
     m_services.database->SetLineCallerId(pbx, line, DecodeAnsi(text));
+    TakeCallerId(pbx, line, DecodeAnsi(text));
     std::array<std::uint8_t, BoundPbxUpdates::kTextMaxLength + kPbxFrameHeaderSize + 2> rebuilt{};
     const std::size_t length =
         BuildTextFrame(rebuilt.data(), kCallerIdCode, static_cast<std::uint8_t>(line), text.toStdString());

@@ -248,6 +248,36 @@ TEST_P(PbxEventProcessorTest, CallStatesWhereTheCodeLeftItOpenOrTouchedTheWrongE
     EXPECT_EQ(Query(kSwLog), Rows({QStringLiteral("4 2 3 1023 1 ")}));
 }
 
+TEST_P(PbxEventProcessorTest, EveryMissedCallKeepsTheNumberItRangWithWhicheverSideThePbxFreesFirst)
+{
+    struct Order {
+        const char* name;
+        std::vector<const char*> free;  // how the PBX ends the unanswered ring of extension 5 from line 1
+    };
+    const Order orders[] = {
+        {"extension first", {"hangup 5"}},
+        {"line first", {"set state line 1 2", "set state extension 5 2"}},
+    };
+    bool first = true;
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.name);
+        if (!first) {
+            StartRig();
+            ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM LogCallsSwNew")));
+        }
+        first = false;
+        Rows expected;
+        for (const char* number : {"0611111", "0622222", "0633333"}) {
+            Do(QStringLiteral("ring 5 line 1 %1").arg(QLatin1String(number)));
+            for (const char* command : order.free)
+                Do(QString::fromLatin1(command));
+            Rig().now = Rig().now.AddSeconds(60);  // one row a minute: the query orders them by their end
+            expected << QStringLiteral("5 2 1 65535 3 %1").arg(QLatin1String(number));
+        }
+        EXPECT_EQ(Query(kSwLog), expected);
+    }
+}
+
 TEST_P(PbxEventProcessorTest, ProgrammingChangesAreReadBackForOneObjectOrEvery)
 {
     const QString stale = QStringLiteral("UPDATE RelayProgrammations_PBX1 SET Attuatore=99");

@@ -1,12 +1,15 @@
 #include "callplacement.h"
 
+#include "databasedigits.h"
+
 #include "engineclient.h"
 #include "engineerrorcode.h"
 #include "operatorconsolestate.h"
 #include "pbxdisplaynames.h"
 #include "stringtable.h"
+#include "terminationmessage.h"
 
-#include <thread>
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +20,23 @@ constexpr std::chrono::milliseconds kAfterDialling{1000};
 constexpr std::chrono::milliseconds kAfterHook{500};
 constexpr std::size_t kPosEnabled = 2;  // POSAbilita of the extension programming: dial a flash first
 constexpr std::string_view kFlash = "F";
+
+// Notes the digits dialled after the first `skip` ones.
+class NumberDigits : public DialledDigitsRecorder {
+public:
+    NumberDigits(CSqlDatabase* database, qsizetype skip) : m_database(database), m_skip(skip) {}
+    void AppendDialledDigits(std::uint8_t pbx, std::uint8_t extension, const QString& digits) override
+    {
+        if (m_skip > 0)
+            --m_skip;
+        else
+            m_database.AppendDialledDigits(pbx, extension, digits);
+    }
+
+private:
+    DatabaseDigits m_database;
+    qsizetype m_skip;
+};
 
 // The requests of one call; the first failure ends them.
 class CallSequence {
@@ -39,10 +59,10 @@ public:
         if (Ok())
             m_result = m_placement.engine->PressKey64(m_placement.pbx, m_extension, kSeconds);
     }
-    void Dial(std::string_view text)
+    void Dial(std::string_view text, DialledDigitsRecorder* recorder = nullptr)
     {
         if (Ok())
-            m_result = m_placement.engine->DialNumber(m_placement.pbx, m_extension, text, false, nullptr, kSeconds);
+            m_result = m_placement.engine->DialNumber(m_placement.pbx, m_extension, text, false, recorder, kSeconds);
     }
     void Pause(std::chrono::milliseconds time) const
     {
@@ -51,7 +71,7 @@ public:
         if (m_placement.sleep)
             m_placement.sleep(time);
         else
-            std::this_thread::sleep_for(time);
+            TerminationMessage::Pause(time);
     }
 
 private:
@@ -92,6 +112,12 @@ bool PlaceCallOnLine(const OperatorConsoleState& state, const CallPlacement& pla
     if (placement.view)
         placement.view->ShowWait(LoadResString(kWaitText));
     const std::string dialText = (accessCode + number).toStdString();
+    // The access code's characters that are dialled; DialNumber notes only those of a number.
+    const auto dialledCode = std::count_if(accessCode.begin(), accessCode.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'#' || c == u'*' || c == u'F' || c == u'P';
+    });
+    NumberDigits numberDigits(placement.database, dialledCode);
+    DialledDigitsRecorder* recorder = placement.database ? &numberDigits : nullptr;
     const bool flashFirst =
         state.tables.extensionProgramming[static_cast<std::size_t>(extension)][kPosEnabled] != 0;
 
@@ -106,7 +132,7 @@ bool PlaceCallOnLine(const OperatorConsoleState& state, const CallPlacement& pla
         if (offHookFirst)
             call.OffHook();
         flash();
-        call.Dial(dialText);
+        call.Dial(dialText, recorder);
         call.Pause(kAfterDialling);
         if (placement.view)
             placement.view->CloseWait();
@@ -120,12 +146,13 @@ bool PlaceCallOnLine(const OperatorConsoleState& state, const CallPlacement& pla
             call.Pause(kAfterHook);
         }
         flash();
-        call.Dial(dialText);
+        call.Dial(dialText, recorder);
         if (placement.view)
             placement.view->CloseWait();
     }
-    // A failed request skipped every later one, so the wait box was closed once whatever failed.
-    if (!call.Ok() && placement.view)
+    // A failed request skipped every later one, so the wait box was closed once whatever failed. A call
+    // that a termination signal cut short needs no box: the program is ending.
+    if (!call.Ok() && placement.view && !TerminationMessage::IsRequested())
         placement.view->ShowError(call.Result());
     return call.Ok();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class CEngineClient;
+class CSqlDatabase;
 class OperatorConsoleState;
 
 // What the windows show while the console places a call: a wait box and an error box.
@@ -28,6 +29,9 @@ struct CallPlacement {
     std::uint8_t pbx = 0;
     CallProgressView* view = nullptr;
     Sleep sleep;  // the thread sleeps when empty
+    // The number dialled is noted there as the extension's digits, which the engine's call log takes when
+    // the call ends (none: not noted).
+    CSqlDatabase* database = nullptr;
 };
 
 inline constexpr int kThisStationExtension = 255;
@@ -38,7 +42,8 @@ inline constexpr int kAnyLineNone = 255;  // no line: the number is dialled as i
 // went out whole (PlaceCallOnLine's result).
 bool PlaceCallOnFreeLine(const OperatorConsoleState& state, const CallPlacement& placement, const QString& number,
                          bool offHookFirst, bool* placed = nullptr);
-// Dials the line's access code and the number from the extension (255: this workstation's). The wait
+// Dials the line's access code and the number from the extension (255: this workstation's); the number,
+// not the access code (the engine notes the seizure of a line itself), goes to the extension's digits. The wait
 // box shows while the requests run and is closed on every path; the first failing request stops the
 // call and is shown once. True when every request was sent and taken; false when one failed or nothing
 // could be sent.

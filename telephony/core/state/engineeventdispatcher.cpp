@@ -117,19 +117,21 @@ void EngineEventDispatcher::Dispatch(std::span<const std::uint8_t> datagram)
     event.bytes[event.length] = 0;
     if (event.length < kHeaderSize)
         return;
+    // Every relayed datagram names its PBX by the engine's index, the PBX's position in the engine's list.
     const int pbx = event.bytes[0];
     if (pbx == kEngineItself)
         return;
-    if (pbx == m_state.firstPbxIdentifier) {
+    if (pbx == PbxListPosition(m_database, m_state.firstPbxIdentifier)) {
         event.counts = m_state.FirstCounts();
-    } else if (m_state.hasSecondPbx && pbx == m_state.secondPbxIdentifier && m_state.SecondCounts().extensions > 0) {
+    } else if (m_state.hasSecondPbx && pbx == PbxListPosition(m_database, m_state.secondPbxIdentifier) &&
+               m_state.SecondCounts().extensions > 0) {
         event.secondPbx = true;
         event.offset = m_state.FirstCounts();
         event.counts = m_state.SecondCounts();
     } else {
         return;
     }
-    event.listPosition = PbxListPosition(m_database, pbx);
+    event.listPosition = pbx;
     switch (event.Code()) {
     case kDialledDigits: OnDialledDigits(event); break;
     case kProgrammingRecord: OnProgrammingRecord(event); break;

@@ -1,6 +1,7 @@
 // The engine-event dispatcher on SQLite and PostgreSQL: a PBX of 4 extensions, 2 lines, 2 entry phones and
-// 2 relays (identifier 3) with a second PBX of 3, 2, 1 and 1 behind it (identifier 5); the own extension
-// is 1. Each event code changes the tables it names and asks for the redraws it names; datagrams of
+// 2 relays (identifier 3, first in the engine's list) with a second PBX of 3, 2, 1 and 1 behind it
+// (identifier 5, second); the own extension is 1. Datagrams name their PBX by its index in the engine's
+// list, as the engine relays them. Each event code changes the tables it names and asks for the redraws it names; datagrams of
 // other PBXs, short payloads and objects outside the tables change nothing.
 #include "consoleredrawtarget.h"
 #include "consoletestpbx.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int kFirstPbx = 3;
 constexpr int kSecondPbx = 5;
+constexpr int kFirstIndex = 0;   // the first PBX's position in the engine's list
+constexpr int kSecondIndex = 1;
 constexpr int kOwnExtension = 1;
 constexpr int kFirstExtensions = 4;
 constexpr int kFirstLines = 2;
@@ -103,7 +106,7 @@ protected:
     }
 
     void Send(int pbx, int code, const Bytes& payload) { m_dispatcher->Dispatch(Datagram(pbx, code, payload)); }
-    void Send(int code, const Bytes& payload) { Send(kFirstPbx, code, payload); }
+    void Send(int code, const Bytes& payload) { Send(kFirstIndex, code, payload); }
     ExtensionEntry& Extension(int i) { return m_state.tables.extensionStatus[std::size_t(i)]; }
     LineEntry& Line(int i) { return m_state.tables.lineStatus[std::size_t(i)]; }
     EntryPhoneEntry& EntryPhone(int i) { return m_state.tables.entryPhoneStatus[std::size_t(i)]; }
@@ -121,30 +124,32 @@ TEST_P(EngineEventDispatch, DatagramsThatChangeNothing)
     const std::vector<Bytes> ignored{
         Datagram(255, 65, {1, 0, 7}),                // the engine itself
         Datagram(9, 65, {1, 0, 7}),                  // no PBX of this console
-        Datagram(kFirstPbx, 99, {1, 0, 7}),          // no event code
-        {kFirstPbx, 0x16, 0x16},                     // no header
+        Datagram(kFirstPbx, 65, {1, 0, 7}),          // identifiers are no indexes of the engine's list
+        Datagram(kSecondPbx, 65, {1, 0, 7}),
+        Datagram(kFirstIndex, 99, {1, 0, 7}),        // no event code
+        {kFirstIndex, 0x16, 0x16},                   // no header
         {},
-        Datagram(kFirstPbx, 13, {}),                 // short payloads
-        Datagram(kFirstPbx, 35, Bytes(49, 1)),
-        Datagram(kFirstPbx, 35, {2, 0, 1, 2, 3}),
-        Datagram(kFirstPbx, 39, {0, 1, 2, 3}),
-        Datagram(kFirstPbx, 51, {0, 1, 0}),
-        Datagram(kFirstPbx, 60, {1, 0, 2}),
-        Datagram(kFirstPbx, 65, {1, 0}),
-        Datagram(kFirstPbx, 68, {1}),
-        Datagram(kFirstPbx, 70, {}),
-        Datagram(kFirstPbx, 71, {1, 0}),
-        Datagram(kFirstPbx, 65, {1, kFirstExtensions, 7}),  // objects outside the first PBX
-        Datagram(kFirstPbx, 65, {2, kFirstLines, 7}),
-        Datagram(kFirstPbx, 39, {kFirstExtensions, 1, 6, 0, 0}),
-        Datagram(kFirstPbx, 51, {0, 1, 2, kFirstLines}),   // a linked index outside its table
-        Datagram(kFirstPbx, 51, {0, 1, 3, kFirstEntryPhones}),
-        Datagram(kFirstPbx, 51, {0, 1, 1, kFirstExtensions}),
-        Datagram(kFirstPbx, 60, {1, 0, 2, kFirstLines}),
-        Datagram(kSecondPbx, 65, {1, 3, 7}),               // outside the second PBX
-        Datagram(kSecondPbx, 71, {1, 0, 4}),               // alarms of the second PBX are not kept
-        Datagram(kFirstPbx, 160, {0, 1, 2, kFirstPbx}),     // 9 and 11 bytes
-        Datagram(kFirstPbx, 160, {1, 0, kOwnExtension, kFirstPbx, kFirstPbx, 0}),
+        Datagram(kFirstIndex, 13, {}),               // short payloads
+        Datagram(kFirstIndex, 35, Bytes(49, 1)),
+        Datagram(kFirstIndex, 35, {2, 0, 1, 2, 3}),
+        Datagram(kFirstIndex, 39, {0, 1, 2, 3}),
+        Datagram(kFirstIndex, 51, {0, 1, 0}),
+        Datagram(kFirstIndex, 60, {1, 0, 2}),
+        Datagram(kFirstIndex, 65, {1, 0}),
+        Datagram(kFirstIndex, 68, {1}),
+        Datagram(kFirstIndex, 70, {}),
+        Datagram(kFirstIndex, 71, {1, 0}),
+        Datagram(kFirstIndex, 65, {1, kFirstExtensions, 7}),  // objects outside the first PBX
+        Datagram(kFirstIndex, 65, {2, kFirstLines, 7}),
+        Datagram(kFirstIndex, 39, {kFirstExtensions, 1, 6, 0, 0}),
+        Datagram(kFirstIndex, 51, {0, 1, 2, kFirstLines}), // a linked index outside its table
+        Datagram(kFirstIndex, 51, {0, 1, 3, kFirstEntryPhones}),
+        Datagram(kFirstIndex, 51, {0, 1, 1, kFirstExtensions}),
+        Datagram(kFirstIndex, 60, {1, 0, 2, kFirstLines}),
+        Datagram(kSecondIndex, 65, {1, 3, 7}),             // outside the second PBX
+        Datagram(kSecondIndex, 71, {1, 0, 4}),             // alarms of the second PBX are not kept
+        Datagram(kFirstIndex, 160, {0, 1, 2, kFirstPbx}),  // 9 and 11 bytes
+        Datagram(kFirstIndex, 160, {1, 0, kOwnExtension, kFirstPbx, kFirstPbx, 0}),
     };
     for (const Bytes& datagram : ignored)
         m_dispatcher->Dispatch(datagram);
@@ -165,7 +170,7 @@ TEST_P(EngineEventDispatch, DialledDigitsStopAtFortyNineCharacters)
     // A datagram of a whole slot: its text ends with the slot, nothing is read beyond it.
     Bytes full(CUdpEventListener::kSlotSize, '7');
     Extension(2).SetDigits({});
-    full[0] = kFirstPbx, full[1] = full[2] = 0x16, full[3] = 13, full[4] = std::uint8_t(full.size() - 5), full[5] = 2;
+    full[0] = kFirstIndex, full[1] = full[2] = 0x16, full[3] = 13, full[4] = std::uint8_t(full.size() - 5), full[5] = 2;
     m_dispatcher->Dispatch(full);
     EXPECT_EQ(Extension(2).Digits(), QByteArray(49, '7'));
 }
@@ -265,7 +270,7 @@ TEST_P(EngineEventDispatch, ProgrammingStoredIsReadAgain)
     Send(68, {0, 0});
     EXPECT_EQ(m_state.firstConfiguration.bytes[0], 1);
     // The second PBX's relay, read with its own PBX and stored behind the first PBX's two.
-    Send(kSecondPbx, 68, {4, 0});
+    Send(kSecondIndex, 68, {4, 0});
     EXPECT_EQ(m_state.tables.relayProgramming[2][2], 0);
     EXPECT_TRUE(m_target.Redrawn(kObjectRelay, 2));
 }
@@ -306,7 +311,7 @@ TEST_P(EngineEventDispatch, MessageNotifications)
 
     // A message to this station, announced through the second PBX's engine too.
     ASSERT_EQ(m_database->InsertMessage(kFirstPbx, kFirstPbx, 0, kOwnExtension, QStringLiteral("c")), kNoError);
-    Send(kSecondPbx, 160, {0, 0, kOwnExtension, kFirstPbx, kFirstPbx});
+    Send(kSecondIndex, 160, {0, 0, kOwnExtension, kFirstPbx, kFirstPbx});
     EXPECT_TRUE(m_state.unreadMessages);
     EXPECT_EQ(m_target.popupRefreshes, 1);
 
@@ -318,15 +323,15 @@ TEST_P(EngineEventDispatch, MessageNotifications)
 
 TEST_P(EngineEventDispatch, SecondPbxLandsBehindTheFirst)
 {
-    Send(kSecondPbx, 65, {1, 1, kStateIncomingCall});
+    Send(kSecondIndex, 65, {1, 1, kStateIncomingCall});
     EXPECT_EQ(Extension(kFirstExtensions + 1).State(), kStateIncomingCall);
     EXPECT_EQ(Extension(1).State(), kStateReady);
-    Send(kSecondPbx, 65, {2, 0, kStateConnected});
+    Send(kSecondIndex, 65, {2, 0, kStateConnected});
     EXPECT_EQ(Line(kFirstLines).State(), kStateConnected);
-    Send(kSecondPbx, 60, {1, kOwnExtension, 3, 0});
+    Send(kSecondIndex, 60, {1, kOwnExtension, 3, 0});
     EXPECT_EQ(Extension(kFirstExtensions + kOwnExtension).LinkType(), kObjectEntryPhone);
     EXPECT_EQ(EntryPhone(kFirstEntryPhones).State(), kStateConnected);
-    Send(kSecondPbx, 13, WithText({kOwnExtension}, "12"));
+    Send(kSecondIndex, 13, WithText({kOwnExtension}, "12"));
     EXPECT_EQ(Extension(kFirstExtensions + kOwnExtension).Digits(), "12");
     EXPECT_EQ(Extension(kOwnExtension).Digits(), "");
     EXPECT_EQ(m_target.ownRefreshes, 0);

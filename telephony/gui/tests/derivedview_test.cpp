@@ -14,9 +14,12 @@
 #include "suiteipc.h"
 #include "tarivoaccount.h"
 #include "textdlg.h"
+#include "wakeuptimedlg.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -420,11 +423,28 @@ TEST_P(DerivedViewTest, WakeUpAndProgrammingChangesReachThePbxAndComeBack)
     QByteArray stored;
     ASSERT_EQ(m_database->ReadWakeUp(position, kOther, stored), kNoError);
     EXPECT_EQ(stored.at(1), 0);
+    // The relayed wake-up frame brings the change to every workstation's table, this one's too.
+    EXPECT_TRUE(DispatchUntil([&] { return m_state.tables.extensionWakeUp[kOther][1] == 0; }));
     // A disabled one opens the dialog; its Cancel sends nothing.
-    m_state.tables.extensionWakeUp[kOther][1] = 0;
     m_view->OnWakeUpToggle();
     EXPECT_EQ(m_dialogs, QStringList{QStringLiteral("CWakeUpTimeDlg")});
     EXPECT_TRUE(Frames(PbxCode::kWakeUpWrite).empty());
+    // Set in the dialog: shown at once, and the menu offers to switch it off.
+    m_answer = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QString::number(CWakeUpTimeDlg::kTime))->setText(QStringLiteral("0645"));
+        dialog.findChild<QComboBox*>(QString::number(CWakeUpTimeDlg::kKind))->setCurrentIndex(CWakeUpTimeDlg::kDailyPosition);
+        dialog.findChild<QPushButton*>(QString::number(CWakeUpTimeDlg::kOk))->click();
+        return dialog.result();
+    };
+    m_view->OnWakeUpEdit();
+    EXPECT_EQ(m_progress.Errors(), QStringList());
+    EXPECT_EQ(Frames(PbxCode::kWakeUpWrite), std::vector<QByteArray>{QByteArray::fromHex("0301062d00")});
+    EXPECT_TRUE(DispatchUntil([&] {
+        return m_state.tables.extensionWakeUp[kOther] == PbxStateTables::WakeUp{kOther, CWakeUpTimeDlg::kDaily, 6, 45, 0};
+    }));
+    RightClick(kOther);
+    EXPECT_EQ(Entry(CDerivedView::kWakeUpToggle)->text(), LoadResString(10024));
+    m_answer = nullptr;
 
     // Do-not-disturb: the PBX, the table of the database and, back as event 35, the console's table.
     const std::uint8_t before = m_state.tables.extensionProgramming[kOther][kDoNotDisturbByte];

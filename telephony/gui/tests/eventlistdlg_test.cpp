@@ -273,6 +273,38 @@ TEST_P(EventListTest, WithoutADateItWaitsForRefreshWithOneItFillsItselfToTheDays
     EXPECT_EQ(messages->PeriodStart(), OleDate(2007, 1, 1));
 }
 
+TEST_P(EventListTest, MissedCallsFromThreeNumbersListEachWithItsOwnNumberInBothLanguages)
+{
+    if (!Start())
+        return;
+    // Three outside calls ring this workstation's extension and are not answered; the PBX frees the
+    // extension before the line, as Simulvex does.
+    const QStringList numbers{QStringLiteral("0611111"), QStringLiteral("0622222"), QStringLiteral("0633333")};
+    for (const QString& number : numbers) {
+        ASSERT_TRUE(Simulvex(QStringLiteral("ring %1 line %2 %3").arg(kOwnExtension).arg(kLineIndex).arg(number))
+                        .startsWith(QLatin1String("OK")));
+        ASSERT_TRUE(Simulvex(QStringLiteral("hangup %1").arg(kOwnExtension)).startsWith(QLatin1String("OK")));
+    }
+    for (const int language : {kLanguageItalian, kLanguageEnglish}) {
+        SetLanguage(language);
+        auto missed = Open(CEventListDlg::kCalls, kOwnExtension, 2, 0, FirstDayOfThisMonth(0, 0));
+        Show(*missed);
+        // The engine logs each call when it takes the hang-up's events.
+        EXPECT_TRUE(WaitFor([&] {
+            missed->Refresh();
+            return missed->List().ItemCount() == static_cast<int>(numbers.size());
+        }, 20000));
+        QStringList shown = Column(*missed, 8);
+        shown.sort();
+        EXPECT_EQ(shown, numbers);
+        missed->ClickRow(0);
+        const QString suffix = language == kLanguageItalian ? QStringLiteral("_it") : QStringLiteral("_en");
+        EXPECT_TRUE(HasNoClippedText(*missed)) << suffix.toStdString();
+        EXPECT_TRUE(SaveScreenshot(*missed, QStringLiteral("eventlistdlg_missedcalls") + suffix));
+    }
+    EXPECT_TRUE(m_errors.empty());
+}
+
 // --- The rewrite of each type ------------------------------------------------------------------------
 
 TEST_P(EventListTest, CallRowsTurnIntoNamesTextsAndFilteredNumbers)

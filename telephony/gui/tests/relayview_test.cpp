@@ -205,6 +205,13 @@ TEST_P(RelayViewTest, TheSecondPbxsRelaysAreSwitchedThroughAFreeLineOnlyWithTheO
     EXPECT_EQ(requests.mid(0, 2), (QStringList{QStringLiteral("offhook"), dialled}));
     EXPECT_TRUE(requests.contains(QStringLiteral("onhook")));
     EXPECT_EQ(m_state.tables.relayStatus[static_cast<std::size_t>(secondLoad)], 0);
+    // Every workstation hears of the new state under the second PBX's index in the engine's list, as the
+    // engine names it in its own events, not under its identifier (5).
+    constexpr std::uint8_t kSecondPbxIndex = 1;
+    EXPECT_TRUE(WaitForDatagram([](const std::vector<std::uint8_t>& datagram) {
+        return datagram.size() >= 8 && datagram[3] == 0x41 && datagram[5] == kObjectRelay &&
+               datagram[0] == kSecondPbxIndex;
+    }));
 }
 
 TEST_P(RelayViewTest, WindowAtItsPlaceInTheFrameInBothLanguages)

@@ -176,14 +176,8 @@ void CDerivedView::ChangeWakeUp(bool edit)
         if (RunModal(dialog) != QDialog::Accepted)
             return;
     }
-    CSqlDatabase* database = Context().database;
-    Run({[&] { return int(engine->SetWakeUp(Pbx(), record, kSeconds)); },
-         [&] {
-             if (!database)
-                 return int(kDbNotConnected);
-             const QByteArray bytes(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size()));
-             return database->UpdateWakeUp(PbxListPosition(*database, Pbx()), bytes);
-         }});
+    // Every workstation's table, this one's too, takes the record from the relayed wake-up frame.
+    Run({[&] { return WriteExtensionWakeUp(*engine, Context().database, Pbx(), record); }});
 }
 
 int CDerivedView::MessageListExtension() const
@@ -226,6 +220,9 @@ void CDerivedView::OnSendMessage()
                                                                      static_cast<std::uint8_t>(destinationPbx)));
              BuildMessageNotifyFrame(frame.data(), kMessageWritten, OwnExtension(), destination, Pbx(),
                                      static_cast<std::uint8_t>(destinationPbx));
-             return int(engine->SendToClients(Pbx(), frame));
+             // Relays name the PBX by its position in the engine's list, as the engine does.
+             const int position = PbxListPosition(*database, Pbx());
+             return position < 0 ? int(kDbRecordSelection)
+                                 : int(engine->SendToClients(static_cast<std::uint8_t>(position), frame));
          }});
 }

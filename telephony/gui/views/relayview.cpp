@@ -3,6 +3,7 @@
 #include "engineclient.h"
 #include "engineerrorcode.h"
 #include "operatorconsolestate.h"
+#include "pbxstateloader.h"
 #include "sqldatabase.h"
 #include "statustexts.h"
 
@@ -136,12 +137,15 @@ void CRelayView::SwitchSecondPbxRelay(int relay, std::uint8_t local)
         return;
     }
     if (load)
-        SendNewState(static_cast<std::uint8_t>(state.secondPbxIdentifier), local, newState);
+        SendNewState(state.secondPbxIdentifier, local, newState);
 }
 
-void CRelayView::SendNewState(std::uint8_t pbx, std::uint8_t local, std::uint8_t state)
+void CRelayView::SendNewState(int pbxIdentifier, std::uint8_t local, std::uint8_t state)
 {
     const std::array<std::uint8_t, 7> frame{kSyn, kSyn, kRelayStateEvent, kRelayStatePayload, kRelayObject, local, state};
-    if (const int result = Engine()->SendToClients(pbx, frame); result != kNoError)
+    const int position = Context().database ? PbxListPosition(*Context().database, pbxIdentifier) : -1;
+    const int result = position < 0 ? int(kDbRecordSelection)
+                                     : int(Engine()->SendToClients(static_cast<std::uint8_t>(position), frame));
+    if (result != kNoError)
         ShowError(result);
 }

@@ -27,7 +27,8 @@ private:
     void SwitchOwnRelay(int relay);
     void SwitchSecondPbxRelay(int relay, std::uint8_t local);
     // The load's new state as event 65 of an object of type 4, relayed by the engine to every console.
-    void SendNewState(std::uint8_t pbx, std::uint8_t local, std::uint8_t state);
+    // Tells every workstation the relay's new state, under the PBX's position in the engine's list.
+    void SendNewState(int pbxIdentifier, std::uint8_t local, std::uint8_t state);
 
     std::uint8_t m_clicked = kNoObject;  // the relay of the last click
 };
