@@ -36,7 +36,10 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <csignal>
 #include <deque>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -613,6 +616,29 @@ TEST_P(EventListTest, DeletingAMessageTellsEveryWorkstation)
     EXPECT_TRUE(m_errors.empty());
 }
 
+// While it lives, this process may write no file past `bytes`: a write beyond fails (no signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
+
 TEST_P(EventListTest, ExportsTabAndCsvFiles)
 {
     if (!Start())
@@ -651,6 +677,16 @@ TEST_P(EventListTest, ExportsTabAndCsvFiles)
         m_savePath = QStringLiteral("/nonexistent-folder/calls.txt");
         Press(*dialog, CEventListDlg::kExport);
         EXPECT_EQ(m_messages, QStringList{Text(10127)});
+        m_messages.clear();
+
+        // A file made but not written whole (no room past 16 bytes) says so, and nothing is left of it.
+        m_savePath = base + QStringLiteral("-short.txt");
+        {
+            FileSizeLimit limit(16);
+            Press(*dialog, CEventListDlg::kExport);
+        }
+        EXPECT_EQ(m_messages, QStringList{Text(10128)});
+        EXPECT_FALSE(QFile::exists(m_savePath));
         m_messages.clear();
     }
 }
