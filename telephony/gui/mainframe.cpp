@@ -7,12 +7,14 @@
 #include "derivedview.h"
 #include "entryphoneview.h"
 #include "engineclient.h"
+#include "engineerrorcode.h"
 #include "errorbox.h"
 #include "eventpopupdlg.h"
 #include "fonivraicon.h"
 #include "lineview.h"
 #include "operatorconsolestate.h"
 #include "operatorsettingsrecords.h"
+#include "pbxdisplaynames.h"
 #include "pcphoneview.h"
 #include "relayview.h"
 #include "stringtable.h"
@@ -104,6 +106,11 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
     }
     ToolButtonSequence::Steps steps;
     steps.dial = [this](const QString& number, int extension) {
+        // A number stored with letters or signs would go out as the digits left among them.
+        if (!IsDialableNumber(number)) {
+            ShowError(kNoNumberToDial);
+            return;
+        }
         if (m_services.placeCall)
             m_services.placeCall(number, extension);
     };
