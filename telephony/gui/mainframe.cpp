@@ -12,6 +12,7 @@
 #include "eventpopupdlg.h"
 #include "fonivraicon.h"
 #include "lineview.h"
+#include "objectwindowprint.h"
 #include "operatorconsolestate.h"
 #include "operatorsettingsrecords.h"
 #include "pbxdisplaynames.h"
@@ -28,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -84,6 +86,10 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
         };
     }
     m_callProgress = std::make_unique<FrameCallProgress>(this, [this](std::uint8_t code) { ShowError(code); });
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    ObjectWindowPrint::Hooks printHooks;
+    printHooks.runDialog = [this](QDialog& dialog) { return RunDialog(dialog); };
+    m_print = std::make_unique<ObjectWindowPrint>(*m_printer, std::move(printHooks));
     m_context.state = m_services.state;
     m_context.settings = m_services.settings;
     m_context.installation = m_services.installation;
