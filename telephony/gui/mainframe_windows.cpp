@@ -134,6 +134,15 @@ void CMainFrame::OpenWindow(ObjectWindow window)
     // Every window but the extensions one (whose menu is its commands') prints from its own menu.
     if (QMenu* menu = sub->systemMenu(); menu && window != ObjectWindow::Extensions)
         m_print->AddCommands(*menu, *view, [sub] { return sub->windowTitle(); });
+    // The PC phone as a strip has no caption to open that menu from: a right click opens the commands.
+    if (window == ObjectWindow::PcPhone) {
+        auto menu = new QMenu(view);
+        menu->setObjectName(QStringLiteral("printMenu"));
+        m_print->AddCommands(*menu, *view, [sub] { return sub->windowTitle(); });
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, menu,
+                [menu, view](const QPoint& at) { menu->popup(view->mapToGlobal(at)); });
+    }
     m_windows[Slot(window)] = sub;
     // A window closed by its own close box leaves its place to the others.
     sub->installEventFilter(this);

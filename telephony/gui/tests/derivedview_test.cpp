@@ -131,6 +131,16 @@ protected:
         dialog.findChild<QPushButton*>(QString::number(CTextDlg::kOk))->click();
         return dialog.result();
     }
+    // A shell script in Tarivo's place that runs the commands given.
+    static void WriteTarivoScript(const QByteArray& commands)
+    {
+        ASSERT_TRUE(QDir().mkpath(TarivoProgramFolder()));
+        QFile script(TarivoProgramPath());
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + commands);
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
     void ChecksIn(int extension, const OleDate& time)
     {
         m_records.main.SetCheckInManagement(1);
@@ -556,12 +566,7 @@ TEST_P(DerivedViewTest, CheckInOpensOutsideCallsAndCheckOutHandsTheStayToTarivo)
 
     // Without it, Tarivo is started in its folder with one argument: its path and the switches.
     const QString folder = TarivoProgramFolder();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile script(TarivoProgramPath());
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" \"$PWD\" > args.tmp && mv args.tmp args.txt\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    WriteTarivoScript("printf '%s\\n' \"$#\" \"$1\" \"$PWD\" > args.tmp && mv args.tmp args.txt\n");
     ChecksIn(kTarget, checkIn);
     m_view->OnCheckInOut();
     QFile arguments(folder + QStringLiteral("args.txt"));
@@ -662,12 +667,7 @@ TEST_P(DerivedViewTest, ARunningTarivoThatMissesTheAccountIsNotStartedASecondTim
     OpenView();
     // A Tarivo that could be started: a second instance leaves a file behind.
     const QString folder = TarivoProgramFolder();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile script(TarivoProgramPath());
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho started > started.txt\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    WriteTarivoScript("echo started > started.txt\n");
     // The running one is found but takes no message: its queue holds the look-up's connection and no more.
     const QString path =
         QDir::tempPath() + u'/' + SuiteIpc::ServerName(SuiteIpc::Key::WindowClass, QStringLiteral("Tarivo"));

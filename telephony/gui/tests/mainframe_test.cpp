@@ -328,6 +328,14 @@ TEST_F(MainFrameTest, TheObjectWindowsPrintFromTheirMenus)
             }
         }
     }
+    // The PC phone, a strip without caption, offers them on a right click too.
+    QMenu* phoneMenu = frame.PcPhoneView()->findChild<QMenu*>(QStringLiteral("printMenu"));
+    ASSERT_NE(phoneMenu, nullptr);
+    EXPECT_EQ(frame.PcPhoneView()->contextMenuPolicy(), Qt::CustomContextMenu);
+    for (const std::uint32_t command :
+         {ObjectWindowPrint::kPrint, ObjectWindowPrint::kPrintDirect, ObjectWindowPrint::kPrintPreview})
+        EXPECT_NE(phoneMenu->findChild<QAction*>(QString::number(command)), nullptr) << command;
+
     // A printer that cannot be opened: the box, and nothing printed.
     printer.setOutputFileName(folder.filePath(QStringLiteral("missing/folder/lines.pdf")));
     MessageBoxRecorder boxes;
