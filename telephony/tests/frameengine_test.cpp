@@ -171,7 +171,8 @@ TEST_F(FrameEngineTest, AToolButtonNumberThePbxCannotDialIsRefused)
     std::array<std::uint8_t, 64> frame{};
     const QByteArray offHook(reinterpret_cast<const char*>(frame.data()),
                              qsizetype(BuildOffHookFrame(frame.data(), kOwnExtension)));
-    EXPECT_FALSE(Simulvex(QStringLiteral("frames")).contains(QString::fromLatin1(offHook.toHex()), Qt::CaseInsensitive));
+    const QString frames = Simulvex(QStringLiteral("frames"));
+    EXPECT_FALSE(frames.contains(QString::fromLatin1(offHook.toHex()), Qt::CaseInsensitive)) << frames.toStdString();
 }
 
 TEST_F(FrameEngineTest, AToolButtonDialsItsFirstNumberFromTheOwnExtension)

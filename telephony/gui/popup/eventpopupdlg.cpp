@@ -44,6 +44,20 @@ constexpr const char* kListKey = "rowKey";  // the source of the row a transfer 
 constexpr int kMinimumTextChars = 16;
 constexpr int kMinimumListChars = 8;
 
+// Two widths that must fit a budget share it, the narrower keeping its width when it is under half.
+void ShareWidth(int budget, int& first, int& second)
+{
+    const int half = budget / 2;
+    if (first <= half) {
+        second = budget - first;
+    } else if (second <= half) {
+        first = budget - second;
+    } else {
+        first = half;
+        second = budget - half;
+    }
+}
+
 // The width a row takes beyond its text: its buttons, and its list when it has one.
 int RowExtra(const PopupRow& row, const std::array<int, PopupRow::kButtons>& buttonWidths, int listWidth)
 {
@@ -181,7 +195,8 @@ QSize CEventPopupDlg::LayoutRows()
     // The columns by their longest texts, each button a caption and its gap, a list its longest name.
     std::array<int, PopupRow::kButtons> buttonWidths{};
     for (int place = 0; place < PopupRow::kButtons; ++place)
-        buttonWidths[static_cast<std::size_t>(place)] = captionChars[static_cast<std::size_t>(place)] * m_charWidth + kButtonGap;
+        buttonWidths[static_cast<std::size_t>(place)] =
+            captionChars[static_cast<std::size_t>(place)] * m_charWidth + kButtonGap;
     int textWidth = textChars * m_charWidth;
     int listWidth = nameChars * m_charWidth + kListGap;
     int extra = 0;
@@ -198,23 +213,12 @@ QSize CEventPopupDlg::LayoutRows()
     if (over > 0) {
         const int minimumText = kMinimumTextChars * m_charWidth;
         const int minimumList = kMinimumListChars * m_charWidth + kListGap;
-        if (!anyList) {
-            textWidth = std::max(minimumText, textWidth - over);
-        } else {
-            // The text and the lists share what is left, the narrower of the two keeping its width.
-            const int budget = textWidth + listWidth - over;
-            const int half = budget / 2;
-            if (textWidth <= half) {
-                listWidth = budget - textWidth;
-            } else if (listWidth <= half) {
-                textWidth = budget - listWidth;
-            } else {
-                textWidth = half;
-                listWidth = budget - half;
-            }
-            textWidth = std::max(minimumText, textWidth);
-            listWidth = std::max(minimumList, listWidth);
-        }
+        if (anyList)
+            ShareWidth(textWidth + listWidth - over, textWidth, listWidth);
+        else
+            textWidth -= over;
+        textWidth = std::max(minimumText, textWidth);
+        listWidth = std::max(minimumList, listWidth);
         extra = 0;
         for (const PopupRow& row : m_rows.Rows())
             extra = std::max(extra, RowExtra(row, buttonWidths, listWidth));

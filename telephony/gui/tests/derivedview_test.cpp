@@ -606,7 +606,9 @@ TEST_P(DerivedViewTest, CommandsKeepTheExtensionTheyWereOpenedForWhereverTheSele
     OpenView();
     constexpr std::size_t kFollowMeByte = 49;
     // The programming frame carries its record, whose own extension is byte 1.
-    const auto recordOf = [&](int extension) { return m_state.tables.extensionProgramming[static_cast<std::size_t>(extension)][1]; };
+    const auto recordOf = [&](int extension) {
+        return m_state.tables.extensionProgramming[static_cast<std::size_t>(extension)][1];
+    };
     ASSERT_NE(recordOf(kOther), recordOf(kOwnExtension));
     Frames(PbxCode::kProgrammingWrite);
 

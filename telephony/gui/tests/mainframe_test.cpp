@@ -311,7 +311,8 @@ TEST_F(MainFrameTest, TheObjectWindowsPrintFromTheirMenus)
             QAction* action = sub->systemMenu()->findChild<QAction*>(QString::number(command));
             ASSERT_NE(action, nullptr) << static_cast<int>(window) << " " << command;
             EXPECT_EQ(action->text(), LoadResString(command));
-            const QString path = folder.filePath(QStringLiteral("window%1-%2.pdf").arg(static_cast<int>(window)).arg(command));
+            const QString path =
+                folder.filePath(QStringLiteral("window%1-%2.pdf").arg(static_cast<int>(window)).arg(command));
             printer.setOutputFileName(path);
             previewPages = 0;
             action->trigger();
@@ -322,7 +323,8 @@ TEST_F(MainFrameTest, TheObjectWindowsPrintFromTheirMenus)
                 EXPECT_GE(pages(path), 1) << path.toStdString();
                 // What the print looks like, beside the screenshots.
                 QDir().mkpath(ScreenshotFolder());
-                const QString kept = ScreenshotFolder() + QStringLiteral("/objectwindow_print_%1.pdf").arg(static_cast<int>(window));
+                const QString kept =
+                    ScreenshotFolder() + QStringLiteral("/objectwindow_print_%1.pdf").arg(static_cast<int>(window));
                 QFile::remove(kept);
                 QFile::copy(path, kept);
             }
