@@ -2,10 +2,13 @@
 // painted before the blocking requests begin, and gone when they end.
 #include "framecallprogress.h"
 
+#include "buildtreepaths.h"
 #include "waitdlg.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -42,6 +45,12 @@ TEST(FrameCallProgress, TheWaitNoticeGoesOverTheModalDialogInUseAndIsPaintedAtOn
         shown = modal.findChild<CWaitDlg*>();
         if (shown) {
             exposed = shown->isVisible() && shown->windowHandle() && shown->windowHandle()->isExposed();
+            // What the screen holds where the notice is, as the operator sees it while the requests run.
+            if (QScreen* screen = shown->screen()) {
+                QDir().mkpath(ScreenshotFolder());
+                screen->grabWindow(0, shown->x(), shown->y(), shown->width(), shown->height())
+                    .save(ScreenshotFolder() + QStringLiteral("/wait_over_modal_dialog.png"));
+            }
             PaintCounter counter;
             auto text = shown->findChild<QLabel*>(QString::number(CWaitDlg::kText));
             text->installEventFilter(&counter);
