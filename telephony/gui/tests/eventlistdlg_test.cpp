@@ -8,6 +8,7 @@
 #include "consolewindowsfixture.h"
 #include "contactimportdlg.h"
 #include "eventlistdlg.h"
+#include "filesizelimit.h"
 #include "language.h"
 #include "listexport.h"
 #include "localftpserver.h"
@@ -36,10 +37,7 @@
 #include <QUrl>
 #include <QWindow>
 
-#include <csignal>
 #include <deque>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -643,29 +641,6 @@ TEST_P(EventListTest, TheMissedCallsListAfterThreeCallsInBothLanguages)
                          .arg(language == kLanguageItalian ? QStringLiteral("it") : QStringLiteral("en"))));
     }
 }
-
-// While it lives, this process may write no file past `bytes`: a write beyond fails (no signal).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = SIG_DFL;
-};
 
 TEST_P(EventListTest, ExportsTabAndCsvFiles)
 {
