@@ -1,6 +1,7 @@
 // Fonivra, the operator console of the suite.
 #include "fonivraapp.h"
 
+#include "fonivraicon.h"
 #include "language.h"
 #include "qttranslation.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fonivra"));
+    UseFonivraIconForEveryWindow();
     // Qt's own texts speak the suite's language before the stored choice is read (Italian until then).
     InstallQtTranslation(CurrentLanguage());
     // The frame hides behind its notification icon: only the exit command ends the program.

@@ -5,16 +5,36 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 constexpr int kAnimationSize = 96;
 constexpr int kTextWidth = 260;
+// How long the notice waits for the window system to map it before painting anyway.
+constexpr int kExposeWaitMs = 1000;
+
+// Ends a wait once the window is exposed.
+class ExposeWatcher : public QObject {
+public:
+    explicit ExposeWatcher(QEventLoop& loop) : m_loop(loop) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& m_loop;
+};
 }  // namespace
 
 CWaitDlg::CWaitDlg(const QString& text, QWidget* parent)
@@ -50,6 +70,19 @@ void CWaitDlg::ShowNow()
 {
     show();
     raise();
+    // The window system maps the notice a while after show(), and one round of events may end before it
+    // does: the notice would stay a blank box while the work blocks. Its exposure is awaited, then it is
+    // painted at once.
+    QWindow* window = windowHandle();
+    if (window && !window->isExposed()) {
+        QEventLoop loop;
+        ExposeWatcher watcher(loop);
+        window->installEventFilter(&watcher);
+        QTimer::singleShot(kExposeWaitMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        window->removeEventFilter(&watcher);
+    }
+    repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

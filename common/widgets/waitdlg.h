@@ -20,7 +20,8 @@ public:
     explicit CWaitDlg(const QString& text, QWidget* parent = nullptr);
 
     QString Text() const;
-    // Shows the notice and paints it at once: the work that follows blocks this thread.
+    // Shows the notice and paints it once the window system has mapped it (waiting a second at most): the
+    // work that follows blocks this thread.
     void ShowNow();
 
 protected:

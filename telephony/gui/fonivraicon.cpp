@@ -1,5 +1,6 @@
 #include "fonivraicon.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 
@@ -36,3 +37,5 @@ QIcon FonivraIcon()
         icon.addPixmap(Draw(side));
     return icon;
 }
+
+void UseFonivraIconForEveryWindow() { QApplication::setWindowIcon(FonivraIcon()); }

@@ -2,6 +2,8 @@
 
 #include "waitdlg.h"
 
+#include <QApplication>
+
 FrameCallProgress::FrameCallProgress(QWidget* parent, std::function<void(std::uint8_t)> showError)
     : m_parent(parent), m_showError(std::move(showError))
 {
@@ -15,7 +17,10 @@ FrameCallProgress::~FrameCallProgress()
 void FrameCallProgress::ShowWait(const QString& text)
 {
     CloseWait();
-    m_wait = new CWaitDlg(text, m_parent);
+    // A modal dialog in use (the call-contact one) blocks the frame: the notice goes over the dialog,
+    // where the operator looks, and not behind it on a window that takes no events.
+    QWidget* modal = QApplication::activeModalWidget();
+    m_wait = new CWaitDlg(text, modal ? modal : m_parent);
     // The requests that follow block this thread: the notice is painted before them.
     m_wait->ShowNow();
 }

@@ -7,12 +7,15 @@
 #include "derivedview.h"
 #include "entryphoneview.h"
 #include "engineclient.h"
+#include "engineerrorcode.h"
 #include "errorbox.h"
 #include "eventpopupdlg.h"
 #include "fonivraicon.h"
 #include "lineview.h"
+#include "objectwindowprint.h"
 #include "operatorconsolestate.h"
 #include "operatorsettingsrecords.h"
+#include "pbxdisplaynames.h"
 #include "pcphoneview.h"
 #include "relayview.h"
 #include "stringtable.h"
@@ -26,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -82,6 +86,10 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
         };
     }
     m_callProgress = std::make_unique<FrameCallProgress>(this, [this](std::uint8_t code) { ShowError(code); });
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    ObjectWindowPrint::Hooks printHooks;
+    printHooks.runDialog = [this](QDialog& dialog) { return RunDialog(dialog); };
+    m_print = std::make_unique<ObjectWindowPrint>(*m_printer, std::move(printHooks));
     m_context.state = m_services.state;
     m_context.settings = m_services.settings;
     m_context.installation = m_services.installation;
@@ -104,6 +112,11 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
     }
     ToolButtonSequence::Steps steps;
     steps.dial = [this](const QString& number, int extension) {
+        // A number stored with letters or signs would go out as the digits left among them.
+        if (!IsDialableNumber(number)) {
+            ShowError(kNoNumberToDial);
+            return;
+        }
         if (m_services.placeCall)
             m_services.placeCall(number, extension);
     };

@@ -27,6 +27,7 @@ class CRecorderFtpClient;
 class CRelayView;
 class CSqlDatabase;
 class InstallationSettings;
+class ObjectWindowPrint;
 class OperatorConsoleState;
 struct OperatorSettingsRecords;
 class QAction;
@@ -35,6 +36,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPrinter;
 class QToolBar;
 class ToolButtonSequence;
 
@@ -135,6 +137,8 @@ public:
     bool IsWindowOpen(ObjectWindow window) const;
     QMdiSubWindow* SubWindow(ObjectWindow window) const;
     CDerivedView* ExtensionsView() const;
+    // The printer the object windows' print commands print on.
+    QPrinter& Printer() { return *m_printer; }
     CLineView* LinesView() const;
     CEntryPhoneView* EntryPhonesView() const;
     CRelayView* RelaysView() const;
@@ -194,6 +198,8 @@ private:
 
     Services m_services;
     std::unique_ptr<FrameCallProgress> m_callProgress;
+    std::unique_ptr<QPrinter> m_printer;  // the object windows' printer, kept from one print to the next
+    std::unique_ptr<ObjectWindowPrint> m_print;
     ConsoleWindowContext m_context;
     QtMessageTarget m_target;
     MessageMap m_messages;

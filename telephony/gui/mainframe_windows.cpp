@@ -3,8 +3,10 @@
 
 #include "derivedview.h"
 #include "entryphoneview.h"
+#include "fonivraicon.h"
 #include "installationsettings.h"
 #include "lineview.h"
+#include "objectwindowprint.h"
 #include "operatorconsolestate.h"
 #include "operatorsettingsrecords.h"
 #include "pcphoneframe.h"
@@ -14,6 +16,7 @@
 #include "stringtable.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -127,6 +130,19 @@ void CMainFrame::OpenWindow(ObjectWindow window)
     else
         sub->setWindowTitle(LoadResString(title));
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(FonivraIcon());
+    // Every window but the extensions one (whose menu is its commands') prints from its own menu.
+    if (QMenu* menu = sub->systemMenu(); menu && window != ObjectWindow::Extensions)
+        m_print->AddCommands(*menu, *view, [sub] { return sub->windowTitle(); });
+    // The PC phone as a strip has no caption to open that menu from: a right click opens the commands.
+    if (window == ObjectWindow::PcPhone) {
+        auto menu = new QMenu(view);
+        menu->setObjectName(QStringLiteral("printMenu"));
+        m_print->AddCommands(*menu, *view, [sub] { return sub->windowTitle(); });
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, menu,
+                [menu, view](const QPoint& at) { menu->popup(view->mapToGlobal(at)); });
+    }
     m_windows[Slot(window)] = sub;
     // A window closed by its own close box leaves its place to the others.
     sub->installEventFilter(this);

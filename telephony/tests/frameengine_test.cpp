@@ -157,6 +157,24 @@ TEST_F(FrameEngineTest, AToolButtonHangsUpAtThePbxBetweenItsNumbers)
     EXPECT_TRUE(m_errors.empty());
 }
 
+// A number stored with letters or signs ("abc#12x") is not dialled as the characters left ("#12"): the
+// wrong-number error, and nothing reaches the PBX.
+TEST_F(FrameEngineTest, AToolButtonNumberThePbxCannotDialIsRefused)
+{
+    m_settings.toolbar.SetLabel(0, QStringLiteral("Errato"));
+    m_settings.toolbar.SetNumber(0, 0, QStringLiteral("abc#12x"));
+    m_state.tables.extensionStatus[kOwnExtension].bytes[2] = 2;  // ready
+    ASSERT_EQ(Simulvex(QStringLiteral("frames clear")).left(2), QStringLiteral("OK"));
+    m_frame->Target().Post(WM_COMMAND, CMainFrame::kFirstToolButton, 0);
+    ASSERT_TRUE(WaitFor([&] { return !m_errors.empty(); }, kWaitMs));
+    EXPECT_EQ(m_errors, std::vector<std::uint8_t>{kNoNumberToDial});
+    std::array<std::uint8_t, 64> frame{};
+    const QByteArray offHook(reinterpret_cast<const char*>(frame.data()),
+                             qsizetype(BuildOffHookFrame(frame.data(), kOwnExtension)));
+    const QString frames = Simulvex(QStringLiteral("frames"));
+    EXPECT_FALSE(frames.contains(QString::fromLatin1(offHook.toHex()), Qt::CaseInsensitive)) << frames.toStdString();
+}
+
 TEST_F(FrameEngineTest, AToolButtonDialsItsFirstNumberFromTheOwnExtension)
 {
     m_settings.toolbar.SetLabel(0, QStringLiteral("Ufficio"));

@@ -63,6 +63,9 @@ EngineErrorCode CEngineClient::ReadDirectoryPosition(std::uint8_t pbx, std::uint
 EngineErrorCode CEngineClient::WriteDirectoryPosition(std::uint8_t pbx, std::uint8_t position, std::string_view number,
                                                       int seconds) const
 {
+    // Any other character would reach the PBX as some other digit.
+    if (!IsEncodable(number))
+        return kNoNumberToDial;
     std::uint8_t frame[kMaxRequestFrameSize];
     const std::string coded = EncodeDigits(number);
     if (BuildDirectoryPositionWriteFrame(nullptr, position, coded) == 0)
@@ -106,6 +109,9 @@ EngineErrorCode CEngineClient::ReadDirectoryEntry(std::uint8_t pbx, std::uint8_t
 EngineErrorCode CEngineClient::WriteDirectoryEntry(std::uint8_t pbx, std::uint8_t book, std::uint16_t position,
                                                    std::string_view number, int seconds) const
 {
+    // Any other character would reach the PBX as some other digit.
+    if (!IsEncodable(number))
+        return kNoNumberToDial;
     std::uint8_t frame[kMaxRequestFrameSize];
     const std::string coded = EncodeDigits(number);
     if (BuildDirectoryEntryWriteFrame(nullptr, book, position, coded) == 0)

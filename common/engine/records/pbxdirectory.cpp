@@ -3,6 +3,8 @@
 #include "pbxcode.h"
 #include "pbxframebuilders.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint8_t kCodedZero = 10;
@@ -31,6 +33,11 @@ std::string EncodeDigits(std::string_view number)
     for (const char c : number)
         coded += c == '0' ? static_cast<char>(kCodedZero) : static_cast<char>(static_cast<std::uint8_t>(c) - kDigitBase);
     return coded;
+}
+
+bool IsEncodable(std::string_view number)
+{
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string DecodeDigits(std::span<const std::uint8_t> bytes)

@@ -33,6 +33,8 @@ int PersonalBookSize(const InfoBlock& block);
 
 // Digits travel coded: "0" as 10, any other character c as c - 48 ("1"-"9" as 1-9).
 std::string EncodeDigits(std::string_view number);
+// Whether every character of the number is a digit, the only characters the coding carries back.
+bool IsEncodable(std::string_view number);
 // The reverse up to the first zero byte or the end of the bytes, at most kMaxNumberLength characters.
 std::string DecodeDigits(std::span<const std::uint8_t> bytes);
 }  // namespace PbxDirectory

@@ -92,6 +92,17 @@ TEST(EngineClientOperatorRequests, ProgrammingOfAnUnknownKindIsNotSent)
     EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST(EngineClientOperatorRequests, APhoneBookNumberOfOtherThanDigitsIsNotSent)
+{
+    ScriptedEngineServer server([](const ReceivedRequest& r) { return ScriptedReply::Answer(r, Ack(0x2E, 0)); });
+    const CEngineClient client = ClientOf(server);
+    for (const char* number : {"abc#12x", "06 1234", "+3906", "*21", "12#"}) {
+        EXPECT_EQ(client.WriteDirectoryPosition(1, 4, number, 6), kNoNumberToDial) << number;
+        EXPECT_EQ(client.WriteDirectoryEntry(1, 7, 2, number, 6), kNoNumberToDial) << number;
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST(EngineClientOperatorRequests, ReadsFillWhatTheyRead)
 {
     ScriptedEngineServer server([](const ReceivedRequest& r) {

@@ -131,8 +131,10 @@ ListExportFormat ListExportFormatFor(bool csv, const QLocale& locale)
 bool WriteListExportFile(const QString& text, const QString& path)
 {
     const QByteArray bytes = text.toUtf8();
+    // Unbuffered: a short write shows in write()'s count, where a buffer flushed by commit() may lose its
+    // tail with commit() still reporting success.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     return file.write(bytes) == bytes.size() && file.commit();
 }

@@ -1,5 +1,7 @@
 #include "listexport.h"
 
+#include "filesizelimit.h"
+
 #include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -103,6 +105,22 @@ TEST(ListExport, FileIsUtf8WithTabsOrTheLocaleSeparator)
     EXPECT_FALSE(ExportListToTextFile(*list, QStringLiteral("Titolo"), dir.filePath(QStringLiteral("no/list.txt")),
                                       false));
     EXPECT_FALSE(ExportListToTextFile(*list, QStringLiteral("Titolo"), dir.path(), false));
+}
+
+// A file that could not be written whole (no room past 16 bytes) is a failure, and nothing is left of it.
+TEST(ListExport, AShortWriteFailsAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::unique_ptr<QStandardItemModel> list(MakeList({"Città", "Costo"}, {{"Forlì", "0.50"}}));
+    const QString path = dir.filePath(QStringLiteral("list.txt"));
+    bool written = true;
+    {
+        FileSizeLimit limit(16);
+        written = ExportListToTextFile(*list, QStringLiteral("Titolo"), path, false);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 }  // namespace

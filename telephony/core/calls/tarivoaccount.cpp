@@ -13,14 +13,21 @@ QString TarivoAccountArgument(const TarivoAccount& account, const QLocale& local
            QStringLiteral(" -APPLY:1") + QStringLiteral(" -CLOSE:1");
 }
 
-bool PostTarivoAccount(const TarivoAccount& account)
+TarivoPost PostTarivoAccount(const TarivoAccount& account)
 {
     if (!FindTarivoWindow())
-        return false;
-    return PostToTarivo(kTarivoAccountPbx, static_cast<std::uint64_t>(account.pbxIdentifier)) &&
-           PostToTarivo(kTarivoAccountExtension, static_cast<std::uint64_t>(account.extension)) &&
-           PostDateToTarivo(kTarivoAccountStart, account.start) && PostDateToTarivo(kTarivoAccountEnd, account.end) &&
-           PostToTarivo(kTarivoShowAccount) && PostToTarivo(kTarivoCloseAccount) && PostToTarivo(kTarivoActivate);
+        return TarivoPost::NotRunning;
+    // The account is billed once its show message is in; the last two only tidy Tarivo's window.
+    const bool billed =
+        PostToTarivo(kTarivoAccountPbx, static_cast<std::uint64_t>(account.pbxIdentifier)) &&
+        PostToTarivo(kTarivoAccountExtension, static_cast<std::uint64_t>(account.extension)) &&
+        PostDateToTarivo(kTarivoAccountStart, account.start) && PostDateToTarivo(kTarivoAccountEnd, account.end) &&
+        PostToTarivo(kTarivoShowAccount);
+    if (!billed)
+        return TarivoPost::Failed;
+    if (PostToTarivo(kTarivoCloseAccount))
+        PostToTarivo(kTarivoActivate);
+    return TarivoPost::Delivered;
 }
 
 bool StartTarivoAccount(const TarivoAccount& account, const QLocale& locale)

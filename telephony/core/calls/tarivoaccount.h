@@ -30,7 +30,15 @@ inline constexpr std::uint32_t kTarivoCloseAccount = 0x400 + 74;
 // reads them in the same locale.
 QString TarivoAccountArgument(const TarivoAccount& account, const QLocale& locale);
 
-// Posts the account to the running Tarivo; false when it runs not or a post did not reach it.
-bool PostTarivoAccount(const TarivoAccount& account);
+// What became of an account posted to Tarivo. A running Tarivo that missed a message is not started a
+// second time: a second instance would bill the stay again.
+enum class TarivoPost {
+    NotRunning,  // no Tarivo runs: it may be started on the account
+    Delivered,   // Tarivo has the account (only its closing or coming to the front may have been lost)
+    Failed,      // Tarivo runs but did not get the whole account: nothing was billed
+};
+
+// Posts the account to the running Tarivo.
+TarivoPost PostTarivoAccount(const TarivoAccount& account);
 // Starts Tarivo in its folder on the account; false when it could not be started.
 bool StartTarivoAccount(const TarivoAccount& account, const QLocale& locale);

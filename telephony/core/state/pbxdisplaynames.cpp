@@ -3,6 +3,8 @@
 #include "pbxnumbering.h"
 #include "sqldatabase.h"
 
+#include <algorithm>
+
 namespace {
 
 // Line counts from which the longer line prefixes are dialled.
@@ -120,6 +122,18 @@ void CleanPhoneNumber(QString& number, const QString& countryCode)
         cleaned.remove(0, ownPrefix.size());
     cleaned.replace(u'+', QStringLiteral("00"));
     number = cleaned;
+}
+
+bool IsDialableNumber(const QString& number)
+{
+    return !number.isEmpty() && std::all_of(number.begin(), number.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'*' || c == u'#';
+    });
+}
+
+bool IsDirectoryNumber(const QString& number)
+{
+    return std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 void StripDialPrefix(QString& number, int firstLineCount)

@@ -35,6 +35,10 @@ QString FormatRelayName(OperatorConsoleState& state, const PbxLabelReader& label
 
 // Keeps digits, '#', '*' and '+'; drops a leading "+" and the own country code; any other '+' becomes "00".
 void CleanPhoneNumber(QString& number, const QString& countryCode);
+// Whether a number is one a PBX can dial: not empty, of digits, '*' and '#' only.
+bool IsDialableNumber(const QString& number);
+// Whether a number fits the PBX's phone book, whose positions hold digits only (empty clears one).
+bool IsDirectoryNumber(const QString& number);
 // Drops the outside-line prefix of a dialled number ("0"; "6" or "*" and one or two digits; "86" and one
 // or two digits, the longer forms when the first PBX has 10 lines or more).
 void StripDialPrefix(QString& number, int firstLineCount);

@@ -108,10 +108,13 @@ void CCallContactDlg::showEvent(QShowEvent* event)
 void CCallContactDlg::OnSearch()
 {
     SortListRowSink rows(*m_list);
-    m_database->SearchContacts(m_field->currentIndex(), m_text->text(), m_book->currentIndex(), rows);
+    const int result =
+        m_database->SearchContacts(m_field->currentIndex(), m_text->text(), m_book->currentIndex(), rows);
     m_number->clear();
     m_number->setEnabled(false);
     m_call->setEnabled(false);
+    if (result != 0)
+        ContactList::ShowSearchFailure(result);
 }
 
 void CCallContactDlg::OnSelectContact()

@@ -1,5 +1,6 @@
 #include "contactlist.h"
 
+#include "errorbox.h"
 #include "sortlistctrl.h"
 #include "stringtable.h"
 
@@ -23,6 +24,8 @@ constexpr unsigned kCannotChange = 10089;
 constexpr unsigned kNumberBelongsTo = 10090;
 constexpr unsigned kMadeReadOnlyBy = 10091;
 constexpr unsigned kQueryError = 15044;
+constexpr unsigned kFirstErrorString = 15000;
+constexpr unsigned kErrorCodeLabel = 10013;
 const QString kClosingQuote = QStringLiteral("\"");
 
 }  // namespace
@@ -81,6 +84,13 @@ void ShowRefusal(QWidget* parent, int result, const QString& name, const QString
     else
         text = LoadResString(kQueryError);
     QMessageBox::critical(parent, LoadResString(kProgramNameString), text);
+}
+
+void ShowSearchFailure(int result)
+{
+    const auto code = static_cast<std::uint8_t>(result);
+    ShowErrorBox(LoadResString(kProgramNameString), LoadResString(kFirstErrorString + code), code, QString(),
+                 kErrorCodeLabel);
 }
 
 }  // namespace ContactList

@@ -43,5 +43,7 @@ void FillSearchCombos(QComboBox& field, QComboBox& book, int selectedBook);
 // The box of a refused save or deletion of the contact: 56 names the contact holding a number, 57 and
 // 54 the owner; any other failure is the query error. Shown with the stop icon.
 void ShowRefusal(QWidget* parent, int result, const QString& name, const QString& other);
+// The error box of a search that failed (its result code, not 0): the list it left empty is no answer.
+void ShowSearchFailure(int result);
 
 }  // namespace ContactList

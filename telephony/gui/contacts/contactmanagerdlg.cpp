@@ -114,8 +114,11 @@ void CContactManagerDlg::OnSearch()
 {
     m_searched = true;
     SortListRowSink rows(*m_list);
-    m_database->SearchContacts(m_field->currentIndex(), m_text->text(), m_book->currentIndex(), rows);
+    const int result =
+        m_database->SearchContacts(m_field->currentIndex(), m_text->text(), m_book->currentIndex(), rows);
     ResetButtons();
+    if (result != 0)
+        ContactList::ShowSearchFailure(result);
 }
 
 bool CContactManagerDlg::IsMine(int row) const

@@ -1,6 +1,9 @@
 #include "editnumberdlg.h"
 
 #include "dialogbuttons.h"
+#include "engineerrorcode.h"
+#include "errorbox.h"
+#include "pbxdisplaynames.h"
 #include "stringtable.h"
 
 #include <QLineEdit>
@@ -8,6 +11,8 @@
 namespace {
 
 constexpr unsigned kCaption = 10144;
+constexpr unsigned kProgramCaption = 1004;
+constexpr unsigned kFirstErrorString = 15000;
 constexpr int kMinimumWidth = 260;
 
 }  // namespace
@@ -22,6 +27,13 @@ CEditNumberDlg::CEditNumberDlg(QWidget* parent) : QDialog(parent), m_edit(new QL
     ok->setDefault(true);
     QPushButton* cancel = IdButton(LoadResString(kCancelButtonString), kCancel, this);
     connect(ok, &QPushButton::clicked, this, [this] {
+        // The PBX's phone book holds digits only: anything else would reach it as other digits.
+        if (!IsDirectoryNumber(m_edit->text())) {
+            ShowErrorBox(LoadResString(kProgramCaption), LoadResString(kFirstErrorString + kNoNumberToDial),
+                         kNoNumberToDial, QString());
+            m_edit->setFocus();
+            return;
+        }
         m_number = m_edit->text();
         accept();
     });

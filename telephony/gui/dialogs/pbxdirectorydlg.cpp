@@ -10,6 +10,8 @@
 #include "listexport.h"
 #include "numericedit.h"
 #include "operatorconsolestate.h"
+#include "owncountrycode.h"
+#include "pbxdisplaynames.h"
 #include "progressdlg.h"
 #include "sortlistctrl.h"
 #include "sortlistrowsink.h"
@@ -421,6 +423,8 @@ std::uint8_t CPbxDirectoryDlg::WritePosition(Book book, int position, const QStr
     CEngineClient* engine = m_context.Engine();
     if (!engine)
         return kNoEngineClient;
+    if (!IsDirectoryNumber(number))
+        return kNoNumberToDial;
     const std::string digits = number.toLatin1().toStdString();
     switch (book) {
     case Book::kGlobal:
@@ -434,7 +438,7 @@ std::uint8_t CPbxDirectoryDlg::WritePosition(Book book, int position, const QStr
                                        digits, kRequestSeconds);
 }
 
-void CPbxDirectoryDlg::SetPositionItem(int position, const QString& number)
+void CPbxDirectoryDlg::SetPositionItem(int position, const QString& number, const QString& knownName)
 {
     int row = 0;
     while (row < m_positions->ItemCount() && m_positions->ItemData(row) != position)
@@ -443,7 +447,7 @@ void CPbxDirectoryDlg::SetPositionItem(int position, const QString& number)
         row = m_positions->InsertItem(0, QString::number(position), position);
     m_positions->SetItemText(row, 1, number);
     const QString name = m_context.state ? LookupContactName(*m_context.state, *m_database, number, false) : QString();
-    m_positions->SetItemText(row, 2, name);
+    m_positions->SetItemText(row, 2, name.isEmpty() ? knownName : name);
 }
 
 void CPbxDirectoryDlg::SortPositions()
@@ -507,12 +511,16 @@ void CPbxDirectoryDlg::OnImport()
     const int end = static_cast<int>(m_position->GetMaximum());
     const Book book = BookOf(*m_writeBook);
     int written = 0;
+    // Address-book numbers may carry spaces, signs and "+" with the country code: the PBX gets the digits
+    // the contact editor keeps, and a "*" or "#" among them is refused.
+    const QString countryCode = OwnCountryCode();
     StartProgress(kWriteCaption);
     for (int row = 0; row < m_contacts->ItemCount() && position <= end; ++row) {
         if (!m_contacts->topLevelItem(row)->isSelected())
             continue;
         for (int column = 1; column <= kNumberColumns && position <= end; ++column) {
-            const QString number = m_contacts->ItemText(row, column);
+            QString number = m_contacts->ItemText(row, column);
+            CleanPhoneNumber(number, countryCode);
             if (number.isEmpty())
                 continue;
             m_progress->SetStatusText(StepText(kWriteStep, position));
@@ -525,7 +533,8 @@ void CPbxDirectoryDlg::OnImport()
                 ShowFailure(code);
                 return;
             }
-            SetPositionItem(position, number);
+            // The contact's name stays with its number, which the book may hold written otherwise.
+            SetPositionItem(position, number, m_contacts->ItemText(row, 0));
             ++position;
             ++written;
         }

@@ -96,7 +96,7 @@ private:
     std::uint8_t WritePosition(Book book, int position, const QString& number) const;
     // The book a listed position lies in, as delete and modify address it.
     Book BookOfPosition(int position) const;
-    void SetPositionItem(int position, const QString& number);
+    void SetPositionItem(int position, const QString& number, const QString& knownName = {});
     void SortPositions();
     void StartProgress(unsigned captionString);
     void EndProgress();

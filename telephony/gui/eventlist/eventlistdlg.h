@@ -176,7 +176,8 @@ private:
     void OnPlay();
     void OnSaveRecording();
     void OnDeleteRecording();
-    const RecordingInfo* SelectedRecording() const;
+    // A copy: the list may be refilled while the log-in dialog is open.
+    std::optional<RecordingInfo> SelectedRecording() const;
     void OnPlayerStarted(std::uint64_t seconds);
     void OnPlayerTick(std::uint64_t seconds);
     void OnPlayerEnded();

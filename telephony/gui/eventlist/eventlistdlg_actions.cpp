@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -52,6 +53,7 @@ const QString kLookupQuery = QStringLiteral("btt=1&ts=106&cb=8&mr=10&rk=&om=");
 constexpr unsigned kExportTitles[] = {10124, 10125, 1020, 1194, 1220};
 constexpr unsigned kExportFilterString = 10126;
 constexpr unsigned kOpenFailedString = 10127;
+constexpr unsigned kWriteFailedString = 10128;
 constexpr int kCsvFilter = 1;
 
 }  // namespace
@@ -153,15 +155,17 @@ void CEventListDlg::OnAddNote()
     const Row* row = RowAt(position);
     if (!row || !m_database)
         return;
+    // The note is for the row chosen, even when the list is refilled while its text is typed.
+    NoteRecord note;
+    note.link = static_cast<std::uint16_t>(std::max(0, row->link));
+    note.number = m_list->ItemText(position, kCallNumberColumn);
+    const int extension = row->extension;
     CTextDlg dialog(QString(), this);
     if (m_hooks.runDialog(dialog) != QDialog::Accepted)
         return;
-    NoteRecord note;
-    note.link = static_cast<std::uint16_t>(std::max(0, row->link));
     note.date = OleDate::Now();
-    note.number = m_list->ItemText(position, kCallNumberColumn);
     note.note = dialog.Text();
-    if (const int code = m_database->InsertNote(m_pbxIdentifier, row->extension, note))
+    if (const int code = m_database->InsertNote(m_pbxIdentifier, extension, note))
         Error(code);
 }
 
@@ -250,6 +254,14 @@ void CEventListDlg::OnExport()
     ListExportFormat format = ListExportFormatFor(csv, QLocale());
     if (csv)
         format.kinds.assign(static_cast<std::size_t>(m_list->columnCount()), ListColumnKind::kText);
-    if (!WriteListExportFile(ListExportText(*m_list->model(), format), path))
+    // A file that cannot be made and one that could not be written whole are told apart. Unbuffered, so
+    // that a short write shows in write()'s count: a buffer flushed by commit() may lose its tail unseen.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         Message(kOpenFailedString);
+        return;
+    }
+    const QByteArray bytes = ListExportText(*m_list->model(), format).toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        Message(kWriteFailedString);
 }

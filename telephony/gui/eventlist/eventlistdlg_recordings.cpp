@@ -31,12 +31,12 @@ const QString kWaveSuffix = QStringLiteral(".wav");
 
 }  // namespace
 
-const RecordingInfo* CEventListDlg::SelectedRecording() const
+std::optional<RecordingInfo> CEventListDlg::SelectedRecording() const
 {
     const Row* row = RowAt(SelectedPosition());
     if (!row || !row->recording || *row->recording >= m_recordings.size())
-        return nullptr;
-    return &m_recordings[*row->recording];
+        return std::nullopt;
+    return m_recordings[*row->recording];
 }
 
 bool CEventListDlg::Login(bool administrator)
@@ -70,7 +70,7 @@ bool CEventListDlg::Login(bool administrator)
 
 void CEventListDlg::OnPlay()
 {
-    const RecordingInfo* recording = SelectedRecording();
+    const std::optional<RecordingInfo> recording = SelectedRecording();
     if (!recording || m_progress || (m_player && m_player->IsPlaying()) || !Login(false))
         return;
     QTemporaryFile file(QDir::temp().filePath(kRecordingTemplate));
@@ -101,7 +101,7 @@ void CEventListDlg::OnPlay()
 
 void CEventListDlg::OnSaveRecording()
 {
-    const RecordingInfo* recording = SelectedRecording();
+    const std::optional<RecordingInfo> recording = SelectedRecording();
     if (!recording || !Login(false))
         return;
     int filterIndex = 0;
@@ -126,7 +126,7 @@ void CEventListDlg::OnSaveRecording()
 
 void CEventListDlg::OnDeleteRecording()
 {
-    const RecordingInfo* recording = SelectedRecording();
+    const std::optional<RecordingInfo> recording = SelectedRecording();
     if (!recording || !Login(true))
         return;
     if (!m_context.recorder->DeleteRecording(*recording))

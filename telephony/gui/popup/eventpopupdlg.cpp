@@ -13,13 +13,19 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,6 +40,33 @@ constexpr int kListGap = 35;
 constexpr int kListHeight = 90;
 constexpr int kRowGap = 15;  // rows are a line and 15 apart
 constexpr const char* kListKey = "rowKey";  // the source of the row a transfer list was filled for
+// What a row's text and a transfer list keep when the window must narrow to fit the work area.
+constexpr int kMinimumTextChars = 16;
+constexpr int kMinimumListChars = 8;
+
+// Two widths that must fit a budget share it, the narrower keeping its width when it is under half.
+void ShareWidth(int budget, int& first, int& second)
+{
+    const int half = budget / 2;
+    if (first <= half) {
+        second = budget - first;
+    } else if (second <= half) {
+        first = budget - second;
+    } else {
+        first = half;
+        second = budget - half;
+    }
+}
+
+// The width a row takes beyond its text: its buttons, and its list when it has one.
+int RowExtra(const PopupRow& row, const std::array<int, PopupRow::kButtons>& buttonWidths, int listWidth)
+{
+    int extra = 0;
+    for (int place = 0; place < PopupRow::kButtons; ++place)
+        if (!row.captions[static_cast<std::size_t>(place)].isEmpty())
+            extra += buttonWidths[static_cast<std::size_t>(place)];
+    return extra + (row.transferList ? listWidth : 0);
+}
 
 int RowKey(const PopupRow& row) { return (static_cast<int>(row.sourceKind) << 8) | row.sourceIndex; }
 
@@ -42,7 +75,7 @@ int RowKey(const PopupRow& row) { return (static_cast<int>(row.sourceKind) << 8)
 CEventPopupDlg::CEventPopupDlg(const ConsoleWindowContext& context, MessageTarget& frame, int stationExtension,
                                QWidget* parent)
     : QDialog(parent), m_context(context), m_frame(frame), m_target(this), m_timer(new QTimer(this)),
-      m_station(stationExtension)
+      m_scroll(new QScrollArea(this)), m_pane(new QWidget), m_station(stationExtension)
 {
     setObjectName(QStringLiteral("215"));
     setModal(false);
@@ -63,6 +96,16 @@ CEventPopupDlg::CEventPopupDlg(const ConsoleWindowContext& context, MessageTarge
     setPalette(palette);
     setAutoFillBackground(true);
     setWindowTitle(LoadResString(popupstrings::kProgramName));
+    // The rows lie on a pane that scrolls when there are more than the work area's height shows.
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setPalette(palette);
+    m_scroll->viewport()->setPalette(palette);
+    m_scroll->viewport()->setAutoFillBackground(true);
+    m_pane->setPalette(palette);
+    m_pane->setAutoFillBackground(true);
+    m_scroll->setWidget(m_pane);
 
     m_hooks.runDialog = [](QDialog& dialog) { return dialog.exec(); };
     m_hooks.playLoop = &Sound::PlayLoop;
@@ -129,8 +172,10 @@ QSize CEventPopupDlg::LayoutRows()
 {
     int textChars = 0;
     std::array<int, PopupRow::kButtons> captionChars{};
+    bool anyList = false;
     for (const PopupRow& row : m_rows.Rows()) {
         textChars = std::max(textChars, static_cast<int>(row.text.size()));
+        anyList = anyList || row.transferList;
         for (int place = 0; place < PopupRow::kButtons; ++place)
             captionChars[static_cast<std::size_t>(place)] =
                 std::max(captionChars[static_cast<std::size_t>(place)],
@@ -140,12 +185,49 @@ QSize CEventPopupDlg::LayoutRows()
     for (int extension = 0; extension < Extensions(); ++extension)
         nameChars = std::max(nameChars, static_cast<int>(m_context.ExtensionName(extension).size()));
 
-    // The lists are filled afresh; the extension the operator chose in a call's list stays chosen for that
+    // What the lists show is kept: the extension the operator chose in a call's list stays chosen for that
     // call wherever its row now stands, so that an unrelated event does not change where Transfer sends it.
     m_chosenTransfers.clear();
     for (const QComboBox* list : m_transferLists)
         if (list && list->currentIndex() >= 0)
             m_chosenTransfers[list->property(kListKey).toInt()] = list->currentData();
+
+    // The columns by their longest texts, each button a caption and its gap, a list its longest name.
+    std::array<int, PopupRow::kButtons> buttonWidths{};
+    for (int place = 0; place < PopupRow::kButtons; ++place)
+        buttonWidths[static_cast<std::size_t>(place)] =
+            captionChars[static_cast<std::size_t>(place)] * m_charWidth + kButtonGap;
+    int textWidth = textChars * m_charWidth;
+    int listWidth = nameChars * m_charWidth + kListGap;
+    int extra = 0;
+    for (const PopupRow& row : m_rows.Rows())
+        extra = std::max(extra, RowExtra(row, buttonWidths, listWidth));
+    const int height = m_rows.IsEmpty() ? 2 * kMargin : kMargin + m_rows.Count() * (m_lineHeight + kRowGap);
+
+    // Inside the work area: more rows than its height holds scroll, a row wider than its width gives up
+    // what its text (then its list) has beyond the window's room, the text cut with an ellipsis.
+    const QSize room = ClientRoom();
+    const bool scrolls = height > room.height();
+    const int scrollBar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int over = textWidth + extra + 2 * kMargin + scrollBar - room.width();
+    if (over > 0) {
+        const int minimumText = kMinimumTextChars * m_charWidth;
+        const int minimumList = kMinimumListChars * m_charWidth + kListGap;
+        if (anyList)
+            ShareWidth(textWidth + listWidth - over, textWidth, listWidth);
+        else
+            textWidth -= over;
+        textWidth = std::max(minimumText, textWidth);
+        listWidth = std::max(minimumList, listWidth);
+        extra = 0;
+        for (const PopupRow& row : m_rows.Rows())
+            extra = std::max(extra, RowExtra(row, buttonWidths, listWidth));
+        // A row of more buttons and no list may still be too wide: its text gives up the rest.
+        const int still = textWidth + extra + 2 * kMargin + scrollBar - room.width();
+        if (still > 0)
+            textWidth = std::max(minimumText, textWidth - still);
+    }
+    const QFontMetrics metrics(m_font);
 
     int y = kMargin;
     int widest = kMargin;
@@ -153,16 +235,18 @@ QSize CEventPopupDlg::LayoutRows()
         const PopupRow& content = m_rows.At(row);
         QLabel*& text = m_texts[static_cast<std::size_t>(row)];
         if (!text) {
-            text = new QLabel(this);
+            text = new QLabel(m_pane);
             text->setObjectName(QString::number(kTextId + row));
             text->setFont(m_font);
             text->setFocusPolicy(Qt::TabFocus);
             text->setTextFormat(Qt::PlainText);  // a caller's name is never markup
             text->show();
         }
-        text->setGeometry(kMargin, y + kMargin, textChars * m_charWidth, m_lineHeight);
-        text->setText(content.text);
-        int x = textChars * m_charWidth + kMargin;
+        text->setGeometry(kMargin, y + kMargin, textWidth, m_lineHeight);
+        const QString shown = metrics.elidedText(content.text, Qt::ElideRight, textWidth);
+        text->setText(shown);
+        text->setToolTip(shown == content.text ? QString() : content.text);
+        int x = textWidth + kMargin;
         for (int place = 0; place < PopupRow::kButtons; ++place) {
             const int chars = captionChars[static_cast<std::size_t>(place)];
             if (content.captions[static_cast<std::size_t>(place)].isEmpty()) {
@@ -173,8 +257,8 @@ QSize CEventPopupDlg::LayoutRows()
             x += chars * m_charWidth + kButtonGap;
         }
         if (content.transferList) {
-            LayoutTransferList(row, x + kMargin, y, nameChars * m_charWidth + kListPadding);
-            x += nameChars * m_charWidth + kListGap;
+            LayoutTransferList(row, x + kMargin, y, listWidth - kListGap + kListPadding);
+            x += listWidth;
         } else {
             LayoutTransferList(row, 0, 0, -1);
         }
@@ -183,7 +267,19 @@ QSize CEventPopupDlg::LayoutRows()
     }
     for (int row = m_rows.Count(); row < PopupRowTable::kMaxRows; ++row)
         DestroyRowControls(row);
-    return {widest + kMargin, m_rows.IsEmpty() ? y + kMargin : y};
+    const QSize content(widest + kMargin, height);
+    m_pane->resize(content);
+    const QSize client(content.width() + scrollBar, std::min(content.height(), room.height()));
+    m_scroll->setGeometry(QRect(QPoint(), client));
+    return client;
+}
+
+QSize CEventPopupDlg::ClientRoom() const
+{
+    const int frameWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int titleHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QRect area = m_hooks.workArea();
+    return {std::max(0, area.width() - 2 * frameWidth), std::max(0, area.height() - 2 * frameWidth - titleHeight)};
 }
 
 // A width below 0 destroys the place's button.
@@ -200,7 +296,7 @@ void CEventPopupDlg::LayoutButton(int row, int place, int left, int top, int wid
     }
     const PopupRow& content = m_rows.At(row);
     if (!button) {
-        button = new CPopupRowButton(row, place, m_target, this);
+        button = new CPopupRowButton(row, place, m_target, m_pane);
         button->setObjectName(QString::number(kIds[static_cast<std::size_t>(place)] + row));
         button->setFont(m_font);
         button->setAutoDefault(false);
@@ -221,7 +317,7 @@ void CEventPopupDlg::LayoutTransferList(int row, int left, int top, int width)
         return;
     }
     if (!list) {
-        list = new QComboBox(this);
+        list = new QComboBox(m_pane);
         list->setObjectName(QString::number(kTransferListId + row));
         list->setFont(m_font);
         list->show();
@@ -231,12 +327,24 @@ void CEventPopupDlg::LayoutTransferList(int row, int left, int top, int width)
     list->setMaxVisibleItems(std::max(1, kListHeight / std::max(1, m_lineHeight)));
     const PopupRow& content = m_rows.At(row);
     const int key = RowKey(content);
+    std::vector<std::pair<QString, int>> items;
+    for (int extension = 0; extension < Extensions(); ++extension)
+        if (extension != m_station && extension != content.excludedExtension)
+            items.emplace_back(m_context.ExtensionName(extension), extension);
+    // A list that holds what it would be filled with, for the same call, is left alone: filling it again
+    // would close it under the operator's hand.
+    bool same = list->property(kListKey).isValid() && list->property(kListKey).toInt() == key &&
+                list->count() == static_cast<int>(items.size());
+    for (int at = 0; same && at < list->count(); ++at)
+        same = list->itemText(at) == items[static_cast<std::size_t>(at)].first &&
+               list->itemData(at).toInt() == items[static_cast<std::size_t>(at)].second;
+    if (same)
+        return;
     const auto chosen = m_chosenTransfers.find(key);
     list->setProperty(kListKey, key);
     list->clear();
-    for (int extension = 0; extension < Extensions(); ++extension)
-        if (extension != m_station && extension != content.excludedExtension)
-            list->addItem(m_context.ExtensionName(extension), extension);
+    for (const auto& [name, extension] : items)
+        list->addItem(name, extension);
     const int kept = chosen != m_chosenTransfers.end() ? list->findData(chosen->second) : -1;
     list->setCurrentIndex(kept >= 0 ? kept : (list->count() > 0 ? 0 : -1));
 }

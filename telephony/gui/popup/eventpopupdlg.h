@@ -18,6 +18,7 @@ class CDerivedView;
 class CPopupRowButton;
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QTimer;
 
 // The call and event popup (dialog 215): always on top at the bottom right of the desktop, one row per
@@ -82,7 +83,7 @@ public:
     // Where the window goes for a client size: its right and bottom edges on the work area's.
     QRect PlaceFor(const QSize& client) const;
 
-    // Lays the rows' controls out; the client size they need.
+    // Lays the rows' controls out; the client size they need, within the work area.
     QSize LayoutRows();
     // Timer 1, every second: the countdown of unanswered alarms.
     void OnTimer();
@@ -127,6 +128,8 @@ private:
     std::uint8_t Dial(const QString& text, bool report = true);
     void ShowError(int code);
 
+    // The client size the work area leaves the window.
+    QSize ClientRoom() const;
     // The layout's controls of one row.
     void LayoutButton(int row, int place, int left, int top, int width);
     void LayoutTransferList(int row, int left, int top, int width);
@@ -148,6 +151,8 @@ private:
     QtMessageTarget m_target;
     MessageMap m_messages;
     QTimer* m_timer;
+    QScrollArea* m_scroll;
+    QWidget* m_pane;  // the rows' controls, in m_scroll
 
     std::array<CPopupRowButton*, PopupRowTable::kMaxRows> m_firstButtons{};
     std::array<CPopupRowButton*, PopupRowTable::kMaxRows> m_secondButtons{};

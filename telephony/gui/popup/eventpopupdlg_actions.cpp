@@ -90,14 +90,14 @@ void CEventPopupDlg::DoRowAction(PopupAction action, int parameter)
 }
 
 // The extensions window's call action on the extension: on the station it answers or releases, on
-// another it calls it or transfers to it. Without the window nothing is done.
+// another it calls it or transfers to it. Without the window nothing is done. The window's selection stays
+// where the operator put it: a command of its menu or dialog running meanwhile keeps its extension.
 bool CEventPopupDlg::CallAction(int extension)
 {
     CDerivedView* view = m_hooks.extensionsView ? m_hooks.extensionsView() : nullptr;
     if (!view)
         return false;
-    view->SetSelectedExtension(extension);
-    view->CallSelectedExtension();
+    view->CallExtension(extension);
     return true;
 }
 

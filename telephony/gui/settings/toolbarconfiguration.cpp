@@ -1,6 +1,9 @@
 #include "toolbarconfiguration.h"
 
+#include "engineerrorcode.h"
+#include "errorbox.h"
 #include "operatorsettingsrecords.h"
+#include "pbxdisplaynames.h"
 #include "stringtable.h"
 
 #include <QCheckBox>
@@ -14,6 +17,8 @@
 namespace {
 
 constexpr unsigned kApplyText = 1038;
+constexpr unsigned kProgramCaption = 1004;
+constexpr unsigned kFirstErrorString = 15000;
 constexpr unsigned kLabelText = 1041;
 constexpr unsigned kNumberText = 1022;
 constexpr unsigned kHangUpHeading = 1082;
@@ -158,6 +163,15 @@ void CToolbarConfiguration::OnApplyToSelection()
         toolbar.SetFlag(row, kSystemFlag, 0);
         toolbar.SetFlag(row, kHangUpFlag, 0);
     } else {
+        // A number the PBX cannot dial is refused here, not dialled later as whatever digits it holds.
+        for (QLineEdit* number : m_numbers) {
+            if (!number->text().isEmpty() && !IsDialableNumber(number->text().left(kNumberMaxLength))) {
+                ShowErrorBox(LoadResString(kProgramCaption), LoadResString(kFirstErrorString + kNoNumberToDial),
+                             kNoNumberToDial, QString());
+                number->setFocus();
+                return;
+            }
+        }
         toolbar.SetLabel(row, label);
         for (int which = 0; which < ToolbarSettings::kNumbers; ++which)
             toolbar.SetNumber(row, which, m_numbers[which]->text().left(kNumberMaxLength));

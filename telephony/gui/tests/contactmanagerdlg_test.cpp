@@ -2,9 +2,12 @@
 // workstation: which buttons a selection allows, what each command does and says, and the list after it.
 #include "contactmanagerdlg.h"
 
+#include "callcontactdlg.h"
 #include "contactdialogsfixture.h"
 #include "contacteditdlg.h"
 #include "contactimportdlg.h"
+#include "engineerrorcode.h"
+#include "stringtable.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -256,6 +259,34 @@ TEST_P(ContactManagerDlgTest, AddContactsRunsTheImportAndTheListShowsWhatItAdded
     EXPECT_EQ(dialog.List().ItemText(1, 10), "3331");
     EXPECT_EQ(dialog.List().ItemText(1, 17), "X");
     EXPECT_EQ(Buttons(dialog), "---- /");
+}
+
+// The address book and the call-contact dialog: a search that fails shows the error box with its code,
+// not an empty list as if nothing matched.
+TEST_P(ContactManagerDlgTest, AFailedSearchShowsTheErrorAndNotAnEmptyList)
+{
+    if (!Start())
+        return;
+    Store(Contact(QStringLiteral("Rossi"), QStringLiteral("0612")), true, true);
+    CContactManagerDlg manager(m_context);
+    CCallContactDlg caller(m_context);
+    const std::vector<std::pair<QDialog*, std::function<void()>>> searches = {
+        {&manager, [&] { SearchBoth(manager); }}, {&caller, [&] { caller.OnSearch(); }}};
+    for (const auto& [dialog, search] : searches) {
+        MessageBoxRecorder none;
+        search();
+        EXPECT_TRUE(none.Seen().empty()) << dialog->metaObject()->className();
+    }
+    ASSERT_EQ(m_database->OpenRecordset(QStringLiteral("DROP TABLE AddressBook")), kNoError);
+    for (const auto& [dialog, search] : searches) {
+        MessageBoxRecorder boxes;
+        search();
+        ASSERT_EQ(boxes.Seen().size(), 1u) << dialog->metaObject()->className();
+        EXPECT_EQ(boxes.Seen()[0].title, QStringLiteral("Fonivra"));
+        EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(boxes.Seen()[0].text.startsWith(LoadResString(15000 + kDbStatementFailed)))
+            << boxes.Seen()[0].text.toStdString();
+    }
 }
 
 TEST_P(ContactManagerDlgTest, ShowsWholeInBothLanguages)

@@ -27,6 +27,11 @@
 #include <QSignalSpy>
 
 #include <bit>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +133,16 @@ protected:
         dialog.findChild<QPlainTextEdit*>(QString::number(CTextDlg::kText))->setPlainText(text);
         dialog.findChild<QPushButton*>(QString::number(CTextDlg::kOk))->click();
         return dialog.result();
+    }
+    // A shell script in Tarivo's place that runs the commands given.
+    static void WriteTarivoScript(const QByteArray& commands)
+    {
+        ASSERT_TRUE(QDir().mkpath(TarivoProgramFolder()));
+        QFile script(TarivoProgramPath());
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + commands);
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
     void ChecksIn(int extension, const OleDate& time)
     {
@@ -571,12 +586,7 @@ TEST_P(DerivedViewTest, CheckInOpensOutsideCallsAndCheckOutHandsTheStayToTarivo)
 
     // Without it, Tarivo is started in its folder with one argument: its path and the switches.
     const QString folder = TarivoProgramFolder();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile script(TarivoProgramPath());
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" \"$PWD\" > args.tmp && mv args.tmp args.txt\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    WriteTarivoScript("printf '%s\\n' \"$#\" \"$1\" \"$PWD\" > args.tmp && mv args.tmp args.txt\n");
     ChecksIn(kTarget, checkIn);
     m_view->OnCheckInOut();
     QFile arguments(folder + QStringLiteral("args.txt"));
@@ -606,6 +616,107 @@ TEST_P(DerivedViewTest, CheckInOpensOutsideCallsAndCheckOutHandsTheStayToTarivo)
     m_view->OnCheckInOut();
     EXPECT_EQ(m_records.main.CheckedIn(kTarget), 1);
     EXPECT_EQ(m_messages.size(), 1);
+}
+
+TEST_P(DerivedViewTest, CommandsKeepTheExtensionTheyWereOpenedForWhereverTheSelectionGoes)
+{
+    Start();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    OpenView();
+    constexpr std::size_t kFollowMeByte = 49;
+    // The programming frame carries its record, whose own extension is byte 1.
+    const auto recordOf = [&](int extension) {
+        return m_state.tables.extensionProgramming[static_cast<std::size_t>(extension)][1];
+    };
+    ASSERT_NE(recordOf(kOther), recordOf(kOwnExtension));
+    Frames(PbxCode::kProgrammingWrite);
+
+    // Follow-me: the selection moves to this station's extension while the dialog is open.
+    m_state.tables.extensionProgramming[kOther][kFollowMeByte] = 255;
+    m_view->SetSelectedExtension(kOther);
+    m_answer = [this](QDialog& dialog) {
+        m_view->SetSelectedExtension(kOwnExtension);
+        dialog.findChild<QPushButton*>(QStringLiteral("1113"))->click();
+        return dialog.result();
+    };
+    m_view->OnFollowMe();
+    auto written = Frames(PbxCode::kProgrammingWrite);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(static_cast<std::uint8_t>(written[0].at(1)), recordOf(kOther));
+    EXPECT_NE(static_cast<std::uint8_t>(written[0].at(kFollowMeByte)), 255);
+
+    // A menu entry acts on the extension the menu was opened for.
+    m_records.main.SetCheckInManagement(1);
+    RightClick(kOther);
+    ASSERT_NE(m_view->ContextMenu(), nullptr);
+    m_view->SetSelectedExtension(kOwnExtension);
+    Entry(CDerivedView::kDoNotDisturb)->trigger();
+    written = Frames(PbxCode::kProgrammingWrite);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(static_cast<std::uint8_t>(written[0].at(1)), recordOf(kOther));
+    m_view->ContextMenu()->close();
+
+    // Check-out: the room is billed and its outside calls, not this station's, are switched off.
+    ChecksIn(kOther, OleDate::Now().AddDays(-1));
+    m_state.tables.extensionProgramming[kOther][kOutsideCalls] = 1;
+    m_state.tables.extensionProgramming[kOwnExtension][kOutsideCalls] = 1;
+    m_view->SetSelectedExtension(kOther);
+    m_answer = [this](QDialog&) {
+        m_view->SetSelectedExtension(kOwnExtension);
+        return int(QDialog::Accepted);
+    };
+    RecordingTarget tarivo;
+    {
+        auto registration = SuiteIpc::Register(SuiteIpc::Key::WindowClass, QStringLiteral("Tarivo"), tarivo);
+        ASSERT_NE(registration, nullptr);
+        m_view->OnCheckInOut();
+        ASSERT_TRUE(WaitFor([&] { return tarivo.posted.size() >= 7; }));
+    }
+    EXPECT_EQ(tarivo.posted[1].wParam, static_cast<std::uint64_t>(kOther));
+    EXPECT_EQ(m_records.main.CheckedIn(kOther), 0);
+    written = Frames(PbxCode::kProgrammingWrite);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(static_cast<std::uint8_t>(written[0].at(1)), recordOf(kOther));
+    EXPECT_EQ(written[0].at(kOutsideCalls), 0);
+}
+
+TEST_P(DerivedViewTest, ARunningTarivoThatMissesTheAccountIsNotStartedASecondTime)
+{
+    Start();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    OpenView();
+    // A Tarivo that could be started: a second instance leaves a file behind.
+    const QString folder = TarivoProgramFolder();
+    WriteTarivoScript("echo started > started.txt\n");
+    // The running one is found but takes no message: its queue holds the look-up's connection and no more.
+    const QString path =
+        QDir::tempPath() + u'/' + SuiteIpc::ServerName(SuiteIpc::Key::WindowClass, QStringLiteral("Tarivo"));
+    QFile::remove(path);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = QFile::encodeName(path);
+    ASSERT_LT(static_cast<std::size_t>(bytes.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ChecksIn(kOther, OleDate::Now().AddDays(-1));
+    m_view->SetSelectedExtension(kOther);
+    m_answer = [](QDialog&) { return int(QDialog::Accepted); };
+    Frames(PbxCode::kProgrammingWrite);
+    m_view->OnCheckInOut();
+    ::close(listener);
+    QFile::remove(path);
+    // The stay stays open, its outside calls as they were, with a box that says why; nothing was started.
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], LoadResString(1293).arg(TarivoProgramPath()));
+    EXPECT_EQ(m_records.main.CheckedIn(kOther), 1);
+    EXPECT_TRUE(Frames(PbxCode::kProgrammingWrite).empty());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("started.txt")));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
 }
 
 TEST_P(DerivedViewTest, MessagesGoToEitherPbxAndAFailureIsShown)

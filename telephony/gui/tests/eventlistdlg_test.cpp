@@ -8,6 +8,7 @@
 #include "consolewindowsfixture.h"
 #include "contactimportdlg.h"
 #include "eventlistdlg.h"
+#include "filesizelimit.h"
 #include "language.h"
 #include "listexport.h"
 #include "localftpserver.h"
@@ -645,6 +646,34 @@ TEST_P(EventListTest, DeletingAMessageTellsEveryWorkstation)
     EXPECT_TRUE(m_errors.empty());
 }
 
+// The missed-calls list after three outside calls from three numbers, in both languages: one row each,
+// in the order they came, the number each rang with, nothing cut.
+TEST_P(EventListTest, TheMissedCallsListAfterThreeCallsInBothLanguages)
+{
+    constexpr int kNumberColumn = 8;
+    if (!Start())
+        return;
+    const QStringList numbers{QStringLiteral("0612345"), QStringLiteral("0298765"), QStringLiteral("3331234567")};
+    for (int call = 0; call < numbers.size(); ++call)
+        WriteCall(Today(9, 10 * call), 20, kOwnExtension, kExternalCall, kLineIndex, 3, numbers[call]);
+    for (const int language : {kLanguageItalian, kLanguageEnglish}) {
+        SetLanguage(language);
+        auto dialog = Open(CEventListDlg::kCalls, kOwnExtension, 2, 0);
+        Show(*dialog);
+        ASSERT_TRUE(dialog->Refresh());
+        ASSERT_EQ(dialog->List().ItemCount(), 3);
+        QStringList shown;
+        for (int row = 0; row < 3; ++row)
+            shown << dialog->List().ItemText(row, kNumberColumn);
+        EXPECT_EQ(shown, numbers);
+        dialog->ClickRow(0);
+        EXPECT_TRUE(HasNoClippedText(*dialog));
+        EXPECT_TRUE(SaveScreenshot(
+            *dialog, QStringLiteral("eventlistdlg_missed_three_calls_%1")
+                         .arg(language == kLanguageItalian ? QStringLiteral("it") : QStringLiteral("en"))));
+    }
+}
+
 TEST_P(EventListTest, ExportsTabAndCsvFiles)
 {
     if (!Start())
@@ -683,6 +712,16 @@ TEST_P(EventListTest, ExportsTabAndCsvFiles)
         m_savePath = QStringLiteral("/nonexistent-folder/calls.txt");
         Press(*dialog, CEventListDlg::kExport);
         EXPECT_EQ(m_messages, QStringList{Text(10127)});
+        m_messages.clear();
+
+        // A file made but not written whole (no room past 16 bytes) says so, and nothing is left of it.
+        m_savePath = base + QStringLiteral("-short.txt");
+        {
+            FileSizeLimit limit(16);
+            Press(*dialog, CEventListDlg::kExport);
+        }
+        EXPECT_EQ(m_messages, QStringList{Text(10128)});
+        EXPECT_FALSE(QFile::exists(m_savePath));
         m_messages.clear();
     }
 }

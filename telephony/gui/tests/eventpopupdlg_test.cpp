@@ -10,7 +10,12 @@
 #include "rowsink.h"
 #include "stringtable.h"
 
+#include <QAbstractItemModel>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 namespace popupwindow {
@@ -211,6 +216,94 @@ TEST_P(EventPopupDlgTest, ControlsAreLaidOutByTheirLongestTexts)
     EXPECT_NE(Find<QComboBox>(CEventPopupDlg::kTransferListId), nullptr);
 }
 
+// A caller with a long name and more rows than a 768-pixel screen holds: the window stays inside the work
+// area, the rows scroll and a text that does not fit ends in an ellipsis with the whole of it as its tip.
+TEST_P(EventPopupDlgTest, ALongNameAndThirtyTwoRowsKeepThePopupInsideTheWorkArea)
+{
+    SimulvexModel model;
+    model.extensions = 40;
+    StartPopup(model);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QRect area(0, 0, 1280, 768);
+    const QString longName = QStringLiteral("Dott.ssa Maria Vittoria Alessandra Bentivoglio-Santacroce "
+                                            "della Rovere, Studio Legale Associato, Sede di Roma Prati");
+    for (const int language : {kLanguageItalian, kLanguageEnglish}) {
+        SetLanguage(language);
+        MakePopup(m_context, m_frameTarget);
+        CEventPopupDlg::Hooks hooks;
+        hooks.workArea = [area] { return area; };
+        m_popup->SetHooks(std::move(hooks));
+        m_state.tables.extensionName[3] = longName;
+        SetExtension(3, kStateCallHeld, kExtensionLink, kOwnExtension);
+        SetEntryPhone(0, kStateConnected, kExtensionLink, kOwnExtension);  // a row with the transfer list
+        Refresh();
+        ASSERT_TRUE(m_popup->isVisible());
+        const int row = m_popup->Rows().Find(PopupSource::Extension, 3);
+        ASSERT_NE(row, PopupRowTable::kNoRow);
+        const QLabel* text = Find<QLabel>(CEventPopupDlg::kTextId + row);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->text().endsWith(QChar(0x2026))) << text->text().toStdString();
+        EXPECT_EQ(text->toolTip(), m_popup->Rows().At(row).text);
+        EXPECT_TRUE(area.contains(m_popup->PlaceFor(m_popup->size())))
+            << m_popup->PlaceFor(m_popup->size()).x() << " " << m_popup->size().width();
+        EXPECT_EQ(m_popup->pos(), m_popup->PlaceFor(m_popup->size()).topLeft());
+        EXPECT_TRUE(HasNoClippedText(*m_popup));
+        SaveScreenshot(*m_popup, QStringLiteral("eventpopup_long_name_%1").arg(language));
+
+        // Thirty-two rows: as high as the work area lets it be, the last row reached by scrolling.
+        for (int extension = 0; extension < 40; ++extension)
+            SetAlarm(extension, 2);
+        Refresh();
+        ASSERT_EQ(m_popup->Rows().Count(), 32);
+        EXPECT_TRUE(area.contains(m_popup->PlaceFor(m_popup->size())))
+            << m_popup->PlaceFor(m_popup->size()).y() << " " << m_popup->size().height();
+        auto scroll = m_popup->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+        QLabel* last = Find<QLabel>(CEventPopupDlg::kTextId + 31);
+        ASSERT_NE(last, nullptr);
+        scroll->ensureWidgetVisible(last);
+        EXPECT_FALSE(last->visibleRegion().isEmpty());
+        EXPECT_TRUE(HasNoClippedText(*m_popup));
+        SaveScreenshot(*m_popup, QStringLiteral("eventpopup_32_rows_long_name_%1").arg(language));
+        for (int extension = 0; extension < 40; ++extension)
+            SetAlarm(extension, 0);
+        SetExtension(3, kStateReady);
+        SetEntryPhone(0, kStateReady);
+        Refresh();
+    }
+}
+
+// A refresh that changes nothing a transfer list shows leaves the list alone, open or not: filling it
+// again would close its drop-down under the operator's hand.
+TEST_P(EventPopupDlgTest, ARefreshRefillsATransferListOnlyWhenItsNamesChange)
+{
+    StartPopup();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    SetEntryPhone(0, kStateConnected, kExtensionLink, kOwnExtension);
+    Refresh();
+    QComboBox* list = Find<QComboBox>(CEventPopupDlg::kTransferListId);
+    ASSERT_NE(list, nullptr);
+    list->setCurrentIndex(2);
+    QSignalSpy removed(list->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(list, &QComboBox::currentIndexChanged);
+    Refresh();
+    Refresh();
+    ASSERT_EQ(Find<QComboBox>(CEventPopupDlg::kTransferListId), list);
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(list->currentIndex(), 2);
+    // A name that changed is shown: the list is filled again and keeps the extension chosen.
+    const QVariant chosen = list->currentData();
+    m_state.tables.extensionName[6] = QStringLiteral("Sala riunioni");
+    Refresh();
+    EXPECT_GT(removed.count(), 0);
+    EXPECT_NE(list->findText(QStringLiteral("Sala riunioni")), -1);
+    EXPECT_EQ(list->currentData(), chosen);
+}
+
 TEST_P(EventPopupDlgTest, RowsKeepTheirPlaceNewOnesGoOnTopAndTheWindowFollows)
 {
     StartPopup();
@@ -403,6 +496,28 @@ TEST_P(EventPopupDlgTest, ResumeNotesAndRecordingReachThePbxAndTheDatabase)
     Refresh();
     EXPECT_EQ(Simulvex(QStringLiteral("frames")).count(QStringLiteral("162b"), Qt::CaseInsensitive), 1);
     EXPECT_TRUE(m_progress.Errors().isEmpty()) << m_progress.Errors().join(u',').toStdString();
+}
+
+// Answering from the popup goes through the extensions window's call action on this station, and leaves
+// that window's selection where the operator put it: a command whose dialog is open keeps its extension.
+TEST_P(EventPopupDlgTest, AnAnswerFromThePopupLeavesTheExtensionsWindowsSelection)
+{
+    StartPopup();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    if (!Frame().ExtensionsView())
+        Frame().ToggleWindow(ObjectWindow::Extensions);
+    CDerivedView* view = Frame().ExtensionsView();
+    ASSERT_NE(view, nullptr);
+    constexpr int kChosen = 3;
+    view->SetSelectedExtension(kChosen);
+    SetExtension(kOwnExtension, kStateIncomingCall, kExtensionLink, 6);
+    Refresh();
+    Requests();
+    Click(0, 0);
+    Pump();
+    EXPECT_FALSE(Requests().isEmpty());
+    EXPECT_EQ(view->SelectedExtension(), kChosen);
 }
 
 TEST_P(EventPopupDlgTest, CallActionsDoNothingWithoutTheExtensionsWindow)

@@ -104,7 +104,7 @@ protected:
     template <typename Control>
     Control* Find(int id) const
     {
-        return m_popup->findChild<Control*>(QString::number(id), Qt::FindDirectChildrenOnly);
+        return m_popup->findChild<Control*>(QString::number(id));
     }
     CPopupRowButton* Button(int row, int place) const
     {

@@ -2,33 +2,44 @@
 // icon, the menu texts, the window toggles and their layout, the protection, the tool buttons' names, the
 // keys of the PC phone and the lines window, the settings command, the exit while an alarm waits, and a
 // screenshot.
+#include "buildtreepaths.h"
 #include "consolestatefixture.h"
 #include "derivedview.h"
 #include "engineeventdispatcher.h"
 #include "sqldatabase.h"
 #include "eventlistdlg.h"
 #include "eventpopupdlg.h"
+#include "fonivraicon.h"
 #include "installationsettings.h"
 #include "keypaddisplay.h"
 #include "language.h"
 #include "lineview.h"
 #include "mainframe.h"
+#include "objectwindowprint.h"
 #include "recorderftpclient.h"
 #include "operatorsettingsrecords.h"
 #include "pcphoneview.h"
 #include "settingspage.h"
+#include "stringtable.h"
 #include "systemconfiguration.h"
+#include "textdlg.h"
 #include "waitfor.h"
 #include "widgettesting.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -232,6 +243,111 @@ TEST_F(MainFrameTest, EveryMenuTextInBothLanguages)
         for (const char* title : english ? menusEnglish : menusItalian)
             EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
     }
+}
+
+// The same icon on every window: each object window's frame, and whatever window sets none of its own
+// (dialogs, message and error boxes).
+TEST_F(MainFrameTest, EveryWindowCarriesTheProgramsIcon)
+{
+    const auto same = [](const QIcon& icon) {
+        return !icon.isNull() && icon.pixmap(16, 16).toImage() == FonivraIcon().pixmap(16, 16).toImage();
+    };
+    CMainFrame& frame = Frame();
+    frame.show();
+    Pump();
+    for (const ObjectWindow window : {ObjectWindow::Extensions, ObjectWindow::Lines, ObjectWindow::EntryPhones,
+                                      ObjectWindow::Relays, ObjectWindow::PcPhone}) {
+        if (!frame.IsWindowOpen(window))
+            frame.ToggleWindow(window);
+        ASSERT_NE(frame.SubWindow(window), nullptr);
+        EXPECT_TRUE(same(frame.SubWindow(window)->windowIcon())) << static_cast<int>(window);
+    }
+    UseFonivraIconForEveryWindow();
+    CTextDlg text(QStringLiteral("nota"));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fonivra"), QStringLiteral("errore"));
+    EXPECT_TRUE(same(text.windowIcon()));
+    EXPECT_TRUE(same(box.windowIcon()));
+    QApplication::setWindowIcon(QIcon());
+}
+
+// The entry-phone, relay, lines and PC phone windows print from their own menus: with the print dialog,
+// at once, or in the preview, each its title and its picture; a printer that cannot be opened says so.
+TEST_F(MainFrameTest, TheObjectWindowsPrintFromTheirMenus)
+{
+    CMainFrame& frame = Frame();
+    frame.show();
+    Pump();
+    QTemporaryDir folder;
+    QPrinter& printer = frame.Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    int previewPages = 0;
+    m_answer = [&previewPages](QDialog& dialog) {
+        if (auto preview = qobject_cast<QPrintPreviewDialog*>(&dialog)) {
+            preview->show();
+            QCoreApplication::processEvents();
+            if (auto widget = preview->findChild<QPrintPreviewWidget*>())
+                previewPages = widget->pageCount();
+            return int(QDialog::Rejected);
+        }
+        return int(QDialog::Accepted);  // the print dialog: print
+    };
+    const auto pages = [](const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray bytes = file.readAll();
+        return bytes.startsWith("%PDF") ? static_cast<int>(bytes.count("/Type /Page") - bytes.count("/Type /Pages"))
+                                         : -1;
+    };
+    for (const ObjectWindow window :
+         {ObjectWindow::Lines, ObjectWindow::EntryPhones, ObjectWindow::Relays, ObjectWindow::PcPhone}) {
+        if (!frame.IsWindowOpen(window))
+            frame.ToggleWindow(window);
+        QMdiSubWindow* sub = frame.SubWindow(window);
+        ASSERT_NE(sub, nullptr);
+        ASSERT_NE(sub->systemMenu(), nullptr);
+        for (const std::uint32_t command :
+             {ObjectWindowPrint::kPrint, ObjectWindowPrint::kPrintDirect, ObjectWindowPrint::kPrintPreview}) {
+            QAction* action = sub->systemMenu()->findChild<QAction*>(QString::number(command));
+            ASSERT_NE(action, nullptr) << static_cast<int>(window) << " " << command;
+            EXPECT_EQ(action->text(), LoadResString(command));
+            const QString path =
+                folder.filePath(QStringLiteral("window%1-%2.pdf").arg(static_cast<int>(window)).arg(command));
+            printer.setOutputFileName(path);
+            previewPages = 0;
+            action->trigger();
+            if (command == ObjectWindowPrint::kPrintPreview) {
+                EXPECT_GE(previewPages, 1) << static_cast<int>(window);
+                EXPECT_FALSE(QFile::exists(path));
+            } else {
+                EXPECT_GE(pages(path), 1) << path.toStdString();
+                // What the print looks like, beside the screenshots.
+                QDir().mkpath(ScreenshotFolder());
+                const QString kept =
+                    ScreenshotFolder() + QStringLiteral("/objectwindow_print_%1.pdf").arg(static_cast<int>(window));
+                QFile::remove(kept);
+                QFile::copy(path, kept);
+            }
+        }
+    }
+    // The PC phone, a strip without caption, offers them on a right click too.
+    QMenu* phoneMenu = frame.PcPhoneView()->findChild<QMenu*>(QStringLiteral("printMenu"));
+    ASSERT_NE(phoneMenu, nullptr);
+    EXPECT_EQ(frame.PcPhoneView()->contextMenuPolicy(), Qt::CustomContextMenu);
+    for (const std::uint32_t command :
+         {ObjectWindowPrint::kPrint, ObjectWindowPrint::kPrintDirect, ObjectWindowPrint::kPrintPreview})
+        EXPECT_NE(phoneMenu->findChild<QAction*>(QString::number(command)), nullptr) << command;
+
+    // A printer that cannot be opened: the box, and nothing printed.
+    printer.setOutputFileName(folder.filePath(QStringLiteral("missing/folder/lines.pdf")));
+    MessageBoxRecorder boxes;
+    frame.SubWindow(ObjectWindow::Lines)
+        ->systemMenu()
+        ->findChild<QAction*>(QString::number(ObjectWindowPrint::kPrintDirect))
+        ->trigger();
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].text, LoadResString(ObjectWindowPrint::kPrintFailedString));
+    EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::Critical);
 }
 
 TEST_F(MainFrameTest, TogglesOpenAndCloseEachWindowAndLayTheOthersOut)

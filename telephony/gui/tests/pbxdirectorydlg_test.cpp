@@ -9,6 +9,7 @@
 #include "pbxdirectorydlg.h"
 #include "progressdlg.h"
 #include "sortlistctrl.h"
+#include "stringtable.h"
 #include "widgettesting.h"
 
 #include <QComboBox>
@@ -229,6 +230,49 @@ TEST_P(PbxDirectoryTest, ContactsGoToConsecutivePositionsByTheRequestOfTheirBook
     frames = Simulvex(QStringLiteral("frames"));
     EXPECT_TRUE(frames.contains(QStringLiteral("03F00100000A06020200"), Qt::CaseInsensitive)) << frames.toStdString();
     EXPECT_EQ(Listed(*dialog).last(), QStringLiteral("32 0622 Prova Beta"));
+}
+
+// Numbers of the address book as an import brings them: spaces, signs, "+" and the own country code are
+// dropped as the contact editor drops them; a number the PBX's book cannot hold is refused with its box.
+TEST_P(PbxDirectoryTest, AddressBookNumbersAreCleanedAndWhatTheBookCannotHoldIsRefused)
+{
+    Start();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    AddContact(QStringLiteral("Prova Gamma"),
+               {QStringLiteral("+39 06 1234"), QString(), QStringLiteral("(051) 22-33"), QString(),
+                QStringLiteral("+44 20 7946")});
+    AddContact(QStringLiteral("Prova Delta"), {QStringLiteral("*21")});
+    std::unique_ptr<CPbxDirectoryDlg> dialog = Open();
+    Get<QLineEdit>(*dialog, CPbxDirectoryDlg::kSearchText)->setText(QStringLiteral("Prova"));
+    Click(*dialog, CPbxDirectoryDlg::kSearch);
+    auto& contacts = *Get<CSortListCtrl>(*dialog, CPbxDirectoryDlg::kContacts);
+    ASSERT_EQ(contacts.ItemCount(), 2);
+    ASSERT_EQ(contacts.ItemText(1, 0), QStringLiteral("Prova Gamma"));
+    Select(contacts, {1});
+    TypePosition(*dialog, kCommon - 3);
+    auto import = Get<QPushButton>(*dialog, CPbxDirectoryDlg::kImport);
+    ASSERT_TRUE(import->isEnabled());
+    {
+        MessageBoxRecorder none;
+        import->click();
+        EXPECT_TRUE(none.Seen().empty());
+    }
+    EXPECT_EQ(ReadCommon(kCommon - 3), QStringLiteral("061234"));
+    EXPECT_EQ(ReadCommon(kCommon - 2), QStringLiteral("0512233"));
+    EXPECT_EQ(ReadCommon(kCommon - 1), QStringLiteral("0044207946"));
+    EXPECT_EQ(Listed(*dialog), (QStringList{"29 061234 Prova Gamma", "30 0512233 Prova Gamma",
+                                            "31 0044207946 Prova Gamma"}));
+
+    Select(contacts, {0});
+    TypePosition(*dialog, 5);
+    WriteCommon(5, "777");
+    MessageBoxRecorder boxes;
+    import->click();
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_TRUE(boxes.Seen()[0].text.startsWith(LoadResString(15061))) << boxes.Seen()[0].text.toStdString();
+    EXPECT_EQ(ReadCommon(5), QStringLiteral("777"));
+    EXPECT_EQ(Listed(*dialog).size(), 3);
 }
 
 TEST_P(PbxDirectoryTest, DeleteAndModifyAddressAPositionByItsBook)

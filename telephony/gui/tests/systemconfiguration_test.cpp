@@ -14,6 +14,7 @@
 #include "service2pluginconfiguration.h"
 #include "service3pluginconfiguration.h"
 #include "sqldatabase.h"
+#include "stringtable.h"
 #include "systemconfiguration.h"
 #include "testcatalog.h"
 #include "toolbarconfiguration.h"
@@ -310,6 +311,33 @@ TEST_P(SystemConfigurationTest, AlarmsSwitchedOnByApplyAreStoredAsOne)
     PressOk();
     for (int row = 0; row < kExtensions; ++row)
         EXPECT_EQ(m_records.main.AlarmEnabled(row), row == 2 ? 0 : 1) << row;
+}
+
+// A tool button's number is dialled as it stands: one with letters or other signs is refused with the
+// wrong-number box and the entry keeps what it had.
+TEST_P(SystemConfigurationTest, AToolbarNumberThePbxCannotDialIsRefused)
+{
+    Sheet();
+    QTreeWidget* list = List(kToolbarPage, CToolbarConfiguration::kList);
+    SelectRows(list, {1});
+    On<QLineEdit>(kToolbarPage, CToolbarConfiguration::kLabel)->setText(QStringLiteral("Taxi"));
+    On<QLineEdit>(kToolbarPage, CToolbarConfiguration::kNumbers[0])->setText(QStringLiteral("0612"));
+    auto second = On<QLineEdit>(kToolbarPage, CToolbarConfiguration::kNumbers[1]);
+    for (const QString& wrong : {QStringLiteral("abc#12x"), QStringLiteral("06 12"), QStringLiteral("+39")}) {
+        second->setText(wrong);
+        MessageBoxRecorder boxes;
+        Click(kToolbarPage, CToolbarConfiguration::kApply);
+        ASSERT_EQ(boxes.Seen().size(), 1u) << wrong.toStdString();
+        EXPECT_TRUE(boxes.Seen()[0].text.startsWith(LoadResString(15061))) << boxes.Seen()[0].text.toStdString();
+        EXPECT_EQ(m_records.toolbar.Label(1), QString());
+        EXPECT_EQ(m_records.toolbar.Number(1, 0), QString());
+    }
+    second->setText(QStringLiteral("*21#"));
+    MessageBoxRecorder none;
+    Click(kToolbarPage, CToolbarConfiguration::kApply);
+    EXPECT_TRUE(none.Seen().empty());
+    EXPECT_EQ(m_records.toolbar.Label(1), QStringLiteral("Taxi"));
+    EXPECT_EQ(m_records.toolbar.Number(1, 1), QStringLiteral("*21#"));
 }
 
 TEST_P(SystemConfigurationTest, ToolbarEntriesAreAppliedToTheSelectedRow)

@@ -71,6 +71,8 @@ public:
     int SelectedExtension() const { return m_selected; }
     // The call action on the selected extension, as the menu's "Chiama" does it.
     void CallSelectedExtension() { OnCall(); }
+    // The same action on the extension, leaving the selection where it is.
+    void CallExtension(int extension);
     // LVA_ALIGNLEFT: the items in rows from the left.
     void ArrangeIcons() { LayoutIcons(); }
 
@@ -123,8 +125,8 @@ private:
     // This station's call handed to the extension: flash and its number on this PBX, or through a free
     // line to the second PBX by the kind of the station's link.
     void TransferOwnCall(int extension);
-    // Sets or flips bit 0 of a byte of the selected extension's programming and makes it the PBX's.
-    bool WriteProgrammingByte(std::size_t offset, std::optional<std::uint8_t> value);
+    // Sets or flips bit 0 of a byte of the extension's programming and makes it the PBX's.
+    bool WriteProgrammingByte(int extension, std::size_t offset, std::optional<std::uint8_t> value);
     void ChangeWakeUp(bool edit);
     void RunEventList(int listType, int option, int secondOption = 0);
     // The extension the message lists show: all of them for this station's own, else the selected one.

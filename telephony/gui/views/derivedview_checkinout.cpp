@@ -20,17 +20,20 @@ constexpr std::uint8_t kOutsideCallsOn = 1;
 constexpr std::uint8_t kOutsideCallsOff = 0;
 constexpr unsigned kCaption = 1004;
 constexpr unsigned kTarivoNotStarted = 1292;
+constexpr unsigned kTarivoMissedAccount = 1293;
 
 }  // namespace
 
 void CDerivedView::OnCheckInOut()
 {
-    if (!Served(m_selected) || OnSecondPbx(m_selected) || !Context().settings)
+    // Both act on the room they were opened for, wherever the selection goes meanwhile.
+    const int extension = m_selected;
+    if (!Served(extension) || OnSecondPbx(extension) || !Context().settings)
         return;
-    if (Context().settings->main.CheckedIn(m_selected) != 0)
-        CheckOut(m_selected);
+    if (Context().settings->main.CheckedIn(extension) != 0)
+        CheckOut(extension);
     else
-        CheckIn(m_selected);
+        CheckIn(extension);
 }
 
 bool CDerivedView::SaveMainSettings() const
@@ -42,7 +45,7 @@ void CDerivedView::CheckIn(int extension)
 {
     // The room may call out from its check-in on, whatever the programming table says now (it may lag
     // behind the PBX); a room whose phone could not be opened is not checked in.
-    if (!WriteProgrammingByte(kOutsideCallsByte, kOutsideCallsOn))
+    if (!WriteProgrammingByte(extension, kOutsideCallsByte, kOutsideCallsOn))
         return;
     MainSettings& main = Context().settings->main;
     main.SetCheckedIn(extension, 1);
@@ -61,10 +64,15 @@ void CDerivedView::CheckOut(int extension)
     account.extension = extension;
     account.start = dialog.CheckIn();
     account.end = dialog.CheckOut();
-    if (!PostTarivoAccount(account) && !StartTarivoAccount(account, QLocale())) {
+    // Tarivo is started only when none runs: one that runs but missed the account is not started again.
+    const TarivoPost posted = PostTarivoAccount(account);
+    const bool billed = posted == TarivoPost::Delivered ||
+                        (posted == TarivoPost::NotRunning && StartTarivoAccount(account, QLocale()));
+    if (!billed) {
         // Nobody bills the stay: it stays open, so that the check-out can be done again.
         const QString caption = LoadResString(kCaption);
-        const QString text = LoadResString(kTarivoNotStarted).arg(TarivoProgramPath());
+        const unsigned message = posted == TarivoPost::Failed ? kTarivoMissedAccount : kTarivoNotStarted;
+        const QString text = LoadResString(message).arg(TarivoProgramPath());
         if (m_showMessage)
             m_showMessage(caption, text);
         else
@@ -74,5 +82,5 @@ void CDerivedView::CheckOut(int extension)
     main.SetCheckedIn(extension, 0);
     SaveMainSettings();
     // The room's outside calls end with the stay, whatever the programming table says now.
-    WriteProgrammingByte(kOutsideCallsByte, kOutsideCallsOff);
+    WriteProgrammingByte(extension, kOutsideCallsByte, kOutsideCallsOff);
 }

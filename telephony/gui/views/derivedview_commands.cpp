@@ -41,12 +41,17 @@ constexpr std::uint8_t kLinkTransferCode = 2;
 
 void CDerivedView::OnCall()
 {
+    CallExtension(m_selected);
+}
+
+void CDerivedView::CallExtension(int extension)
+{
     const OperatorConsoleState* state = Context().state;
     const CEngineClient* engine = Engine();
-    if (!Served(m_selected) || !engine)
+    if (!Served(extension) || !engine)
         return;
     const std::uint8_t own = OwnState();
-    if (IsOwn(m_selected)) {
+    if (IsOwn(extension)) {
         const bool answer = own == kStateIncomingCall;
         Run({[&] {
             return int(answer ? engine->OffHook(Pbx(), OwnExtension(), false, kSeconds)
@@ -55,13 +60,13 @@ void CDerivedView::OnCall()
         return;
     }
     if (own == kStateConnected) {
-        TransferOwnCall(m_selected);
+        TransferOwnCall(extension);
         return;
     }
     if (own != kStateReady)
         return;
-    const QString number = FormatExtensionPortCode(*state, m_selected);
-    if (OnSecondPbx(m_selected)) {
+    const QString number = FormatExtensionPortCode(*state, extension);
+    if (OnSecondPbx(extension)) {
         PlaceCallOnFreeLine(*state, Context().Placement(), number, true);
         return;
     }
@@ -122,12 +127,12 @@ void CDerivedView::OnHold()
     Run({[&] { return int(engine->DialNumber(Pbx(), OwnExtension(), hold ? kHoldCode : kResumeCode, false, nullptr, kSeconds)); }});
 }
 
-bool CDerivedView::WriteProgrammingByte(std::size_t offset, std::optional<std::uint8_t> value)
+bool CDerivedView::WriteProgrammingByte(int extension, std::size_t offset, std::optional<std::uint8_t> value)
 {
     const CEngineClient* engine = Engine();
-    if (m_selected == kNone || !Served(m_selected) || OnSecondPbx(m_selected) || !engine)
+    if (extension == kNone || !Served(extension) || OnSecondPbx(extension) || !engine)
         return false;
-    auto record = Context().state->tables.extensionProgramming[static_cast<std::size_t>(m_selected)];
+    auto record = Context().state->tables.extensionProgramming[static_cast<std::size_t>(extension)];
     record[offset] = value ? *value : static_cast<std::uint8_t>(record[offset] ^ 1);
     if (const int code = WriteExtensionProgramming(*engine, Context().database, Pbx(), record)) {
         ShowError(code);
@@ -138,28 +143,30 @@ bool CDerivedView::WriteProgrammingByte(std::size_t offset, std::optional<std::u
 
 void CDerivedView::OnEnableExtension()
 {
-    WriteProgrammingByte(kOutsideCallsByte, std::nullopt);
+    WriteProgrammingByte(m_selected, kOutsideCallsByte, std::nullopt);
 }
 
 void CDerivedView::OnDoNotDisturb()
 {
-    WriteProgrammingByte(kDoNotDisturbByte, std::nullopt);
+    WriteProgrammingByte(m_selected, kDoNotDisturbByte, std::nullopt);
 }
 
 void CDerivedView::OnFollowMe()
 {
-    if (!Served(m_selected) || OnSecondPbx(m_selected))
+    // The selection may move while the dialog is open (a click, the popup answering a call).
+    const int extension = m_selected;
+    if (!Served(extension) || OnSecondPbx(extension))
         return;
     const std::uint8_t target =
-        Context().state->tables.extensionProgramming[static_cast<std::size_t>(m_selected)][kFollowMeTargetByte];
+        Context().state->tables.extensionProgramming[static_cast<std::size_t>(extension)][kFollowMeTargetByte];
     if (target != kNoFollowMe) {
-        WriteProgrammingByte(kFollowMeTargetByte, kNoFollowMe);
+        WriteProgrammingByte(extension, kFollowMeTargetByte, kNoFollowMe);
         return;
     }
-    CFollowMeDlg dialog(m_selected, Context(), this);
+    CFollowMeDlg dialog(extension, Context(), this);
     if (RunModal(dialog) != QDialog::Accepted)
         return;
-    WriteProgrammingByte(kFollowMeTargetByte, static_cast<std::uint8_t>(dialog.Extension()));
+    WriteProgrammingByte(extension, kFollowMeTargetByte, static_cast<std::uint8_t>(dialog.Extension()));
 }
 
 void CDerivedView::ChangeWakeUp(bool edit)

@@ -104,11 +104,16 @@ void CDerivedView::BuildContextMenu()
 
     m_menu = std::make_unique<QMenu>();
     m_menu->setObjectName(QStringLiteral("CDerivedViewMenu"));
-    auto add = [this](QMenu* menu, std::uint32_t command, const QString& text, bool enabled) {
+    // An entry acts on the extension the menu was opened for, wherever the selection went meanwhile.
+    const int extension = m_selected;
+    auto add = [this, extension](QMenu* menu, std::uint32_t command, const QString& text, bool enabled) {
         QAction* action = menu->addAction(text);
         action->setObjectName(QString::number(command));
         action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+        connect(action, &QAction::triggered, this, [this, command, extension] {
+            SetSelectedExtension(extension);
+            OnCommand(command);
+        });
     };
     auto submenu = [this](unsigned title) {
         QMenu* menu = m_menu->addMenu(LoadResString(title));
