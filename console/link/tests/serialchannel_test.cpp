@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -113,9 +114,19 @@ TEST_F(SerialChannelTest, UnknownCodeResetsTheMachineAndGarbageIsSkipped)
 
 TEST_F(SerialChannelTest, BytesTenMsApartAreOneFrame)
 {
+    auto last = std::chrono::steady_clock::now();
+    auto longestGap = std::chrono::steady_clock::duration::zero();
     for (const std::uint8_t byte : Frame(60, {1, 2, 3})) {
         Write({byte});
+        const auto now = std::chrono::steady_clock::now();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
         std::this_thread::sleep_for(10ms);
+    }
+    // A machine so busy that a 10 ms pause outlasted the 50 ms rule cannot show what this test is about.
+    if (longestGap > 40ms) {
+        GTEST_SKIP() << "a pause between the bytes took "
+                     << std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count() << " ms";
     }
     ASSERT_TRUE(WaitFor([&] { return target.Count() == 1; }));
     EXPECT_EQ(SlotBytes(0), Frame(60, {1, 2, 3}));

@@ -2,26 +2,23 @@
 
 #include "callplacement.h"
 #include "contactlist.h"
+#include "contactsearchpanel.h"
 #include "dialogbuttons.h"
 #include "dialogowndatabase.h"
 #include "engineerrorcode.h"
 #include "operatorconsolestate.h"
 #include "pbxdisplaynames.h"
 #include "sortlistctrl.h"
-#include "sortlistrowsink.h"
 #include "sqldatabase.h"
 #include "stringtable.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
 
 constexpr unsigned kCaption = 10117;
-constexpr unsigned kSearchText = 10104;
 constexpr unsigned kLineText = 10118;
 constexpr unsigned kNumberText = 10119;
 constexpr unsigned kCallText = 10120;
@@ -37,21 +34,14 @@ constexpr int kHeight = 480;
 
 CCallContactDlg::CCallContactDlg(const ConsoleWindowContext& context, QWidget* parent)
     : QDialog(parent), m_context(context), m_database(std::make_unique<CSqlDatabase>()),
-      m_list(new CSortListCtrl(this)), m_field(new QComboBox(this)), m_book(new QComboBox(this)),
-      m_text(new QLineEdit(this)), m_line(new QComboBox(this)), m_number(new QComboBox(this)),
+      m_search(new ContactSearchPanel(*this, *m_database, {kList, kField, kBook, kText, kSearch}, kBothBooks)),
+      m_list(&m_search->List()), m_line(new QComboBox(this)), m_number(new QComboBox(this)),
       m_call(IdButton(LoadResString(kCallText), kCall, this))
 {
     setObjectName(QStringLiteral("193"));
     setWindowTitle(LoadResString(kCaption));
     ConnectOwnDatabase(*this, *m_database, context);
 
-    m_list->setObjectName(QString::number(kList));
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ContactList::AddColumns(*m_list, ContactList::kColumns);
-    m_field->setObjectName(QString::number(kField));
-    m_book->setObjectName(QString::number(kBook));
-    ContactList::FillSearchCombos(*m_field, *m_book, kBothBooks);
-    m_text->setObjectName(QString::number(kText));
     m_line->setObjectName(QString::number(kLine));
     m_line->addItem(LoadResString(kAutomaticText));
     if (m_context.state) {
@@ -66,20 +56,17 @@ CCallContactDlg::CCallContactDlg(const ConsoleWindowContext& context, QWidget* p
     lineLabel->setObjectName(QString::number(kLineLabel));
     auto numberLabel = new QLabel(LoadResString(kNumberText), this);
     numberLabel->setObjectName(QString::number(kNumberLabel));
-    QPushButton* search = IdButton(LoadResString(kSearchText), kSearch, this);
     QPushButton* cancel = IdButton(LoadResString(kCancelText), kCancel, this);
 
-    connect(search, &QPushButton::clicked, this, &CCallContactDlg::OnSearch);
+    connect(m_search, &ContactSearchPanel::Searched, this, [this] {
+        m_number->clear();
+        m_number->setEnabled(false);
+        m_call->setEnabled(false);
+    });
     connect(m_call, &QPushButton::clicked, this, &CCallContactDlg::OnCall);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CCallContactDlg::OnSelectContact);
-    connect(m_list->header(), &QHeaderView::sectionClicked, m_list, &CSortListCtrl::SortByColumn);
 
-    auto searchRow = new QHBoxLayout;
-    searchRow->addWidget(m_field);
-    searchRow->addWidget(m_book);
-    searchRow->addWidget(m_text, 1);
-    searchRow->addWidget(search);
     auto callRow = new QHBoxLayout;
     callRow->addWidget(lineLabel);
     callRow->addWidget(m_line);
@@ -88,7 +75,7 @@ CCallContactDlg::CCallContactDlg(const ConsoleWindowContext& context, QWidget* p
     callRow->addWidget(m_call);
     callRow->addWidget(cancel);
     auto layout = new QVBoxLayout(this);
-    layout->addLayout(searchRow);
+    layout->addLayout(m_search->SearchRow());
     layout->addWidget(m_list, 1);
     layout->addLayout(callRow);
     resize(kWidth, kHeight);
@@ -99,23 +86,10 @@ CCallContactDlg::~CCallContactDlg() = default;
 void CCallContactDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_columnsFitted) {
-        ContactList::FitColumns(*m_list);
-        m_columnsFitted = true;
-    }
+    m_search->FitColumnsOnce();
 }
 
-void CCallContactDlg::OnSearch()
-{
-    SortListRowSink rows(*m_list);
-    const int result =
-        m_database->SearchContacts(m_field->currentIndex(), m_text->text(), m_book->currentIndex(), rows);
-    m_number->clear();
-    m_number->setEnabled(false);
-    m_call->setEnabled(false);
-    if (result != 0)
-        ContactList::ShowSearchFailure(result);
-}
+void CCallContactDlg::OnSearch() { m_search->Search(); }
 
 void CCallContactDlg::OnSelectContact()
 {

@@ -6,10 +6,10 @@
 
 #include <memory>
 
+class ContactSearchPanel;
 class CSortListCtrl;
 class CSqlDatabase;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
 
 // Finds a contact of the address book and calls one of its numbers from this workstation's extension,
@@ -44,12 +44,9 @@ protected:
 private:
     ConsoleWindowContext m_context;
     std::unique_ptr<CSqlDatabase> m_database;
+    ContactSearchPanel* m_search;
     CSortListCtrl* m_list;
-    QComboBox* m_field;
-    QComboBox* m_book;
-    QLineEdit* m_text;
     QComboBox* m_line;
     QComboBox* m_number;
     QPushButton* m_call;
-    bool m_columnsFitted = false;
 };

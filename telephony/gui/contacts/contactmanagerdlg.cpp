@@ -3,22 +3,19 @@
 #include "contacteditdlg.h"
 #include "contactimportdlg.h"
 #include "contactlist.h"
+#include "contactsearchpanel.h"
 #include "dialogbuttons.h"
 #include "dialogowndatabase.h"
 #include "sortlistctrl.h"
-#include "sortlistrowsink.h"
 #include "sqldatabase.h"
 #include "stringtable.h"
 
 #include <QComboBox>
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
 
 constexpr unsigned kCaption = 10114;
-constexpr unsigned kSearchText = 10104;
 constexpr unsigned kAddContactsText = 10087;
 constexpr unsigned kDeleteText = 10109;
 constexpr unsigned kLockText = 10110;
@@ -38,8 +35,8 @@ bool Marked(const CSortListCtrl& list, int row, int column) { return list.ItemTe
 
 CContactManagerDlg::CContactManagerDlg(const ConsoleWindowContext& context, QWidget* parent)
     : QDialog(parent), m_context(context), m_database(std::make_unique<CSqlDatabase>()),
-      m_list(new CSortListCtrl(this)), m_field(new QComboBox(this)), m_book(new QComboBox(this)),
-      m_text(new QLineEdit(this)), m_delete(IdButton(LoadResString(kDeleteText), kDelete, this)),
+      m_search(new ContactSearchPanel(*this, *m_database, {kList, kField, kBook, kText, kSearch}, kLocalBook)),
+      m_list(&m_search->List()), m_delete(IdButton(LoadResString(kDeleteText), kDelete, this)),
       m_lock(IdButton(LoadResString(kUnlockText), kLock, this)),
       m_share(IdButton(LoadResString(kShareText), kShare, this)),
       m_edit(IdButton(LoadResString(kEditText), kEdit, this))
@@ -48,21 +45,15 @@ CContactManagerDlg::CContactManagerDlg(const ConsoleWindowContext& context, QWid
     setWindowTitle(LoadResString(kCaption));
     ConnectOwnDatabase(*this, *m_database, context);
 
-    m_list->setObjectName(QString::number(kList));
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ContactList::AddColumns(*m_list, ContactList::kColumns);
-    m_list->header()->setSectionsClickable(true);
-    m_field->setObjectName(QString::number(kField));
-    m_book->setObjectName(QString::number(kBook));
-    ContactList::FillSearchCombos(*m_field, *m_book, kLocalBook);
-    m_text->setObjectName(QString::number(kText));
-    QPushButton* search = IdButton(LoadResString(kSearchText), kSearch, this);
     QPushButton* add = IdButton(LoadResString(kAddContactsText), kAddContacts, this);
     QPushButton* ok = IdButton(LoadResString(kOkButtonString), kOk, this);
     QPushButton* cancel = IdButton(LoadResString(kCancelText), kCancel, this);
     ResetButtons();
 
-    connect(search, &QPushButton::clicked, this, &CContactManagerDlg::OnSearch);
+    connect(m_search, &ContactSearchPanel::Searched, this, [this] {
+        m_searched = true;
+        ResetButtons();
+    });
     connect(add, &QPushButton::clicked, this, &CContactManagerDlg::OnAddContacts);
     connect(m_delete, &QPushButton::clicked, this, &CContactManagerDlg::OnDelete);
     connect(m_lock, &QPushButton::clicked, this, &CContactManagerDlg::OnLock);
@@ -71,13 +62,7 @@ CContactManagerDlg::CContactManagerDlg(const ConsoleWindowContext& context, QWid
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CContactManagerDlg::OnSelectContact);
-    connect(m_list->header(), &QHeaderView::sectionClicked, m_list, &CSortListCtrl::SortByColumn);
 
-    auto searchRow = new QHBoxLayout;
-    searchRow->addWidget(m_field);
-    searchRow->addWidget(m_book);
-    searchRow->addWidget(m_text, 1);
-    searchRow->addWidget(search);
     auto commands = new QHBoxLayout;
     for (QPushButton* button : {add, m_edit, m_delete, m_lock, m_share})
         commands->addWidget(button);
@@ -85,7 +70,7 @@ CContactManagerDlg::CContactManagerDlg(const ConsoleWindowContext& context, QWid
     commands->addWidget(ok);
     commands->addWidget(cancel);
     auto layout = new QVBoxLayout(this);
-    layout->addLayout(searchRow);
+    layout->addLayout(m_search->SearchRow());
     layout->addWidget(m_list, 1);
     layout->addLayout(commands);
     resize(kWidth, kHeight);
@@ -96,10 +81,7 @@ CContactManagerDlg::~CContactManagerDlg() = default;
 void CContactManagerDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_columnsFitted) {
-        ContactList::FitColumns(*m_list);
-        m_columnsFitted = true;
-    }
+    m_search->FitColumnsOnce();
 }
 
 void CContactManagerDlg::ResetButtons()
@@ -110,16 +92,7 @@ void CContactManagerDlg::ResetButtons()
         button->setEnabled(false);
 }
 
-void CContactManagerDlg::OnSearch()
-{
-    m_searched = true;
-    SortListRowSink rows(*m_list);
-    const int result =
-        m_database->SearchContacts(m_field->currentIndex(), m_text->text(), m_book->currentIndex(), rows);
-    ResetButtons();
-    if (result != 0)
-        ContactList::ShowSearchFailure(result);
-}
+void CContactManagerDlg::OnSearch() { m_search->Search(); }
 
 bool CContactManagerDlg::IsMine(int row) const
 {

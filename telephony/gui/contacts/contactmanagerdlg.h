@@ -6,10 +6,9 @@
 
 #include <memory>
 
+class ContactSearchPanel;
 class CSortListCtrl;
 class CSqlDatabase;
-class QComboBox;
-class QLineEdit;
 class QPushButton;
 
 // The central address book: searches the shared contacts and keeps them (add through the import dialog,
@@ -57,14 +56,11 @@ private:
 
     ConsoleWindowContext m_context;
     std::unique_ptr<CSqlDatabase> m_database;
+    ContactSearchPanel* m_search;
     CSortListCtrl* m_list;
-    QComboBox* m_field;
-    QComboBox* m_book;
-    QLineEdit* m_text;
     QPushButton* m_delete;
     QPushButton* m_lock;
     QPushButton* m_share;
     QPushButton* m_edit;
-    bool m_columnsFitted = false;
     bool m_searched = false;
 };
