@@ -22,7 +22,7 @@ LockKeyStates ReadLockKeyStates(const QString& ledFolder)
     LockKeyStates states;
     const QDir folder(ledFolder);
     // The lights are symbolic links to their devices' folders; a light of no device is named from "::".
-    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         bool* key = nullptr;
         if (name.endsWith(QStringLiteral("::capslock")))
             key = &states.capsLock;

@@ -53,6 +53,7 @@ TEST(LockKeys, EachKeyIsOnWhenAnyKeyboardLightsIt)
          {false, false, true}},
         {"lights of no device", {{"::capslock", "1\n"}, {"::numlock", "1\n"}, {"::scrolllock", "0\n"}},
          {true, true, false}},
+        {"a light whose name starts with a dot", {{".input3::numlock", "1\n"}}, {false, true, false}},
         {"unreadable brightness is off", {{"input3::capslock", "on\n"}, {"input3::numlock", ""}}, {}},
     };
     for (const LightsCase& c : cases) {
