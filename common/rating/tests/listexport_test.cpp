@@ -1,3 +1,4 @@
+#include "defaultlocale.h"
 #include "listexport.h"
 
 #include <QFile>
@@ -17,16 +18,6 @@ QStandardItemModel* MakeList(const QStringList& headings, const QList<QStringLis
             model->setItem(row, column, new QStandardItem(rows[row][column]));
     return model;
 }
-
-// Sets the default locale for the life of the guard.
-class DefaultLocale {
-public:
-    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
 
 QByteArray ReadFile(const QString& path)
 {

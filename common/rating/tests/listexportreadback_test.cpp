@@ -1,5 +1,6 @@
 // Exported lists read back, with a spreadsheet's eyes, as the same rows and cell texts, whatever the cells
 // hold, with both separators, and with no cell that a spreadsheet would run as a formula of its own.
+#include "defaultlocale.h"
 #include "listexport.h"
 #include "spreadsheetcsv.h"
 
@@ -80,15 +81,6 @@ QList<QStringList> ExpectedRows(const QAbstractItemModel& list, bool withTitle, 
     }
     return rows;
 }
-
-class DefaultLocale {
-public:
-    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
 
 struct SeparatorCase {
     const char* locale;
