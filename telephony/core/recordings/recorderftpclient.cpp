@@ -57,12 +57,17 @@ std::string Escaped(const QString& element)
 }
 
 // A listing as it comes; more than a listing can hold stops the transfer.
+struct Listing {
+    std::string text;
+    std::size_t maxSize = 0;
+};
+
 size_t AppendText(char* data, size_t size, size_t count, void* target)
 {
-    auto* listing = static_cast<std::string*>(target);
-    if (listing->size() + size * count > static_cast<std::size_t>(CRecorderFtpClient::kMaxListingSize))
+    auto* listing = static_cast<Listing*>(target);
+    if (listing->text.size() + size * count > listing->maxSize)
         return 0;
-    listing->append(data, size * count);
+    listing->text.append(data, size * count);
     return size * count;
 }
 
@@ -134,12 +139,13 @@ bool CRecorderFtpClient::ListNames(const std::string& url, std::vector<std::stri
     CurlHandle curl = Connection(url);
     if (!curl)
         return false;
-    std::string listing;
+    Listing received{{}, static_cast<std::size_t>(m_limits.listing)};
     curl_easy_setopt(curl.get(), CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, AppendText);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &listing);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &received);
     if (curl_easy_perform(curl.get()) != CURLE_OK)
         return false;
+    const std::string& listing = received.text;
     std::size_t start = 0;
     while (start < listing.size()) {
         std::size_t end = listing.find('\n', start);

@@ -16,13 +16,17 @@ class CVoiceMailUsers;
 constexpr qint64 MaxDeflatedSize(qint64 length) { return length + (length >> 12) + (length >> 14) + (length >> 25) + 13; }
 
 // The most a download from the recorder may bring: a recording is a RIFF file, whose length field of 32
-// bits counts all but its first 8 bytes; the users' table is 4097 bytes deflated, which zlib bounds.
+// bits counts all but its first 8 bytes; the users' table is 4097 bytes deflated, which zlib bounds. A
+// folder's listing holds names of at most 63 characters: a million of them is far more than a recorder's
+// disk holds.
 struct RecorderDownloadLimits {
     static constexpr qint64 kMaxRecordingSize = 0xFFFFFFFFLL + 8;
     static constexpr qint64 kMaxUsersTableSize = MaxDeflatedSize(4097);
+    static constexpr qint64 kMaxListingSize = 64LL * 1024 * 1024;
 
     qint64 recording = kMaxRecordingSize;
     qint64 usersTable = kMaxUsersTableSize;
+    qint64 listing = kMaxListingSize;
 };
 
 // The client of the PBX's call recorder and voice box, reached over FTP (active mode, user "Pelmaro") at
@@ -36,9 +40,6 @@ public:
     static inline const QString kFolderPrefix = QStringLiteral("Hard Disk");
     static inline const QString kUsersPath = QStringLiteral("Msg/Risp/UserPwd.dat");
 
-    // A listing of a folder holds names of at most 63 characters: a million of them is far more than a
-    // recorder's disk holds.
-    static constexpr qint64 kMaxListingSize = 64LL * 1024 * 1024;
     using DownloadLimits = RecorderDownloadLimits;
 
     // The host look-up: 0 and the address, or a failure code.

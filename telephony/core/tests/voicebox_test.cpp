@@ -456,6 +456,11 @@ TEST_F(RecorderTest, DownloadsStopAtTheLargestSizeOfTheirFile)
     EXPECT_LE(largestDone, limits.recording);
     limits.recording = 64 * 1024;
     EXPECT_TRUE(Client(limits).DownloadRecording(*recording, saved, progress));
+
+    // A listing longer than a listing can be ends the operation as a failed one.
+    limits.listing = 8;
+    EXPECT_TRUE(Client(limits).ListRecordings().empty());
+    EXPECT_EQ(Client().ListRecordings().size(), 1u);
 }
 
 TEST(RecorderHost, NoHostListsNothing)
