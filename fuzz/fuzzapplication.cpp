@@ -1,7 +1,9 @@
 #include "fuzzapplication.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 void EnsureFuzzApplication()
 {
@@ -16,4 +18,12 @@ bool WriteFuzzInput(const QString& path, const std::uint8_t* data, std::size_t s
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
+}
+
+QString FuzzFolder()
+{
+    static const QString memory = QStringLiteral("/dev/shm");
+    static QTemporaryDir folder = QDir(memory).exists() ? QTemporaryDir(memory + QStringLiteral("/fuzz-XXXXXX"))
+                                                        : QTemporaryDir();
+    return folder.path();
 }

@@ -3,7 +3,6 @@
 #include "installationsettings.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -22,8 +21,8 @@ bool SameValues(const InstallationSettings& a, const InstallationSettings& b)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     EnsureFuzzApplication();
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Installation.ini"));
+    static const QString folder = FuzzFolder();
+    const QString path = folder + QStringLiteral("/Installation.ini");
     QFile::remove(path + QStringLiteral(".damaged"));
     if (!WriteFuzzInput(path, data, size))
         std::abort();

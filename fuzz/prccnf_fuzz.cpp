@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,32 +37,70 @@ bool AllFinite(const RatingConfiguration& configuration)
 
 }  // namespace
 
+// The good files stay in memory for the whole run: each input patches one in place and puts the bytes it
+// changed back afterwards, and the round trip encodes into buffers kept from one input to the next (a copy
+// of the megabytes of the file for every input held a run to a few hundred inputs a second).
+class PatchedFile {
+public:
+    explicit PatchedFile(QByteArray& file) : m_file(file) {}
+    ~PatchedFile()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
+            m_file[it->first] = it->second;
+    }
+    void Set(qsizetype offset, char byte)
+    {
+        m_saved.emplace_back(offset, m_file.at(offset));
+        m_file[offset] = byte;
+    }
+
+private:
+    QByteArray& m_file;
+    std::vector<std::pair<qsizetype, char>> m_saved;
+};
+
+QByteArray& OlderFile()
+{
+    static QByteArray file = [] {
+        QByteArray older = GoodFile();
+        older.truncate(kVariationsOffset);
+        PutF64(older, 0, kRatingFileOlderTag);
+        return older;
+    }();
+    return file;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    QByteArray file = GoodFile();
+    static QByteArray current = GoodFile();
+    static QByteArray encoded;
+    static QByteArray reencoded;
     std::size_t i = 0;
     // The first byte may cut the file to the older size, where the variations block is missing.
+    QByteArray* file = &current;
     if (size > 0 && data[0] == 0xFF) {
-        file.truncate(kVariationsOffset);
-        PutF64(file, 0, kRatingFileOlderTag);
+        file = &OlderFile();
         i = 1;
     }
+    PatchedFile patched(*file);
     while (i + 4 <= size) {
-        const qsizetype offset = (qsizetype{data[i]} << 16 | qsizetype{data[i + 1]} << 8 | data[i + 2]) % file.size();
+        const qsizetype offset = (qsizetype{data[i]} << 16 | qsizetype{data[i + 1]} << 8 | data[i + 2]) % file->size();
         const std::size_t length = data[i + 3];
         i += 4;
         for (std::size_t k = 0; k < length && i < size; ++k, ++i)
-            file[(offset + static_cast<qsizetype>(k)) % file.size()] = static_cast<char>(data[i]);
+            patched.Set((offset + static_cast<qsizetype>(k)) % file->size(), static_cast<char>(data[i]));
     }
     RatingConfiguration configuration;
-    if (DecodeRatingConfiguration(file, kRatingFileOlderTag, kRatingFileTag, configuration) != RatingFileResult::Ok)
+    if (DecodeRatingConfiguration(*file, kRatingFileOlderTag, kRatingFileTag, configuration) != RatingFileResult::Ok)
         return 0;
     if (!AllFinite(configuration))
         std::abort();
     RatingConfiguration reread;
-    if (DecodeRatingConfiguration(EncodeRatingConfiguration(configuration, kRatingFileTag), kRatingFileOlderTag,
-                                  kRatingFileTag, reread) != RatingFileResult::Ok ||
-        EncodeRatingConfiguration(reread, kRatingFileTag) != EncodeRatingConfiguration(configuration, kRatingFileTag))
+    EncodeRatingConfiguration(configuration, kRatingFileTag, encoded);
+    if (DecodeRatingConfiguration(encoded, kRatingFileOlderTag, kRatingFileTag, reread) != RatingFileResult::Ok)
+        std::abort();
+    EncodeRatingConfiguration(reread, kRatingFileTag, reencoded);
+    if (reencoded != encoded)
         std::abort();
     return 0;
 }

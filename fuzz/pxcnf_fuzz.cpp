@@ -5,7 +5,6 @@
 #include "updatecheck.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -19,9 +18,9 @@ const OleDate kCreatedAt(45000.5);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     EnsureFuzzApplication();
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("PxCnf.ers"));
-    const QString saved = folder.filePath(QStringLiteral("saved.ers"));
+    static const QString folder = FuzzFolder();
+    const QString path = folder + QStringLiteral("/PxCnf.ers");
+    const QString saved = folder + QStringLiteral("/saved.ers");
     if (!WriteFuzzInput(path, data, size))
         std::abort();
 

@@ -21,8 +21,8 @@ LockKeyStates ReadLockKeyStates(const QString& ledFolder)
 {
     LockKeyStates states;
     const QDir folder(ledFolder);
-    // The lights are symbolic links to their devices' folders.
-    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    // The lights are symbolic links to their devices' folders; a light of no device is named from "::".
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         bool* key = nullptr;
         if (name.endsWith(QStringLiteral("::capslock")))
             key = &states.capsLock;
@@ -31,7 +31,7 @@ LockKeyStates ReadLockKeyStates(const QString& ledFolder)
         else if (name.endsWith(QStringLiteral("::scrolllock")))
             key = &states.scrollLock;
         if (key != nullptr && !*key)
-            *key = IsLit(folder.filePath(name));
+            *key = IsLit(ledFolder + u'/' + name);  // a plain path: QDir takes a name from ':' for a resource
     }
     return states;
 }

@@ -1,6 +1,7 @@
 #include "installationsettings.h"
 
 #include "folders.h"
+#include "privatefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +104,8 @@ InstallationSettings::LoadResult InstallationSettings::Load()
         m_loaded = true;
         return m_lastLoad = LoadResult::FirstStart;
     }
+    // A store that an earlier version left readable by everyone holds the database's password.
+    KeepFromOtherUsers(m_storePath);
     QFile probe(m_storePath);
     if (!probe.open(QIODevice::ReadOnly)) {
         m_problem = probe.errorString();
@@ -165,11 +168,15 @@ bool InstallationSettings::Save()
     if (m_keepDamagedCopy && QFileInfo::exists(m_storePath)) {
         const QString keptCopy = m_storePath + kDamagedSuffix;
         QFile::remove(keptCopy);
-        if (!QFile::copy(m_storePath, keptCopy))
+        if (!QFile::copy(m_storePath, keptCopy) || !KeepFromOtherUsers(keptCopy))
             return false;
         m_keepDamagedCopy = false;
     }
 
+    // The store holds the database's password: it is made, and kept when rewritten (the rewrite takes
+    // the permissions of the file it replaces), for its owner and group only.
+    if (!KeepFromOtherUsers(m_storePath))
+        return false;
     QSettings store(m_storePath, QSettings::IniFormat);
     store.clear();
     store.setValue(kServerNameKey, m_serverName);
@@ -192,7 +199,7 @@ bool InstallationSettings::Save()
         store.setValue(kCatalogKey, m_database.catalog);
     store.sync();
     // A format error left from reading a damaged file does not matter: the file was written anew.
-    return store.status() != QSettings::AccessError;
+    return store.status() != QSettings::AccessError && KeepFromOtherUsers(m_storePath);
 }
 
 QString InstallationSettings::ServerName() const { return m_loaded ? m_serverName : QString(); }

@@ -17,7 +17,7 @@ class LedFolder {
 public:
     void Add(const QString& name, const QByteArray& brightness, bool asLink = false)
     {
-        const QString device = m_devices.filePath(name);
+        const QString device = m_devices.path() + QStringLiteral("/device") + QString::number(++m_count);
         QDir().mkpath(device);
         QFile file(device + QStringLiteral("/brightness"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -33,6 +33,7 @@ public:
 private:
     QTemporaryDir m_leds;
     QTemporaryDir m_devices;
+    int m_count = 0;
 };
 
 struct LightsCase {
@@ -50,6 +51,9 @@ TEST(LockKeys, EachKeyIsOnWhenAnyKeyboardLightsIt)
         {"second keyboard lights num", {{"input3::numlock", "0\n"}, {"input7::numlock", "255\n"}}, {false, true, false}},
         {"other lights ignored", {{"phy0-led", "1\n"}, {"input3::kana", "1\n"}, {"input3::scrolllock", "1\n"}},
          {false, false, true}},
+        {"lights of no device", {{"::capslock", "1\n"}, {"::numlock", "1\n"}, {"::scrolllock", "0\n"}},
+         {true, true, false}},
+        {"a light whose name starts with a dot", {{".input3::numlock", "1\n"}}, {false, true, false}},
         {"unreadable brightness is off", {{"input3::capslock", "on\n"}, {"input3::numlock", ""}}, {}},
     };
     for (const LightsCase& c : cases) {

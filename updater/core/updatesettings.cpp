@@ -1,6 +1,7 @@
 #include "updatesettings.h"
 
 #include "binaryrecord.h"
+#include "privatefile.h"
 #include "suitelocation.h"
 
 #include <QFile>
@@ -60,6 +61,8 @@ QString UpdateSettingsPath() { return ProgramFolder() + kFileName; }
 
 bool LoadUpdateSettings(UpdateSettings& settings)
 {
+    // A file that an earlier version left readable by everyone holds the proxy's password.
+    KeepFromOtherUsers(UpdateSettingsPath());
     QFile file(UpdateSettingsPath());
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -70,7 +73,8 @@ bool LoadUpdateSettings(UpdateSettings& settings)
 bool SaveUpdateSettings(const UpdateSettings& settings)
 {
     QSaveFile file(UpdateSettingsPath());
-    if (!file.open(QIODevice::WriteOnly))
+    // The record holds the proxy's password: for the owner and group only, before a byte of it is written.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kPrivateFilePermissions))
         return false;
     const QByteArray record = settings.Encode();
     if (file.write(record) != record.size()) {

@@ -4,6 +4,7 @@
 #include "patchcatalog.h"
 #include "patchdownload.h"
 #include "registrykey.h"
+#include "scopedumask.h"
 #include "tempsuite.h"
 #include "updatesettings.h"
 
@@ -163,6 +164,29 @@ TEST(UpdateSettingsFile, RoundTripsByteForByteWithEveryFieldAtItsOffset)
     EXPECT_EQ(loaded.Encode(), bytes);
     EXPECT_EQ(loaded.userAgent, settings.userAgent);
     EXPECT_EQ(loaded.build, 0xFFFE);
+}
+
+TEST(UpdateSettingsFile, TheProxyPasswordIsForOwnerAndGroupOnly)
+{
+    const ScopedUmask everyone(0);
+    TempSuite suite(QStringLiteral("Refresko"));
+    const auto othersMayRead = [] {
+        return (QFile::permissions(UpdateSettingsPath()) & (QFileDevice::ReadOther | QFileDevice::WriteOther)) != 0;
+    };
+    UpdateSettings settings;
+    settings.proxyPassword = QStringLiteral("segreta");
+    ASSERT_TRUE(SaveUpdateSettings(settings));
+    EXPECT_FALSE(othersMayRead());
+    EXPECT_TRUE(QFile::permissions(UpdateSettingsPath()) & QFileDevice::ReadGroup);
+    settings.proxyPassword = QStringLiteral("nuova");
+    ASSERT_TRUE(SaveUpdateSettings(settings));
+    EXPECT_FALSE(othersMayRead());
+    // A file an earlier version left open is closed when read.
+    ASSERT_TRUE(QFile::setPermissions(UpdateSettingsPath(), QFile::permissions(UpdateSettingsPath()) | QFileDevice::ReadOther));
+    UpdateSettings loaded;
+    ASSERT_TRUE(LoadUpdateSettings(loaded));
+    EXPECT_EQ(loaded.proxyPassword, QStringLiteral("nuova"));
+    EXPECT_FALSE(othersMayRead());
 }
 
 TEST(UpdateSettingsFile, DefaultsAndRefusedFiles)

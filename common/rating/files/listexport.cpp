@@ -1,5 +1,6 @@
 #include "listexport.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -8,14 +9,16 @@ namespace {
 constexpr QStringView kLineEnd = u"\r\n";
 constexpr QStringView kTab = u"\t";
 
-QString CsvCell(QString text)
+// The first characters by which a spreadsheet takes a cell for a formula (tab and carriage return are
+// dropped before it looks).
+bool StartsLikeFormula(const QString& text)
 {
-    text.replace(u'"', QStringLiteral("\"\""));
-    return QStringLiteral("=\"") + text + u'"';
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && kFormulaStarts.contains(text.front());
 }
 
-// A cell of a CSV file as it is, quoted (quotes doubled) when it would otherwise end early.
-QString PlainCsvCell(const QString& text, const QString& separator)
+// A field as RFC 4180 has it: quoted, quotes doubled, when it holds the separator, a quote or a line break.
+QString QuotedField(const QString& text, const QString& separator)
 {
     const bool needsQuotes = text.contains(separator) || text.contains(u'"') || text.contains(u'\n') ||
                              text.contains(u'\r');
@@ -24,6 +27,56 @@ QString PlainCsvCell(const QString& text, const QString& separator)
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+// A formula whose value is the text: a spreadsheet shows it as it is, never as a number, a date or a
+// formula of the text's own. A text literal of a formula holds at most 255 characters and no line break,
+// so a longer text is joined from pieces ("a"&"b") and a line break is CHAR(13) or CHAR(10).
+QString TextFormula(const QString& text)
+{
+    constexpr qsizetype kMaxLiteral = 255;
+    QStringList parts;
+    QString literal;
+    qsizetype length = 0;
+    const auto endLiteral = [&] {
+        if (length > 0)
+            parts << u'"' + literal + u'"';
+        literal.clear();
+        length = 0;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            endLiteral();
+            parts << (c == u'\r' ? QStringLiteral("CHAR(13)") : QStringLiteral("CHAR(10)"));
+            continue;
+        }
+        // A pair of surrogates stays in one piece.
+        if (length == kMaxLiteral || (length == kMaxLiteral - 1 && c.isHighSurrogate()))
+            endLiteral();
+        literal += c;
+        if (c == u'"')
+            literal += c;
+        ++length;
+    }
+    endLiteral();
+    return u'=' + (parts.isEmpty() ? QStringLiteral("\"\"") : parts.join(u'&'));
+}
+
+// A cell as text for spreadsheets: the formula of the text, as one field.
+QString CsvCell(const QString& text, const QString& separator) { return QuotedField(TextFormula(text), separator); }
+
+// A cell of a CSV file as it is, unless a spreadsheet would run it: then as text.
+QString PlainCsvCell(const QString& text, const QString& separator)
+{
+    return StartsLikeFormula(text) ? CsvCell(text, separator) : QuotedField(text, separator);
+}
+
+// A number as it is (a sign in front is no formula); anything else in the column as a plain cell.
+QString NumericCsvCell(const QString& text, const QString& separator)
+{
+    static const QRegularExpression kNumber(QStringLiteral("^[-+]?[0-9]+([.,][0-9]+)?$"));
+    return kNumber.match(text).hasMatch() && !text.contains(separator) ? text : PlainCsvCell(text, separator);
 }
 
 // A cell of a tab file: a tab or a line break inside it would move the columns or the rows.
@@ -40,10 +93,10 @@ QString FormattedCell(const QString& text, ListColumnKind kind, const ListExport
         return TabCell(text);
     switch (kind) {
     case ListColumnKind::kText:
-        return CsvCell(text);
+        return CsvCell(text, format.separator);
     case ListColumnKind::kNumeric: {
         QString number = text;
-        return PlainCsvCell(number.replace(u'.', format.decimalSign), format.separator);
+        return NumericCsvCell(number.replace(u'.', format.decimalSign), format.separator);
     }
     case ListColumnKind::kPlain:
         break;
@@ -74,15 +127,18 @@ QString ListSeparator(const QLocale& locale)
 QString ListExportText(const QAbstractItemModel& list, const QString& title, bool csv, const QString& separator)
 {
     const int columns = list.columnCount();
-    QString text = title;
+    QString text = csv ? PlainCsvCell(title, separator) : TabCell(title);
     text += kLineEnd;
-    text += Headings(list).join(separator);
+    QStringList headings;
+    for (const QString& heading : Headings(list))
+        headings << (csv ? PlainCsvCell(heading, separator) : TabCell(heading));
+    text += headings.join(separator);
     text += kLineEnd;
     for (int row = 0; row < list.rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < columns; ++column) {
             const QString cell = CellText(list, row, column);
-            cells << (csv ? CsvCell(cell) : cell);
+            cells << (csv ? CsvCell(cell, separator) : TabCell(cell));
         }
         text += cells.join(separator);
         text += kLineEnd;
@@ -98,7 +154,7 @@ QString ListExportText(const QAbstractItemModel& list, const ListExportFormat& f
     };
     QString text;
     if (format.title) {
-        text += *format.title;
+        text += format.csv ? PlainCsvCell(*format.title, format.separator) : TabCell(*format.title);
         text += kLineEnd;
     }
     // Headings are names, never numbers or texts to keep as typed.

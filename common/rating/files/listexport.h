@@ -12,13 +12,16 @@
 QString ListSeparator(const QLocale& locale = QLocale());
 
 // The text of a list as the export writes it: the title, the column headings joined by the separator,
-// then one line per row with its cells; every line ends in CR LF. In CSV mode each cell is written as
-// ="cell" (so that a spreadsheet keeps leading zeros), with any double quote inside doubled.
+// then one line per row with its cells; every line ends in CR LF. In CSV mode each cell is written as the
+// formula ="cell" (so that a spreadsheet keeps leading zeros), line breaks as CHAR(13) and CHAR(10), and
+// the formula quoted as one field (RFC 4180: quotes doubled); a title or heading that a spreadsheet would
+// run as a formula is written the same way. A tab file makes tabs and line breaks in cells blanks.
 QString ListExportText(const QAbstractItemModel& list, const QString& title, bool csv, const QString& separator);
 
 // How a column's cells go into a CSV file: as they are (quoted when they hold the separator, a quote or a
-// line break), as text for spreadsheets (="cell", leading zeros kept) or as numbers ("." becomes the
-// locale's decimal sign). A tab file writes every kind as it is, tabs and line breaks made blanks.
+// line break; as text when a spreadsheet would run them as a formula), as text for spreadsheets
+// (="cell", leading zeros kept) or as numbers ("." becomes the locale's decimal sign; what is no number
+// goes as it is). A tab file writes every kind as it is, tabs and line breaks made blanks.
 enum class ListColumnKind { kPlain, kText, kNumeric };
 
 struct ListExportFormat {

@@ -13,7 +13,15 @@ constexpr qsizetype kOlderFileSize = kVariationsOffset;
 
 QByteArray EncodeRatingConfiguration(const RatingConfiguration& configuration, double tag)
 {
-    QByteArray file(kRatingFileSize, '\0');
+    QByteArray file;
+    EncodeRatingConfiguration(configuration, tag, file);
+    return file;
+}
+
+void EncodeRatingConfiguration(const RatingConfiguration& configuration, double tag, QByteArray& file)
+{
+    file.resize(kRatingFileSize);
+    file.fill('\0');
     PutF64(file, 0, tag);
     configuration.prefixGroups.Encode(file, kPrefixGroupsOffset);
     configuration.tariffs.Encode(file, kTariffsOffset);
@@ -21,7 +29,6 @@ QByteArray EncodeRatingConfiguration(const RatingConfiguration& configuration, d
     configuration.printSettings.Encode(file, kPrintSettingsOffset);
     configuration.viewState.Encode(file, kViewStateOffset);
     configuration.variations.Encode(file, kVariationsOffset);
-    return file;
 }
 
 RatingFileResult DecodeRatingConfiguration(QByteArrayView file, double olderTag, double currentTag,

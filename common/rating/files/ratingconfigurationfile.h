@@ -36,6 +36,9 @@ enum class RatingFileResult {
 
 // The file text of `configuration` behind `tag`.
 QByteArray EncodeRatingConfiguration(const RatingConfiguration& configuration, double tag);
+// The same into `file`, made the file's size: a caller that encodes again and again keeps one buffer
+// (the file is megabytes long).
+void EncodeRatingConfiguration(const RatingConfiguration& configuration, double tag, QByteArray& file);
 
 // Fills `configuration` (all six blocks, or nothing on failure) from a file's bytes. A file with the
 // older tag may also lack its last block; either way its variations are reset to 0.

@@ -1,3 +1,4 @@
+#include "defaultlocale.h"
 #include "listexport.h"
 
 #include "filesizelimit.h"
@@ -20,16 +21,6 @@ QStandardItemModel* MakeList(const QStringList& headings, const QList<QStringLis
     return model;
 }
 
-// Sets the default locale for the life of the guard.
-class DefaultLocale {
-public:
-    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
-
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
@@ -40,7 +31,7 @@ TEST(ListExport, CsvOfOneNumber)
 {
     std::unique_ptr<QStandardItemModel> list(MakeList({"Numero"}, {{"0039"}}));
     EXPECT_EQ(ListExportText(*list, QStringLiteral("Storico"), true, QStringLiteral(";")),
-              QStringLiteral("Storico\r\nNumero\r\n=\"0039\"\r\n"));
+              QStringLiteral("Storico\r\nNumero\r\n\"=\"\"0039\"\"\"\r\n"));
 }
 
 TEST(ListExport, TextCellsAsTheyAreQuotesDoubledInCsv)
@@ -50,8 +41,8 @@ TEST(ListExport, TextCellsAsTheyAreQuotesDoubledInCsv)
     EXPECT_EQ(ListExportText(*list, QStringLiteral("Conto"), false, QStringLiteral("\t")),
               QStringLiteral("Conto\r\nData\tNumero\tCosto\r\n15/05/2024\t0712345\t0.02\r\n\tsay \"hi\"\t1.00\r\n"));
     EXPECT_EQ(ListExportText(*list, QStringLiteral("Conto"), true, QStringLiteral(",")),
-              QStringLiteral("Conto\r\nData,Numero,Costo\r\n=\"15/05/2024\",=\"0712345\",=\"0.02\"\r\n"
-                             "=\"\",=\"say \"\"hi\"\"\",=\"1.00\"\r\n"));
+              QStringLiteral("Conto\r\nData,Numero,Costo\r\n\"=\"\"15/05/2024\"\"\",\"=\"\"0712345\"\"\",\"=\"\"0.02\"\"\"\r\n"
+                             "\"=\"\"\"\"\",\"=\"\"say \"\"\"\"hi\"\"\"\"\"\"\",\"=\"\"1.00\"\"\"\r\n"));
 }
 
 TEST(ListExport, EmptyListHasTitleAndHeadings)
@@ -67,14 +58,14 @@ TEST(ListExport, ColumnKindsAndAnOptionalTitle)
     ListExportFormat format = ListExportFormatFor(true, QLocale(QStringLiteral("en_GB")));
     format.kinds = {ListColumnKind::kPlain, ListColumnKind::kNumeric, ListColumnKind::kText, ListColumnKind::kText};
     EXPECT_EQ(ListExportText(*list, format),
-              QStringLiteral("Nome; cognome,Prezzo,Codice\r\n\"Rossi, Ada\",1.50,=\"007\"\r\n"
-                             "\"\"\"A\"\"\r\nB\",,=\"x\"\r\n"));
+              QStringLiteral("Nome; cognome,Prezzo,Codice\r\n\"Rossi, Ada\",1.50,\"=\"\"007\"\"\"\r\n"
+                             "\"\"\"A\"\"\r\nB\",,\"=\"\"x\"\"\"\r\n"));
     format.title = QStringLiteral("Ospiti");
     format.separator = QStringLiteral(";");
     format.decimalSign = QStringLiteral(",");
     EXPECT_EQ(ListExportText(*list, format),
-              QStringLiteral("Ospiti\r\n\"Nome; cognome\";Prezzo;Codice\r\nRossi, Ada;1,50;=\"007\"\r\n"
-                             "\"\"\"A\"\"\r\nB\";;=\"x\"\r\n"));
+              QStringLiteral("Ospiti\r\n\"Nome; cognome\";Prezzo;Codice\r\nRossi, Ada;1,50;\"=\"\"007\"\"\"\r\n"
+                             "\"\"\"A\"\"\r\nB\";;\"=\"\"x\"\"\"\r\n"));
     EXPECT_EQ(ListExportText(*list, ListExportFormatFor(false)),
               QStringLiteral("Nome; cognome\tPrezzo\tCodice\r\nRossi, Ada\t1.50\t007\r\n\"A\"  B\t\tx\r\n"));
 }
@@ -100,7 +91,7 @@ TEST(ListExport, FileIsUtf8WithTabsOrTheLocaleSeparator)
         const DefaultLocale italian(QLocale(QStringLiteral("it_IT")));
         ASSERT_TRUE(ExportListToTextFile(*list, QStringLiteral("Titolo"), csv, true));
     }
-    EXPECT_EQ(ReadFile(csv), QStringLiteral("Titolo\r\nCittà;Costo\r\n=\"Forlì\";=\"0.50\"\r\n").toUtf8());
+    EXPECT_EQ(ReadFile(csv), QStringLiteral("Titolo\r\nCittà;Costo\r\n\"=\"\"Forlì\"\"\";\"=\"\"0.50\"\"\"\r\n").toUtf8());
 
     EXPECT_FALSE(ExportListToTextFile(*list, QStringLiteral("Titolo"), dir.filePath(QStringLiteral("no/list.txt")),
                                       false));

@@ -1,6 +1,7 @@
 #include "installationsettings.h"
 
 #include "language.h"
+#include "scopedumask.h"
 #include "tempsuite.h"
 
 #include <QDir>
@@ -105,6 +106,48 @@ TEST(InstallationSettings, SaveKeepsEveryField)
     EXPECT_FALSE(loaded.CheckAccessPassword(QStringLiteral("pa55word")));
     EXPECT_EQ(loaded.AccessPassword(), settings.AccessPassword());
     EXPECT_EQ(loaded.Database(), database);
+}
+
+bool OthersMayRead(const QString& path)
+{
+    return (QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::WriteOther)) != 0;
+}
+
+TEST(InstallationSettings, TheStoreOfTheDatabasePasswordIsForOwnerAndGroupOnly)
+{
+    // With no mask, a file written with the default mode would be everyone's.
+    const ScopedUmask everyone(0);
+    TempSuite suite;
+    const QString path = InstallationSettings::DefaultStorePath();
+    InstallationSettings settings;
+    settings.Load();
+    DatabaseSettings database;
+    database.password = QStringLiteral("db secret");
+    settings.SetDatabase(database);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_FALSE(OthersMayRead(path));
+    EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadOwner);
+    EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadGroup);
+
+    // Kept so when written again.
+    database.password = QStringLiteral("another secret");
+    settings.SetDatabase(database);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_FALSE(OthersMayRead(path));
+    EXPECT_TRUE(ReadFile(path).contains("another secret"));
+
+    // A store that an earlier version left open to everyone is closed when read, and its damaged copy too.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther));
+    InstallationSettings loaded;
+    EXPECT_EQ(loaded.Load(), LoadResult::Loaded);
+    EXPECT_FALSE(OthersMayRead(path));
+    WriteFile(path, "[Database]\nPassword=old secret\nPort=70000\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther));
+    InstallationSettings damaged;
+    EXPECT_EQ(damaged.Load(), LoadResult::Damaged);
+    ASSERT_TRUE(damaged.Save());
+    EXPECT_FALSE(OthersMayRead(path + QStringLiteral(".damaged")));
+    EXPECT_FALSE(OthersMayRead(path));
 }
 
 TEST(InstallationSettings, HandWrittenStoreWithMissingKeysKeepsTheirDefaults)

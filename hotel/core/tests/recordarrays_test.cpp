@@ -78,8 +78,8 @@ TEST(ListFile, WritesCsvByKindAndTabFilesWhole)
     QFile csvFile(csv);
     ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(csvFile.readAll()),
-              QStringLiteral("Prezzo;Telefono;Nota\r\n12,50;=\"0039 06\";\"a;b\"\r\n"
-                             "3,00;=\"33\"\"1\";\"riga\nnuova\tcolonna\"\r\n"));
+              QStringLiteral("Prezzo;Telefono;Nota\r\n12,50;\"=\"\"0039 06\"\"\";\"a;b\"\r\n"
+                             "3,00;\"=\"\"33\"\"\"\"1\"\"\";\"riga\nnuova\tcolonna\"\r\n"));
 
     const QString text = dir.filePath("elenco.txt");
     ASSERT_TRUE(WriteListFile(list, kinds, text, italian));

@@ -282,7 +282,7 @@ TEST_P(RegistryListTest, TheExportWritesPhonesAsTextAndPricesWithTheLocalesComma
         ModalScript script({save(folder.filePath(QStringLiteral("clienti")))});
         Button(guests, CRegistryListDlg::kSave)->click();
         const QString text = read(folder.filePath(QStringLiteral("clienti.csv")));
-        EXPECT_TRUE(text.contains(QStringLiteral(";=\"0039 06 5550123\";"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral(";\"=\"\"0039 06 5550123\"\"\";"))) << text.toStdString();
     }
     CRegistryListDlg agreements(CRegistryListDlg::kConventions, Db(), nullptr);
     agreements.show();

@@ -140,7 +140,7 @@ TEST_F(ViewFileTest, SaveAsReplacesTheTypedExtensionAndWritesTheList)
     Run(CValuxaView::kFileSaveAsCommand, ChooseFile(folder + QStringLiteral("cells.csv"), 1));
     const QStringList lines = Lines(folder + QStringLiteral("cells.csv"));
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[2].contains(QStringLiteral("=\"12.50\""))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("\"=\"\"12.50\"\"\""))) << lines[2].toStdString();
     EXPECT_TRUE(boxes.isEmpty());
 }
 

@@ -21,7 +21,7 @@ int CFileInflater::Percent(std::uint64_t consumed, std::uint64_t length) const
     return static_cast<int>(consumed / (length / 100));
 }
 
-int CFileInflater::Inflate(const QString& inputPath, const QString& outputPath)
+int CFileInflater::Inflate(const QString& inputPath, const QString& outputPath, qint64 maxOutput)
 {
     m_abort = false;
     QFile input(inputPath);
@@ -40,16 +40,21 @@ int CFileInflater::Inflate(const QString& inputPath, const QString& outputPath)
     std::uint64_t consumed = 0;
     int result = Z_OK;
     bool writeFailed = false;
+    bool tooLarge = false;
+    qint64 written = 0;
     const auto drain = [&] {
         const qint64 produced = kBufferSize - stream.avail_out;
-        if (produced > 0 && output.write(reinterpret_cast<const char*>(out.data()), produced) != produced)
+        if (maxOutput != kNoLimit && written + produced > maxOutput)
+            tooLarge = true;
+        else if (produced > 0 && output.write(reinterpret_cast<const char*>(out.data()), produced) != produced)
             writeFailed = true;
+        written += produced;
         stream.next_out = out.data();
         stream.avail_out = kBufferSize;
     };
     stream.next_out = out.data();
     stream.avail_out = kBufferSize;
-    while (result == Z_OK && !writeFailed && !m_abort) {
+    while (result == Z_OK && !writeFailed && !tooLarge && !m_abort) {
         if (stream.avail_in == 0) {
             const qint64 read = input.read(reinterpret_cast<char*>(in.data()), kBufferSize);
             if (read <= 0)
@@ -63,7 +68,7 @@ int CFileInflater::Inflate(const QString& inputPath, const QString& outputPath)
         Progress(Percent(consumed - stream.avail_in, length));
     }
     // The input has run out: what is left comes out with the finish, which tells whether the stream ended.
-    while (result == Z_OK && !writeFailed && !m_abort) {
+    while (result == Z_OK && !writeFailed && !tooLarge && !m_abort) {
         result = inflate(&stream, Z_FINISH);
         drain();
         if (result == Z_BUF_ERROR && stream.avail_out == kBufferSize)
@@ -77,10 +82,10 @@ int CFileInflater::Inflate(const QString& inputPath, const QString& outputPath)
         output.cancelWriting();
         return kAborted;
     }
-    if (writeFailed) {
+    if (writeFailed || tooLarge) {
         Status(QStringLiteral("Zlib Error"));
         output.cancelWriting();
-        return kWriteFailed;
+        return writeFailed ? kWriteFailed : kTooLarge;
     }
     if (result != Z_STREAM_END) {
         Status(QStringLiteral("Zlib Error"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <atomic>
 #include <cstdint>
@@ -14,12 +15,15 @@ public:
     static constexpr int kBufferSize = 4096;
     static constexpr int kAborted = -7;
     static constexpr int kWriteFailed = -1;
+    static constexpr int kTooLarge = -8;
+    static constexpr qint64 kNoLimit = -1;
 
     virtual ~CFileInflater() = default;
 
-    // 0 when the stream came to its end; kAborted; kWriteFailed; otherwise the zlib error (a stream
-    // that ends early or an empty input gives Z_BUF_ERROR).
-    int Inflate(const QString& inputPath, const QString& outputPath);
+    // 0 when the stream came to its end; kAborted; kWriteFailed; kTooLarge when the output would pass
+    // `maxOutput` bytes (nothing beyond them is written: a few compressed bytes can stand for gigabytes);
+    // otherwise the zlib error (a stream that ends early or an empty input gives Z_BUF_ERROR).
+    int Inflate(const QString& inputPath, const QString& outputPath, qint64 maxOutput = kNoLimit);
     // Asks a running Inflate to stop (from a progress or status operation, or another thread).
     void Abort() { m_abort = true; }
 

@@ -56,9 +56,18 @@ std::string Escaped(const QString& element)
     return QUrl::toPercentEncoding(element).toStdString();
 }
 
+// A listing as it comes; more than a listing can hold stops the transfer.
+struct Listing {
+    std::string text;
+    std::size_t maxSize = 0;
+};
+
 size_t AppendText(char* data, size_t size, size_t count, void* target)
 {
-    static_cast<std::string*>(target)->append(data, size * count);
+    auto* listing = static_cast<Listing*>(target);
+    if (listing->text.size() + size * count > listing->maxSize)
+        return 0;
+    listing->text.append(data, size * count);
     return size * count;
 }
 
@@ -67,6 +76,7 @@ struct Transfer {
     QSaveFile* file = nullptr;
     const CRecorderFtpClient::Progress* progress = nullptr;
     CURL* curl = nullptr;
+    qint64 maxSize = 0;
     qint64 done = 0;
     bool cancelled = false;
 };
@@ -75,7 +85,7 @@ size_t WriteBlock(char* data, size_t size, size_t count, void* target)
 {
     auto* transfer = static_cast<Transfer*>(target);
     const qint64 length = static_cast<qint64>(size * count);
-    if (transfer->file->write(data, length) != length)
+    if (transfer->done + length > transfer->maxSize || transfer->file->write(data, length) != length)
         return 0;
     transfer->done += length;
     if (transfer->progress && *transfer->progress) {
@@ -99,7 +109,8 @@ CRecorderFtpClient::CRecorderFtpClient(const CEngineClient& engine, std::uint8_t
 {
 }
 
-CRecorderFtpClient::CRecorderFtpClient(HostLookup lookup, std::uint16_t port) : m_lookup(std::move(lookup)), m_port(port)
+CRecorderFtpClient::CRecorderFtpClient(HostLookup lookup, std::uint16_t port, DownloadLimits limits)
+    : m_lookup(std::move(lookup)), m_port(port), m_limits(limits)
 {
 }
 
@@ -128,12 +139,13 @@ bool CRecorderFtpClient::ListNames(const std::string& url, std::vector<std::stri
     CurlHandle curl = Connection(url);
     if (!curl)
         return false;
-    std::string listing;
+    Listing received{{}, static_cast<std::size_t>(m_limits.listing)};
     curl_easy_setopt(curl.get(), CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, AppendText);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &listing);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &received);
     if (curl_easy_perform(curl.get()) != CURLE_OK)
         return false;
+    const std::string& listing = received.text;
     std::size_t start = 0;
     while (start < listing.size()) {
         std::size_t end = listing.find('\n', start);
@@ -185,7 +197,8 @@ bool CRecorderFtpClient::DeleteRecording(const RecordingInfo& recording)
     return curl_easy_perform(curl.get()) == CURLE_OK;
 }
 
-bool CRecorderFtpClient::Fetch(const std::string& url, const QString& localPath, const Progress& progress) const
+bool CRecorderFtpClient::Fetch(const std::string& url, const QString& localPath, qint64 maxSize,
+                               const Progress& progress) const
 {
     QSaveFile file(localPath);
     if (!file.open(QIODevice::WriteOnly))
@@ -193,7 +206,9 @@ bool CRecorderFtpClient::Fetch(const std::string& url, const QString& localPath,
     CurlHandle curl = Connection(url);
     if (!curl)
         return false;
-    Transfer transfer{&file, &progress, curl.get()};
+    Transfer transfer{&file, &progress, curl.get(), maxSize};
+    // A size the recorder announces is refused before the transfer; the write stops one it does not.
+    curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxSize));
     curl_easy_setopt(curl.get(), CURLOPT_TRANSFERTEXT, 0L);  // image type
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, WriteBlock);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
@@ -214,7 +229,8 @@ bool CRecorderFtpClient::DownloadRecording(const RecordingInfo& recording, const
     std::string base;
     if (!BaseUrl(base))
         return false;
-    return Fetch(base + Escaped(recording.folder) + '/' + Escaped(recording.fileName), localPath, progress);
+    return Fetch(base + Escaped(recording.folder) + '/' + Escaped(recording.fileName), localPath, m_limits.recording,
+                 progress);
 }
 
 bool CRecorderFtpClient::DownloadVoiceMailUsers(const QString& localPath, CVoiceMailUsers& users)
@@ -229,5 +245,5 @@ bool CRecorderFtpClient::DownloadVoiceMailUsers(const QString& localPath, CVoice
             path += '/';
         path += Escaped(element);
     }
-    return Fetch(base + path, localPath, {}) && users.Load(localPath);
+    return Fetch(base + path, localPath, m_limits.usersTable, {}) && users.Load(localPath);
 }

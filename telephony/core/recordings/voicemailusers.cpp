@@ -11,7 +11,7 @@ bool CVoiceMailUsers::Load(const QString& compressedPath)
     QFile::remove(temporary);
     CFileInflater inflater;
     QByteArray bytes;
-    if (inflater.Inflate(compressedPath, temporary) == 0) {
+    if (inflater.Inflate(compressedPath, temporary, kSize) == 0) {
         QFile file(temporary);
         if (file.open(QIODevice::ReadOnly) && file.size() == kSize)
             bytes = file.readAll();

@@ -25,9 +25,14 @@ int CWaveFileReader::Open(const QString& path)
         if (chunk.size() != kChunkHeader)
             break;
         const qint64 size = GetU32(chunk, 4);
+        // What a chunk claims is only believed as far as the file goes: a header of a few bytes may
+        // claim gigabytes.
+        const qint64 left = m_file.size() - m_file.pos();
         if (chunk.startsWith("fmt ")) {
+            if (size < kFormatFields || size > left)
+                break;
             const QByteArray fields = m_file.read(size);
-            if (size < kFormatFields || fields.size() != size)
+            if (fields.size() != size)
                 break;
             m_formatTag = GetU16(fields, 0);
             m_channels = GetU16(fields, 2);
@@ -45,7 +50,7 @@ int CWaveFileReader::Open(const QString& path)
             m_dataSize = qMin(size, m_file.size() - m_file.pos());
             m_left = m_dataSize;
             return 1;
-        } else if (!m_file.skip(size + size % 2)) {
+        } else if (size > left || !m_file.skip(size + size % 2)) {
             break;
         }
     }

@@ -19,6 +19,19 @@
 #include <QTemporaryDir>
 #include <QTcpSocket>
 
+#include <atomic>
+#include <functional>
+#include <optional>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator calls these on every block (g++ ships the library but not its header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#define SUITE_HAS_ALLOCATION_HOOKS 1
+#else
+#define SUITE_HAS_ALLOCATION_HOOKS 0
+#endif
+
 namespace {
 
 bool WriteAll(const QString& path, const QByteArray& bytes)
@@ -124,6 +137,25 @@ TEST(FileInflater, AnAbortStops)
     EXPECT_FALSE(QFile::exists(folder.filePath("out")));
 }
 
+TEST(FileInflater, StopsAtTheLimitOfTheOutput)
+{
+    // Sixteen megabytes of zeros deflate to some sixteen kilobytes: the limit stops the stream long
+    // before its input ends, and no output is left.
+    QTemporaryDir folder;
+    const QByteArray plain(16 * 1024 * 1024, '\0');
+    ASSERT_TRUE(WriteAll(folder.filePath("bomb"), Deflated(plain)));
+    ASSERT_TRUE(WriteAll(folder.filePath("small"), Deflated(plain.left(CVoiceMailUsers::kSize))));
+    RecordingInflater inflater;
+    EXPECT_EQ(inflater.Inflate(folder.filePath("bomb"), folder.filePath("out"), CVoiceMailUsers::kSize),
+              CFileInflater::kTooLarge);
+    EXPECT_FALSE(QFile::exists(folder.filePath("out")));
+    EXPECT_LT(inflater.lastPercent, 50);
+    EXPECT_EQ(inflater.status, QStringLiteral("Zlib Error"));
+    // Exactly the limit is whole.
+    EXPECT_EQ(inflater.Inflate(folder.filePath("small"), folder.filePath("out"), CVoiceMailUsers::kSize), 0);
+    EXPECT_EQ(ReadAll(folder.filePath("out")).size(), CVoiceMailUsers::kSize);
+}
+
 // A users' table: the count, then each user's name and password.
 QByteArray UsersTable(int count, const QList<QPair<QString, QString>>& users)
 {
@@ -179,6 +211,72 @@ QByteArray Wave(int formatSize, const QByteArray& samples)
     bytes += size + samples;
     PutU32(bytes, 4, static_cast<std::uint32_t>(bytes.size() - 8));
     return bytes;
+}
+
+// The largest block that the process asked for while `work` ran, where the sanitizer's allocator tells it.
+class LargestAllocation {
+public:
+    static std::optional<std::size_t> During(const std::function<void()>& work)
+    {
+#if SUITE_HAS_ALLOCATION_HOOKS
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
+        if (!installed)
+            return std::nullopt;
+        s_largest = 0;
+        s_watching = true;
+        work();
+        s_watching = false;
+        return s_largest.load();
+#else
+        (void)work;
+        return std::nullopt;
+#endif
+    }
+
+private:
+    static void OnMalloc(const volatile void*, std::size_t size)
+    {
+        if (s_watching && size > s_largest)
+            s_largest = size;
+    }
+    static void OnFree(const volatile void*) {}
+
+    static inline std::atomic<bool> s_watching{false};
+    static inline std::atomic<std::size_t> s_largest{0};
+};
+
+TEST(WaveFileReader, SizesPastTheFileAreRefusedUnread)
+{
+    // Each file is a little over a hundred bytes; a chunk's claim of four gigabytes must not be taken
+    // at its word.
+    const auto withChunkSize = [](QByteArray wave, qsizetype offset, std::uint32_t size) {
+        PutU32(wave, offset, size);
+        return wave;
+    };
+    const QByteArray good = Wave(16, QByteArray(64, '\x7f'));
+    QByteArray unknownFirst("RIFF\0\0\0\0WAVELIST\xf0\xff\xff\xff", 20);
+    unknownFirst += good.mid(12);
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"format chunk of 4 GB", withChunkSize(good, 16, 0xFFFFFFF0u)},
+        {"format chunk one byte past the end", withChunkSize(good, 16, static_cast<std::uint32_t>(good.size() - 20 + 1))},
+        {"unknown chunk of 4 GB before the format", unknownFirst},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QStringLiteral("bad.wav"));
+        ASSERT_TRUE(WriteAll(path, c.file));
+        CWaveFileReader reader;
+        int opened = -1;
+        const auto largest = LargestAllocation::During([&] { opened = reader.Open(path); });
+        EXPECT_EQ(opened, 0);
+        if (largest) {
+            EXPECT_LT(*largest, std::size_t{1} << 20);
+        }
+    }
 }
 
 TEST(WaveFileReader, FindsTheChunksOfBothHeaders)
@@ -251,14 +349,14 @@ protected:
     }
 
     QString Path(const QString& relative) const { return m_root.filePath(relative); }
-    CRecorderFtpClient Client()
+    CRecorderFtpClient Client(CRecorderFtpClient::DownloadLimits limits = {})
     {
         return CRecorderFtpClient(
             [](std::string& host) {
                 host = "127.0.0.1";
                 return 0;
             },
-            m_port);
+            m_port, limits);
     }
 
     QTemporaryDir m_root;
@@ -329,6 +427,40 @@ TEST_F(RecorderTest, FetchesTheUsersTable)
     ASSERT_TRUE(Client().DownloadVoiceMailUsers(local, users));
     EXPECT_EQ(users.GetCount(), 1);
     EXPECT_EQ(users.FindUser(QStringLiteral("Rossi"), QStringLiteral("Segreto")), 0);
+}
+
+TEST_F(RecorderTest, DownloadsStopAtTheLargestSizeOfTheirFile)
+{
+    // A users' file longer than any deflated table: refused, though a table leads it.
+    const QByteArray table = Deflated(UsersTable(1, {{QStringLiteral("Rossi"), QStringLiteral("Segreto")}}));
+    ASSERT_TRUE(WriteAll(Path("Msg/Risp/UserPwd.dat"), table + QByteArray(RecorderDownloadLimits::kMaxUsersTableSize, 'z')));
+    CVoiceMailUsers users;
+    const QString local = m_local.filePath("UserPwd.dat");
+    EXPECT_FALSE(Client().DownloadVoiceMailUsers(local, users));
+    EXPECT_EQ(users.GetCount(), 0);
+    EXPECT_FALSE(QFile::exists(local));
+
+    // A recording past the limit (made small here) stops there and leaves no file.
+    ASSERT_TRUE(WriteAll(Path("Hard Disk 1/C001210050120306231045.psx"), QByteArray(64 * 1024, 'w')));
+    const auto recording = ParseRecordingName(QStringLiteral("C001210050120306231045.psx"), QStringLiteral("Hard Disk 1"));
+    CRecorderFtpClient::DownloadLimits limits;
+    limits.recording = 16 * 1024;
+    qint64 largestDone = 0;
+    const auto progress = [&](const QString& text, int) {
+        largestDone = qMax(largestDone, text.section(u':', 1).section(u'/', 0, 0).trimmed().toLongLong() * 1024);
+        return true;
+    };
+    const QString saved = m_local.filePath("rec.psx");
+    EXPECT_FALSE(Client(limits).DownloadRecording(*recording, saved, progress));
+    EXPECT_FALSE(QFile::exists(saved));
+    EXPECT_LE(largestDone, limits.recording);
+    limits.recording = 64 * 1024;
+    EXPECT_TRUE(Client(limits).DownloadRecording(*recording, saved, progress));
+
+    // A listing longer than a listing can be ends the operation as a failed one.
+    limits.listing = 8;
+    EXPECT_TRUE(Client(limits).ListRecordings().empty());
+    EXPECT_EQ(Client().ListRecordings().size(), 1u);
 }
 
 TEST(RecorderHost, NoHostListsNothing)

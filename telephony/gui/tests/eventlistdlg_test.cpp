@@ -705,8 +705,9 @@ TEST_P(EventListTest, ExportsTabAndCsvFiles)
         const QStringList cells = csvLines[1].split(separator);
         ASSERT_EQ(cells.size(), dialog->List().columnCount());
         for (const QString& cell : cells)
-            EXPECT_TRUE(cell.startsWith(QStringLiteral("=\"")) && cell.endsWith(u'"')) << cell.toStdString();
-        EXPECT_TRUE(cells.contains(QStringLiteral("=\"0612345\"")));
+            EXPECT_TRUE(cell.startsWith(QStringLiteral("\"=\"\"")) && cell.endsWith(QStringLiteral("\"\"\"")))
+                << cell.toStdString();
+        EXPECT_TRUE(cells.contains(QStringLiteral("\"=\"\"0612345\"\"\"")));
         EXPECT_TRUE(m_messages.isEmpty());
 
         m_savePath = QStringLiteral("/nonexistent-folder/calls.txt");
