@@ -29,6 +29,7 @@ class RowSink;
 namespace lodgix {
 
 class FieldReader;
+class TimelineQuery;
 struct RowValues;
 
 // The hotel program's database object: its tables (created and upgraded here) and the operations on the
@@ -301,6 +302,10 @@ private:
     int LoadAreas(const QString& sql, std::vector<CommonAreaRecord>& areas);
     // Hands every row of a query to readRow: 0, 44 for a failed statement or field, or readRow's code.
     int ReadRows(const QString& sql, const QVariantList& values, const std::function<int(FieldReader&)>& readRow);
+    // The records of a timeline query in key order, each read by read(row, record); `records` is replaced
+    // only when every row was read (timelinerecords.h).
+    template <class Record, class Read>
+    int ReadTimeline(const TimelineQuery& query, const char* key, Read read, std::vector<Record>& records);
     // The open stay's stored service count, or 44/46 (46 also for a closed or hidden stay).
     int StoredServiceCount(const QString& table, int checkInId, int& count);
     // Runs write in one transaction holding the locks of the checked writes, after the check passed over

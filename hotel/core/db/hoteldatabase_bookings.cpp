@@ -5,7 +5,7 @@
 #include "fieldreader.h"
 #include "sqldate.h"
 #include "statementtext.h"
-#include "timelinequery.h"
+#include "timelinerecords.h"
 
 namespace lodgix {
 
@@ -109,24 +109,14 @@ int CHotelDatabase::LoadBookings(int hotelId, const OleDate& from, const OleDate
     if (!query.IsValid())
         return kDbRowInsertFailed;
     query.AndRoom(roomId);
-    std::vector<BookingRecord> loaded;
-    const int result = ReadRows(query.Text("BookingID"), query.Values(),
-                                [&](FieldReader& row) { return ReadBooking(row, loaded.emplace_back()); });
-    if (result == kNoError)
-        bookings = std::move(loaded);
-    return result;
+    return ReadTimeline(query, "BookingID", ReadBooking, bookings);
 }
 
 int CHotelDatabase::LoadBookings(int hotelId, int roomId, std::vector<BookingRecord>& bookings)
 {
     TimelineQuery query(HotelTableName(HotelTable::kRoomBooking, hotelId));
     query.AndRoom(roomId);
-    std::vector<BookingRecord> loaded;
-    const int result = ReadRows(query.Text("BookingID"), query.Values(),
-                                [&](FieldReader& row) { return ReadBooking(row, loaded.emplace_back()); });
-    if (result == kNoError)
-        bookings = std::move(loaded);
-    return result;
+    return ReadTimeline(query, "BookingID", ReadBooking, bookings);
 }
 
 int CHotelDatabase::LoadBooking(int hotelId, int bookingId, BookingRecord& booking)
@@ -193,12 +183,7 @@ int CHotelDatabase::LoadUnavailability(int hotelId, const OleDate& from, const O
     if (!query.IsValid())
         return kDbRowInsertFailed;
     query.AndRoom(roomId);
-    std::vector<AvailabilityRecord> loaded;
-    const int result = ReadRows(query.Text("AvailabilityID"), query.Values(),
-                                [&](FieldReader& row) { return ReadPeriod(row, loaded.emplace_back()); });
-    if (result == kNoError)
-        periods = std::move(loaded);
-    return result;
+    return ReadTimeline(query, "AvailabilityID", ReadPeriod, periods);
 }
 
 int CHotelDatabase::InsertUnavailability(int hotelId, AvailabilityRecord& period)

@@ -5,7 +5,7 @@
 #include "fieldreader.h"
 #include "sqldate.h"
 #include "statementtext.h"
-#include "timelinequery.h"
+#include "timelinerecords.h"
 
 #include <algorithm>
 
@@ -177,12 +177,7 @@ int CHotelDatabase::LoadCheckIns(int hotelId, const OleDate& from, const OleDate
     if (!query.IsValid())
         return kDbRowInsertFailed;
     query.AndRoom(roomId);
-    std::vector<CheckInRecord> loaded;
-    const int result = ReadRows(query.Text("CheckInID"), query.Values(),
-                                [&](FieldReader& row) { return ReadStay(row, loaded.emplace_back()); });
-    if (result == kNoError)
-        stays = std::move(loaded);
-    return result;
+    return ReadTimeline(query, "CheckInID", ReadStay, stays);
 }
 
 int CHotelDatabase::LoadCheckIns(int hotelId, int roomId, std::vector<CheckInRecord>& stays)
@@ -190,12 +185,7 @@ int CHotelDatabase::LoadCheckIns(int hotelId, int roomId, std::vector<CheckInRec
     TimelineQuery query(StayTable(hotelId));
     query.And(QStringLiteral("CheckOutDate IS NULL"));
     query.AndRoom(roomId);
-    std::vector<CheckInRecord> loaded;
-    const int result = ReadRows(query.Text("CheckInID"), query.Values(),
-                                [&](FieldReader& row) { return ReadStay(row, loaded.emplace_back()); });
-    if (result == kNoError)
-        stays = std::move(loaded);
-    return result;
+    return ReadTimeline(query, "CheckInID", ReadStay, stays);
 }
 
 int CHotelDatabase::LoadClosedStays(int hotelId, const OleDate& from, const OleDate& to, int roomId, int guestId,
@@ -209,12 +199,7 @@ int CHotelDatabase::LoadClosedStays(int hotelId, const OleDate& from, const OleD
         query.And(QStringLiteral("(GuestID1 = ? OR GuestID2 = ? OR GuestID3 = ? OR GuestID4 = ?)"),
                   {guestId, guestId, guestId, guestId});
     query.AndRoom(roomId);
-    std::vector<CheckInRecord> loaded;
-    const int result = ReadRows(query.Text("CheckInID"), query.Values(),
-                                [&](FieldReader& row) { return ReadStay(row, loaded.emplace_back()); });
-    if (result == kNoError)
-        stays = std::move(loaded);
-    return result;
+    return ReadTimeline(query, "CheckInID", ReadStay, stays);
 }
 
 int CHotelDatabase::InsertCheckIn(int hotelId, CheckInRecord& stay)
