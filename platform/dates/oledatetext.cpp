@@ -25,6 +25,13 @@ QString FormatOleDate(const OleDate& date, const QLocale& locale)
     return midnight ? day : day + u' ' + locale.toString(date.Time(), kTimeFormat);
 }
 
+QString FormatOleDateAndTime(const OleDate& date, const QLocale& locale)
+{
+    if (!date.IsValid())
+        return {};
+    return locale.toString(date.Date(), DateFormat(locale)) + u' ' + locale.toString(date.Time(), kTimeFormat);
+}
+
 OleDate ParseOleDate(const QString& text, const QLocale& locale)
 {
     const QString trimmed = text.trimmed();
