@@ -212,10 +212,15 @@ int CDbConnection::FieldIndex(const QString& field) const
 
 int CDbConnection::GetFieldValue(const QString& field, QString& text, double& number) const
 {
-    text.clear();
+    return GetFieldValueAt(FieldIndex(field), &text, number);
+}
+
+int CDbConnection::GetFieldValueAt(int index, QString* text, double& number) const
+{
+    if (text)
+        text->clear();
     number = 0;
-    const int index = FieldIndex(field);
-    if (index < 0)
+    if (index < 0 || !m_query || m_eof || index >= m_record.count())
         return kDbStatementFailed;
     const QVariant value = m_query->value(index);
     if (value.isNull())
@@ -234,29 +239,34 @@ int CDbConnection::GetFieldValue(const QString& field, QString& text, double& nu
     case QMetaType::SChar:
     case QMetaType::UChar:
         number = value.toDouble();
-        text = QString::number(value.toLongLong());
+        if (text)
+            *text = QString::number(value.toLongLong());
         return kNoError;
     case QMetaType::Float:
     case QMetaType::Double:
         number = value.toDouble();
-        text = QString::asprintf("%f", number);
+        if (text)
+            *text = QString::asprintf("%f", number);
         return kNoError;
     case QMetaType::QDate:
     case QMetaType::QDateTime:
         break;
     default:
-        if (!IsDateColumn(index, field)) {
-            text = value.toString();
+        if (!IsDateColumn(index, m_record.fieldName(index))) {
+            if (text)
+                *text = value.toString();
             return kNoError;
         }
         break;
     }
     const OleDate date = DateFromStored(value);
     if (!date.IsValid()) {
-        text = value.toString();
+        if (text)
+            *text = value.toString();
         return kNoError;
     }
-    text = DateText(date);
+    if (text)
+        *text = DateText(date);
     number = date.Value();
     return kNoError;
 }

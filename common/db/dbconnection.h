@@ -48,6 +48,10 @@ public:
     // and value; texts their text and 0; date-times the locale's short date and time and the date's
     // value; NULL an empty text and 0. 0 or 44.
     int GetFieldValue(const QString& field, QString& text, double& number) const;
+    // The same by the column's position in the current row (FieldPosition), for readers of many rows
+    // that find their columns once; `text` may be null when only the value is wanted.
+    int FieldPosition(const QString& field) const { return FieldIndex(field); }
+    int GetFieldValueAt(int position, QString* text, double& number) const;
     // A numeric column's value alone (no text made); NULL and texts give 0. 0 or 44.
     int GetFieldNumber(const QString& field, double& number) const;
     // A date-time column as stored; NULL gives an invalid date. 0 or 44.
