@@ -71,7 +71,7 @@ private:
     int RunControl(const QString& sql);
     std::shared_ptr<QSqlQuery> PrepareStatement(const QString& sql);
     int FieldIndex(const QString& field) const;
-    bool IsDateColumn(int index, const QString& field) const;
+    bool IsDateColumn(int index) const;
 
     DbParameters m_parameters;
     std::unique_ptr<SqlDialect> m_dialect;

@@ -118,11 +118,22 @@ int CSqlDatabase::FillRows(const QString& sql, const QVariantList& values, const
     rows.DeleteAll();
     if (OpenRecordset(sql, values) != kNoError)
         return failure;
+    // The columns are found by name once, on the first row, and read by position on every row.
+    std::vector<int> positions;
+    int itemDataPosition = -1;
+    if (!IsEof()) {
+        for (const QString& column : columns)
+            positions.push_back(FieldPosition(column));
+        if (!itemDataColumn.isEmpty())
+            itemDataPosition = FieldPosition(itemDataColumn);
+    }
     while (!IsEof()) {
         QStringList texts;
-        for (const QString& column : columns) {
+        texts.reserve(columns.size());
+        for (const int position : positions) {
             QString text;
-            if (FieldText(column, text) != kNoError)
+            double number = 0;
+            if (GetFieldValueAt(position, &text, number) != kNoError)
                 return failure;
             texts << text;
         }
@@ -130,7 +141,7 @@ int CSqlDatabase::FillRows(const QString& sql, const QVariantList& values, const
         if (!itemDataColumn.isEmpty()) {
             QString text;
             double number = 0;
-            if (GetFieldValue(itemDataColumn, text, number) != kNoError)
+            if (GetFieldValueAt(itemDataPosition, &text, number) != kNoError)
                 return failure;
             itemData = static_cast<qint64>(number);
         }
