@@ -338,9 +338,13 @@ int CDbConnection::GetFieldNumber(const QString& field, double& number) const
 
 int CDbConnection::GetFieldDate(const QString& field, OleDate& date) const
 {
+    return GetFieldDateAt(FieldIndex(field), date);
+}
+
+int CDbConnection::GetFieldDateAt(int index, OleDate& date) const
+{
     date = OleDate::Invalid();
-    const int index = FieldIndex(field);
-    if (index < 0)
+    if (index < 0 || !m_query || m_eof || index >= m_record.count())
         return kDbStatementFailed;
     const QVariant value = m_query->value(index);
     if (value.isNull())

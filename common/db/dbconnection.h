@@ -56,6 +56,7 @@ public:
     int GetFieldNumber(const QString& field, double& number) const;
     // A date-time column as stored; NULL gives an invalid date. 0 or 44.
     int GetFieldDate(const QString& field, OleDate& date) const;
+    int GetFieldDateAt(int position, OleDate& date) const;
 
     // Several statements that stand or fall together. An inner pair joins the outer transaction; an inner
     // rollback makes the outer commit roll back. 0 or 44.
