@@ -51,6 +51,70 @@ void AnsweringServer::Run()
     }
 }
 
+RelayingServer::RelayingServer()
+{
+    m_peer.Create(CBlockingSocket::kDatagram);
+    m_peer.Bind(MakeSocketAddress("127.0.0.1", 0));
+    m_peerAddress = m_peer.GetSockAddr();
+    m_relay.Create(CBlockingSocket::kDatagram);
+    m_relay.Bind(MakeSocketAddress("127.0.0.1", 0));
+    m_listener.Create(CBlockingSocket::kStream);
+    m_listener.Bind(MakeSocketAddress("127.0.0.1", 0));
+    m_listener.Listen();
+    m_port = PortOf(m_listener.GetSockAddr());
+    m_peerThread = std::thread([this] { RunPeer(); });
+    m_thread = std::thread([this] { Run(); });
+}
+
+RelayingServer::~RelayingServer()
+{
+    m_listener.Interrupt();
+    m_peer.Interrupt();
+    m_relay.Interrupt();
+    m_thread.join();
+    m_peerThread.join();
+}
+
+void RelayingServer::RunPeer()
+{
+    for (;;) {
+        try {
+            std::array<std::uint8_t, 512> datagram{};
+            sockaddr_in from{};
+            const std::size_t length = m_peer.ReceiveDatagram(datagram.data(), datagram.size(), &from);
+            m_peer.SendDatagram(datagram.data(), length, from, kSeconds);
+        } catch (const CBlockingSocketException&) {
+            return;  // interrupted: the server goes
+        }
+    }
+}
+
+void RelayingServer::Run()
+{
+    for (;;) {
+        CBlockingSocket connection;
+        try {
+            if (!m_listener.Accept(connection))
+                return;
+            std::array<std::uint8_t, EngineRequestHeader::kSize + 255> request{};
+            if (connection.ReceiveFull(request.data(), EngineRequestHeader::kSize, kSeconds) < EngineRequestHeader::kSize)
+                continue;
+            const EngineRequestHeader header = EngineRequestHeader::Decode(request.data());
+            connection.ReceiveFull(request.data() + EngineRequestHeader::kSize, header.length, kSeconds);
+            m_relay.SendDatagram(request.data() + EngineRequestHeader::kSize, header.length, m_peerAddress, kSeconds);
+            std::array<std::uint8_t, 512> echoed{};
+            m_relay.ReceiveDatagram(echoed.data(), echoed.size(), kSeconds);
+            std::array<std::uint8_t, EngineReplyHeader::kSize + AnsweringServer::kAnswer.size()> reply{};
+            const auto replyHeader =
+                EngineReplyHeader{static_cast<std::uint8_t>(AnsweringServer::kAnswer.size()), header.budget, 0}.Encode();
+            std::copy(AnsweringServer::kAnswer.begin(), AnsweringServer::kAnswer.end(),
+                      std::copy(replyHeader.begin(), replyHeader.end(), reply.begin()));
+            connection.SendFull(reply.data(), reply.size(), kSeconds);
+        } catch (const CBlockingSocketException&) {
+        }
+    }
+}
+
 bool BareTcpRoundTrip(std::uint16_t port)
 {
     const sockaddr_in address = MakeSocketAddress("127.0.0.1", port);
