@@ -256,8 +256,6 @@ private:
 
     int ReadRecordColumns(const QString& table, int index, ColumnRun columns, QByteArray& record,
                           qsizetype firstColumn, qsizetype firstByte, qsizetype endByte);
-    int CopyRowColumns(ColumnRun columns, QByteArray& record, qsizetype firstColumn, qsizetype firstByte,
-                       qsizetype endByte);
     int ReadObjectRecord(EngineTable table, int pbx, int index, QByteArray& record, qsizetype size,
                          qsizetype headerBytes, quint8 objectType, qsizetype endByte, qsizetype textOffset);
     int ReadObjectRecords(EngineTable table, int pbx, int count, std::vector<QByteArray>& records, qsizetype size,
@@ -271,7 +269,7 @@ private:
     ObjectColumns FindObjectColumns(ColumnRun columns, qsizetype headerBytes, qsizetype endByte,
                                     qsizetype textOffset) const;
     int FillObjectRecord(const ObjectColumns& columns, QByteArray& record, qsizetype headerBytes, qsizetype textOffset);
-    int FillWakeUp(int index, QByteArray& record);
+    int FillWakeUp(QByteArray& record);
     int CountUnreadMessagesByDestination(int pbxIdentifier, int destinationPbxIdentifier, int source,
                                          QHash<int, int>& counts);
     int ReplaceObjectRow(EngineTable table, int pbx, ColumnRun columns, const QVariantList& values, bool wholeTable);

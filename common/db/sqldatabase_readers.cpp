@@ -23,6 +23,19 @@ void Prepare(QByteArray& record, qsizetype size)
     std::fill(record.begin(), record.begin() + size, '\0');
 }
 
+// Starts an object's record: its first `size` bytes cleared, then `headerBytes` of type and index (2),
+// index alone (1) or none (0).
+void StartObjectRecord(QByteArray& record, int index, qsizetype size, qsizetype headerBytes, quint8 objectType)
+{
+    Prepare(record, size);
+    if (headerBytes == 2) {
+        record[0] = static_cast<char>(objectType);
+        record[1] = static_cast<char>(index);
+    } else if (headerBytes == 1) {
+        record[0] = static_cast<char>(index);
+    }
+}
+
 }  // namespace
 
 // Selects the row (IndiceOggetto = index, or the table's one row) and copies the numeric columns of the
@@ -37,13 +50,6 @@ int CSqlDatabase::ReadRecordColumns(const QString& table, int index, ColumnRun c
                            : OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE IndiceOggetto=?").arg(table), {index});
     if (result != kNoError || IsEof())
         return kDbTableCheckFailed;
-    return CopyRowColumns(columns, record, firstColumn, firstByte, endByte);
-}
-
-// Copies the numeric columns of the current row, as ReadRecordColumns describes.
-int CSqlDatabase::CopyRowColumns(ColumnRun columns, QByteArray& record, qsizetype firstColumn, qsizetype firstByte,
-                                 qsizetype endByte)
-{
     for (qsizetype offset = firstByte; offset < endByte; ++offset) {
         const auto column = static_cast<std::size_t>(firstColumn + offset - firstByte);
         if (column >= columns.size())
@@ -54,19 +60,6 @@ int CSqlDatabase::CopyRowColumns(ColumnRun columns, QByteArray& record, qsizetyp
         record[offset] = static_cast<char>(value);
     }
     return kNoError;
-}
-
-// Starts an object's record: its first `size` bytes cleared, then `headerBytes` of type and index (2),
-// index alone (1) or none (0).
-static void StartObjectRecord(QByteArray& record, int index, qsizetype size, qsizetype headerBytes, quint8 objectType)
-{
-    Prepare(record, size);
-    if (headerBytes == 2) {
-        record[0] = static_cast<char>(objectType);
-        record[1] = static_cast<char>(index);
-    } else if (headerBytes == 1) {
-        record[0] = static_cast<char>(index);
-    }
 }
 
 // The columns after IndiceOggetto up to `endByte`, and the text column that follows them (when
@@ -258,13 +251,13 @@ int CSqlDatabase::ReadWakeUp(int pbx, int index, QByteArray& record)
                       {index}) != kNoError ||
         IsEof())
         return kDbTableCheckFailed;
-    const int result = FillWakeUp(index, record);
+    const int result = FillWakeUp(record);
     CloseRecordset();
     return result;
 }
 
 // The wake-up record of the current row (its index byte and cleared size set by the caller).
-int CSqlDatabase::FillWakeUp(int, QByteArray& record)
+int CSqlDatabase::FillWakeUp(QByteArray& record)
 {
     quint8 enabled = 0;
     OleDate time;
@@ -334,6 +327,6 @@ int CSqlDatabase::ReadDerivedStatusesAndWakeUps(int pbx, int count, std::vector<
                                  QByteArray& wakeUp = wakeUps[static_cast<std::size_t>(index)];
                                  Prepare(wakeUp, kWakeUpSize);
                                  wakeUp[0] = static_cast<char>(index);
-                                 return FillWakeUp(index, wakeUp);
+                                 return FillWakeUp(wakeUp);
                              });
 }
