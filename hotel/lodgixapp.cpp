@@ -2,6 +2,7 @@
 #include "lodgixapp.h"
 
 #include "guistartupwindows.h"
+#include "installationlanguage.h"
 #include "lodgixaboutdlg.h"
 #include "lodgixview.h"
 #include "mainframe.h"
@@ -53,7 +54,8 @@ bool CLodgixApp::InitInstance()
         Report(QStringLiteral("another hotel program holds the window class: this one runs without it"));
     m_signals = std::make_unique<TerminationMessage>(m_messages, WM_COMMAND, CMainFrame::kExitCommand);
 
-    // Step 3: the splash.
+    // Step 3: the splash, in the suite's language (the start-up reads the store again and checks it).
+    SetLanguageOfInstallation(m_places.installationStore);
     m_splash = std::make_unique<CSplashDlg>();
     m_splash->show();
     const QString checking = LoadResString(kCheckingInstallation);

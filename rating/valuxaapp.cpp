@@ -9,6 +9,7 @@
 #include "errorbox.h"
 #include "folders.h"
 #include "installationdatabase.h"
+#include "installationlanguage.h"
 #include "language.h"
 #include "localareacodedlg.h"
 #include "mainframe.h"
@@ -81,7 +82,8 @@ bool CValuxaApp::InitInstance()
         return false;
     m_termination = std::make_unique<TerminationMessage>(m_frameMessages, WM_COMMAND, CMainFrame::kExitCommand);
 
-    // 3. The splash.
+    // 3. The splash, in the suite's language (step 4 reads the store again and checks it).
+    SetLanguageOfInstallation();
     m_splash = std::make_unique<CSplashDlg>();
     m_splash->show();
     SetSplashText(kCheckingInstallationString);
@@ -222,8 +224,14 @@ void CValuxaApp::LoadConfiguration()
     if (LoadRatingConfiguration(path, kRatingFileOlderTag, kRatingFileTag, m_configuration) == RatingFileResult::Ok)
         return;
     Report(QStringLiteral("first run: building the default configuration"));
-    RunRatingFirstRun(m_configuration, path, [](const PrefixGroup& areaCodes) {
-        return CLocalAreaCodeDlg::Choose(areaCodes);
+    // The splash steps aside while the question is open: both sit in the middle of the screen.
+    RunRatingFirstRun(m_configuration, path, [this](const PrefixGroup& areaCodes) {
+        if (m_splash)
+            m_splash->hide();
+        const auto choice = CLocalAreaCodeDlg::Choose(areaCodes);
+        if (m_splash)
+            m_splash->show();
+        return choice;
     });
 }
 

@@ -10,6 +10,7 @@
 #include "errorbox.h"
 #include "folders.h"
 #include "installationdatabase.h"
+#include "installationlanguage.h"
 #include "language.h"
 #include "mainframe.h"
 #include "objectimagelists.h"
@@ -80,7 +81,8 @@ bool CFonivraApp::InitInstance()
         return false;
     m_signals = std::make_unique<TerminationMessage>(m_messages, CMainFrame::kTerminateMessage, 0);
 
-    // Step 6: the splash.
+    // Step 6: the splash, in the suite's language (step 7 reads the store again and checks it).
+    SetLanguageOfInstallation();
     m_splash = std::make_unique<CSplashDlg>();
     m_splash->show();
     Progress(kCheckingInstallation);

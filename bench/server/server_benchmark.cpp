@@ -1,7 +1,8 @@
 // The engine's request and event paths, whole, against the Simulvex program:
 //   requests per second  CEngineClient -> CEngineServer -> CPbxLink (LAN or serial) -> Simulvex and back,
-//                        beside a ping, which goes no further than the server, and a bare TCP round trip
-//                        to a server that answers at once;
+//                        beside a ping, which goes no further than the server, a bare TCP round trip
+//                        to a server that answers at once, and a bare round trip that makes the LAN
+//                        path's two hops (a server that hands the frame to a UDP peer and back);
 //   concurrent clients   50 clients pinging the server at once (and, as the baseline, making bare round
 //                        trips at once): the 50th, 99th percentile and slowest request, of 5 runs each;
 //   idle connections     pings, one after another, to a request server of its own while 2,000
@@ -324,6 +325,20 @@ void BM_BareTcpRoundTrip(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The bare round trip with the LAN path's second hop: the server hands the frame to a UDP peer and waits for
+// it to come back before it answers.
+void BM_BareTwoHopRoundTrip(benchmark::State& state)
+{
+    static RelayingServer server;
+    for (auto _ : state) {
+        if (!BareTcpRoundTrip(server.Port())) {
+            state.SkipWithError("round trip failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_ConcurrentPings(benchmark::State& state)
 {
     RunConcurrentClients(state, [] { return g_engine->client->PingServer() == kNoError; });
@@ -486,6 +501,7 @@ void BM_PingsWithoutIdleConnections(benchmark::State& state) { PingsWithIdleConn
 
 BENCHMARK(BM_PingThroughServer)->UseRealTime();
 BENCHMARK(BM_BareTcpRoundTrip)->UseRealTime();
+BENCHMARK(BM_BareTwoHopRoundTrip)->UseRealTime();
 BENCHMARK(BM_ConcurrentPings)
     ->UseRealTime()
     ->Iterations(1)

@@ -8,10 +8,38 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 constexpr int kSeconds = 2;
+
+// Serves the requests the listener accepts, one per connection, until it is interrupted: each is read
+// whole, its frame handed to `relay` (when given), and the reply header and the acknowledgement go back.
+void ServeRequests(CBlockingSocket& listener, const std::function<void(const std::uint8_t*, std::size_t)>& relay)
+{
+    for (;;) {
+        CBlockingSocket connection;
+        try {
+            if (!listener.Accept(connection))
+                return;
+            std::array<std::uint8_t, EngineRequestHeader::kSize + 255> request{};
+            if (connection.ReceiveFull(request.data(), EngineRequestHeader::kSize, kSeconds) < EngineRequestHeader::kSize)
+                continue;
+            const EngineRequestHeader header = EngineRequestHeader::Decode(request.data());
+            connection.ReceiveFull(request.data() + EngineRequestHeader::kSize, header.length, kSeconds);
+            if (relay)
+                relay(request.data() + EngineRequestHeader::kSize, header.length);
+            std::array<std::uint8_t, EngineReplyHeader::kSize + AnsweringServer::kAnswer.size()> reply{};
+            const auto replyHeader =
+                EngineReplyHeader{static_cast<std::uint8_t>(AnsweringServer::kAnswer.size()), header.budget, 0}.Encode();
+            std::copy(AnsweringServer::kAnswer.begin(), AnsweringServer::kAnswer.end(),
+                      std::copy(replyHeader.begin(), replyHeader.end(), reply.begin()));
+            connection.SendFull(reply.data(), reply.size(), kSeconds);
+        } catch (const CBlockingSocketException&) {
+        }
+    }
+}
 
 }  // namespace
 
@@ -32,23 +60,54 @@ AnsweringServer::~AnsweringServer()
 
 void AnsweringServer::Run()
 {
+    ServeRequests(m_listener, {});
+}
+
+RelayingServer::RelayingServer()
+{
+    m_peer.Create(CBlockingSocket::kDatagram);
+    m_peer.Bind(MakeSocketAddress("127.0.0.1", 0));
+    m_peerAddress = m_peer.GetSockAddr();
+    m_relay.Create(CBlockingSocket::kDatagram);
+    m_relay.Bind(MakeSocketAddress("127.0.0.1", 0));
+    m_listener.Create(CBlockingSocket::kStream);
+    m_listener.Bind(MakeSocketAddress("127.0.0.1", 0));
+    m_listener.Listen();
+    m_port = PortOf(m_listener.GetSockAddr());
+    m_peerThread = std::thread([this] { RunPeer(); });
+    m_thread = std::thread([this] { Run(); });
+}
+
+RelayingServer::~RelayingServer()
+{
+    m_listener.Interrupt();
+    m_peer.Interrupt();
+    m_relay.Interrupt();
+    m_thread.join();
+    m_peerThread.join();
+}
+
+void RelayingServer::RunPeer()
+{
     for (;;) {
-        CBlockingSocket connection;
         try {
-            if (!m_listener.Accept(connection))
-                return;
-            std::array<std::uint8_t, EngineRequestHeader::kSize + 255> request{};
-            if (connection.ReceiveFull(request.data(), EngineRequestHeader::kSize, kSeconds) < EngineRequestHeader::kSize)
-                continue;
-            const EngineRequestHeader header = EngineRequestHeader::Decode(request.data());
-            connection.ReceiveFull(request.data() + EngineRequestHeader::kSize, header.length, kSeconds);
-            std::array<std::uint8_t, EngineReplyHeader::kSize + kAnswer.size()> reply{};
-            const auto replyHeader = EngineReplyHeader{static_cast<std::uint8_t>(kAnswer.size()), header.budget, 0}.Encode();
-            std::copy(kAnswer.begin(), kAnswer.end(), std::copy(replyHeader.begin(), replyHeader.end(), reply.begin()));
-            connection.SendFull(reply.data(), reply.size(), kSeconds);
+            std::array<std::uint8_t, 512> datagram{};
+            sockaddr_in from{};
+            const std::size_t length = m_peer.ReceiveDatagram(datagram.data(), datagram.size(), &from);
+            m_peer.SendDatagram(datagram.data(), length, from, kSeconds);
         } catch (const CBlockingSocketException&) {
+            return;  // interrupted: the server goes
         }
     }
+}
+
+void RelayingServer::Run()
+{
+    ServeRequests(m_listener, [this](const std::uint8_t* frame, std::size_t length) {
+        m_relay.SendDatagram(frame, length, m_peerAddress, kSeconds);
+        std::array<std::uint8_t, 512> echoed{};
+        m_relay.ReceiveDatagram(echoed.data(), echoed.size(), kSeconds);
+    });
 }
 
 bool BareTcpRoundTrip(std::uint16_t port)

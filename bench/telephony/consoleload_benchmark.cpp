@@ -1,5 +1,5 @@
 // The operator console's start-up load of a PBX of 255 extensions (the most its count byte holds), 64
-// lines, 16 entry phones and 16 relays (object by object, as LoadPbxState reads it), against reading the same rows with one SELECT per
+// lines, 16 entry phones and 16 relays (as LoadPbxState reads it: each table whole), against reading the same rows with one SELECT per
 // table, on SQLite and on PostgreSQL; the counters give both times in milliseconds and their ratio.
 // PostgreSQL runs on the cluster named by SUITE_TEST_PGHOST (and SUITE_TEST_PGPORT, SUITE_TEST_PGUSER);
 // without it that run is skipped.

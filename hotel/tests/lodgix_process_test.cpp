@@ -86,6 +86,21 @@ TEST_F(LodgixProcessTest, SigtermDuringTheSplashWaitEndsInOrder)
     EXPECT_FALSE(NameHeld());
 }
 
+// In an English suite the first line of progress is English too: the language comes before the splash.
+TEST_F(LodgixProcessTest, AnEnglishSuiteStartsInEnglishFromItsFirstLine)
+{
+    InstallationSettings installation(m_suite.SharedFolder() + QStringLiteral("Installation.ini"));
+    ASSERT_EQ(installation.Load(), InstallationSettings::LoadResult::Loaded);
+    installation.SetLanguage(2);
+    ASSERT_TRUE(installation.Save());
+    SuiteProgramProcess lodgix(kProgram);
+    ASSERT_TRUE(lodgix.Start(m_suite.ProgramPath()));
+    ASSERT_FALSE(lodgix.WaitForLine(QStringLiteral("login asked")).isEmpty()) << Output(lodgix);
+    EXPECT_TRUE(lodgix.HasLine(QStringLiteral("progress: Checking the installation..."))) << Output(lodgix);
+    EXPECT_FALSE(lodgix.HasLine(QStringLiteral("progress: Verifica installazione in corso..."))) << Output(lodgix);
+    EXPECT_EQ(lodgix.Terminate(), 0) << Output(lodgix);
+}
+
 TEST_F(LodgixProcessTest, AFailurePrintsItsCodeBeforeItsBoxAndSigtermClosesTheBox)
 {
     ASSERT_TRUE(m_suite.CreateCatalog({}));  // no PBX

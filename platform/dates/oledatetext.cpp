@@ -1,5 +1,7 @@
 #include "oledatetext.h"
 
+#include <array>
+
 namespace {
 
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
@@ -12,6 +14,45 @@ QString DateFormat(const QLocale& locale)
     return format;
 }
 
+// The day's text in the locale: lists write thousands of dates that fall on a few days, so the texts of
+// the last few days asked for on this thread are kept while the locale stays the same.
+QString DayText(const QLocale& locale, const QDate& day)
+{
+    constexpr std::size_t kDaysKept = 4;
+    struct KeptDays {
+        QLocale locale = QLocale::c();
+        QString format = DateFormat(QLocale::c());
+        std::array<QDate, kDaysKept> days{};
+        std::array<QString, kDaysKept> texts{};
+        std::size_t next = 0;
+    };
+    thread_local KeptDays kept;
+    if (locale != kept.locale) {
+        kept = KeptDays{};
+        kept.locale = locale;
+        kept.format = DateFormat(locale);
+    }
+    for (std::size_t i = 0; i < kDaysKept; ++i)
+        if (kept.days[i] == day && !kept.texts[i].isNull())
+            return kept.texts[i];
+    const std::size_t slot = kept.next;
+    kept.next = (kept.next + 1) % kDaysKept;
+    kept.days[slot] = day;
+    kept.texts[slot] = locale.toString(day, kept.format);
+    return kept.texts[slot];
+}
+
+// "HH:mm:ss" in the locale, written directly where the locale's digits are ASCII.
+QString ClockText(const QLocale& locale, const QTime& time)
+{
+    if (!time.isValid() || locale.zeroDigit() != QStringLiteral("0"))
+        return locale.toString(time, kTimeFormat);
+    const char16_t clock[] = {char16_t(u'0' + time.hour() / 10),   char16_t(u'0' + time.hour() % 10),   u':',
+                              char16_t(u'0' + time.minute() / 10), char16_t(u'0' + time.minute() % 10), u':',
+                              char16_t(u'0' + time.second() / 10), char16_t(u'0' + time.second() % 10)};
+    return QString(reinterpret_cast<const QChar*>(clock), 8);
+}
+
 }  // namespace
 
 QString FormatOleDate(const OleDate& date, const QLocale& locale)
@@ -20,9 +61,16 @@ QString FormatOleDate(const OleDate& date, const QLocale& locale)
         return {};
     const bool midnight = date.Hour() == 0 && date.Minute() == 0 && date.Second() == 0;
     if (static_cast<qint64>(date.Value()) == 0 && date.Value() >= 0.0)
-        return locale.toString(date.Time(), kTimeFormat);
-    const QString day = locale.toString(date.Date(), DateFormat(locale));
-    return midnight ? day : day + u' ' + locale.toString(date.Time(), kTimeFormat);
+        return ClockText(locale, date.Time());
+    const QString day = DayText(locale, date.Date());
+    return midnight ? day : day + u' ' + ClockText(locale, date.Time());
+}
+
+QString FormatOleDateAndTime(const OleDate& date, const QLocale& locale)
+{
+    if (!date.IsValid())
+        return {};
+    return DayText(locale, date.Date()) + u' ' + ClockText(locale, date.Time());
 }
 
 OleDate ParseOleDate(const QString& text, const QLocale& locale)

@@ -10,6 +10,9 @@
 // day 0. Programs pass such texts to each other (command lines), so both ends use these two.
 QString FormatOleDate(const OleDate& date, const QLocale& locale);
 
+// The same date and time for a list of events, where each row shows its time even at midnight.
+QString FormatOleDateAndTime(const OleDate& date, const QLocale& locale);
+
 // Reads a date and time, or a date alone, in that form; an invalid date when the text is neither.
 OleDate ParseOleDate(const QString& text, const QLocale& locale);
 

@@ -5,6 +5,7 @@
 #include "ratingconfigurationfile.h"
 #include "ratingdatabase.h"
 #include "ratingtestdata.h"
+#include "splashdlg.h"
 #include "registrykey.h"
 #include "tempsuite.h"
 #include "valuxaapp.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <bit>
@@ -234,6 +236,34 @@ TEST_P(ValuxaAppTest, APbxThatIsDownIsSkippedAndAloneEndsWithItsCode)
     EXPECT_EQ(app->FailureCode(), kLinkDown);
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.back().contains(QStringLiteral("33")));
+}
+
+// In an English suite the splash speaks English from its first show, and it steps aside while the local
+// area code is asked: both stand in the middle of the screen.
+TEST_P(ValuxaAppTest, TheSplashSpeaksTheSuitesLanguageAndStepsAsideForTheAreaCodeQuestion)
+{
+    InstallationSettings installation;
+    ASSERT_EQ(installation.Load(), InstallationSettings::LoadResult::Loaded);
+    installation.SetLanguage(kLanguageEnglish);
+    ASSERT_TRUE(installation.Save());
+    app = std::make_unique<CValuxaApp>(QStringList{OwnPath()}, Parameters());
+    int questions = 0;
+    bool splashBeside = false;
+    QString notice;
+    ModalAnswerer answerer([&](QDialog* shown) {
+        ++questions;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto splash = qobject_cast<CSplashDlg*>(widget)) {
+                splashBeside = splashBeside || splash->isVisible();
+                if (auto label = splash->findChild<QLabel*>(QString::number(CSplashDlg::kNoticeFirst)))
+                    notice = label->text();
+            }
+        shown->accept();
+    });
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(splashBeside);
+    EXPECT_EQ(notice, QStringLiteral("This program is protected by copyright law."));
 }
 
 TEST_P(ValuxaAppTest, RestoringDefaultsWritesThemAtExitKeepingTheLocalAreaCode)

@@ -8,10 +8,12 @@
 #include "operatorconsolequeries.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class RowSink;
 
@@ -77,6 +79,18 @@ public:
     int ReadEntryPhoneStatus(int pbx, int index, QByteArray& record);
     int ReadRelayStatus(int pbx, int index, QByteArray& record);
     int ReadWakeUp(int pbx, int index, QByteArray& record);
+    // The same records of objects 0 to count - 1, each table in one statement: records[i] is what the
+    // reader of object i gives, and a missing object fails the whole read as its own read would.
+    int ReadDerivedProgrammations(int pbx, int count, std::vector<QByteArray>& records);
+    int ReadLineProgrammations(int pbx, int count, std::vector<QByteArray>& records);
+    int ReadEntryPhoneProgrammations(int pbx, int count, std::vector<QByteArray>& records);
+    int ReadRelayProgrammations(int pbx, int count, std::vector<QByteArray>& records);
+    int ReadLineStatuses(int pbx, int count, std::vector<QByteArray>& records);
+    int ReadEntryPhoneStatuses(int pbx, int count, std::vector<QByteArray>& records);
+    int ReadRelayStatuses(int pbx, int count, std::vector<QByteArray>& records);
+    // Both records of every extension from the one table that holds them, in one statement.
+    int ReadDerivedStatusesAndWakeUps(int pbx, int count, std::vector<QByteArray>& statuses,
+                                      std::vector<QByteArray>& wakeUps);
 
     // --- Snapshot writers (start-up): the row is replaced in one transaction ---
     int SaveInitialization(int pbx, const QByteArray& record);
@@ -184,6 +198,8 @@ public:
     // Start-up counts. The unread messages that this station sent to an extension of its PBX or of the
     // second PBX (another index counts none); whether any message waits for this station.
     int CountUnreadMessagesFor(const StationMessages& station, int index, int& count);
+    // The same count for the indexes first to first + counts.size() - 1, in one statement per PBX.
+    int CountUnreadMessagesForEach(const StationMessages& station, int first, std::vector<int>& counts);
     int HasUnreadMessages(int pbxIdentifier, int associatedExtension, bool& waiting);
 
     // --- The shared address book ---
@@ -242,6 +258,20 @@ private:
                           qsizetype firstColumn, qsizetype firstByte, qsizetype endByte);
     int ReadObjectRecord(EngineTable table, int pbx, int index, QByteArray& record, qsizetype size,
                          qsizetype headerBytes, quint8 objectType, qsizetype endByte, qsizetype textOffset);
+    int ReadObjectRecords(EngineTable table, int pbx, int count, std::vector<QByteArray>& records, qsizetype size,
+                          qsizetype headerBytes, quint8 objectType, qsizetype endByte, qsizetype textOffset,
+                          const std::function<int(int index)>& alsoFromRow = {});
+    // Where an object record's columns are in the current recordset: found once for all its rows.
+    struct ObjectColumns {
+        std::vector<int> numbers;  // the columns after IndiceOggetto, one per byte from the header on
+        int text = -1;             // the text column, or -1 when the record has none
+    };
+    ObjectColumns FindObjectColumns(ColumnRun columns, qsizetype headerBytes, qsizetype endByte,
+                                    qsizetype textOffset) const;
+    int FillObjectRecord(const ObjectColumns& columns, QByteArray& record, qsizetype headerBytes, qsizetype textOffset);
+    int FillWakeUp(QByteArray& record);
+    int CountUnreadMessagesByDestination(int pbxIdentifier, int destinationPbxIdentifier, int source,
+                                         QHash<int, int>& counts);
     int ReplaceObjectRow(EngineTable table, int pbx, ColumnRun columns, const QVariantList& values, bool wholeTable);
     int ReplaceProgrammation(EngineTable table, int pbx, const QByteArray& record, qsizetype size);
     int SaveStatus(EngineTable table, int pbx, const QByteArray& statusAnswer, qsizetype values);

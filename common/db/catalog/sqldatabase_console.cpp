@@ -118,11 +118,22 @@ int CSqlDatabase::FillRows(const QString& sql, const QVariantList& values, const
     rows.DeleteAll();
     if (OpenRecordset(sql, values) != kNoError)
         return failure;
+    // The columns are found by name once, on the first row, and read by position on every row.
+    std::vector<int> positions;
+    int itemDataPosition = -1;
+    if (!IsEof()) {
+        for (const QString& column : columns)
+            positions.push_back(FieldPosition(column));
+        if (!itemDataColumn.isEmpty())
+            itemDataPosition = FieldPosition(itemDataColumn);
+    }
     while (!IsEof()) {
         QStringList texts;
-        for (const QString& column : columns) {
+        texts.reserve(columns.size());
+        for (const int position : positions) {
             QString text;
-            if (FieldText(column, text) != kNoError)
+            double number = 0;
+            if (GetFieldValueAt(position, &text, number) != kNoError)
                 return failure;
             texts << text;
         }
@@ -130,7 +141,7 @@ int CSqlDatabase::FillRows(const QString& sql, const QVariantList& values, const
         if (!itemDataColumn.isEmpty()) {
             QString text;
             double number = 0;
-            if (GetFieldValue(itemDataColumn, text, number) != kNoError)
+            if (GetFieldValueAt(itemDataPosition, &text, number) != kNoError)
                 return failure;
             itemData = static_cast<qint64>(number);
         }
@@ -391,6 +402,71 @@ int CSqlDatabase::CountUnreadMessagesFor(const StationMessages& station, int ind
         filter.destinationPbxIdentifier = station.secondPbxIdentifier;
     }
     return QueryMessages(filter, nullptr, nullptr, nullptr, &count);
+}
+
+int CSqlDatabase::CountUnreadMessagesForEach(const StationMessages& station, int first, std::vector<int>& counts)
+{
+    std::fill(counts.begin(), counts.end(), 0);
+    if (!IsOpen())
+        return kDbNotConnected;
+    const int end = first + static_cast<int>(counts.size());
+    const int secondEnd = station.secondPbxIdentifier != kAll ? station.extensionCount + station.secondExtensionCount
+                                                              : station.extensionCount;
+    // This PBX's extensions come first, those of the second PBX after them; other indexes count none.
+    QHash<int, int> own;
+    QHash<int, int> second;
+    int result = kNoError;
+    if (first < station.extensionCount && end > 0)
+        result = CountUnreadMessagesByDestination(station.pbxIdentifier, station.pbxIdentifier,
+                                                  station.associatedExtension, own);
+    if (result == kNoError && first < secondEnd && end > station.extensionCount)
+        result = CountUnreadMessagesByDestination(station.pbxIdentifier, station.secondPbxIdentifier,
+                                                  station.associatedExtension, second);
+    if (result != kNoError)
+        return result;
+    for (int index = std::max(first, 0); index < end; ++index) {
+        const auto at = static_cast<std::size_t>(index - first);
+        if (index < station.extensionCount)
+            counts[at] = own.value(index);
+        else if (index < secondEnd)
+            counts[at] = second.value(index - station.extensionCount);
+    }
+    return kNoError;
+}
+
+// The unread messages that QueryMessages counts for one addressee, for every addressee at once: the
+// same conditions (a value of 255 sets none), grouped by addressee.
+int CSqlDatabase::CountUnreadMessagesByDestination(int pbxIdentifier, int destinationPbxIdentifier, int source,
+                                                   QHash<int, int>& counts)
+{
+    counts.clear();
+    QStringList conditions{QStringLiteral("IsRead=0")};
+    QVariantList values;
+    const auto add = [&](const char* condition, int value) {
+        if (value != kAll) {
+            conditions << QString::fromLatin1(condition);
+            values << value;
+        }
+    };
+    add("PbxIdentifier=?", pbxIdentifier);
+    add("DestPbxIdentifier=?", destinationPbxIdentifier);
+    add("Source=?", source);
+    if (OpenRecordset(QStringLiteral("SELECT Dest,COUNT(*) AS Unread FROM InternalMessage WHERE (%1) GROUP BY Dest")
+                          .arg(conditions.join(QStringLiteral(" AND "))),
+                      values) != kNoError)
+        return kDbTableCheckFailed;
+    for (; !IsEof(); MoveNext()) {
+        double destination = 0;
+        double unread = 0;
+        if (GetFieldNumber(QStringLiteral("Dest"), destination) != kNoError ||
+            GetFieldNumber(QStringLiteral("Unread"), unread) != kNoError) {
+            CloseRecordset();
+            return kDbTableCheckFailed;
+        }
+        counts[static_cast<int>(destination)] += static_cast<int>(unread);
+    }
+    CloseRecordset();
+    return kNoError;
 }
 
 int CSqlDatabase::HasUnreadMessages(int pbxIdentifier, int associatedExtension, bool& waiting)

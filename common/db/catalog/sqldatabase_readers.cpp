@@ -5,6 +5,9 @@
 #include "engineerrorcode.h"
 #include "pbxrecord.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace PbxRecord;
 
 namespace {
@@ -18,6 +21,19 @@ void Prepare(QByteArray& record, qsizetype size)
     if (record.size() < size)
         record.resize(size);
     std::fill(record.begin(), record.begin() + size, '\0');
+}
+
+// Starts an object's record: its first `size` bytes cleared, then `headerBytes` of type and index (2),
+// index alone (1) or none (0).
+void StartObjectRecord(QByteArray& record, int index, qsizetype size, qsizetype headerBytes, quint8 objectType)
+{
+    Prepare(record, size);
+    if (headerBytes == 2) {
+        record[0] = static_cast<char>(objectType);
+        record[1] = static_cast<char>(index);
+    } else if (headerBytes == 1) {
+        record[0] = static_cast<char>(index);
+    }
 }
 
 }  // namespace
@@ -46,30 +62,102 @@ int CSqlDatabase::ReadRecordColumns(const QString& table, int index, ColumnRun c
     return kNoError;
 }
 
-// An object's record: `headerBytes` of type and index (2), index alone (1) or none (0), the columns after
-// IndiceOggetto up to `endByte`, and the text column that follows them at `textOffset` (none when < 0).
+// The columns after IndiceOggetto up to `endByte`, and the text column that follows them (when
+// `textOffset` >= 0); a column the recordset lacks is -1, which fails the fill as the read by name fails.
+CSqlDatabase::ObjectColumns CSqlDatabase::FindObjectColumns(ColumnRun columns, qsizetype headerBytes,
+                                                            qsizetype endByte, qsizetype textOffset) const
+{
+    ObjectColumns found;
+    for (qsizetype offset = headerBytes; offset < endByte; ++offset) {
+        const auto column = static_cast<std::size_t>(1 + offset - headerBytes);
+        if (column >= columns.size())
+            break;
+        found.numbers.push_back(FieldPosition(QString::fromLatin1(columns[column].name)));
+    }
+    if (textOffset >= 0)
+        found.text = FieldPosition(QString::fromLatin1(columns[static_cast<std::size_t>(1 + endByte - headerBytes)].name));
+    return found;
+}
+
+// The rest of an object's record from the current row: the numbers as bytes ("floored, low byte kept",
+// as FieldByte) from `headerBytes` on, and the text at `textOffset`.
+int CSqlDatabase::FillObjectRecord(const ObjectColumns& columns, QByteArray& record, qsizetype headerBytes,
+                                   qsizetype textOffset)
+{
+    qsizetype offset = headerBytes;
+    for (const int position : columns.numbers) {
+        double number = 0;
+        if (GetFieldValueAt(position, nullptr, number) != kNoError)
+            return kDbTableCheckFailed;
+        record[offset++] = static_cast<char>(static_cast<qint64>(std::floor(number)) & 0xFF);
+    }
+    if (textOffset >= 0) {
+        QString text;
+        double number = 0;
+        if (GetFieldValueAt(columns.text, &text, number) != kNoError)
+            return kDbTableCheckFailed;
+        WriteAnsiField(record, textOffset, kTextFieldWidth, text);
+    }
+    return kNoError;
+}
+
 int CSqlDatabase::ReadObjectRecord(EngineTable table, int pbx, int index, QByteArray& record, qsizetype size,
                                    qsizetype headerBytes, quint8 objectType, qsizetype endByte, qsizetype textOffset)
 {
     if (!IsOpen())
         return kDbNotConnected;
-    Prepare(record, size);
-    if (headerBytes == 2) {
-        record[0] = static_cast<char>(objectType);
-        record[1] = static_cast<char>(index);
-    } else if (headerBytes == 1) {
-        record[0] = static_cast<char>(index);
-    }
+    StartObjectRecord(record, index, size, headerBytes, objectType);
     const ColumnRun columns = Table(table).columns;
-    int result = ReadRecordColumns(PbxTableName(table, pbx), index, columns, record, 1, headerBytes, endByte);
-    if (result == kNoError && textOffset >= 0) {
-        const auto textColumn = static_cast<std::size_t>(1 + endByte - headerBytes);
+    // The row is selected here and copied by the part the whole-table read shares.
+    int result = ReadRecordColumns(PbxTableName(table, pbx), index, columns, record, 1, headerBytes, headerBytes);
+    if (result == kNoError)
+        result = FillObjectRecord(FindObjectColumns(columns, headerBytes, endByte, textOffset), record, headerBytes,
+                                  textOffset);
+    CloseRecordset();
+    return result;
+}
+
+// The whole table in one statement, in the order the table keeps its rows, so that of two rows of one
+// object the first is taken, as the select of that object alone takes it.
+int CSqlDatabase::ReadObjectRecords(EngineTable table, int pbx, int count, std::vector<QByteArray>& records,
+                                    qsizetype size, qsizetype headerBytes, quint8 objectType, qsizetype endByte,
+                                    qsizetype textOffset, const std::function<int(int index)>& alsoFromRow)
+{
+    records.assign(static_cast<std::size_t>(std::max(count, 0)), QByteArray());
+    if (!IsOpen())
+        return kDbNotConnected;
+    if (count <= 0)
+        return kNoError;
+    const QString name = PbxTableName(table, pbx);
+    if (name.isEmpty() || OpenRecordset(QStringLiteral("SELECT * FROM ") + name) != kNoError)
+        return kDbTableCheckFailed;
+    const ObjectColumns columns =
+        IsEof() ? ObjectColumns{} : FindObjectColumns(Table(table).columns, headerBytes, endByte, textOffset);
+    const int indexColumn = FieldPosition(QStringLiteral("IndiceOggetto"));
+    std::vector<bool> filled(records.size(), false);
+    int result = kNoError;
+    for (; result == kNoError && !IsEof(); MoveNext()) {
         QString text;
-        result = FieldText(QString::fromLatin1(columns[textColumn].name), text);
-        if (result == kNoError)
-            WriteAnsiField(record, textOffset, kTextFieldWidth, text);
+        double index = 0;
+        if (GetFieldValueAt(indexColumn, &text, index) != kNoError) {
+            result = kDbTableCheckFailed;
+            break;
+        }
+        // A row without an index, or of an object beyond the count, is no object's that is asked for.
+        if (text.isEmpty() || index < 0 || index >= count || index != std::floor(index))
+            continue;
+        const auto at = static_cast<std::size_t>(index);
+        if (filled[at])
+            continue;
+        StartObjectRecord(records[at], static_cast<int>(index), size, headerBytes, objectType);
+        result = FillObjectRecord(columns, records[at], headerBytes, textOffset);
+        if (result == kNoError && alsoFromRow)
+            result = alsoFromRow(static_cast<int>(index));
+        filled[at] = true;
     }
     CloseRecordset();
+    if (result == kNoError && std::find(filled.begin(), filled.end(), false) != filled.end())
+        result = kDbTableCheckFailed;
     return result;
 }
 
@@ -163,13 +251,20 @@ int CSqlDatabase::ReadWakeUp(int pbx, int index, QByteArray& record)
                       {index}) != kNoError ||
         IsEof())
         return kDbTableCheckFailed;
+    const int result = FillWakeUp(record);
+    CloseRecordset();
+    return result;
+}
+
+// The wake-up record of the current row (its index byte and cleared size set by the caller).
+int CSqlDatabase::FillWakeUp(QByteArray& record)
+{
     quint8 enabled = 0;
     OleDate time;
     // The time is read as stored, never parsed from locale text; a row without one reads as 00:00:00.
     int result = FieldByte(QStringLiteral("SvegliaAbilita"), enabled);
     if (result == kNoError && GetFieldDate(QStringLiteral("OraSveglia"), time) != kNoError)
         result = kDbTableCheckFailed;
-    CloseRecordset();
     if (result != kNoError)
         return result;
     record[1] = static_cast<char>(enabled);
@@ -179,4 +274,59 @@ int CSqlDatabase::ReadWakeUp(int pbx, int index, QByteArray& record)
         record[4] = static_cast<char>(time.Second());
     }
     return kNoError;
+}
+
+int CSqlDatabase::ReadDerivedProgrammations(int pbx, int count, std::vector<QByteArray>& records)
+{
+    return ReadObjectRecords(EngineTable::kDerivedProgrammations, pbx, count, records, kExtensionProgrammationSize, 2,
+                             kObjectExtension, kExtensionProgrammationSize, -1);
+}
+
+int CSqlDatabase::ReadLineProgrammations(int pbx, int count, std::vector<QByteArray>& records)
+{
+    return ReadObjectRecords(EngineTable::kLineProgrammations, pbx, count, records, kLineProgrammationSize, 2,
+                             kObjectLine, kLineProgrammationSize, -1);
+}
+
+int CSqlDatabase::ReadEntryPhoneProgrammations(int pbx, int count, std::vector<QByteArray>& records)
+{
+    return ReadObjectRecords(EngineTable::kEntryPhoneProgrammations, pbx, count, records, kEntryPhoneProgrammationSize,
+                             2, kObjectEntryPhone, kEntryPhoneProgrammationSize, -1);
+}
+
+int CSqlDatabase::ReadRelayProgrammations(int pbx, int count, std::vector<QByteArray>& records)
+{
+    return ReadObjectRecords(EngineTable::kRelayProgrammations, pbx, count, records, kRelayProgrammationSize, 2,
+                             kObjectRelay, kRelayProgrammationSize, -1);
+}
+
+int CSqlDatabase::ReadLineStatuses(int pbx, int count, std::vector<QByteArray>& records)
+{
+    return ReadObjectRecords(EngineTable::kLineStatus, pbx, count, records, kLineStatusSize, 1, kObjectLine,
+                             kLineStatusCallerId, kLineStatusCallerId);
+}
+
+int CSqlDatabase::ReadEntryPhoneStatuses(int pbx, int count, std::vector<QByteArray>& records)
+{
+    return ReadObjectRecords(EngineTable::kEntryPhoneStatus, pbx, count, records, kEntryPhoneStatusSize, 2,
+                             kObjectEntryPhone, kEntryPhoneStatusSize, -1);
+}
+
+int CSqlDatabase::ReadRelayStatuses(int pbx, int count, std::vector<QByteArray>& records)
+{
+    return ReadObjectRecords(EngineTable::kRelayStatus, pbx, count, records, kRelayStatusSize, 0, kObjectRelay,
+                             kRelayStatusSize, -1);
+}
+
+int CSqlDatabase::ReadDerivedStatusesAndWakeUps(int pbx, int count, std::vector<QByteArray>& statuses,
+                                                std::vector<QByteArray>& wakeUps)
+{
+    wakeUps.assign(static_cast<std::size_t>(std::max(count, 0)), QByteArray());
+    return ReadObjectRecords(EngineTable::kDerivedStatus, pbx, count, statuses, kExtensionStatusSize, 2,
+                             kObjectExtension, kExtensionStatusDigits, kExtensionStatusDigits, [&](int index) {
+                                 QByteArray& wakeUp = wakeUps[static_cast<std::size_t>(index)];
+                                 Prepare(wakeUp, kWakeUpSize);
+                                 wakeUp[0] = static_cast<char>(index);
+                                 return FillWakeUp(wakeUp);
+                             });
 }

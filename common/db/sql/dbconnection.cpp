@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <array>
 #include <atomic>
 
 namespace {
@@ -23,11 +24,52 @@ bool ChangesSchema(const QString& sql)
            head.startsWith(QStringLiteral("ALTER"));
 }
 
+// The locale's short date and the time "HH:mm:ss". Lists show thousands of rows whose dates fall on a few
+// days (a call's start, its end, and its duration counted from 30/12/1899): the texts of the last few days
+// are kept while the locale stays the same, and the time is written directly where the locale writes
+// ASCII digits (as the two locales of the suite do).
 QString DateText(const OleDate& date)
 {
+    constexpr std::size_t kDaysKept = 4;
+    struct KeptDays {
+        QLocale locale = QLocale::c();
+        bool asciiDigits = true;
+        std::array<QDate, kDaysKept> days{};
+        std::array<QString, kDaysKept> texts{};
+        std::size_t next = 0;
+    };
+    thread_local KeptDays kept;
     const QLocale locale;
-    return locale.toString(date.Date(), QLocale::ShortFormat) + u' ' +
-           locale.toString(date.Time(), QStringLiteral("HH:mm:ss"));
+    const QDate day = date.Date();
+    const QTime time = date.Time();
+    if (locale != kept.locale) {
+        kept = KeptDays{};
+        kept.locale = locale;
+        kept.asciiDigits = locale.zeroDigit() == QStringLiteral("0");
+    }
+    const QString* dayText = nullptr;
+    for (std::size_t i = 0; i < kDaysKept && !dayText; ++i)
+        if (kept.days[i] == day && !kept.texts[i].isNull())
+            dayText = &kept.texts[i];
+    if (!dayText) {
+        const std::size_t slot = kept.next;
+        kept.next = (kept.next + 1) % kDaysKept;
+        kept.days[slot] = day;
+        kept.texts[slot] = locale.toString(day, QLocale::ShortFormat);
+        if (kept.texts[slot].isNull())
+            kept.texts[slot] = QLatin1String("");
+        dayText = &kept.texts[slot];
+    }
+    if (!kept.asciiDigits || !time.isValid())
+        return *dayText + u' ' + locale.toString(time, QStringLiteral("HH:mm:ss"));
+    const char16_t clock[] = {u' ',
+                              char16_t(u'0' + time.hour() / 10),   char16_t(u'0' + time.hour() % 10), u':',
+                              char16_t(u'0' + time.minute() / 10), char16_t(u'0' + time.minute() % 10), u':',
+                              char16_t(u'0' + time.second() / 10), char16_t(u'0' + time.second() % 10)};
+    QString text;
+    text.reserve(dayText->size() + 9);
+    text.append(*dayText).append(QStringView(clock, 9));
+    return text;
 }
 
 }  // namespace
@@ -212,10 +254,15 @@ int CDbConnection::FieldIndex(const QString& field) const
 
 int CDbConnection::GetFieldValue(const QString& field, QString& text, double& number) const
 {
-    text.clear();
+    return GetFieldValueAt(FieldIndex(field), &text, number);
+}
+
+int CDbConnection::GetFieldValueAt(int index, QString* text, double& number) const
+{
+    if (text)
+        text->clear();
     number = 0;
-    const int index = FieldIndex(field);
-    if (index < 0)
+    if (index < 0 || !m_query || m_eof || index >= m_record.count())
         return kDbStatementFailed;
     const QVariant value = m_query->value(index);
     if (value.isNull())
@@ -234,38 +281,43 @@ int CDbConnection::GetFieldValue(const QString& field, QString& text, double& nu
     case QMetaType::SChar:
     case QMetaType::UChar:
         number = value.toDouble();
-        text = QString::number(value.toLongLong());
+        if (text)
+            *text = QString::number(value.toLongLong());
         return kNoError;
     case QMetaType::Float:
     case QMetaType::Double:
         number = value.toDouble();
-        text = QString::asprintf("%f", number);
+        if (text)
+            *text = QString::asprintf("%f", number);
         return kNoError;
     case QMetaType::QDate:
     case QMetaType::QDateTime:
         break;
     default:
-        if (!IsDateColumn(index, field)) {
-            text = value.toString();
+        if (!IsDateColumn(index)) {
+            if (text)
+                *text = value.toString();
             return kNoError;
         }
         break;
     }
     const OleDate date = DateFromStored(value);
     if (!date.IsValid()) {
-        text = value.toString();
+        if (text)
+            *text = value.toString();
         return kNoError;
     }
-    text = DateText(date);
+    if (text)
+        *text = DateText(date);
     number = date.Value();
     return kNoError;
 }
 
-bool CDbConnection::IsDateColumn(int index, const QString& field) const
+bool CDbConnection::IsDateColumn(int index) const
 {
     signed char& known = m_dateColumn[static_cast<std::size_t>(index)];
     if (known < 0)
-        known = m_dialect->IsDateColumn(Database(), m_record.field(index).tableName(), field) ? 1 : 0;
+        known = m_dialect->IsDateColumn(Database(), m_record.field(index).tableName(), m_record.fieldName(index)) ? 1 : 0;
     return known == 1;
 }
 
@@ -286,9 +338,13 @@ int CDbConnection::GetFieldNumber(const QString& field, double& number) const
 
 int CDbConnection::GetFieldDate(const QString& field, OleDate& date) const
 {
+    return GetFieldDateAt(FieldIndex(field), date);
+}
+
+int CDbConnection::GetFieldDateAt(int index, OleDate& date) const
+{
     date = OleDate::Invalid();
-    const int index = FieldIndex(field);
-    if (index < 0)
+    if (index < 0 || !m_query || m_eof || index >= m_record.count())
         return kDbStatementFailed;
     const QVariant value = m_query->value(index);
     if (value.isNull())

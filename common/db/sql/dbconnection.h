@@ -48,10 +48,15 @@ public:
     // and value; texts their text and 0; date-times the locale's short date and time and the date's
     // value; NULL an empty text and 0. 0 or 44.
     int GetFieldValue(const QString& field, QString& text, double& number) const;
+    // The same by the column's position in the current row (FieldPosition), for readers of many rows
+    // that find their columns once; `text` may be null when only the value is wanted.
+    int FieldPosition(const QString& field) const { return FieldIndex(field); }
+    int GetFieldValueAt(int position, QString* text, double& number) const;
     // A numeric column's value alone (no text made); NULL and texts give 0. 0 or 44.
     int GetFieldNumber(const QString& field, double& number) const;
     // A date-time column as stored; NULL gives an invalid date. 0 or 44.
     int GetFieldDate(const QString& field, OleDate& date) const;
+    int GetFieldDateAt(int position, OleDate& date) const;
 
     // Several statements that stand or fall together. An inner pair joins the outer transaction; an inner
     // rollback makes the outer commit roll back. 0 or 44.
@@ -67,7 +72,7 @@ private:
     int RunControl(const QString& sql);
     std::shared_ptr<QSqlQuery> PrepareStatement(const QString& sql);
     int FieldIndex(const QString& field) const;
-    bool IsDateColumn(int index, const QString& field) const;
+    bool IsDateColumn(int index) const;
 
     DbParameters m_parameters;
     std::unique_ptr<SqlDialect> m_dialect;

@@ -11,6 +11,35 @@ OleDate FromWallClock(const QDate& date, const QTime& time)
     return OleDate(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
 }
 
+// The stored form "YYYY-MM-DD HH:MM:SS" (or with a 'T'), read digit by digit: the date columns of every
+// row of a list go through here, and the general parse costs several times the row's own read. Any other
+// text is left to the general parse (false).
+bool ParseCanonical(const QString& text, QDate& date, QTime& time)
+{
+    constexpr qsizetype kLength = 19;
+    if (text.size() != kLength)
+        return false;
+    const QChar* c = text.constData();
+    const auto digits = [c](int at, int count, int& value) {
+        value = 0;
+        for (int i = at; i < at + count; ++i) {
+            const char16_t u = c[i].unicode();
+            if (u < u'0' || u > u'9')
+                return false;
+            value = value * 10 + (u - u'0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (c[4] != u'-' || c[7] != u'-' || (c[10] != u' ' && c[10] != u'T') || c[13] != u':' || c[16] != u':' ||
+        !digits(0, 4, year) || !digits(5, 2, month) || !digits(8, 2, day) || !digits(11, 2, hour) ||
+        !digits(14, 2, minute) || !digits(17, 2, second))
+        return false;
+    date = QDate(year, month, day);
+    time = QTime(hour, minute, second);
+    return true;
+}
+
 }  // namespace
 
 QString SqlDateText(const OleDate& date)
@@ -39,6 +68,10 @@ OleDate DateFromStored(const QVariant& value)
     case QMetaType::QDate:
         return FromWallClock(value.toDate(), QTime(0, 0));
     case QMetaType::QString: {
+        QDate day;
+        QTime time;
+        if (ParseCanonical(value.toString(), day, time))
+            return FromWallClock(day, time);
         const QString text = value.toString().trimmed();
         // ISO with a blank or a 'T' between date and time; a bare date is midnight.
         const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));

@@ -104,6 +104,38 @@ TEST_P(DbConnectionTest, FieldValuesByColumnType)
     EXPECT_EQ(Connection().GetFieldValue(QStringLiteral("Number"), text, number), kDbStatementFailed);  // past the end
 }
 
+// Rows of a list alternate between days (a start, an end, a duration counted from 30/12/1899): each text is
+// the locale's short date of its own day and its time, in the language in force when it is read.
+TEST_P(DbConnectionTest, DateTextsAreThoseOfTheirDayInTheLocaleInForce)
+{
+    const OleDate moments[] = {OleDate(2024, 2, 29, 23, 5, 9), OleDate(1899, 12, 30, 0, 1, 35),
+                               OleDate(2024, 3, 1, 0, 0, 0),   OleDate(2023, 12, 31, 12, 0, 1),
+                               OleDate(2025, 7, 4, 9, 8, 7),   OleDate(1899, 12, 30, 1, 0, 0),
+                               OleDate(2024, 2, 29, 0, 0, 59), OleDate(2026, 1, 1, 23, 59, 59)};
+    for (std::size_t i = 0; i < std::size(moments); ++i)
+        ASSERT_EQ(Connection().OpenRecordset(QStringLiteral("INSERT INTO Sample (Number, Moment) VALUES (?,?)"),
+                                             {static_cast<int>(i), SqlDateText(moments[i])}),
+                  kNoError);
+    const QLocale before;
+    for (const char* name : {"it_IT", "en_GB", "it_IT", "C"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        ASSERT_EQ(Connection().OpenRecordset(QStringLiteral("SELECT * FROM Sample ORDER BY Number")), kNoError);
+        for (const OleDate& moment : moments) {
+            ASSERT_FALSE(Connection().IsEof());
+            QString text;
+            double number = 0;
+            ASSERT_EQ(Connection().GetFieldValue(QStringLiteral("Moment"), text, number), kNoError);
+            EXPECT_EQ(text, QLocale().toString(moment.Date(), QLocale::ShortFormat) + u' ' +
+                                QLocale().toString(moment.Time(), QStringLiteral("HH:mm:ss")))
+                << name;
+            EXPECT_DOUBLE_EQ(number, moment.Value());
+            ASSERT_EQ(Connection().MoveNext(), kNoError);
+        }
+        Connection().CloseRecordset();
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_P(DbConnectionTest, UnknownColumnGives44)
 {
     ASSERT_EQ(Connection().OpenRecordset(QStringLiteral("INSERT INTO Sample (Number) VALUES (1)")), kNoError);

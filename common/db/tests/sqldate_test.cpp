@@ -28,6 +28,11 @@ TEST(SqlDate, StoredValuesReadBack)
         {QDateTime(QDate(2024, 3, 31), QTime(2, 30, 0)), true},
         {QStringLiteral("31/03/2024 02:30:00"), false},  // locale text is no stored value
         {QStringLiteral("2024-03-31 25:30:00"), false},
+        {QStringLiteral(" 2024-03-31 02:30:00 "), true},  // blanks around: trimmed
+        {QStringLiteral("2024-03-31 02:30:00.250"), true},  // fractions of a second left out
+        {QStringLiteral("2024-02-30 02:30:00"), false},
+        {QStringLiteral("2024-03-31 02:30:0x"), false},
+        {QStringLiteral("2024/03/31 02:30:00"), false},
         {QVariant(), false},
         {QVariant(QMetaType::fromType<QString>()), false},  // NULL
     };

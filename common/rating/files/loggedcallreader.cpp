@@ -8,24 +8,41 @@ namespace {
 
 constexpr int kOutgoing = 1;  // Uscente of an outgoing call
 
-int ReadCall(CDbConnection& database, LoggedCall& call)
+// Where the call's columns are in the statement's rows: found once, read by position on every row.
+struct CallColumns {
+    int start = -1;
+    int duration = -1;
+    int pulses = -1;
+    int line = -1;
+    int billed = -1;
+    int number = -1;
+    int extension = -1;
+
+    static CallColumns Find(const CDbConnection& database)
+    {
+        return {database.FieldPosition(QStringLiteral("DataInizio")), database.FieldPosition(QStringLiteral("Durata")),
+                database.FieldPosition(QStringLiteral("Scatti")), database.FieldPosition(QStringLiteral("IndiceEsterna")),
+                database.FieldPosition(QStringLiteral("Fatturato")),
+                database.FieldPosition(QStringLiteral("NumeroChiamato")),
+                database.FieldPosition(QStringLiteral("IndiceDerivato"))};
+    }
+};
+
+int ReadCall(const CDbConnection& database, const CallColumns& columns, LoggedCall& call)
 {
-    QString text;
     double number = 0;
-    int result = database.GetFieldDate(QStringLiteral("DataInizio"), call.start);
+    int result = database.GetFieldDateAt(columns.start, call.start);
     if (result == kNoError)
-        result = database.GetFieldDate(QStringLiteral("Durata"), call.duration);
-    if (result == kNoError && (result = database.GetFieldValue(QStringLiteral("Scatti"), text, number)) == kNoError)
+        result = database.GetFieldDateAt(columns.duration, call.duration);
+    if (result == kNoError && (result = database.GetFieldValueAt(columns.pulses, nullptr, number)) == kNoError)
         call.pulses = number;
-    if (result == kNoError &&
-        (result = database.GetFieldValue(QStringLiteral("IndiceEsterna"), text, number)) == kNoError)
+    if (result == kNoError && (result = database.GetFieldValueAt(columns.line, nullptr, number)) == kNoError)
         call.externalLine = static_cast<std::uint8_t>(number);
-    if (result == kNoError && (result = database.GetFieldValue(QStringLiteral("Fatturato"), text, number)) == kNoError)
+    if (result == kNoError && (result = database.GetFieldValueAt(columns.billed, nullptr, number)) == kNoError)
         call.billed = static_cast<std::int32_t>(number);
     if (result == kNoError)
-        result = database.GetFieldValue(QStringLiteral("NumeroChiamato"), call.dialledNumber, number);
-    if (result == kNoError &&
-        (result = database.GetFieldValue(QStringLiteral("IndiceDerivato"), text, number)) == kNoError)
+        result = database.GetFieldValueAt(columns.number, &call.dialledNumber, number);
+    if (result == kNoError && (result = database.GetFieldValueAt(columns.extension, nullptr, number)) == kNoError)
         call.extension = static_cast<std::uint16_t>(number);
     return result;
 }
@@ -41,7 +58,11 @@ int SelectLoggedCalls(CDbConnection& database, const LoggedCallFilter& filter, s
     const OleDate* end = filter.end;
     if ((start == nullptr) != (end == nullptr) || (start && (!start->IsValid() || !end->IsValid())))
         return kDbTableCheckFailed;
-    QString sql = QStringLiteral("SELECT * FROM LogCalls WHERE (PbxIdentifier=?");
+    // The columns a call needs, no others; the two dates as their stored text, which is read digit by digit
+    // where a date-time value would be made and taken apart again on every row.
+    QString sql = QStringLiteral("SELECT CAST(DataInizio AS text) AS DataInizio,CAST(Durata AS text) AS Durata,Scatti,"
+                                 "IndiceEsterna,Fatturato,NumeroChiamato,IndiceDerivato FROM LogCalls "
+                                 "WHERE (PbxIdentifier=?");
     QVariantList values{filter.pbx};
     if (filter.extensionNumber) {
         sql += QStringLiteral(" AND IndiceDerivato=?");
@@ -58,15 +79,16 @@ int SelectLoggedCalls(CDbConnection& database, const LoggedCallFilter& filter, s
                                 : QStringLiteral(" AND DataInizio>? AND DataInizio<?");
         values << SqlDateText(*start) << SqlDateText(*end);
     }
-    sql += QStringLiteral(") ORDER BY DataInizio");
+    sql += QStringLiteral(") ORDER BY LogCalls.DataInizio");  // the column, not its text: the index serves the order
     if (const int result = database.OpenRecordset(sql, values); result != kNoError)
         return result;
     std::vector<LoggedCall> read;
     int total = 0;
+    const CallColumns columns = rows && !database.IsEof() ? CallColumns::Find(database) : CallColumns{};
     for (; !database.IsEof(); ++total) {
         if (rows) {
             LoggedCall call;
-            if (const int result = ReadCall(database, call); result != kNoError) {
+            if (const int result = ReadCall(database, columns, call); result != kNoError) {
                 database.CloseRecordset();
                 return result;
             }

@@ -121,9 +121,29 @@ bool CSortListCtrl::SetItemText(int row, int column, const QString& text)
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item || column < 0 || column >= columnCount())
         return false;
+    SetItemText(item, column, text);
+    return true;
+}
+
+QTreeWidgetItem* CSortListCtrl::NewItem(qint64 itemData) const
+{
+    auto item = new SortListItem;
+    item->setData(0, kItemDataRole, itemData);
+    SetItemText(item, 0, QString());
+    return item;
+}
+
+void CSortListCtrl::SetItemText(QTreeWidgetItem* item, int column, const QString& text) const
+{
+    if (!item || column < 0 || column >= columnCount())
+        return;
     item->setText(column, text);
     item->setTextAlignment(column, m_formats[static_cast<std::size_t>(column)] | Qt::AlignVCenter);
-    return true;
+}
+
+void CSortListCtrl::AppendItems(const QList<QTreeWidgetItem*>& items)
+{
+    insertTopLevelItems(topLevelItemCount(), items);
 }
 
 void CSortListCtrl::SetSortValue(int row, int column, const QVariant& value)

@@ -33,6 +33,11 @@ public:
     int InsertItem(int row, const QString& text, qint64 itemData = 0);
     bool SetItemText(int row, int column, const QString& text);
     void SetSortValue(int row, int column, const QVariant& value);
+    // Rows made whole before they join the list: a detached row's cells are set without a notice to the
+    // view each, and AppendItems adds them after the last row in one insertion (the list owns them then).
+    QTreeWidgetItem* NewItem(qint64 itemData = 0) const;
+    void SetItemText(QTreeWidgetItem* item, int column, const QString& text) const;
+    void AppendItems(const QList<QTreeWidgetItem*>& items);
     QString ItemText(int row, int column) const;
     qint64 ItemData(int row) const;
     int ItemCount() const { return topLevelItemCount(); }

@@ -168,6 +168,21 @@ TEST_P(ViewComputeTest, ZeroPulsesCostNothingInTheHistoryAndStayOutOfTheAccount)
     SaveScreenshot(*view, QStringLiteral("rating_account"));
 }
 
+// Every call shows its start with its time, the one at midnight too (a date alone there read as a day's
+// summary), in both modes.
+TEST_P(ViewComputeTest, EveryCallShowsItsTimeMidnightToo)
+{
+    Store(kPulsePbx, 2, 0, 2, QStringLiteral("0612345678"));
+    Store(kPulsePbx, 2, 61, 2, QStringLiteral("0612345679"));
+    for (const std::uint8_t mode : {kHistoryMode, kAccountMode}) {
+        Show(mode, kPulsePbx, 2);
+        Run(CValuxaView::kComputeCommand);
+        ASSERT_GE(view->List()->RowCount(), 2) << int(mode);
+        EXPECT_EQ(Row(0)[0], QStringLiteral("03/12/2026 00:00:00")) << int(mode);
+        EXPECT_EQ(Row(1)[0], QStringLiteral("03/12/2026 01:01:00")) << int(mode);
+    }
+}
+
 TEST_P(ViewComputeTest, HiddenDigitsByLength)
 {
     Store(kPulsePbx, 0, 1, 1, QStringLiteral("061234567890"));

@@ -201,7 +201,7 @@ void CValuxaView::ComputeCallList()
         if (account && (call.pulses == 0.0 || call.billed != 0))
             continue;
         const CallRating rating = RateLoggedCall(call, configuration, rules, tariffs, m_configuration.variations);
-        QStringList row{FormatOleDate(call.start, QLocale()), DurationText(call, durations)};
+        QStringList row{FormatOleDateAndTime(call.start, QLocale()), DurationText(call, durations)};
         if (!durations)
             row << QString::asprintf("%0.0f", call.pulses);
         if (!account && (options & kShowSecondColumnOption))

@@ -31,55 +31,61 @@ int ReadHeader(CSqlDatabase& database, int pbx, PbxInitialization& initializatio
     return result;
 }
 
-// Every object of one PBX, object by object, into freshly allocated tables; the unread counts are
-// asked for with the combined index (`firstExtensions` objects ahead of this PBX's).
+// Every object of one PBX into freshly allocated tables, each table of the engine in one statement; the
+// unread counts are asked for with the combined index (`firstExtensions` objects ahead of this PBX's).
 int ReadObjects(CSqlDatabase& database, int pbx, const PbxObjectCounts& counts, const StationMessages& station,
                 int firstExtensions, PbxStateTables& tables)
 {
     tables.Allocate(counts);
-    QByteArray record;
+    std::vector<QByteArray> records;
+    std::vector<QByteArray> more;
+    if (int result = database.ReadDerivedStatusesAndWakeUps(pbx, counts.extensions, records, more); result != kNoError)
+        return result;
     for (int i = 0; i < counts.extensions; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (int result = database.ReadDerivedStatus(pbx, i, record); result != kNoError)
-            return result;
-        tables.extensionStatus[at] = ExtensionEntry::FromRecord(record);
-        if (int result = database.ReadWakeUp(pbx, i, record); result != kNoError)
-            return result;
-        tables.extensionWakeUp[at] = PbxStateTables::FixedRecord<PbxStateTables::kWakeUpSize>(record);
-        if (int result = database.ReadDerivedProgrammation(pbx, i, record); result != kNoError)
-            return result;
-        tables.extensionProgramming[at] = PbxStateTables::FixedRecord<PbxStateTables::kExtensionProgrammingSize>(record);
-        int unread = 0;
-        if (int result = database.CountUnreadMessagesFor(station, firstExtensions + i, unread); result != kNoError)
-            return result;
-        tables.extensionUnread[at] = static_cast<std::uint8_t>(std::clamp(unread, 0, 255));
+        tables.extensionStatus[at] = ExtensionEntry::FromRecord(records[at]);
+        tables.extensionWakeUp[at] = PbxStateTables::FixedRecord<PbxStateTables::kWakeUpSize>(more[at]);
     }
+    if (int result = database.ReadDerivedProgrammations(pbx, counts.extensions, records); result != kNoError)
+        return result;
+    for (int i = 0; i < counts.extensions; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        tables.extensionProgramming[at] =
+            PbxStateTables::FixedRecord<PbxStateTables::kExtensionProgrammingSize>(records[at]);
+    }
+    std::vector<int> unread(static_cast<std::size_t>(counts.extensions), 0);
+    if (int result = database.CountUnreadMessagesForEach(station, firstExtensions, unread); result != kNoError)
+        return result;
+    for (std::size_t at = 0; at < unread.size(); ++at)
+        tables.extensionUnread[at] = static_cast<std::uint8_t>(std::clamp(unread[at], 0, 255));
+
+    if (int result = database.ReadLineStatuses(pbx, counts.lines, records); result != kNoError)
+        return result;
+    if (int result = database.ReadLineProgrammations(pbx, counts.lines, more); result != kNoError)
+        return result;
     for (int i = 0; i < counts.lines; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (int result = database.ReadLineStatus(pbx, i, record); result != kNoError)
-            return result;
-        tables.lineStatus[at] = LineEntry::FromRecord(record);
-        if (int result = database.ReadLineProgrammation(pbx, i, record); result != kNoError)
-            return result;
-        tables.lineProgramming[at] = PbxStateTables::FixedRecord<PbxStateTables::kLineProgrammingSize>(record);
+        tables.lineStatus[at] = LineEntry::FromRecord(records[at]);
+        tables.lineProgramming[at] = PbxStateTables::FixedRecord<PbxStateTables::kLineProgrammingSize>(more[at]);
     }
+    if (int result = database.ReadEntryPhoneStatuses(pbx, counts.entryPhones, records); result != kNoError)
+        return result;
+    if (int result = database.ReadEntryPhoneProgrammations(pbx, counts.entryPhones, more); result != kNoError)
+        return result;
     for (int i = 0; i < counts.entryPhones; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (int result = database.ReadEntryPhoneStatus(pbx, i, record); result != kNoError)
-            return result;
-        tables.entryPhoneStatus[at] = EntryPhoneEntry::FromRecord(record);
-        if (int result = database.ReadEntryPhoneProgrammation(pbx, i, record); result != kNoError)
-            return result;
-        tables.entryPhoneProgramming[at] = PbxStateTables::FixedRecord<PbxStateTables::kEntryPhoneProgrammingSize>(record);
+        tables.entryPhoneStatus[at] = EntryPhoneEntry::FromRecord(records[at]);
+        tables.entryPhoneProgramming[at] =
+            PbxStateTables::FixedRecord<PbxStateTables::kEntryPhoneProgrammingSize>(more[at]);
     }
+    if (int result = database.ReadRelayStatuses(pbx, counts.relays, records); result != kNoError)
+        return result;
+    if (int result = database.ReadRelayProgrammations(pbx, counts.relays, more); result != kNoError)
+        return result;
     for (int i = 0; i < counts.relays; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (int result = database.ReadRelayStatus(pbx, i, record); result != kNoError)
-            return result;
-        tables.relayStatus[at] = record.isEmpty() ? 0 : static_cast<std::uint8_t>(record[0]);
-        if (int result = database.ReadRelayProgrammation(pbx, i, record); result != kNoError)
-            return result;
-        tables.relayProgramming[at] = PbxStateTables::FixedRecord<PbxStateTables::kRelayProgrammingSize>(record);
+        tables.relayStatus[at] = records[at].isEmpty() ? 0 : static_cast<std::uint8_t>(records[at][0]);
+        tables.relayProgramming[at] = PbxStateTables::FixedRecord<PbxStateTables::kRelayProgrammingSize>(more[at]);
     }
     return kNoError;
 }

@@ -132,6 +132,61 @@ TEST_P(PbxStateLoad, WholeLoadWithVisibilityAndOwnCounters)
     EXPECT_EQ(state.ownExtensionStateText, "CH. ENTRANTE");  // WritePbx puts extension 1 in state 3
 }
 
+// The load reads each table whole; every entry is what the reader of that one object gives, wake-ups and
+// the unread counts of both PBXs included (messages from another sender, PBX or of read ones count none).
+TEST_P(PbxStateLoad, EveryEntryIsWhatItsOwnReadGives)
+{
+    auto database = StartConsoleDatabase();
+    WritePbx(*database, 0, 6, 3, 2, 2);
+    WritePbx(*database, 1, 4, 2, 1, 1);
+    ASSERT_EQ(database->UpdateWakeUp(0, Record(5, {{0, 2}, {1, 1}, {2, 7}, {3, 30}, {4, 15}})), kNoError);
+    ASSERT_EQ(database->UpdateWakeUp(1, Record(5, {{0, 3}, {1, 1}, {2, 0}, {3, 0}, {4, 0}})), kNoError);
+    constexpr int kOwn = 1;
+    struct Message {
+        int pbx, destinationPbx, source, destination;
+    };
+    const Message messages[] = {{3, 3, kOwn, 0}, {3, 3, kOwn, 4}, {3, 3, kOwn, 4}, {3, 3, 2, 4},
+                                {5, 3, kOwn, 4}, {3, 5, kOwn, 2}, {3, 5, kOwn, 2}, {3, 5, kOwn, 9}};
+    for (const Message& m : messages)
+        ASSERT_EQ(database->InsertMessage(m.pbx, m.destinationPbx, m.source, m.destination, QStringLiteral("x")), kNoError);
+
+    OperatorConsoleState state;
+    ASSERT_EQ(LoadPbxState(*database, state, 3, kOwn, 5), kNoError);
+    ASSERT_TRUE(state.hasSecondPbx);
+    const StationMessages station{3, kOwn, 6, 5, 4};
+    for (int pbx = 0; pbx < 2; ++pbx) {
+        const PbxObjectCounts counts = pbx == 0 ? PbxObjectCounts{6, 3, 2, 2} : PbxObjectCounts{4, 2, 1, 1};
+        const int first = pbx == 0 ? 0 : 6;
+        QByteArray record;
+        for (int i = 0; i < counts.extensions; ++i) {
+            const auto at = static_cast<std::size_t>(first + i);
+            ASSERT_EQ(database->ReadDerivedStatus(pbx, i, record), kNoError);
+            EXPECT_EQ(state.tables.extensionStatus[at].State(), ExtensionEntry::FromRecord(record).State()) << pbx << i;
+            ASSERT_EQ(database->ReadWakeUp(pbx, i, record), kNoError);
+            EXPECT_EQ(state.tables.extensionWakeUp[at], (PbxStateTables::FixedRecord<PbxStateTables::kWakeUpSize>(record)))
+                << pbx << i;
+            ASSERT_EQ(database->ReadDerivedProgrammation(pbx, i, record), kNoError);
+            EXPECT_EQ(state.tables.extensionProgramming[at],
+                      (PbxStateTables::FixedRecord<PbxStateTables::kExtensionProgrammingSize>(record)))
+                << pbx << i;
+            int unread = -1;
+            ASSERT_EQ(database->CountUnreadMessagesFor(station, first + i, unread), kNoError);
+            EXPECT_EQ(state.tables.extensionUnread[at], unread) << pbx << i;
+        }
+        const int firstLine = pbx == 0 ? 0 : 3;
+        for (int i = 0; i < counts.lines; ++i) {
+            ASSERT_EQ(database->ReadLineProgrammation(pbx, i, record), kNoError);
+            EXPECT_EQ(state.tables.lineProgramming[static_cast<std::size_t>(firstLine + i)],
+                      (PbxStateTables::FixedRecord<PbxStateTables::kLineProgrammingSize>(record)));
+        }
+    }
+    EXPECT_EQ(state.tables.extensionWakeUp[2][2], 7);
+    EXPECT_EQ(state.tables.extensionWakeUp[2][3], 30);
+    EXPECT_EQ(state.tables.extensionUnread[4], 2);  // from the own extension of this PBX only
+    EXPECT_EQ(state.tables.extensionUnread[0], 1);
+    EXPECT_EQ(state.tables.extensionUnread[8], 2);  // the second PBX's extension 2
+}
+
 INSTANTIATE_DB_TEST(PbxStateLoad);
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include "oledate.h"
 #include "recordinginfo.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QHash>
+#include <QList>
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+class QTreeWidgetItem;
 class CRecordingPlayer;
 class CRecordProgressDlg;
 class CSortListCtrl;
@@ -153,9 +156,11 @@ private:
     QString ExtensionText(const QString& indexText);
     QString ContactName(const QString& number);
     OleDate StoredDate(const QString& text) const;
-    int AddRow(Row row);
-    void SetCell(int position, int column, const QString& text);
-    void SetDateCell(int position, int column, const QString& stored, bool timeOnly = false);
+    OleDate StoredWallClock(const QString& text) const;  // the connection's own form; invalid for any other
+    // A refresh's rows are made whole before they join the list, all at once in FinishRows.
+    QTreeWidgetItem* AddRow(Row row);
+    void SetCell(QTreeWidgetItem* item, int column, const QString& text);
+    void SetDateCell(QTreeWidgetItem* item, int column, const QString& stored, bool timeOnly = false);
     void FinishRows();
 
     // Actions.
@@ -204,6 +209,9 @@ private:
     std::vector<Row> m_rows;
     QHash<QString, QString> m_contactNames;  // the names looked up in this refresh
     QString m_storedDateFormat;              // how the connection writes dates, in this refresh
+    QString m_storedDayFormat;               // its date part
+    mutable QHash<QString, QDate> m_storedDays;  // the day texts read in this refresh
+    QList<QTreeWidgetItem*> m_newItems;          // this refresh's rows, until they join the list
     int m_pbxIdentifier = 0;
 
     QDateTimeEdit* m_from;

@@ -125,7 +125,9 @@ bool CEventListDlg::Refresh()
     }
     bool done = false;
     m_contactNames.clear();
-    m_storedDateFormat = QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss");
+    m_storedDayFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    m_storedDateFormat = m_storedDayFormat + QStringLiteral(" HH:mm:ss");
+    m_storedDays.clear();
     switch (m_listType) {
     case kWakeUps: done = RefreshWakeUps(); break;
     case kCalls: done = RefreshCalls(); break;
@@ -141,6 +143,8 @@ bool CEventListDlg::Refresh()
 
 void CEventListDlg::FinishRows()
 {
+    m_list->AppendItems(m_newItems);
+    m_newItems.clear();
     // Each column as wide as its heading and the texts of the rows in view.
     const QFontMetrics metrics = m_list->header()->fontMetrics();
     for (int column = 0; column < m_list->columnCount(); ++column) {
@@ -154,7 +158,10 @@ void CEventListDlg::FinishRows()
 OleDate CEventListDlg::StoredDate(const QString& text) const
 {
     // The connection writes the locale's short date and "HH:mm:ss": that one form is read first, as the
-    // general reader tries several and a list has thousands of dates.
+    // general reader tries several and a list has thousands of dates. Its rows fall on few days: each day's
+    // text is read once a refresh, and the time digit by digit. The reading is the wall clock's, as stored.
+    if (const OleDate stored = StoredWallClock(text); stored.IsValid())
+        return stored;
     QDateTime value = QDateTime::fromString(text, m_storedDateFormat);
     if (!value.isValid())
         return ParseDisplayedOleDate(text, QLocale());
@@ -163,29 +170,58 @@ OleDate CEventListDlg::StoredDate(const QString& text) const
     return OleDate::FromDateTime(value);
 }
 
-int CEventListDlg::AddRow(Row row)
+OleDate CEventListDlg::StoredWallClock(const QString& text) const
+{
+    constexpr qsizetype kClock = 9;  // " HH:mm:ss"
+    const qsizetype space = text.size() - kClock;
+    if (space <= 0 || text.at(space) != u' ' || text.at(space + 3) != u':' || text.at(space + 6) != u':')
+        return OleDate::Invalid();
+    int parts[3] = {0, 0, 0};
+    for (int part = 0; part < 3; ++part)
+        for (qsizetype at = space + 1 + part * 3; at < space + 3 + part * 3; ++at) {
+            const char16_t digit = text.at(at).unicode();
+            if (digit < u'0' || digit > u'9')
+                return OleDate::Invalid();
+            parts[part] = parts[part] * 10 + (digit - u'0');
+        }
+    const QString dayText = text.left(space);
+    auto day = m_storedDays.constFind(dayText);
+    if (day == m_storedDays.constEnd()) {
+        QDate read = QDate::fromString(dayText, m_storedDayFormat);
+        if (read.isValid() && !m_storedDayFormat.contains(QStringLiteral("yyyy")) && read.year() < kTwoDigitYearPivot)
+            read = read.addYears(100);
+        day = m_storedDays.insert(dayText, read);
+    }
+    if (!day->isValid())
+        return OleDate::Invalid();
+    return OleDate(day->year(), day->month(), day->day(), parts[0], parts[1], parts[2]);
+}
+
+QTreeWidgetItem* CEventListDlg::AddRow(Row row)
 {
     const qint64 index = static_cast<qint64>(m_rows.size());
     m_rows.push_back(row);
-    return m_list->InsertItem(m_list->ItemCount(), QString(), index);
+    QTreeWidgetItem* item = m_list->NewItem(index);
+    m_newItems.append(item);
+    return item;
 }
 
-void CEventListDlg::SetCell(int position, int column, const QString& text)
+void CEventListDlg::SetCell(QTreeWidgetItem* item, int column, const QString& text)
 {
-    m_list->SetItemText(position, column, text);
+    m_list->SetItemText(item, column, text);
     // The whole text shows as a tip where the column is too narrow for it.
-    m_list->topLevelItem(position)->setToolTip(column, text);
+    item->setToolTip(column, text);
 }
 
-void CEventListDlg::SetDateCell(int position, int column, const QString& stored, bool timeOnly)
+void CEventListDlg::SetDateCell(QTreeWidgetItem* item, int column, const QString& stored, bool timeOnly)
 {
     const OleDate date = StoredDate(stored);
     if (!date.IsValid()) {
-        SetCell(position, column, stored);
+        SetCell(item, column, stored);
         return;
     }
-    SetCell(position, column, timeOnly ? date.Time().toString(QStringLiteral("HH:mm:ss")) : FormatOleDate(date, QLocale()));
-    m_list->SetSortValue(position, column, date.ToDateTime());
+    SetCell(item, column, timeOnly ? date.Time().toString(QStringLiteral("HH:mm:ss")) : FormatOleDate(date, QLocale()));
+    item->setData(column, CSortListCtrl::kSortRole, date.Value());
 }
 
 QString CEventListDlg::ExtensionText(const QString& indexText)
@@ -240,7 +276,7 @@ void CEventListDlg::ListActiveWakeUps()
         const auto& wakeUp = state.tables.extensionWakeUp[static_cast<std::size_t>(extension)];
         if (wakeUp[1] == 0)
             continue;
-        const int position = AddRow({static_cast<int>(m_rows.size()), -1, std::nullopt, extension, extension});
+        QTreeWidgetItem* const position = AddRow({static_cast<int>(m_rows.size()), -1, std::nullopt, extension, extension});
         SetCell(position, 0, m_context.ExtensionName(extension));
         SetCell(position, 1, QTime(wakeUp[2], wakeUp[3], wakeUp[4]).toString(QStringLiteral("HH:mm:ss")));
         SetCell(position, 2, LoadResString(wakeUp[1] == 2 ? kOnceString : kDailyString));
@@ -263,7 +299,7 @@ bool CEventListDlg::RefreshWakeUps()
     m_rows.clear();
     for (std::size_t at = 0; at < rows.entries.size(); ++at) {
         const QStringList& texts = rows.entries[at].texts;
-        const int position = AddRow({static_cast<int>(at), -1, std::nullopt, texts[0].toInt(), texts[0].toInt()});
+        QTreeWidgetItem* const position = AddRow({static_cast<int>(at), -1, std::nullopt, texts[0].toInt(), texts[0].toInt()});
         SetCell(position, 0, ExtensionText(texts[0]));
         SetDateCell(position, 1, texts[1]);
         SetCell(position, 2, NumberedString(kOutcomeStrings, texts[2]));
@@ -316,7 +352,7 @@ bool CEventListDlg::RefreshCalls()
             row.recording = MatchRecording(m_recordings, row.extension, line, StoredDate(texts[kCallStart]),
                                            StoredDate(texts[kCallEnd]));
         }
-        const int position = AddRow(row);
+        QTreeWidgetItem* const position = AddRow(row);
         SetCell(position, kCallExtension, ExtensionText(texts[kCallExtension]));
         SetDateCell(position, kCallStart, texts[kCallStart]);
         SetDateCell(position, kCallEnd, texts[kCallEnd]);
@@ -331,7 +367,7 @@ bool CEventListDlg::RefreshCalls()
         SetCell(position, kCallNumber, number);
         SetCell(position, kCallName, name);
         if (row.recording)
-            m_list->topLevelItem(position)->setIcon(0, recorded);
+            position->setIcon(0, recorded);
     }
     m_list->setUpdatesEnabled(true);
     return true;
@@ -351,7 +387,7 @@ bool CEventListDlg::RefreshAlarms()
         // IndiceOggetto, Ora, OraRisposta, Esito, IndiceDerivato, TipoAllarme.
         const QStringList& texts = rows.entries[at].texts;
         const int object = texts[0].toInt();
-        const int position = AddRow({static_cast<int>(at), -1, std::nullopt, object, object});
+        QTreeWidgetItem* const position = AddRow({static_cast<int>(at), -1, std::nullopt, object, object});
         SetCell(position, 0, ExtensionText(texts[0]));
         SetDateCell(position, 1, texts[1]);
         SetDateCell(position, 2, texts[2]);
@@ -395,7 +431,7 @@ bool CEventListDlg::RefreshMessages()
     for (std::size_t at = 0; at < rows.entries.size(); ++at) {
         // From, To, MessageDate, MessageText, IsRead.
         const QStringList& texts = rows.entries[at].texts;
-        const int position = AddRow({static_cast<int>(at), -1, std::nullopt, rows.entries[at].itemData, -1});
+        QTreeWidgetItem* const position = AddRow({static_cast<int>(at), -1, std::nullopt, rows.entries[at].itemData, -1});
         SetCell(position, 0, MessagePartyName(texts[0], m_context));
         SetCell(position, 1, MessagePartyName(texts[1], m_context));
         SetDateCell(position, 2, texts[2]);
@@ -431,7 +467,7 @@ bool CEventListDlg::RefreshNotes()
         // IndiceDerivato, DataNota, Link, Numero, Nota.
         const QStringList& texts = rows.entries[at].texts;
         const int link = texts[2].toInt();
-        const int position = AddRow({static_cast<int>(at), link, std::nullopt, rows.entries[at].itemData, texts[0].toInt()});
+        QTreeWidgetItem* const position = AddRow({static_cast<int>(at), link, std::nullopt, rows.entries[at].itemData, texts[0].toInt()});
         SetCell(position, 0, ExtensionText(texts[0]));
         SetDateCell(position, 1, texts[1]);
         SetCell(position, 2, LinkText(link));

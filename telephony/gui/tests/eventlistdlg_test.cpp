@@ -14,6 +14,7 @@
 #include "localftpserver.h"
 #include "logindlg.h"
 #include "noterecord.h"
+#include "oledatetext.h"
 #include "pbxdisplaynames.h"
 #include "pbxframebuilders.h"
 #include "pbxrecord.h"
@@ -37,6 +38,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -390,6 +392,43 @@ TEST_P(EventListTest, CallRowsTurnIntoNamesTextsAndFilteredNumbers)
         EXPECT_EQ(Column(*filtered, 8), f.numbers) << f.secondOption << " " << f.text.toStdString();
     }
     EXPECT_TRUE(m_errors.empty());
+}
+
+// The list reads back the dates the connection writes: each start shows its own day and time, and the
+// column sorts by the moment itself, across days and in either language.
+TEST_P(EventListTest, StartsShowTheirDayAndTimeAndSortByTheMoment)
+{
+    if (!Start())
+        return;
+    const std::vector<OleDate> starts{LastDayOfPreviousMonth(23, 30), LastDayOfPreviousMonth(23, 59),
+                                      FirstDayOfThisMonth(0, 1), FirstDayOfThisMonth(0, 0),
+                                      FirstDayOfThisMonth(9, 5), Today(0, 0).AddSeconds(-1)};
+    for (const OleDate& start : starts)
+        WriteCall(start, 30, kOther, 0, 0, 1, QStringLiteral("1001"));
+    std::vector<OleDate> sorted = starts;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    constexpr int kStartColumn = 1;
+    for (const int language : {kLanguageItalian, kLanguageEnglish}) {
+        SetLanguage(language);
+        auto dialog = Open(CEventListDlg::kCalls, CEventListDlg::kAllExtensions, 3, 0);
+        dialog->SetPeriod(LastDayOfPreviousMonth(0, 0), Today(23, 59, 59));
+        Show(*dialog);
+        ASSERT_TRUE(dialog->Refresh());
+        ASSERT_EQ(dialog->List().ItemCount(), static_cast<int>(sorted.size())) << language;
+        QStringList expected;
+        for (const OleDate& start : sorted)
+            expected << FormatOleDate(start, QLocale());
+        dialog->List().SortByColumn(kStartColumn);  // descending first
+        dialog->List().SortByColumn(kStartColumn);
+        EXPECT_EQ(Column(*dialog, kStartColumn), expected) << language;
+        for (int row = 0; row < dialog->List().ItemCount(); ++row) {
+            const QTreeWidgetItem* item = dialog->List().topLevelItem(row);
+            EXPECT_DOUBLE_EQ(item->data(kStartColumn, CSortListCtrl::kSortRole).toDouble(),
+                             sorted[static_cast<std::size_t>(row)].Value());
+        }
+    }
+    SetLanguage(kLanguageItalian);
 }
 
 TEST_P(EventListTest, WakeUpsAlarmsMessagesAndNotes)
