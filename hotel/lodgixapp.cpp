@@ -7,18 +7,15 @@
 #include "lodgixview.h"
 #include "mainframe.h"
 #include "operatorlogin.h"
-#include "registrykey.h"
+#include "startuppause.h"
 #include "splashdlg.h"
 #include "stringtable.h"
 #include "terminationmessage.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
-#include <cstdio>
 
 namespace lodgix {
 
@@ -26,15 +23,8 @@ namespace {
 
 constexpr unsigned kCheckingInstallation = 10007;  // "Verifica installazione in corso..."
 constexpr int kChangePasswordCommand = 32775;
-constexpr int kTerminationPollMs = 20;
-const QString kStartupGroup = QStringLiteral("Startup");
-const QString kSplashWaitName = QStringLiteral("SplashWaitMs");
 
-void Report(const QString& line)
-{
-    std::printf("Lodgix: %s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
+void Report(const QString& line) { ReportStartupLine("Lodgix", line); }
 
 }  // namespace
 
@@ -61,7 +51,7 @@ bool CLodgixApp::InitInstance()
     const QString checking = LoadResString(kCheckingInstallation);
     Report(QStringLiteral("progress: ") + checking);
     m_splash->SetProgressText(checking);
-    WaitMs(RegistryKey(kStartupGroup).ReadInt(kSplashWaitName, kSplashWaitMs));
+    PauseOnSplash(kSplashWaitMs, [this] { return Terminating(); });
     if (Terminating())
         return EndStartBySignal();
 
@@ -104,22 +94,6 @@ bool CLodgixApp::EndStartBySignal()
     Report(QStringLiteral("ended by a termination signal during start-up"));
     m_exitCode = 0;
     return false;
-}
-
-void CLodgixApp::WaitMs(int ms) const
-{
-    if (ms <= 0)
-        return;
-    // The window thread keeps serving while it waits: a termination signal ends the wait.
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (Terminating())
-            loop.quit();
-    });
-    poll.start(kTerminationPollMs);
-    loop.exec();
 }
 
 void CLodgixApp::CreateFrame()

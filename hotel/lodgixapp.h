@@ -41,7 +41,6 @@ public:
 private:
     bool Terminating() const { return m_messages.TerminationRequested(); }
     bool EndStartBySignal();
-    void WaitMs(int ms) const;
     void CreateFrame();
     void ShowAbout();
     void CentreOnScreen();

@@ -19,7 +19,7 @@
 #include "extensionlabel.h"
 #include "ratinglabels.h"
 #include "ratingrequest.h"
-#include "registrykey.h"
+#include "startuppause.h"
 #include "rulecard.h"
 #include "splashdlg.h"
 #include "stringtable.h"
@@ -29,9 +29,7 @@
 #include "valuxaview.h"
 
 #include <QApplication>
-#include <QThread>
 
-#include <cstdio>
 
 namespace {
 
@@ -42,18 +40,9 @@ constexpr unsigned kConnectingString = 10005;
 constexpr unsigned kFirstErrorString = 15000;
 
 // The splash stays this long before the start goes on; Registry.ini [Startup] may shorten it (tests).
-const QString kStartupGroup = QStringLiteral("Startup");
-const QString kSplashWaitName = QStringLiteral("SplashWaitMs");
 constexpr int kSplashWaitMs = 1000;
-constexpr int kLongestWaitMs = 60000;
 
-// The program tells how its start went on its standard output, each line beginning "Tarivo: ", so that
-// whoever started it (a terminal, a script, a test) can follow it without a window.
-void Report(const QString& line)
-{
-    std::printf("Tarivo: %s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
+void Report(const QString& line) { ReportStartupLine("Tarivo", line); }
 
 QString OwnPath()
 {
@@ -87,10 +76,7 @@ bool CValuxaApp::InitInstance()
     m_splash = std::make_unique<CSplashDlg>();
     m_splash->show();
     SetSplashText(kCheckingInstallationString);
-    const int waitMs = std::clamp(RegistryKey(kStartupGroup).ReadInt(kSplashWaitName, kSplashWaitMs), 0, kLongestWaitMs);
-    if (waitMs > 0)
-        QThread::msleep(static_cast<unsigned long>(waitMs));
-    QCoreApplication::processEvents();  // a termination that came meanwhile
+    PauseOnSplash(kSplashWaitMs, [this] { return m_frameMessages.TerminationRequested(); });
     if (m_frameMessages.TerminationRequested())
         return Stop();
 

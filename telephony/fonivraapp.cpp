@@ -18,6 +18,7 @@
 #include "picturechoosers.h"
 #include "recorderftpclient.h"
 #include "registrykey.h"
+#include "startuppause.h"
 #include "splashdlg.h"
 #include "statustexts.h"
 #include "stringtable.h"
@@ -25,10 +26,7 @@
 #include "udpeventlistener.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
-#include <cstdio>
 
 namespace {
 
@@ -51,15 +49,10 @@ constexpr std::uint8_t kServerNotResolved = 138;  // no text of its own
 
 constexpr std::int64_t kIconDoubleClick = 515;
 constexpr int kAllOne = 1;
-const QString kStartupGroup = QStringLiteral("Startup");
 const QString kTelephonyGroup = QStringLiteral("Telephony");
 const QString kCityCodeName = QStringLiteral("CityCode");
 
-void Report(const QString& line)
-{
-    std::printf("Fonivra: %s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
+void Report(const QString& line) { ReportStartupLine("Fonivra", line); }
 
 }  // namespace
 
@@ -86,7 +79,7 @@ bool CFonivraApp::InitInstance()
     m_splash = std::make_unique<CSplashDlg>();
     m_splash->show();
     Progress(kCheckingInstallation);
-    WaitMs(RegistryKey(kStartupGroup).ReadInt(kSplashWaitName, kSplashWaitMs));
+    PauseOnSplash(kSplashWaitMs, [this] { return Terminating(); });
     if (Terminating())
         return EndStartBySignal();
 
@@ -185,22 +178,6 @@ void CFonivraApp::Progress(unsigned stringId)
     Report(QStringLiteral("progress: ") + text);
     if (m_splash)
         m_splash->SetProgressText(text);
-}
-
-void CFonivraApp::WaitMs(int ms) const
-{
-    if (ms <= 0)
-        return;
-    // The window thread keeps serving while it waits: a termination signal ends the wait.
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (Terminating())
-            loop.quit();
-    });
-    poll.start(20);
-    loop.exec();
 }
 
 void CFonivraApp::LoadSettingsFiles()

@@ -57,7 +57,6 @@ private:
     bool EndStartBySignal();
     bool Terminating() const { return m_messages.TerminationRequested(); }
     void Progress(unsigned stringId);
-    void WaitMs(int ms) const;
     void LoadSettingsFiles();
     int ConnectDatabase();
     int CreateEngineClient();
