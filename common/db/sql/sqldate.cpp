@@ -13,8 +13,9 @@ OleDate FromWallClock(const QDate& date, const QTime& time)
 
 // The stored form "YYYY-MM-DD HH:MM:SS" (or with a 'T'), read digit by digit: the date columns of every
 // row of a list go through here, and the general parse costs several times the row's own read. Any other
-// text is left to the general parse (false).
-bool ParseCanonical(const QString& text, QDate& date, QTime& time)
+// text is left to the general parse (false). The date is made from its parts at once, as FromWallClock would
+// make it, without a QDate taken apart again.
+bool ParseCanonical(const QString& text, OleDate& date)
 {
     constexpr qsizetype kLength = 19;
     if (text.size() != kLength)
@@ -35,8 +36,7 @@ bool ParseCanonical(const QString& text, QDate& date, QTime& time)
         !digits(0, 4, year) || !digits(5, 2, month) || !digits(8, 2, day) || !digits(11, 2, hour) ||
         !digits(14, 2, minute) || !digits(17, 2, second))
         return false;
-    date = QDate(year, month, day);
-    time = QTime(hour, minute, second);
+    date = OleDate(year, month, day, hour, minute, second);
     return true;
 }
 
@@ -68,10 +68,8 @@ OleDate DateFromStored(const QVariant& value)
     case QMetaType::QDate:
         return FromWallClock(value.toDate(), QTime(0, 0));
     case QMetaType::QString: {
-        QDate day;
-        QTime time;
-        if (ParseCanonical(value.toString(), day, time))
-            return FromWallClock(day, time);
+        if (OleDate date; ParseCanonical(value.toString(), date))
+            return date;
         const QString text = value.toString().trimmed();
         // ISO with a blank or a 'T' between date and time; a bare date is midnight.
         const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));

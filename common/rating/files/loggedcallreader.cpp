@@ -28,7 +28,8 @@ struct CallColumns {
     }
 };
 
-int ReadCall(const CDbConnection& database, const CallColumns& columns, LoggedCall& call)
+// The extension is read from its column, or is the one the statement asked for (columns.extension -1).
+int ReadCall(const CDbConnection& database, const CallColumns& columns, int askedExtension, LoggedCall& call)
 {
     double number = 0;
     int result = database.GetFieldDateAt(columns.start, call.start);
@@ -42,6 +43,10 @@ int ReadCall(const CDbConnection& database, const CallColumns& columns, LoggedCa
         call.billed = static_cast<std::int32_t>(number);
     if (result == kNoError)
         result = database.GetFieldValueAt(columns.number, &call.dialledNumber, number);
+    if (columns.extension < 0) {
+        call.extension = static_cast<std::uint16_t>(askedExtension);
+        return result;
+    }
     if (result == kNoError && (result = database.GetFieldValueAt(columns.extension, nullptr, number)) == kNoError)
         call.extension = static_cast<std::uint16_t>(number);
     return result;
@@ -60,9 +65,10 @@ int SelectLoggedCalls(CDbConnection& database, const LoggedCallFilter& filter, s
         return kDbTableCheckFailed;
     // The columns a call needs, no others; the two dates as their stored text, which is read digit by digit
     // where a date-time value would be made and taken apart again on every row.
+    // The extension asked for is not read back from every row.
     QString sql = QStringLiteral("SELECT CAST(DataInizio AS text) AS DataInizio,CAST(Durata AS text) AS Durata,Scatti,"
-                                 "IndiceEsterna,Fatturato,NumeroChiamato,IndiceDerivato FROM LogCalls "
-                                 "WHERE (PbxIdentifier=?");
+                                 "IndiceEsterna,Fatturato,NumeroChiamato%1 FROM LogCalls WHERE (PbxIdentifier=?")
+                      .arg(filter.extensionNumber ? QString() : QStringLiteral(",IndiceDerivato"));
     QVariantList values{filter.pbx};
     if (filter.extensionNumber) {
         sql += QStringLiteral(" AND IndiceDerivato=?");
@@ -88,7 +94,8 @@ int SelectLoggedCalls(CDbConnection& database, const LoggedCallFilter& filter, s
     for (; !database.IsEof(); ++total) {
         if (rows) {
             LoggedCall call;
-            if (const int result = ReadCall(database, columns, call); result != kNoError) {
+            if (const int result = ReadCall(database, columns, filter.extensionNumber.value_or(0), call);
+                result != kNoError) {
                 database.CloseRecordset();
                 return result;
             }
