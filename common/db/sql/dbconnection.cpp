@@ -268,14 +268,28 @@ int CDbConnection::GetFieldValueAt(int index, QString* text, double& number) con
     if (value.isNull())
         return kNoError;
     switch (value.metaType().id()) {
+    // The drivers' usual types first, read as they are: a conversion through QMetaType costs more than the
+    // rest of a field's read.
+    case QMetaType::Int: {
+        const int stored = value.value<int>();
+        number = stored;
+        if (text)
+            *text = QString::number(stored);
+        return kNoError;
+    }
+    case QMetaType::LongLong: {
+        const qlonglong stored = value.value<qlonglong>();
+        number = static_cast<double>(stored);
+        if (text)
+            *text = QString::number(stored);
+        return kNoError;
+    }
     case QMetaType::Bool:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::ULong:
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Char:
     case QMetaType::SChar:
