@@ -14,6 +14,7 @@
 #include "installationdatabase.h"
 #include "installationsettings.h"
 #include "ratingconfigurationfile.h"
+#include "rowsink.h"
 #include "suitelocation.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,26 @@ std::vector<RoomRecord> DemoRooms()
     return rooms;
 }
 
+// The names of the hotel's client services.
+class ServiceNames : public RowSink {
+public:
+    void DeleteAll() override { names.clear(); }
+    void Append(const QStringList& texts, qint64) override { names << texts.value(0); }
+    QStringList names;
+};
+
+bool HasEveryService(CHotelDatabase& database)
+{
+    ServiceNames stored;
+    if (database.FillClientServiceList(stored) != CHotelDatabase::kFilled)
+        return false;
+    for (const DemoService& service : kServices) {
+        if (!stored.names.contains(QString::fromLatin1(service.name)))
+            return false;
+    }
+    return true;
+}
+
 bool WriteDefaultRatingWhenMissing()
 {
     const QString path = RatingConfigurationPath();
@@ -141,10 +162,13 @@ int main(int argc, char** argv)
         return Fail("the operator cannot be added", code);
     for (const DemoService& service : kServices) {
         int id = 0;
-        // A service of that name already there (a run cut short) is kept.
+        // A service of that name already there (a run cut short) is kept: the insert refuses it, and what
+        // counts is that every service is there afterwards.
         database.InsertClientService(QString::fromLatin1(service.name), Money::FromCents(service.cents),
                                      VatRate::FromHundredths(kVatHundredths), id);
     }
+    if (!HasEveryService(database))
+        return Fail("the services cannot be stored", kDbStatementFailed);
 
     HotelRecord hotel;
     hotel.name = kHotelName;

@@ -184,15 +184,20 @@ ListExportFormat ListExportFormatFor(bool csv, const QLocale& locale)
     return format;
 }
 
-bool WriteListExportFile(const QString& text, const QString& path)
+ListFileWrite WriteListFile(const QString& text, const QString& path)
 {
     const QByteArray bytes = text.toUtf8();
     // Unbuffered: a short write shows in write()'s count, where a buffer flushed by commit() may lose its
     // tail with commit() still reporting success.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    return file.write(bytes) == bytes.size() && file.commit();
+        return ListFileWrite::kNotCreated;
+    return file.write(bytes) == bytes.size() && file.commit() ? ListFileWrite::kWritten : ListFileWrite::kNotWritten;
+}
+
+bool WriteListExportFile(const QString& text, const QString& path)
+{
+    return WriteListFile(text, path) == ListFileWrite::kWritten;
 }
 
 bool ExportListToTextFile(const QAbstractItemModel& list, const QString& title, const QString& path, bool csv)

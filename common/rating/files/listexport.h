@@ -36,7 +36,11 @@ struct ListExportFormat {
 QString ListExportText(const QAbstractItemModel& list, const ListExportFormat& format);
 // The format of a tab file, or of a CSV file with the locale's list separator and decimal sign.
 ListExportFormat ListExportFormatFor(bool csv, const QLocale& locale = QLocale());
-// Writes the text as UTF-8, whole (temporary file, then rename); false when it cannot be.
+// Writes the text as UTF-8, whole (temporary file, then rename): whether it was written, or the file could not
+// be made, or it could not be written whole (the old file, if any, then stays as it was).
+enum class ListFileWrite { kWritten, kNotCreated, kNotWritten };
+ListFileWrite WriteListFile(const QString& text, const QString& path);
+// The same, true when written.
 bool WriteListExportFile(const QString& text, const QString& path);
 
 // Writes the list to `path` as UTF-8 text, tab-separated or, in CSV mode, separated by the locale's list

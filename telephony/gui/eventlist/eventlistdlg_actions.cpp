@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -254,14 +253,10 @@ void CEventListDlg::OnExport()
     ListExportFormat format = ListExportFormatFor(csv, QLocale());
     if (csv)
         format.kinds.assign(static_cast<std::size_t>(m_list->columnCount()), ListColumnKind::kText);
-    // A file that cannot be made and one that could not be written whole are told apart. Unbuffered, so
-    // that a short write shows in write()'s count: a buffer flushed by commit() may lose its tail unseen.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        Message(kOpenFailedString);
-        return;
+    // A file that cannot be made and one that could not be written whole are told apart.
+    switch (WriteListFile(ListExportText(*m_list->model(), format), path)) {
+    case ListFileWrite::kWritten: break;
+    case ListFileWrite::kNotCreated: Message(kOpenFailedString); break;
+    case ListFileWrite::kNotWritten: Message(kWriteFailedString); break;
     }
-    const QByteArray bytes = ListExportText(*m_list->model(), format).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        Message(kWriteFailedString);
 }

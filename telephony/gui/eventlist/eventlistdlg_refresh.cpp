@@ -276,10 +276,10 @@ void CEventListDlg::ListActiveWakeUps()
         const auto& wakeUp = state.tables.extensionWakeUp[static_cast<std::size_t>(extension)];
         if (wakeUp[1] == 0)
             continue;
-        QTreeWidgetItem* const position = AddRow({static_cast<int>(m_rows.size()), -1, std::nullopt, extension, extension});
-        SetCell(position, 0, m_context.ExtensionName(extension));
-        SetCell(position, 1, QTime(wakeUp[2], wakeUp[3], wakeUp[4]).toString(QStringLiteral("HH:mm:ss")));
-        SetCell(position, 2, LoadResString(wakeUp[1] == 2 ? kOnceString : kDailyString));
+        QTreeWidgetItem* const item = AddRow({static_cast<int>(m_rows.size()), -1, std::nullopt, extension, extension});
+        SetCell(item, 0, m_context.ExtensionName(extension));
+        SetCell(item, 1, QTime(wakeUp[2], wakeUp[3], wakeUp[4]).toString(QStringLiteral("HH:mm:ss")));
+        SetCell(item, 2, LoadResString(wakeUp[1] == 2 ? kOnceString : kDailyString));
     }
 }
 
@@ -299,10 +299,10 @@ bool CEventListDlg::RefreshWakeUps()
     m_rows.clear();
     for (std::size_t at = 0; at < rows.entries.size(); ++at) {
         const QStringList& texts = rows.entries[at].texts;
-        QTreeWidgetItem* const position = AddRow({static_cast<int>(at), -1, std::nullopt, texts[0].toInt(), texts[0].toInt()});
-        SetCell(position, 0, ExtensionText(texts[0]));
-        SetDateCell(position, 1, texts[1]);
-        SetCell(position, 2, NumberedString(kOutcomeStrings, texts[2]));
+        QTreeWidgetItem* const item = AddRow({static_cast<int>(at), -1, std::nullopt, texts[0].toInt(), texts[0].toInt()});
+        SetCell(item, 0, ExtensionText(texts[0]));
+        SetDateCell(item, 1, texts[1]);
+        SetCell(item, 2, NumberedString(kOutcomeStrings, texts[2]));
     }
     return true;
 }
@@ -352,22 +352,22 @@ bool CEventListDlg::RefreshCalls()
             row.recording = MatchRecording(m_recordings, row.extension, line, StoredDate(texts[kCallStart]),
                                            StoredDate(texts[kCallEnd]));
         }
-        QTreeWidgetItem* const position = AddRow(row);
-        SetCell(position, kCallExtension, ExtensionText(texts[kCallExtension]));
-        SetDateCell(position, kCallStart, texts[kCallStart]);
-        SetDateCell(position, kCallEnd, texts[kCallEnd]);
-        SetDateCell(position, kCallDuration, texts[kCallDuration], true);
-        SetCell(position, kCallLink, LinkText(link));
-        SetCell(position, kCallType, NumberedString(kCallTypeStrings, texts[kCallType]));
+        QTreeWidgetItem* const item = AddRow(row);
+        SetCell(item, kCallExtension, ExtensionText(texts[kCallExtension]));
+        SetDateCell(item, kCallStart, texts[kCallStart]);
+        SetDateCell(item, kCallEnd, texts[kCallEnd]);
+        SetDateCell(item, kCallDuration, texts[kCallDuration], true);
+        SetCell(item, kCallLink, LinkText(link));
+        SetCell(item, kCallType, NumberedString(kCallTypeStrings, texts[kCallType]));
         for (const int column : {kCallFrom, kCallTo}) {
             const int index = texts[column].toInt();
             const bool known = m_context.state && index < m_context.state->FirstCounts().extensions;
-            SetCell(position, column, known ? m_context.ExtensionName(index) : QString());
+            SetCell(item, column, known ? m_context.ExtensionName(index) : QString());
         }
-        SetCell(position, kCallNumber, number);
-        SetCell(position, kCallName, name);
+        SetCell(item, kCallNumber, number);
+        SetCell(item, kCallName, name);
         if (row.recording)
-            position->setIcon(0, recorded);
+            item->setIcon(0, recorded);
     }
     m_list->setUpdatesEnabled(true);
     return true;
@@ -387,13 +387,13 @@ bool CEventListDlg::RefreshAlarms()
         // IndiceOggetto, Ora, OraRisposta, Esito, IndiceDerivato, TipoAllarme.
         const QStringList& texts = rows.entries[at].texts;
         const int object = texts[0].toInt();
-        QTreeWidgetItem* const position = AddRow({static_cast<int>(at), -1, std::nullopt, object, object});
-        SetCell(position, 0, ExtensionText(texts[0]));
-        SetDateCell(position, 1, texts[1]);
-        SetDateCell(position, 2, texts[2]);
-        SetCell(position, 3, NumberedString(kOutcomeStrings, texts[3]));
-        SetCell(position, 4, ExtensionText(texts[4]));
-        SetCell(position, 5, m_database->GetAlarmLabel(m_pbxIdentifier, object));
+        QTreeWidgetItem* const item = AddRow({static_cast<int>(at), -1, std::nullopt, object, object});
+        SetCell(item, 0, ExtensionText(texts[0]));
+        SetDateCell(item, 1, texts[1]);
+        SetDateCell(item, 2, texts[2]);
+        SetCell(item, 3, NumberedString(kOutcomeStrings, texts[3]));
+        SetCell(item, 4, ExtensionText(texts[4]));
+        SetCell(item, 5, m_database->GetAlarmLabel(m_pbxIdentifier, object));
     }
     return true;
 }
@@ -431,12 +431,12 @@ bool CEventListDlg::RefreshMessages()
     for (std::size_t at = 0; at < rows.entries.size(); ++at) {
         // From, To, MessageDate, MessageText, IsRead.
         const QStringList& texts = rows.entries[at].texts;
-        QTreeWidgetItem* const position = AddRow({static_cast<int>(at), -1, std::nullopt, rows.entries[at].itemData, -1});
-        SetCell(position, 0, MessagePartyName(texts[0], m_context));
-        SetCell(position, 1, MessagePartyName(texts[1], m_context));
-        SetDateCell(position, 2, texts[2]);
-        SetCell(position, 3, texts[3]);
-        SetCell(position, 4, texts[4]);
+        QTreeWidgetItem* const item = AddRow({static_cast<int>(at), -1, std::nullopt, rows.entries[at].itemData, -1});
+        SetCell(item, 0, MessagePartyName(texts[0], m_context));
+        SetCell(item, 1, MessagePartyName(texts[1], m_context));
+        SetDateCell(item, 2, texts[2]);
+        SetCell(item, 3, texts[3]);
+        SetCell(item, 4, texts[4]);
     }
     return true;
 }
@@ -467,13 +467,13 @@ bool CEventListDlg::RefreshNotes()
         // IndiceDerivato, DataNota, Link, Numero, Nota.
         const QStringList& texts = rows.entries[at].texts;
         const int link = texts[2].toInt();
-        QTreeWidgetItem* const position = AddRow({static_cast<int>(at), link, std::nullopt, rows.entries[at].itemData, texts[0].toInt()});
-        SetCell(position, 0, ExtensionText(texts[0]));
-        SetDateCell(position, 1, texts[1]);
-        SetCell(position, 2, LinkText(link));
-        SetCell(position, 3, texts[3]);
-        SetCell(position, 4, (link >> 8) == kLinkLine ? ContactName(texts[3]).toUpper() : QString());
-        SetCell(position, 5, texts[4]);
+        QTreeWidgetItem* const item = AddRow({static_cast<int>(at), link, std::nullopt, rows.entries[at].itemData, texts[0].toInt()});
+        SetCell(item, 0, ExtensionText(texts[0]));
+        SetDateCell(item, 1, texts[1]);
+        SetCell(item, 2, LinkText(link));
+        SetCell(item, 3, texts[3]);
+        SetCell(item, 4, (link >> 8) == kLinkLine ? ContactName(texts[3]).toUpper() : QString());
+        SetCell(item, 5, texts[4]);
     }
     return true;
 }
