@@ -1,6 +1,7 @@
 #include "documentfiles.h"
 
 #include "documentfilesystem.h"
+#include "sharedfilemode.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -77,27 +78,6 @@ int NextNumber(const QString& folder, const QString& prefix, int fixedDigits)
 QString Prefix(DocumentKind kind)
 {
     return QLatin1String(kind == DocumentKind::kReceipt ? kReceiptPrefix : kInvoicePrefix);
-}
-
-// The mode of a file created in the data folder as every other file there: 0666 less the umask, which is
-// read from the kernel's account of this process rather than set and set back under other threads.
-mode_t SharedFileMode()
-{
-    constexpr mode_t kReadWriteForAll = 0666;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-            if (!line.startsWith("Umask:"))
-                continue;
-            bool octal = false;
-            const uint mask = line.mid(6).trimmed().toUInt(&octal, 8);
-            if (octal)
-                return kReadWriteForAll & ~static_cast<mode_t>(mask);
-        }
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return kReadWriteForAll & ~mask;
 }
 
 enum class Claim { kClaimed, kTaken, kRefused, kFailed };
