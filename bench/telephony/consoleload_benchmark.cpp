@@ -118,5 +118,6 @@ void LoadPbxPostgres(benchmark::State& state) { LoadPbx(state, DbBackend::kPostg
 
 }  // namespace
 
-BENCHMARK(LoadPbxSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LoadPbxPostgres)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A load takes 2-3 ms: 200 of them keep one late answer of the server from moving the ratio.
+BENCHMARK(LoadPbxSqlite)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(LoadPbxPostgres)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -268,8 +268,14 @@ private:
     };
     ObjectColumns FindObjectColumns(ColumnRun columns, qsizetype headerBytes, qsizetype endByte,
                                     qsizetype textOffset) const;
+    bool IsFieldEmptyAt(int position) const;
     int FillObjectRecord(const ObjectColumns& columns, QByteArray& record, qsizetype headerBytes, qsizetype textOffset);
-    int FillWakeUp(QByteArray& record);
+    struct WakeUpColumns {
+        int enabled = -1;  // SvegliaAbilita
+        int time = -1;     // OraSveglia
+    };
+    WakeUpColumns FindWakeUpColumns() const;
+    int FillWakeUp(const WakeUpColumns& columns, QByteArray& record);
     int CountUnreadMessagesByDestination(int pbxIdentifier, int destinationPbxIdentifier, int source,
                                          QHash<int, int>& counts);
     int ReplaceObjectRow(EngineTable table, int pbx, ColumnRun columns, const QVariantList& values, bool wholeTable);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace PbxRecord;
 
@@ -36,6 +37,16 @@ void StartObjectRecord(QByteArray& record, int index, qsizetype size, qsizetype 
     }
 }
 
+// A number kept as one byte: floored, low byte kept. The columns hold whole numbers, so the floor is
+// done here rather than by a call per column.
+quint8 FlooredLowByte(double number)
+{
+    auto whole = static_cast<qint64>(number);
+    if (static_cast<double>(whole) > number)
+        --whole;
+    return static_cast<quint8>(whole & 0xFF);
+}
+
 }  // namespace
 
 // Selects the row (IndiceOggetto = index, or the table's one row) and copies the numeric columns of the
@@ -54,10 +65,10 @@ int CSqlDatabase::ReadRecordColumns(const QString& table, int index, ColumnRun c
         const auto column = static_cast<std::size_t>(firstColumn + offset - firstByte);
         if (column >= columns.size())
             break;
-        quint8 value = 0;
-        if (FieldByte(QString::fromLatin1(columns[column].name), value) != kNoError)
+        double number = 0;
+        if (GetFieldNumberAt(FieldPosition(QString::fromLatin1(columns[column].name)), number) != kNoError)
             return kDbTableCheckFailed;
-        record[offset] = static_cast<char>(value);
+        record[offset] = static_cast<char>(FlooredLowByte(number));
     }
     return kNoError;
 }
@@ -84,12 +95,12 @@ CSqlDatabase::ObjectColumns CSqlDatabase::FindObjectColumns(ColumnRun columns, q
 int CSqlDatabase::FillObjectRecord(const ObjectColumns& columns, QByteArray& record, qsizetype headerBytes,
                                    qsizetype textOffset)
 {
-    qsizetype offset = headerBytes;
+    char* byte = record.data() + headerBytes;
     for (const int position : columns.numbers) {
         double number = 0;
-        if (GetFieldValueAt(position, nullptr, number) != kNoError)
+        if (GetFieldNumberAt(position, number) != kNoError)
             return kDbTableCheckFailed;
-        record[offset++] = static_cast<char>(static_cast<qint64>(std::floor(number)) & 0xFF);
+        *byte++ = static_cast<char>(FlooredLowByte(number));
     }
     if (textOffset >= 0) {
         QString text;
@@ -99,6 +110,13 @@ int CSqlDatabase::FillObjectRecord(const ObjectColumns& columns, QByteArray& rec
         WriteAnsiField(record, textOffset, kTextFieldWidth, text);
     }
     return kNoError;
+}
+
+bool CSqlDatabase::IsFieldEmptyAt(int position) const
+{
+    QString text;
+    double number = 0;
+    return GetFieldValueAt(position, &text, number) != kNoError || text.isEmpty();
 }
 
 int CSqlDatabase::ReadObjectRecord(EngineTable table, int pbx, int index, QByteArray& record, qsizetype size,
@@ -137,14 +155,14 @@ int CSqlDatabase::ReadObjectRecords(EngineTable table, int pbx, int count, std::
     std::vector<bool> filled(records.size(), false);
     int result = kNoError;
     for (; result == kNoError && !IsEof(); MoveNext()) {
-        QString text;
         double index = 0;
-        if (GetFieldValueAt(indexColumn, &text, index) != kNoError) {
+        if (GetFieldNumberAt(indexColumn, index) != kNoError) {
             result = kDbTableCheckFailed;
             break;
         }
-        // A row without an index, or of an object beyond the count, is no object's that is asked for.
-        if (text.isEmpty() || index < 0 || index >= count || index != std::floor(index))
+        // A row without an index (NULL or an empty text, which read as 0), or of an object beyond the count,
+        // is no object's that is asked for.
+        if (index < 0 || index >= count || index != std::floor(index) || (index == 0 && IsFieldEmptyAt(indexColumn)))
             continue;
         const auto at = static_cast<std::size_t>(index);
         if (filled[at])
@@ -251,23 +269,25 @@ int CSqlDatabase::ReadWakeUp(int pbx, int index, QByteArray& record)
                       {index}) != kNoError ||
         IsEof())
         return kDbTableCheckFailed;
-    const int result = FillWakeUp(record);
+    const int result = FillWakeUp(FindWakeUpColumns(), record);
     CloseRecordset();
     return result;
 }
 
-// The wake-up record of the current row (its index byte and cleared size set by the caller).
-int CSqlDatabase::FillWakeUp(QByteArray& record)
+CSqlDatabase::WakeUpColumns CSqlDatabase::FindWakeUpColumns() const
 {
-    quint8 enabled = 0;
+    return {FieldPosition(QStringLiteral("SvegliaAbilita")), FieldPosition(QStringLiteral("OraSveglia"))};
+}
+
+// The wake-up record of the current row (its index byte and cleared size set by the caller).
+int CSqlDatabase::FillWakeUp(const WakeUpColumns& columns, QByteArray& record)
+{
+    double enabled = 0;
     OleDate time;
     // The time is read as stored, never parsed from locale text; a row without one reads as 00:00:00.
-    int result = FieldByte(QStringLiteral("SvegliaAbilita"), enabled);
-    if (result == kNoError && GetFieldDate(QStringLiteral("OraSveglia"), time) != kNoError)
-        result = kDbTableCheckFailed;
-    if (result != kNoError)
-        return result;
-    record[1] = static_cast<char>(enabled);
+    if (GetFieldNumberAt(columns.enabled, enabled) != kNoError || GetFieldDateAt(columns.time, time) != kNoError)
+        return kDbTableCheckFailed;
+    record[1] = static_cast<char>(FlooredLowByte(enabled));
     if (time.IsValid()) {
         record[2] = static_cast<char>(time.Hour());
         record[3] = static_cast<char>(time.Minute());
@@ -322,11 +342,14 @@ int CSqlDatabase::ReadDerivedStatusesAndWakeUps(int pbx, int count, std::vector<
                                                 std::vector<QByteArray>& wakeUps)
 {
     wakeUps.assign(static_cast<std::size_t>(std::max(count, 0)), QByteArray());
+    std::optional<WakeUpColumns> columns;  // found at the first row, as the rows' own columns are
     return ReadObjectRecords(EngineTable::kDerivedStatus, pbx, count, statuses, kExtensionStatusSize, 2,
                              kObjectExtension, kExtensionStatusDigits, kExtensionStatusDigits, [&](int index) {
+                                 if (!columns)
+                                     columns = FindWakeUpColumns();
                                  QByteArray& wakeUp = wakeUps[static_cast<std::size_t>(index)];
                                  Prepare(wakeUp, kWakeUpSize);
                                  wakeUp[0] = static_cast<char>(index);
-                                 return FillWakeUp(wakeUp);
+                                 return FillWakeUp(*columns, wakeUp);
                              });
 }

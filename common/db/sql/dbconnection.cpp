@@ -262,7 +262,7 @@ int CDbConnection::GetFieldValueAt(int index, QString* text, double& number) con
     if (text)
         text->clear();
     number = 0;
-    if (index < 0 || !m_query || m_eof || index >= m_record.count())
+    if (!IsColumnOfCurrentRow(index))
         return kDbStatementFailed;
     const QVariant value = m_query->value(index);
     if (value.isNull())
@@ -327,6 +327,36 @@ int CDbConnection::GetFieldValueAt(int index, QString* text, double& number) con
     return kNoError;
 }
 
+int CDbConnection::GetFieldNumberAt(int index, double& number) const
+{
+    number = 0;
+    if (!IsColumnOfCurrentRow(index))
+        return kDbStatementFailed;
+    const QVariant value = m_query->value(index);
+    // The drivers give a NULL of a number column as that type's default value, 0, which is what NULL reads
+    // as: no separate test for NULL is needed for these.
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        number = *static_cast<const int*>(value.constData());
+        return kNoError;
+    case QMetaType::LongLong:
+        number = static_cast<double>(*static_cast<const qlonglong*>(value.constData()));
+        return kNoError;
+    case QMetaType::Double:
+        number = *static_cast<const double*>(value.constData());
+        return kNoError;
+    default:
+        return GetFieldValueAt(index, nullptr, number);
+    }
+}
+
+// Asked per value by the readers of many rows: the column count is the size of the per-column cache, with no
+// call into the record.
+bool CDbConnection::IsColumnOfCurrentRow(int index) const
+{
+    return index >= 0 && m_query && !m_eof && static_cast<std::size_t>(index) < m_dateColumn.size();
+}
+
 bool CDbConnection::IsDateColumn(int index) const
 {
     signed char& known = m_dateColumn[static_cast<std::size_t>(index)];
@@ -358,7 +388,7 @@ int CDbConnection::GetFieldDate(const QString& field, OleDate& date) const
 int CDbConnection::GetFieldDateAt(int index, OleDate& date) const
 {
     date = OleDate::Invalid();
-    if (index < 0 || !m_query || m_eof || index >= m_record.count())
+    if (!IsColumnOfCurrentRow(index))
         return kDbStatementFailed;
     const QVariant value = m_query->value(index);
     if (value.isNull())

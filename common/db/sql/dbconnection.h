@@ -54,6 +54,9 @@ public:
     int GetFieldValueAt(int position, QString* text, double& number) const;
     // A numeric column's value alone (no text made); NULL and texts give 0. 0 or 44.
     int GetFieldNumber(const QString& field, double& number) const;
+    // The value GetFieldValueAt gives, without its text: the readers of whole tables of numbers take
+    // thousands of them per statement.
+    int GetFieldNumberAt(int position, double& number) const;
     // A date-time column as stored; NULL gives an invalid date. 0 or 44.
     int GetFieldDate(const QString& field, OleDate& date) const;
     int GetFieldDateAt(int position, OleDate& date) const;
@@ -72,6 +75,7 @@ private:
     int RunControl(const QString& sql);
     std::shared_ptr<QSqlQuery> PrepareStatement(const QString& sql);
     int FieldIndex(const QString& field) const;
+    bool IsColumnOfCurrentRow(int index) const;
     bool IsDateColumn(int index) const;
 
     DbParameters m_parameters;

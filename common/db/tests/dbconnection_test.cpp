@@ -7,6 +7,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class DbConnectionTest : public DbTest {
@@ -106,6 +109,50 @@ TEST_P(DbConnectionTest, FieldValuesByColumnType)
 
 // Rows of a list alternate between days (a start, an end, a duration counted from 30/12/1899): each text is
 // the locale's short date of its own day and its time, in the language in force when it is read.
+// The readers of whole tables take numbers without their texts; each must be the number the full read
+// gives, NULL of every type included (the drivers give a typed NULL, not an empty value).
+TEST_P(DbConnectionTest, ANumberReadWithoutItsTextIsTheNumberOfTheFullRead)
+{
+    const SqlDialect& dialect = Connection().Dialect();
+    ASSERT_EQ(Connection().OpenRecordset(
+                  QStringLiteral("CREATE TABLE Numbers (Small smallint, Whole integer, Real %1, Name %2, Moment %3)")
+                      .arg(dialect.ColumnType(QStringLiteral("float")),
+                           dialect.ColumnType(QStringLiteral("varchar(20)")),
+                           dialect.ColumnType(QStringLiteral("datetime")))),
+              kNoError)
+        << Connection().LastError().toStdString();
+    const OleDate moment(2024, 2, 29, 23, 5, 9);
+    ASSERT_EQ(Connection().OpenRecordset(QStringLiteral("INSERT INTO Numbers VALUES (?,?,?,?,?)"),
+                                         {-7, 70000, 2.75, QStringLiteral("abc"), SqlDateText(moment)}),
+              kNoError);
+    ASSERT_EQ(Connection().OpenRecordset(QStringLiteral("INSERT INTO Numbers (Small) VALUES (NULL)")), kNoError);
+    ASSERT_EQ(Connection().OpenRecordset(QStringLiteral("SELECT * FROM Numbers ORDER BY Whole")), kNoError);
+
+    std::vector<std::vector<double>> rows;
+    for (; !Connection().IsEof(); Connection().MoveNext()) {
+        std::vector<double> row;
+        for (int position = 0; position < 5; ++position) {
+            QString text;
+            double full = -1;
+            double alone = -1;
+            ASSERT_EQ(Connection().GetFieldValueAt(position, &text, full), kNoError);
+            ASSERT_EQ(Connection().GetFieldNumberAt(position, alone), kNoError);
+            EXPECT_EQ(alone, full) << "column " << position << " of row " << rows.size();
+            row.push_back(alone);
+        }
+        double beyond = -1;
+        EXPECT_EQ(Connection().GetFieldNumberAt(5, beyond), kDbStatementFailed);
+        EXPECT_EQ(beyond, 0);
+        rows.push_back(row);
+    }
+    // NULL sorts first on SQLite and last on PostgreSQL.
+    std::sort(rows.begin(), rows.end());
+    const std::vector<std::vector<double>> expected{{-7, 70000, 2.75, 0, moment.Value()}, {0, 0, 0, 0, 0}};
+    EXPECT_EQ(rows, expected);
+    double past = -1;
+    EXPECT_EQ(Connection().GetFieldNumberAt(0, past), kDbStatementFailed);
+}
+
 TEST_P(DbConnectionTest, DateTextsAreThoseOfTheirDayInTheLocaleInForce)
 {
     const OleDate moments[] = {OleDate(2024, 2, 29, 23, 5, 9), OleDate(1899, 12, 30, 0, 1, 35),

@@ -174,6 +174,60 @@ TEST_P(StorageTest, NumbersAreReadAsTheirLowByte)
     EXPECT_EQ(static_cast<quint8>(relay.at(0)), 255);
 }
 
+// The start-up reads a whole table in one statement: every object must get what its own read gives, whatever
+// else the table holds (a row without an index, a second row of an object, an object beyond the count, NULL,
+// numbers beyond a byte), and an object without a row fails the read.
+TEST_P(StorageTest, AWholeTableReadGivesEachObjectWhatItsOwnReadGives)
+{
+    for (const char* row : {"(NULL, 9)", "(0, 300)", "(1, -1)", "(1, 7)", "(2, NULL)", "(5, 3)"})
+        ASSERT_EQ(Database().OpenRecordset(
+                      QStringLiteral("INSERT INTO RelayStatus_PBX1 (IndiceOggetto, Stato) VALUES %1").arg(QLatin1String(row))),
+                  kNoError);
+    std::vector<QByteArray> relays;
+    ASSERT_EQ(Database().ReadRelayStatuses(kPbx, 3, relays), kNoError);
+    ASSERT_EQ(relays.size(), 3U);
+    for (int i = 0; i < 3; ++i) {
+        QByteArray own;
+        ASSERT_EQ(Database().ReadRelayStatus(kPbx, i, own), kNoError);
+        EXPECT_EQ(relays[static_cast<std::size_t>(i)], own) << "relay " << i;
+    }
+    EXPECT_EQ(relays[0], QByteArray("\x2C", 1));  // 300: its low byte
+    EXPECT_EQ(relays[1], QByteArray("\xFF", 1));  // -1, the first of the object's two rows
+    EXPECT_EQ(relays[2], QByteArray(1, '\0'));    // NULL
+    EXPECT_EQ(Database().ReadRelayStatuses(kPbx, 4, relays), kDbTableCheckFailed);  // relay 3 has no row
+
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(Database().SaveDerivedStatus(kPbx, QByteArray("\x01", 1) + static_cast<char>(i) + QByteArray("\x02\x01\x04\x00\x00", 5)),
+                  kNoError);
+        ASSERT_EQ(Database().SaveDerivedProgrammation(kPbx, Pattern(PbxRecord::kExtensionProgrammationSize, i)
+                                                                .replace(0, 2, QByteArray("\x01", 1) + static_cast<char>(i))),
+                  kNoError);
+    }
+    ASSERT_EQ(Database().UpdateWakeUp(kPbx, QByteArray("\x01\x01\x06\x1E\x09", 5)), kNoError);
+    ASSERT_EQ(Database().AppendDialledDigits(kPbx, 2, QStringLiteral("0612")), kNoError);
+    std::vector<QByteArray> statuses;
+    std::vector<QByteArray> wakeUps;
+    std::vector<QByteArray> programmings;
+    ASSERT_EQ(Database().ReadDerivedStatusesAndWakeUps(kPbx, 3, statuses, wakeUps), kNoError);
+    ASSERT_EQ(Database().ReadDerivedProgrammations(kPbx, 3, programmings), kNoError);
+    for (int i = 0; i < 3; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        QByteArray status;
+        QByteArray wakeUp;
+        QByteArray programming;
+        ASSERT_EQ(Database().ReadDerivedStatus(kPbx, i, status), kNoError);
+        EXPECT_EQ(statuses[at], status) << "extension " << i;
+        ASSERT_EQ(Database().ReadWakeUp(kPbx, i, wakeUp), kNoError);
+        EXPECT_EQ(wakeUps[at], wakeUp) << "extension " << i;
+        ASSERT_EQ(Database().ReadDerivedProgrammation(kPbx, i, programming), kNoError);
+        EXPECT_EQ(programmings[at], programming) << "extension " << i;
+    }
+    EXPECT_EQ(wakeUps[1], QByteArray("\x01\x01\x06\x1E\x09", 5));
+    EXPECT_EQ(ReadAnsiField(statuses[2], PbxRecord::kExtensionStatusDigits, PbxRecord::kTextFieldWidth),
+              QStringLiteral("0612"));
+    EXPECT_EQ(programmings[2].mid(2, 10), Pattern(PbxRecord::kExtensionProgrammationSize, 2).mid(2, 10));
+}
+
 TEST_P(StorageTest, EventsUpdateTheStateTables)
 {
     ASSERT_EQ(Database().SaveDerivedStatus(kPbx, QByteArray("\x01\x05\x02\x00\x00\x00\x00", 7)), kNoError);

@@ -35,11 +35,11 @@ int ReadCall(const CDbConnection& database, const CallColumns& columns, int aske
     int result = database.GetFieldDateAt(columns.start, call.start);
     if (result == kNoError)
         result = database.GetFieldDateAt(columns.duration, call.duration);
-    if (result == kNoError && (result = database.GetFieldValueAt(columns.pulses, nullptr, number)) == kNoError)
+    if (result == kNoError && (result = database.GetFieldNumberAt(columns.pulses, number)) == kNoError)
         call.pulses = number;
-    if (result == kNoError && (result = database.GetFieldValueAt(columns.line, nullptr, number)) == kNoError)
+    if (result == kNoError && (result = database.GetFieldNumberAt(columns.line, number)) == kNoError)
         call.externalLine = static_cast<std::uint8_t>(number);
-    if (result == kNoError && (result = database.GetFieldValueAt(columns.billed, nullptr, number)) == kNoError)
+    if (result == kNoError && (result = database.GetFieldNumberAt(columns.billed, number)) == kNoError)
         call.billed = static_cast<std::int32_t>(number);
     if (result == kNoError)
         result = database.GetFieldValueAt(columns.number, &call.dialledNumber, number);
@@ -47,7 +47,7 @@ int ReadCall(const CDbConnection& database, const CallColumns& columns, int aske
         call.extension = static_cast<std::uint16_t>(askedExtension);
         return result;
     }
-    if (result == kNoError && (result = database.GetFieldValueAt(columns.extension, nullptr, number)) == kNoError)
+    if (result == kNoError && (result = database.GetFieldNumberAt(columns.extension, number)) == kNoError)
         call.extension = static_cast<std::uint16_t>(number);
     return result;
 }
