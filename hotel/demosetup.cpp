@@ -172,8 +172,13 @@ int main(int argc, char** argv)
 
     HotelRecord hotel;
     hotel.name = kHotelName;
+    // A whole address: the desk's hotel panel and the receipts' heading show each part.
+    hotel.address = QStringLiteral("Via del Corso 1");
+    hotel.postCode = QStringLiteral("00186");
     hotel.city = kDemoAreaName;
+    hotel.province = QStringLiteral("RM");
     hotel.country = QStringLiteral("Italia");
+    hotel.phone1 = QStringLiteral("06 1234567");
     const std::vector<RoomRecord> rooms = DemoRooms();
     int hotelId = 0;
     if ((code = database.CreateHotel(hotel, rooms, hotelId)) != kNoError)
