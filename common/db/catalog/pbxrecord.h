@@ -42,6 +42,19 @@ inline constexpr qsizetype kRelayStatusSize = 1;
 // Text fields of the records: 50 characters and the NUL.
 inline constexpr qsizetype kTextFieldWidth = 51;
 
+// A stored number kept as one byte: floored, low byte kept. A value no 64-bit whole number holds (another
+// program's infinity in a float column) is kept as 0.
+inline quint8 FlooredLowByte(double number)
+{
+    constexpr double kLimit = 9.0e18;
+    if (!(number > -kLimit && number < kLimit))
+        return 0;
+    auto whole = static_cast<qint64>(number);
+    if (static_cast<double>(whole) > number)
+        --whole;  // the floor of a negative number with a fraction
+    return static_cast<quint8>(whole & 0xFF);
+}
+
 // Wake-up setting: extension index, enable, hour, minute, second.
 inline constexpr qsizetype kWakeUpSize = 5;
 

@@ -1,9 +1,8 @@
 #include "sqldatabase.h"
 
 #include "engineerrorcode.h"
+#include "pbxrecord.h"
 #include "sqlname.h"
-
-#include <cmath>
 
 CSqlDatabase::CSqlDatabase() : CSqlDatabase(DefaultDbParameters()) {}
 
@@ -172,8 +171,7 @@ int CSqlDatabase::FieldByte(const QString& field, quint8& value)
     double number = 0;
     if (GetFieldValue(field, text, number) != kNoError)
         return kDbTableCheckFailed;
-    // Numbers are kept as one byte: floored, low byte kept.
-    value = static_cast<quint8>(static_cast<qint64>(std::floor(number)) & 0xFF);
+    value = PbxRecord::FlooredLowByte(number);
     return kNoError;
 }
 

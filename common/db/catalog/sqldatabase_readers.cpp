@@ -37,16 +37,6 @@ void StartObjectRecord(QByteArray& record, int index, qsizetype size, qsizetype 
     }
 }
 
-// A number kept as one byte: floored, low byte kept. The columns hold whole numbers, so the floor is
-// done here rather than by a call per column.
-quint8 FlooredLowByte(double number)
-{
-    auto whole = static_cast<qint64>(number);
-    if (static_cast<double>(whole) > number)
-        --whole;
-    return static_cast<quint8>(whole & 0xFF);
-}
-
 }  // namespace
 
 // Selects the row (IndiceOggetto = index, or the table's one row) and copies the numeric columns of the

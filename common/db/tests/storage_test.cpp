@@ -172,6 +172,16 @@ TEST_P(StorageTest, NumbersAreReadAsTheirLowByte)
     EXPECT_EQ(static_cast<quint8>(relay.at(0)), 44);
     ASSERT_EQ(Database().ReadRelayStatus(kPbx, 1, relay), kNoError);
     EXPECT_EQ(static_cast<quint8>(relay.at(0)), 255);
+    // SQLite keeps what another program stores, a real beyond every whole number too.
+    if (GetParam() == DbBackend::kSqlite) {
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("INSERT INTO RelayStatus_PBX1 (IndiceOggetto, Stato) VALUES (2, 1e999)")),
+                  kNoError);
+        ASSERT_EQ(Database().ReadRelayStatus(kPbx, 2, relay), kNoError);
+        EXPECT_EQ(static_cast<quint8>(relay.at(0)), 0);
+        std::vector<QByteArray> relays;
+        ASSERT_EQ(Database().ReadRelayStatuses(kPbx, 3, relays), kNoError);
+        EXPECT_EQ(relays[2], QByteArray(1, '\0'));
+    }
 }
 
 // The start-up reads a whole table in one statement: every object must get what its own read gives, whatever
