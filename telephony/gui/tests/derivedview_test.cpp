@@ -530,7 +530,9 @@ TEST_P(DerivedViewTest, WakeUpAndProgrammingChangesReachThePbxAndComeBack)
     m_records.third.Bytes()[0] = 1;  // the voice box in use
     Frame().Target().Post(WM_COMMAND, CMainFrame::kVoiceMailSwitch, 0);
     std::vector<QByteArray> voiceMail;
-    ASSERT_TRUE(WaitFor([&] { return !(voiceMail = Frames(PbxCode::kProgrammingWrite)).empty(); }, kWaitMs));
+    // A write the engine refused is shown through the progress view, not as a frame: say which.
+    ASSERT_TRUE(WaitFor([&] { return !(voiceMail = Frames(PbxCode::kProgrammingWrite)).empty(); }, kWaitMs))
+        << m_progress.Errors().join(u',').toStdString();
     const auto station = static_cast<std::size_t>(static_cast<std::uint8_t>(voiceMail[0].at(1)));
     ASSERT_LT(station, records.size());
     const std::uint8_t flipped = records[station][46] ^ 0x80;
