@@ -6,21 +6,28 @@
 #include "messagetarget.h"
 #include "process.h"
 #include "suiteipc.h"
-
-#include <QThread>
+#include "terminationrequest.h"
 
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
+constexpr int kLookAgainMs = 100;
 
 // A missing updater program fails silently, as does a dialog that cannot be found.
-void StartUpdater() { StartDetachedProcess(UpdaterPath()); }
+bool StartUpdater() { return StartDetachedProcess(UpdaterPath()); }
 
-void PostToUpdaterAfterWait(std::uint32_t command)
+// An updater this program started is looked for a while after the usual wait: on a busy machine its
+// dialog can take longer to open, and the check would be lost. A termination request ends the wait
+// and nothing is posted.
+void PostToUpdaterAfterWait(bool started, std::uint32_t command)
 {
-    QThread::msleep(kUpdaterStartWaitMs);
-    if (FindRefreskoWindow())
-        SuiteIpc::Post(SuiteIpc::Key::WindowTitle, kRefreskoTitle, WM_COMMAND, command, 0);
+    if (!TerminationRequest::Pause(kUpdaterStartWaitMs))
+        return;
+    for (int lookedMs = 0; !FindRefreskoWindow(); lookedMs += kLookAgainMs) {
+        if (!started || lookedMs >= kUpdaterLateStartMs || !TerminationRequest::Pause(kLookAgainMs))
+            return;
+    }
+    SuiteIpc::Post(SuiteIpc::Key::WindowTitle, kRefreskoTitle, WM_COMMAND, command, 0);
 }
 
 }  // namespace
@@ -37,16 +44,16 @@ bool IsUpdateCheckDue(const EngineSettings& settings, const OleDate& now)
 
 void CheckForUpdatesNow(EngineSettings& settings)
 {
-    StartUpdater();
-    PostToUpdaterAfterWait(kUpdaterInteractiveCheck);
+    const bool started = StartUpdater();
+    PostToUpdaterAfterWait(started, kUpdaterInteractiveCheck);
     settings.lastUpdateCheck = OleDate::Now();
     SaveEngineSettings(settings);
 }
 
 void RunStartupUpdateCheck(EngineSettings& settings, const OleDate& startTime)
 {
-    StartUpdater();
+    const bool started = StartUpdater();
     settings.lastUpdateCheck = startTime;
     SaveEngineSettings(settings);
-    PostToUpdaterAfterWait(kUpdaterAutomaticCheck);
+    PostToUpdaterAfterWait(started, kUpdaterAutomaticCheck);
 }

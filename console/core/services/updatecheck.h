@@ -9,8 +9,10 @@
 // The updater's commands, posted as WM_COMMAND to its dialog.
 constexpr std::uint32_t kUpdaterInteractiveCheck = 1000;  // from the about dialog: always reports
 constexpr std::uint32_t kUpdaterAutomaticCheck = 1004;    // at start: reports only a newer patch
-// The updater needs a moment to open its dialog before it can be found.
+// The updater needs a moment to open its dialog before it can be found; one that was started is looked
+// for up to kUpdaterLateStartMs more when it is not found by then.
 constexpr int kUpdaterStartWaitMs = 1000;
+constexpr int kUpdaterLateStartMs = 5000;
 
 QString UpdaterPath();  // <suite>/Refresko/Refresko
 

@@ -4,6 +4,10 @@
 #include "fakeupdater.h"
 #include "tempsuite.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -63,6 +67,30 @@ TEST(UpdateCheck, StartupCheckStoresTheStartTimeAndAsksForAnAutomaticCheck)
     EngineSettings saved(OleDate(2000, 1, 1));
     ASSERT_EQ(LoadEngineSettings(saved), 1);
     EXPECT_EQ(saved.lastUpdateCheck, kNow);
+}
+
+// An updater whose dialog opens half a second after the usual wait still gets its check.
+TEST(UpdateCheck, AnUpdaterSlowToOpenIsStillAskedForItsCheck)
+{
+    TempSuite suite(QStringLiteral("Pultex"));
+    QTemporaryDir folder;
+    const QString received = folder.filePath(QStringLiteral("received.txt"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(UpdaterPath()).path()));
+    QFile updater(UpdaterPath());
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.write(QStringLiteral("#!/bin/sh\nsleep %1\nexec '%2' '%3' '%4'\n")
+                      .arg((kUpdaterStartWaitMs + 500) / 1000.0)
+                      .arg(BuildTreePath(QStringLiteral(FAKE_UPDATER_PATH)), ProgramFilePath(), received)
+                      .toUtf8());
+    updater.close();
+    ASSERT_TRUE(updater.setPermissions(updater.permissions() | QFileDevice::ExeOwner));
+
+    EngineSettings settings(kNow.AddDays(-10));
+    RunStartupUpdateCheck(settings, kNow);
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(received).size() > 0; }, FakeUpdater::kStartTimeoutMs));
+    QFile output(received);
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(output.readAll().trimmed(), QByteArray("273 1004 0"));
 }
 
 TEST(UpdateCheck, MissingUpdaterIsSilentAndTheCheckIsStillStored)
