@@ -84,17 +84,18 @@ int CSqlDatabase::AppendDialledDigits(int pbx, int extension, const QString& dig
     const QString name = PbxTableName(EngineTable::kDerivedStatus, pbx);
     if (name.isEmpty())
         return kDbTableUpdateFailed;
-    if (OpenRecordset(QStringLiteral("SELECT Digits FROM %1 WHERE ( IndiceOggetto = ?)").arg(name), {extension}) !=
-            kNoError ||
-        IsEof())
-        return kDbTableUpdateFailed;
-    QString stored;
-    const int read = FieldText(QStringLiteral("Digits"), stored);
+    // One statement: the engine clears the digits at a call's end while the operator console appends
+    // those it dials, each on its own connection, and a read before the write would undo the clear.
+    const int width = VarcharWidth(Column(EngineTable::kDerivedStatus, "Digits"));
+    const int result =
+        OpenRecordset(QStringLiteral("UPDATE %1 SET Digits=SUBSTR(COALESCE(Digits,'') || ?, 1, %2) "
+                                     "WHERE IndiceOggetto=?")
+                          .arg(name)
+                          .arg(width),
+                      {FitColumn(digits, Column(EngineTable::kDerivedStatus, "Digits")), extension});
+    const int rows = result == kNoError ? RowsAffected() : 0;
     CloseRecordset();
-    if (read != kNoError)
-        return kDbTableUpdateFailed;
-    const QString text = FitColumn(stored + digits, Column(EngineTable::kDerivedStatus, "Digits"));
-    return UpdateObjectColumns(pbx, kObjectExtension, extension, QStringLiteral("Digits=?"), {text});
+    return rows > 0 ? kNoError : kDbTableUpdateFailed;
 }
 
 int CSqlDatabase::ClearLineCallerId(int pbx, int line)

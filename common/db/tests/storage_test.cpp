@@ -5,6 +5,8 @@
 #include "engineerrorcode.h"
 #include "pbxrecord.h"
 
+#include <thread>
+
 namespace {
 
 constexpr int kPbx = 0;
@@ -285,6 +287,36 @@ TEST_P(StorageTest, DialledDigitsAndCallerIds)
     ASSERT_EQ(Database().ReadLineStatus(kPbx, 1, line), kNoError);
     EXPECT_EQ(line.at(PbxRecord::kLineStatusCallerId), '\0');
     EXPECT_EQ(RowCount(QStringLiteral("LineStatus_PBX1"), QStringLiteral("CallerID = ''")), 1);
+}
+
+// The engine clears an extension's digits while the operator console appends those it dials, each on
+// its own connection: appends from two connections at once lose nothing.
+TEST_P(StorageTest, DigitsAppendedFromTwoConnectionsAtOnceAreAllKept)
+{
+    constexpr int kEach = 25;  // two times this fills the column
+    ASSERT_EQ(Database().SaveDerivedStatus(kPbx, QByteArray("\x01\x05\x02\x00\x00\x00\x00", 7)), kNoError);
+    int otherFailures = 0;
+    std::thread other([&] {
+        CSqlDatabase connection(Parameters());
+        if (connection.Connect(kServer) != kNoError) {
+            otherFailures = kEach;
+            return;
+        }
+        for (int i = 0; i < kEach; ++i)
+            otherFailures += connection.AppendDialledDigits(kPbx, 5, QStringLiteral("2")) != kNoError;
+    });
+    int ownFailures = 0;
+    for (int i = 0; i < kEach; ++i)
+        ownFailures += Database().AppendDialledDigits(kPbx, 5, QStringLiteral("1")) != kNoError;
+    other.join();
+    EXPECT_EQ(ownFailures, 0);
+    EXPECT_EQ(otherFailures, 0);
+
+    QByteArray extension;
+    ASSERT_EQ(Database().ReadDerivedStatus(kPbx, 5, extension), kNoError);
+    const QString digits = ReadAnsiField(extension, PbxRecord::kExtensionStatusDigits, PbxRecord::kTextFieldWidth);
+    EXPECT_EQ(digits.count(u'1'), kEach) << digits.toStdString();
+    EXPECT_EQ(digits.count(u'2'), kEach) << digits.toStdString();
 }
 
 TEST_P(StorageTest, WakeUpTimeIsStoredAndReadAsAValue)

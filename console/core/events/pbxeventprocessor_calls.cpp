@@ -314,9 +314,10 @@ void PbxEventProcessor::EndCall(int pbx, int extension, const QByteArray& status
         entry.SetNumber(digits);
         log = true;
     }
+    // Cleared before the row is written: whoever sees the call logged may already dial the next one.
+    m_services.database->ClearDialledDigits(pbx, extension);
     if (log)
         Log(pbx, extension, entry);
-    m_services.database->ClearDialledDigits(pbx, extension);
     if (m_services.callStates)
         ResetExtensionCallStates(*m_services.callStates, static_cast<unsigned>(pbx), static_cast<unsigned>(extension));
 }

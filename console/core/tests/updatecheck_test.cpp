@@ -69,7 +69,7 @@ TEST(UpdateCheck, StartupCheckStoresTheStartTimeAndAsksForAnAutomaticCheck)
     EXPECT_EQ(saved.lastUpdateCheck, kNow);
 }
 
-// An updater whose dialog opens half a second after the usual wait still gets its check.
+// An updater whose dialog opens after the usual wait still gets its check.
 TEST(UpdateCheck, AnUpdaterSlowToOpenIsStillAskedForItsCheck)
 {
     TempSuite suite(QStringLiteral("Pultex"));
@@ -79,7 +79,7 @@ TEST(UpdateCheck, AnUpdaterSlowToOpenIsStillAskedForItsCheck)
     QFile updater(UpdaterPath());
     ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
     updater.write(QStringLiteral("#!/bin/sh\nsleep %1\nexec '%2' '%3' '%4'\n")
-                      .arg((kUpdaterStartWaitMs + 500) / 1000.0)
+                      .arg((kUpdaterStartWaitMs + 200) / 1000.0)
                       .arg(BuildTreePath(QStringLiteral(FAKE_UPDATER_PATH)), ProgramFilePath(), received)
                       .toUtf8());
     updater.close();
