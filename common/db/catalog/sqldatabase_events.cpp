@@ -86,13 +86,14 @@ int CSqlDatabase::AppendDialledDigits(int pbx, int extension, const QString& dig
         return kDbTableUpdateFailed;
     // One statement: the engine clears the digits at a call's end while the operator console appends
     // those it dials, each on its own connection, and a read before the write would undo the clear.
-    const int width = VarcharWidth(Column(EngineTable::kDerivedStatus, "Digits"));
+    // FitColumn also makes a null text empty: a NULL bound here would make the whole column NULL.
+    const ColumnDefinition& column = Column(EngineTable::kDerivedStatus, "Digits");
     const int result =
         OpenRecordset(QStringLiteral("UPDATE %1 SET Digits=SUBSTR(COALESCE(Digits,'') || ?, 1, %2) "
                                      "WHERE IndiceOggetto=?")
                           .arg(name)
-                          .arg(width),
-                      {FitColumn(digits, Column(EngineTable::kDerivedStatus, "Digits")), extension});
+                          .arg(VarcharWidth(column)),
+                      {FitColumn(digits, column), extension});
     const int rows = result == kNoError ? RowsAffected() : 0;
     CloseRecordset();
     return rows > 0 ? kNoError : kDbTableUpdateFailed;

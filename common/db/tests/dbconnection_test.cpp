@@ -107,8 +107,6 @@ TEST_P(DbConnectionTest, FieldValuesByColumnType)
     EXPECT_EQ(Connection().GetFieldValue(QStringLiteral("Number"), text, number), kDbStatementFailed);  // past the end
 }
 
-// Rows of a list alternate between days (a start, an end, a duration counted from 30/12/1899): each text is
-// the locale's short date of its own day and its time, in the language in force when it is read.
 // The readers of whole tables take numbers without their texts; each must be the number the full read
 // gives, NULL of every type included (the drivers give a typed NULL, not an empty value).
 TEST_P(DbConnectionTest, ANumberReadWithoutItsTextIsTheNumberOfTheFullRead)
@@ -153,6 +151,8 @@ TEST_P(DbConnectionTest, ANumberReadWithoutItsTextIsTheNumberOfTheFullRead)
     EXPECT_EQ(Connection().GetFieldNumberAt(0, past), kDbStatementFailed);
 }
 
+// Rows of a list alternate between days (a start, an end, a duration counted from 30/12/1899): each text is
+// the locale's short date of its own day and its time, in the language in force when it is read.
 TEST_P(DbConnectionTest, DateTextsAreThoseOfTheirDayInTheLocaleInForce)
 {
     const OleDate moments[] = {OleDate(2024, 2, 29, 23, 5, 9), OleDate(1899, 12, 30, 0, 1, 35),
