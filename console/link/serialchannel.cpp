@@ -3,6 +3,7 @@
 #include "registrykey.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -109,10 +110,15 @@ void CSerialChannel::OnPortEvent(std::uint32_t events, std::uint32_t errors)
         return;
     // The bytes of one read came together: one arrival time for all of them.
     const auto now = CPbxFrameAssembler::Clock::now();
+    std::vector<std::vector<std::uint8_t>> frames;
     for (std::size_t i = 0; i < received; ++i) {
-        if (m_assembler.Feed(buffer[i], now))
-            TakeFrame(m_assembler.Frame());
+        if (m_assembler.Feed(buffer[i], now)) {
+            const auto frame = m_assembler.Frame();
+            frames.emplace_back(frame.begin(), frame.end());
+        }
     }
+    // The line's state is set before any frame is handed on: whoever a frame wakes may send at once, and
+    // must find the line busy when the same read began another frame.
     bool inside = false;
     {
         std::lock_guard lock(m_lineMutex);
@@ -121,6 +127,8 @@ void CSerialChannel::OnPortEvent(std::uint32_t events, std::uint32_t errors)
     }
     if (!inside)
         m_lineQuiet.notify_all();
+    for (const auto& frame : frames)
+        TakeFrame(frame);
 }
 
 void CSerialChannel::TakeFrame(std::span<const std::uint8_t> frame)

@@ -16,8 +16,20 @@
 
 void RecordingTarget::Post(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
 {
+    std::function<void()> action;
+    {
+        std::lock_guard lock(m_mutex);
+        m_posted.push_back({message, wParam, lParam});
+        action = m_onPost;
+    }
+    if (action)
+        action();
+}
+
+void RecordingTarget::OnPost(std::function<void()> action)
+{
     std::lock_guard lock(m_mutex);
-    m_posted.push_back({message, wParam, lParam});
+    m_onPost = std::move(action);
 }
 
 std::size_t RecordingTarget::Count() const

@@ -30,10 +30,13 @@ public:
     void Post(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override;
     std::size_t Count() const;
     Posted At(std::size_t index) const;
+    // Runs on the poster's thread, after each post is recorded: a receiver that acts at once.
+    void OnPost(std::function<void()> action);
 
 private:
     mutable std::mutex m_mutex;
     std::vector<Posted> m_posted;
+    std::function<void()> m_onPost;
 };
 
 // A PBX on the LAN side of a test: a UDP socket on a loopback address and a port of its own.

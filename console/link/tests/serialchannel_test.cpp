@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -177,18 +178,30 @@ TEST_F(SerialChannelTest, AnswerThatNeverComesGives30AfterTheTimeOut)
 
 TEST_F(SerialChannelTest, RequestWaitsForAFrameComingInButNotForOneCutShort)
 {
+    // The event's receiver sends at once, on the reading thread, and holds that thread until the request
+    // is on the line: the channel must already know that the same read began another frame.
+    const Bytes request = Frame(0x22, {1, 0});
+    std::promise<std::pair<Bytes, std::chrono::steady_clock::time_point>> sent;
+    target.OnPost([&] {
+        if (channel->Send(request.data(), request.size(), nullptr, nullptr, false, 0) != kNoError)
+            return sent.set_value({});
+        Bytes bytes = ReadFromChannel(request.size());
+        sent.set_value({std::move(bytes), std::chrono::steady_clock::now()});
+    });
+
     // An event followed by the start of another that never ends, in one write.
     const auto start = std::chrono::steady_clock::now();
     Bytes bytes = Frame(60);
     const Bytes cut = {0x16, 0x16, 0x3C, 0x02, 0x01};
     bytes.insert(bytes.end(), cut.begin(), cut.end());
     Write(bytes);
-    ASSERT_TRUE(WaitFor([&] { return target.Count() == 1; }));
 
-    const Bytes request = Frame(0x22, {1, 0});
-    ASSERT_EQ(channel->Send(request.data(), request.size(), nullptr, nullptr, false, 0), kNoError);
-    EXPECT_EQ(ReadFromChannel(request.size()), request);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, CPbxFrameAssembler::kInterByteTimeout);
+    auto answer = sent.get_future();
+    ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+    const auto [onLine, at] = answer.get();
+    EXPECT_EQ(onLine, request);
+    EXPECT_GE(at - start, CPbxFrameAssembler::kInterByteTimeout);
+    EXPECT_EQ(target.Count(), 1u);
 }
 
 TEST_F(SerialChannelTest, SlotsHoldTheLongestFrame)
