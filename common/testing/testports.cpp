@@ -42,7 +42,9 @@ bool Binds(int type, std::uint16_t port)
 
 class PortLocks {
 public:
-    PortLocks() : m_folder(QDir::tempPath() + QStringLiteral("/corvanti-test-ports"))
+    // One folder for every test process of the machine, whatever TMPDIR it runs with: a test that points
+    // TMPDIR at a folder of its own before it takes a port must still meet the others' locks.
+    PortLocks() : m_folder(QStringLiteral("/tmp/corvanti-test-ports"))
     {
         QDir().mkpath(m_folder);
         // Any user's tests share the folder.
