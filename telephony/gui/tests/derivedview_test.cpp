@@ -104,10 +104,14 @@ protected:
         ClickObject(*m_view, extension, Qt::RightButton);
     }
     // The frames of a code that reached Simulvex since the last call.
-    std::vector<QByteArray> Frames(std::uint8_t code)
+    // The frames of this code that Simulvex received, then cleared there. A wait for a frame still on its way
+    // leaves them (`clear` false): one arriving between the read and the clear would be lost.
+    std::vector<QByteArray> Frames(std::uint8_t code, bool clear = true)
     {
         const QString reply = Simulvex(QStringLiteral("frames"));
-        EXPECT_EQ(Simulvex(QStringLiteral("frames clear")), QStringLiteral("OK"));
+        if (clear) {
+            EXPECT_EQ(Simulvex(QStringLiteral("frames clear")), QStringLiteral("OK"));
+        }
         std::vector<QByteArray> frames;
         const qsizetype colon = reply.indexOf(u':');
         for (const QString& entry : reply.mid(colon + 1).split(u'|', Qt::SkipEmptyParts)) {
@@ -528,11 +532,22 @@ TEST_P(DerivedViewTest, WakeUpAndProgrammingChangesReachThePbxAndComeBack)
     // The frame's voice-mail switch goes the same way: its station's record, bit 7 of byte 46 flipped.
     const auto records = m_state.tables.extensionProgramming;
     m_records.third.Bytes()[0] = 1;  // the voice box in use
+    // The station's stored byte 46, which the console writes once the PBX took the frame; -1 without a row.
+    const auto storedVoiceMailByte = [&] {
+        QByteArray stored;
+        return m_database->ReadDerivedProgrammation(0, kOwnExtension, stored) == kNoError && stored.size() > 46
+                   ? static_cast<int>(static_cast<std::uint8_t>(stored.at(46)))
+                   : -1;
+    };
+    const int storedBefore = storedVoiceMailByte();
     Frame().Target().Post(WM_COMMAND, CMainFrame::kVoiceMailSwitch, 0);
     std::vector<QByteArray> voiceMail;
-    // A write the engine refused is shown through the progress view, not as a frame: say which.
-    ASSERT_TRUE(WaitFor([&] { return !(voiceMail = Frames(PbxCode::kProgrammingWrite)).empty(); }, kWaitMs))
-        << m_progress.Errors().join(u',').toStdString();
+    // Should no frame come, say whether the engine refused the write, what Simulvex received and whether
+    // the console went on to store the record.
+    ASSERT_TRUE(WaitFor([&] { return !(voiceMail = Frames(PbxCode::kProgrammingWrite, false)).empty(); }, kWaitMs))
+        << "errors: " << m_progress.Errors().join(u',').toStdString()
+        << "; Simulvex: " << Simulvex(QStringLiteral("frames")).toStdString() << "; stored byte 46: " << storedBefore
+        << " -> " << storedVoiceMailByte();
     const auto station = static_cast<std::size_t>(static_cast<std::uint8_t>(voiceMail[0].at(1)));
     ASSERT_LT(station, records.size());
     const std::uint8_t flipped = records[station][46] ^ 0x80;
