@@ -103,7 +103,6 @@ protected:
             m_view->ContextMenu()->close();
         ClickObject(*m_view, extension, Qt::RightButton);
     }
-    // The frames of a code that reached Simulvex since the last call.
     // The frames of this code that Simulvex received, then cleared there. A wait for a frame still on its way
     // leaves them (`clear` false): one arriving between the read and the clear would be lost.
     std::vector<QByteArray> Frames(std::uint8_t code, bool clear = true)
@@ -535,7 +534,7 @@ TEST_P(DerivedViewTest, WakeUpAndProgrammingChangesReachThePbxAndComeBack)
     // The station's stored byte 46, which the console writes once the PBX took the frame; -1 without a row.
     const auto storedVoiceMailByte = [&] {
         QByteArray stored;
-        return m_database->ReadDerivedProgrammation(0, kOwnExtension, stored) == kNoError && stored.size() > 46
+        return m_database->ReadDerivedProgrammation(position, kOwnExtension, stored) == kNoError && stored.size() > 46
                    ? static_cast<int>(static_cast<std::uint8_t>(stored.at(46)))
                    : -1;
     };
