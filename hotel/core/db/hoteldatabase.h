@@ -76,6 +76,9 @@ public:
     // stored, so the same hotel can be saved again. The new id comes back in `id`.
     int CreateHotel(const HotelRecord& hotel, const std::vector<RoomRecord>& rooms, int& id);
     int UpdateHotel(int id, const HotelRecord& hotel, int roomCount);
+    // The hotel as the window read it (asRead's texts) rewritten: kRecordChanged or kRecordRemoved, nothing
+    // written, when the stored hotel's texts are no longer asRead's; else as UpdateHotel.
+    int UpdateHotelIfUnchanged(int id, const HotelRecord& asRead, const HotelRecord& hotel, int roomCount);
     int LoadHotel(HotelRecord& hotel, int& roomCount, int id);
     int LoadHotelPeriods(int hotelId, SeasonTable& seasons);  // 46 when the hotel has no row
     int SaveHotelPeriods(int hotelId, const SeasonTable& seasons);
@@ -84,12 +87,17 @@ public:
     // --- Rooms ---
     int InsertRoom(int hotelId, const RoomRecord& room, int* id = nullptr);
     int UpdateRoom(int hotelId, const RoomRecord& room);
+    // The room as the window read it rewritten with room (its id): as UpdateHotelIfUnchanged.
+    int UpdateRoomIfUnchanged(int hotelId, const RoomRecord& asRead, const RoomRecord& room);
     int DeleteRoom(int hotelId, const RoomRecord& room);
     int LoadRooms(int hotelId, std::vector<RoomRecord>& rooms);  // visible rooms by label, as text
 
     // --- Guests and companies ---
     int InsertGuest(const GuestRecord& guest, int& id);
     int UpdateGuest(int id, const GuestRecord& guest);
+    // The guest as the window read it (asRead) rewritten with guest: kRecordChanged or kRecordRemoved, and
+    // nothing written, when the stored guest is no longer asRead; else as UpdateGuest.
+    int UpdateGuestIfUnchanged(int id, const GuestRecord& asRead, const GuestRecord& guest);
     int DeleteGuest(int id);
     bool LoadGuest(int id, GuestRecord& guest);
     bool GetGuestConvention(int id, QString& conventionName);
@@ -99,6 +107,7 @@ public:
     // On a duplicate tax code (46) the record's name becomes the company that has it.
     int InsertCompany(CompanyRecord& company, int& id);
     int UpdateCompany(int id, CompanyRecord& company);
+    int UpdateCompanyIfUnchanged(int id, const CompanyRecord& asRead, CompanyRecord& company);  // as for guests
     int DeleteCompany(int id);
     bool LoadCompany(int id, CompanyRecord& company);
 
@@ -132,6 +141,12 @@ public:
     int DeleteClientService(const QString& name);
     Money GetClientServicePrice(int id);
     VatRate GetClientServiceVat(int id);
+    // A service as its list showed it (name, price; a client service's VAT too) rewritten: kRecordChanged or
+    // kRecordRemoved, nothing written, when the stored service is no longer that; else as the update.
+    int UpdateRoomServiceIfUnchanged(int id, const QString& readName, Money readPrice, const QString& name,
+                                     Money price, VatRate vat);
+    int UpdateClientServiceIfUnchanged(int id, const QString& readName, Money readPrice, VatRate readVat,
+                                       const QString& name, Money price, VatRate vat);
     int FillRoomFeatureList(RowSink& rows);      // name, price
     int FillOptionalServiceList(RowSink& rows);  // name, price
     int FillClientServiceList(RowSink& rows);    // name, price, VAT
@@ -152,6 +167,7 @@ public:
                            BookingRecord& booking, std::vector<int>* bookingIds = nullptr);
     int InsertConvention(const ConventionRecord& convention, int* id = nullptr);
     int UpdateConvention(int id, const ConventionRecord& convention);
+    int UpdateConventionIfUnchanged(int id, const ConventionRecord& asRead, const ConventionRecord& convention);
     int DeleteConvention(int id);
     int LoadConvention(int id, ConventionRecord& convention);
     // Deleted agreements too, so that a guest keeps its agreement's prices.
@@ -163,6 +179,8 @@ public:
     // --- Common areas ---
     int InsertCommonArea(const CommonAreaRecord& area, int* id = nullptr);
     int UpdateCommonArea(int id, const CommonAreaRecord& area);
+    // The area as the window read it (label, code, free) rewritten: as UpdateGuestIfUnchanged.
+    int UpdateCommonAreaIfUnchanged(int id, const CommonAreaRecord& asRead, const CommonAreaRecord& area);
     int DeleteCommonArea(int id);
     int LoadCommonArea(int id, CommonAreaRecord& area);
     int LoadCommonAreas(std::vector<CommonAreaRecord>& areas);
@@ -221,6 +239,9 @@ public:
     int LoadMessages(int hotelId, std::vector<MessageRecord>& messages);  // every visible one
     int InsertMessage(int hotelId, MessageRecord& message);  // the new key comes back in the record
     int UpdateMessage(int hotelId, const MessageRecord& message);  // also makes it visible again
+    // The message as the window read it rewritten (its key): as UpdateGuestIfUnchanged, so a message hidden
+    // at another workstation is not shown again.
+    int UpdateMessageIfUnchanged(int hotelId, const MessageRecord& asRead, const MessageRecord& message);
     int DeleteMessage(int hotelId, int messageId);
     int DeleteStayMessages(int hotelId, int checkInId);
 
@@ -240,6 +261,13 @@ public:
     // record's (the bill was built without them), refuses the whole (46).
     int CheckOutStays(int hotelId, const std::vector<CheckInRecord>& stays);
 
+    // --- Writes of a record that a window read earlier ---
+    // Several workstations share the catalog. Such a write compares, in the transaction that writes, the
+    // stored row with the record as the window read it, and writes nothing when it differs or is gone:
+    static constexpr int kRecordChanged = 201;  // changed at another workstation meanwhile
+    static constexpr int kRecordRemoved = 202;  // removed (hidden) at another workstation meanwhile
+    static bool IsOtherWorkstationChange(int result) { return result == kRecordChanged || result == kRecordRemoved; }
+
     // --- Checked writes of a room's period (front desk) ---
     // Each loads the room's bookings, unavailable periods and stays of the period inside the transaction
     // that writes, holding the write locks of the groups and of those three tables, and writes only when
@@ -248,9 +276,14 @@ public:
     using DayCheck = std::function<bool(const RoomDayRecords& rows)>;
     static constexpr int kDayTaken = 200;  // none of the EngineErrorCode values
     int InsertBookingChecked(int hotelId, BookingRecord& booking, const DayCheck& isFree);
-    int UpdateBookingChecked(int hotelId, int oldGroupId, const BookingRecord& booking, const DayCheck& isFree);
     int InsertUnavailabilityChecked(int hotelId, AvailabilityRecord& period, const DayCheck& isFree);
-    int UpdateUnavailabilityChecked(int hotelId, const AvailabilityRecord& period, const DayCheck& isFree);
+    // A booking or period that the window read (asRead) rewritten: besides the day check, the stored row
+    // must still be asRead (kRecordChanged, kRecordRemoved otherwise, nothing written). The booking leaves
+    // asRead's group for its own.
+    int UpdateBookingChecked(int hotelId, const BookingRecord& asRead, const BookingRecord& booking,
+                             const DayCheck& isFree);
+    int UpdateUnavailabilityChecked(int hotelId, const AvailabilityRecord& asRead, const AvailabilityRecord& period,
+                                    const DayCheck& isFree);
     // A new stay, checked from `from` to its last night. Its booking (when it has one) is hidden first in
     // the same transaction, so the check sees that booking gone and a refusal leaves it as it was.
     int InsertCheckInChecked(int hotelId, CheckInRecord& stay, const OleDate& from, const DayCheck& isFree);
@@ -288,6 +321,17 @@ protected:
     int InTransaction(const std::function<int()>& body);
     // Runs a statement: 0 and the rows it changed, or 44.
     int ExecuteCounting(const QString& sql, const QVariantList& values, int& rows);
+    // Whether the stored row of the table whose key column holds id is still the one a window read:
+    // asRead holds the record as read, in the form its write binds (built by the same value builder),
+    // and each of its columns is compared with the stored value (texts exactly, amounts to the cent, dates
+    // to the second; IsVisible is not compared). 0; kRecordRemoved when the row is missing or hidden;
+    // kRecordChanged when a column differs; 44 when the read failed. The caller holds the table's write
+    // lock in the transaction that then writes (CheckedWrite's `before`, or WriteIfUnchanged).
+    int StoredRowMatches(HotelTable table, int hotelId, const char* key, int id, const RowValues& asRead);
+    // One transaction holding the table's write lock: StoredRowMatches, then write when it gave 0. The
+    // result is the first code that is not 0. hotelId is 0 for a table of every hotel.
+    int WriteIfUnchanged(HotelTable table, int hotelId, const char* key, int id, const RowValues& asRead,
+                         const std::function<int()>& write);
 
 private:
     int TableTest(const QString& name, int mode, ColumnRun columns);
@@ -312,6 +356,9 @@ private:
     // the room's rows of [from, to] loaded there.
     int CheckedWrite(int hotelId, int roomId, const OleDate& from, const OleDate& to, const DayCheck& isFree,
                      const std::function<int()>& write, const std::function<int()>& before = {});
+    // StoredRowMatches for a booking or period as read (the write's own key: the row it rewrites).
+    int BookingUnchanged(int hotelId, int bookingId, const BookingRecord& asRead);
+    int PeriodUnchanged(int hotelId, int periodId, const AvailabilityRecord& asRead);
     int WriteStayService(int hotelId, int checkInId, int slot, const QString& name, Money price, VatRate vat,
                          int userId);
 };

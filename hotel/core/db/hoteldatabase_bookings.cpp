@@ -149,6 +149,15 @@ int CHotelDatabase::UpdateBooking(int hotelId, const BookingRecord& booking)
     return UpdateRow(HotelTableName(HotelTable::kRoomBooking, hotelId), row, "BookingID", booking.bookingId);
 }
 
+int CHotelDatabase::BookingUnchanged(int hotelId, int bookingId, const BookingRecord& asRead)
+{
+    RowValues row;
+    const int result = BookingValues(asRead, row);
+    if (result != kNoError)
+        return result;
+    return StoredRowMatches(HotelTable::kRoomBooking, hotelId, "BookingID", bookingId, row);
+}
+
 int CHotelDatabase::DeleteBooking(int hotelId, int bookingId)
 {
     return HideRow(HotelTableName(HotelTable::kRoomBooking, hotelId), "BookingID", bookingId);
@@ -204,6 +213,15 @@ int CHotelDatabase::UpdateUnavailability(int hotelId, const AvailabilityRecord& 
         return result;
     return UpdateRow(HotelTableName(HotelTable::kRoomAvailability, hotelId), row, "AvailabilityID",
                      period.availabilityId);
+}
+
+int CHotelDatabase::PeriodUnchanged(int hotelId, int periodId, const AvailabilityRecord& asRead)
+{
+    RowValues row;
+    const int result = PeriodValues(asRead, row);
+    if (result != kNoError)
+        return result;
+    return StoredRowMatches(HotelTable::kRoomAvailability, hotelId, "AvailabilityID", periodId, row);
 }
 
 int CHotelDatabase::DeleteUnavailability(int hotelId, int periodId)

@@ -45,11 +45,15 @@ int CHotelDatabase::InsertBookingChecked(int hotelId, BookingRecord& booking, co
                         [&] { return InsertBookingWithGroup(hotelId, booking); });
 }
 
-int CHotelDatabase::UpdateBookingChecked(int hotelId, int oldGroupId, const BookingRecord& booking,
+int CHotelDatabase::UpdateBookingChecked(int hotelId, const BookingRecord& asRead, const BookingRecord& booking,
                                          const DayCheck& isFree)
 {
-    return CheckedWrite(hotelId, booking.roomId, booking.startDate, booking.endDate, isFree,
-                        [&] { return UpdateBookingWithGroup(hotelId, oldGroupId, booking); });
+    // The booking must still be the one read: a booking deleted at another desk would come back, one
+    // changed there would lose that change.
+    return CheckedWrite(
+        hotelId, booking.roomId, booking.startDate, booking.endDate, isFree,
+        [&] { return UpdateBookingWithGroup(hotelId, asRead.groupId, booking); },
+        [&] { return BookingUnchanged(hotelId, booking.bookingId, asRead); });
 }
 
 int CHotelDatabase::InsertUnavailabilityChecked(int hotelId, AvailabilityRecord& period, const DayCheck& isFree)
@@ -58,11 +62,13 @@ int CHotelDatabase::InsertUnavailabilityChecked(int hotelId, AvailabilityRecord&
                         [&] { return InsertUnavailability(hotelId, period); });
 }
 
-int CHotelDatabase::UpdateUnavailabilityChecked(int hotelId, const AvailabilityRecord& period,
-                                                const DayCheck& isFree)
+int CHotelDatabase::UpdateUnavailabilityChecked(int hotelId, const AvailabilityRecord& asRead,
+                                                const AvailabilityRecord& period, const DayCheck& isFree)
 {
-    return CheckedWrite(hotelId, period.roomId, period.startDate, period.endDate, isFree,
-                        [&] { return UpdateUnavailability(hotelId, period); });
+    return CheckedWrite(
+        hotelId, period.roomId, period.startDate, period.endDate, isFree,
+        [&] { return UpdateUnavailability(hotelId, period); },
+        [&] { return PeriodUnchanged(hotelId, period.availabilityId, asRead); });
 }
 
 int CHotelDatabase::InsertCheckInChecked(int hotelId, CheckInRecord& stay, const OleDate& from,

@@ -3,6 +3,7 @@
 
 #include "engineerrorcode.h"
 #include "fieldreader.h"
+#include "statementtext.h"
 
 namespace lodgix {
 
@@ -57,6 +58,16 @@ int CHotelDatabase::UpdateCommonArea(int id, const CommonAreaRecord& area)
                                       "WHERE IDCommonArea = ?"),
                        {label, code, area.free ? 1 : 0, area.visible ? 1 : 0, id});
     });
+}
+
+int CHotelDatabase::UpdateCommonAreaIfUnchanged(int id, const CommonAreaRecord& asRead, const CommonAreaRecord& area)
+{
+    RowValues read;
+    read.Add(QStringLiteral("Label"), HotelTextValue(HotelTable::kCommonAreas, "Label", asRead.label));
+    read.Add(QStringLiteral("Code"), HotelTextValue(HotelTable::kCommonAreas, "Code", asRead.code));
+    read.Add(QStringLiteral("Free"), asRead.free ? 1 : 0);
+    return WriteIfUnchanged(HotelTable::kCommonAreas, 0, "IDCommonArea", id, read,
+                            [&] { return UpdateCommonArea(id, area); });
 }
 
 int CHotelDatabase::DeleteCommonArea(int id)

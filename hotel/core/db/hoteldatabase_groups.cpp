@@ -184,6 +184,15 @@ int CHotelDatabase::UpdateConvention(int id, const ConventionRecord& convention)
     });
 }
 
+int CHotelDatabase::UpdateConventionIfUnchanged(int id, const ConventionRecord& asRead,
+                                                const ConventionRecord& convention)
+{
+    const RowValues read{ConventionColumns(),
+                         ConventionValues(asRead, HotelTextValue(HotelTable::kGuestConventions, "Label", asRead.label))};
+    return WriteIfUnchanged(HotelTable::kGuestConventions, 0, "IDGuestConvenction", id, read,
+                            [&] { return UpdateConvention(id, convention); });
+}
+
 int CHotelDatabase::DeleteConvention(int id)
 {
     return HideRow(QStringLiteral("GuestConventions"), "IDGuestConvenction", id);

@@ -37,7 +37,42 @@ QString BirthDateText(const QDate& date)
     return date.isValid() ? SqlDateText(OleDate(date.year(), date.month(), date.day())) : QString();
 }
 
+// The guest's row as a write binds it: texts, date of birth (left out when the record holds no usable
+// date: a guest stored without one is compared by its other columns), visibility.
+RowValues GuestValues(const GuestRecord& guest)
+{
+    RowValues row;
+    for (const TextColumn<GuestRecord>& text : GuestRecord::Columns())
+        row.Add(QLatin1String(text.column), HotelTextValue(HotelTable::kGuestConfiguration, text.column, guest.*text.field));
+    if (const QString birth = BirthDateText(guest.dateOfBirth); !birth.isEmpty())
+        row.Add(QStringLiteral("DataDiNascita"), birth);
+    row.Add(QStringLiteral("IsVisible"), 1);
+    return row;
+}
+
+RowValues CompanyValues(const CompanyRecord& company)
+{
+    RowValues row;
+    row.columns = CompanyColumns();
+    for (const TextColumn<CompanyRecord>& text : CompanyRecord::Columns())
+        row.values << HotelTextValue(HotelTable::kCompanyConfiguration, text.column, company.*text.field);
+    row.values << 1;
+    return row;
+}
+
 }  // namespace
+
+int CHotelDatabase::UpdateGuestIfUnchanged(int id, const GuestRecord& asRead, const GuestRecord& guest)
+{
+    return WriteIfUnchanged(HotelTable::kGuestConfiguration, 0, "IDGuest", id, GuestValues(asRead),
+                            [&] { return UpdateGuest(id, guest); });
+}
+
+int CHotelDatabase::UpdateCompanyIfUnchanged(int id, const CompanyRecord& asRead, CompanyRecord& company)
+{
+    return WriteIfUnchanged(HotelTable::kCompanyConfiguration, 0, "IDCompany", id, CompanyValues(asRead),
+                            [&] { return UpdateCompany(id, company); });
+}
 
 int CHotelDatabase::InsertGuest(const GuestRecord& guest, int& id)
 {

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace lodgix {
 
 namespace {
@@ -64,6 +66,27 @@ QStringList HotelColumnNames()
     for (const TextColumn<HotelRecord>& text : HotelRecord::Columns())
         columns << QLatin1String(text.column);
     return columns << QStringLiteral("NumeroCamere");
+}
+
+// The hotel's texts as read, as a write binds them.
+RowValues HotelTextsAsRead(const HotelRecord& hotel)
+{
+    RowValues row;
+    for (const TextColumn<HotelRecord>& text : HotelRecord::Columns())
+        row.Add(QLatin1String(text.column), HotelTextValue(HotelTable::kHotelConfiguration, text.column, hotel.*text.field));
+    return row;
+}
+
+// A room as read: its columns as a write binds them, service slots beyond its count left out (what a
+// room holds there means nothing).
+RowValues RoomAsRead(const RoomRecord& room)
+{
+    constexpr qsizetype kColumnsBeforeServices = 4 + PriceTable::kCount + 4;  // Label .. NumServices
+    RowValues row{RoomColumns(), RoomValues(room, HotelTextValue(HotelTable::kRoomConfiguration, "Label", room.label))};
+    const qsizetype kept = kColumnsBeforeServices + static_cast<qsizetype>(room.services.size());
+    row.columns.resize(std::min(kept, row.columns.size()));
+    row.values.resize(row.columns.size());
+    return row;
 }
 
 }  // namespace
@@ -133,6 +156,14 @@ int CHotelDatabase::UpdateHotel(int id, const HotelRecord& hotel, int roomCount)
                            .arg(Assignments(HotelColumnNames())),
                        values);
     });
+}
+
+int CHotelDatabase::UpdateHotelIfUnchanged(int id, const HotelRecord& asRead, const HotelRecord& hotel, int roomCount)
+{
+    // The texts alone: the room count the window holds is the room table's, which the count column need
+    // not match.
+    return WriteIfUnchanged(HotelTable::kHotelConfiguration, 0, "IDHotel", id, HotelTextsAsRead(asRead),
+                            [&] { return UpdateHotel(id, hotel, roomCount); });
 }
 
 int CHotelDatabase::LoadHotel(HotelRecord& hotel, int& roomCount, int id)
@@ -233,6 +264,14 @@ int CHotelDatabase::UpdateRoom(int hotelId, const RoomRecord& room)
     return Execute(QStringLiteral("UPDATE %1 SET %2 WHERE IDRoom=?")
                        .arg(HotelTableName(HotelTable::kRoomConfiguration, hotelId), Assignments(RoomColumns())),
                    values);
+}
+
+int CHotelDatabase::UpdateRoomIfUnchanged(int hotelId, const RoomRecord& asRead, const RoomRecord& room)
+{
+    if (asRead.services.size() > static_cast<std::size_t>(kRoomServiceSlots))
+        return kDbRecordSelection;
+    return WriteIfUnchanged(HotelTable::kRoomConfiguration, hotelId, "IDRoom", room.id, RoomAsRead(asRead),
+                            [&] { return UpdateRoom(hotelId, room); });
 }
 
 int CHotelDatabase::DeleteRoom(int hotelId, const RoomRecord& room)

@@ -62,6 +62,12 @@ int CHotelDatabase::UpdateMessage(int hotelId, const MessageRecord& message)
     return Execute(row.UpdateText(MessageTable(hotelId)) + QStringLiteral(" WHERE MessageID=?"), row.values);
 }
 
+int CHotelDatabase::UpdateMessageIfUnchanged(int hotelId, const MessageRecord& asRead, const MessageRecord& message)
+{
+    return WriteIfUnchanged(HotelTable::kRoomMessages, hotelId, "MessageID", message.messageId,
+                            MessageValues(asRead, asRead.date), [&] { return UpdateMessage(hotelId, message); });
+}
+
 int CHotelDatabase::DeleteMessage(int hotelId, int messageId)
 {
     return Execute(QStringLiteral("UPDATE %1 SET IsVisible = 0 WHERE MessageID = ?").arg(MessageTable(hotelId)),

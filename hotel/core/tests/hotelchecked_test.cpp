@@ -91,16 +91,17 @@ TEST_P(HotelCheckedTest, TheCheckSeesTheRoomsRowsOfThePeriodAndARefusalWritesNot
     EXPECT_TRUE(seen.unavailability.empty());
 
     // Onto its own days, its own row passed over by the check: stored.
+    const BookingRecord firstAsRead = first;
     first.endDate = OleDate(2027, 5, 14);
     const auto exceptFirst = [&](const RoomDayRecords& rows) {
         return std::all_of(rows.bookings.begin(), rows.bookings.end(),
                            [&](const BookingRecord& row) { return row.bookingId == first.bookingId; });
     };
-    EXPECT_EQ(Db().UpdateBookingChecked(m_hotel, 0, first, exceptFirst), kNoError);
+    EXPECT_EQ(Db().UpdateBookingChecked(m_hotel, firstAsRead, first, exceptFirst), kNoError);
     // Onto the other booking's days: refused, the stored row unchanged.
     BookingRecord moved = first;
     moved.startDate = OleDate(2027, 5, 9);
-    EXPECT_EQ(Db().UpdateBookingChecked(m_hotel, 0, moved, exceptFirst), CHotelDatabase::kDayTaken);
+    EXPECT_EQ(Db().UpdateBookingChecked(m_hotel, first, moved, exceptFirst), CHotelDatabase::kDayTaken);
     BookingRecord stored;
     ASSERT_EQ(Db().LoadBooking(m_hotel, first.bookingId, stored), kNoError);
     EXPECT_EQ(stored.startDate, kFirst);
@@ -117,8 +118,9 @@ TEST_P(HotelCheckedTest, TheCheckSeesTheRoomsRowsOfThePeriodAndARefusalWritesNot
     period.startDate = OleDate(2027, 5, 15);
     ASSERT_EQ(Db().InsertUnavailabilityChecked(m_hotel, period, NothingStored), kNoError);
     EXPECT_GT(period.availabilityId, 0);
+    const AvailabilityRecord periodAsRead = period;
     period.endDate = OleDate(2027, 5, 21);
-    EXPECT_EQ(Db().UpdateUnavailabilityChecked(m_hotel, period, [](const RoomDayRecords& rows) {
+    EXPECT_EQ(Db().UpdateUnavailabilityChecked(m_hotel, periodAsRead, period, [](const RoomDayRecords& rows) {
         return rows.bookings.empty() && rows.unavailability.size() == 1;
     }), kNoError);
     std::vector<AvailabilityRecord> periods;

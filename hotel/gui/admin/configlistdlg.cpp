@@ -8,6 +8,7 @@
 #include "hoteldatabase.h"
 #include "hoteltablesetup.h"
 #include "lodgixmessagebox.h"
+#include "otherworkstationnotice.h"
 #include "operatordlg.h"
 #include "servicepricedlg.h"
 #include "sortlistctrl.h"
@@ -245,13 +246,22 @@ void CConfigListDlg::ModifyService(int row)
                       : IsFeatures()             ? CServicePriceDlg::kFeature
                                                  : CServicePriceDlg::kOptionalService;
     CServicePriceDlg dialog(kind, this);
-    dialog.SetService(m_list->ItemText(row, 0), CellMoney(m_list->ItemText(row, 1)),
-                      CellRate(m_list->ItemText(row, 2)));
+    const QString readName = m_list->ItemText(row, 0);
+    const Money readPrice = CellMoney(m_list->ItemText(row, 1));
+    const VatRate readVat = CellRate(m_list->ItemText(row, 2));
+    dialog.SetService(readName, readPrice, readVat);
     if (dialog.exec() == QDialog::Accepted) {
         const int id = static_cast<int>(m_list->ItemData(row));
-        const int result = kind == CServicePriceDlg::kClientService
-                               ? m_database.UpdateClientService(id, dialog.Name(), dialog.Price(), dialog.Vat())
-                               : m_database.UpdateRoomService(id, dialog.Name(), dialog.Price(), dialog.Vat());
+        const int result =
+            kind == CServicePriceDlg::kClientService
+                ? m_database.UpdateClientServiceIfUnchanged(id, readName, readPrice, readVat, dialog.Name(),
+                                                            dialog.Price(), dialog.Vat())
+                : m_database.UpdateRoomServiceIfUnchanged(id, readName, readPrice, dialog.Name(), dialog.Price(),
+                                                          dialog.Vat());
+        if (ReportOtherWorkstationChange(this, result)) {
+            Fill();
+            return;
+        }
         if (result != kNoError) {
             LodgixMessageBox(this, kRoomServiceUpdateFailedString, QMessageBox::Critical);
             return;
@@ -267,10 +277,12 @@ void CConfigListDlg::ModifyArea(int row)
     area.label = m_list->ItemText(row, 0).left(CommonAreaRecord::kLabelLength + 1);
     area.code = m_list->ItemText(row, 1).left(CommonAreaRecord::kCodeLength);
     area.free = !m_list->ItemText(row, 2).isEmpty();
+    const CommonAreaRecord asRead = area;
     CCommonAreaEditDlg dialog(area, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (m_database.UpdateCommonArea(area.id, area) != kNoError)
+    const int result = m_database.UpdateCommonAreaIfUnchanged(area.id, asRead, area);
+    if (!ReportOtherWorkstationChange(this, result) && result != kNoError)
         LodgixMessageBox(this, kAreaSaveFailedString, QMessageBox::Critical);
     Fill();
 }

@@ -9,6 +9,7 @@
 #include "hoteldatabase.h"
 #include "lodgixmessagebox.h"
 #include "numericedit.h"
+#include "otherworkstationnotice.h"
 #include "seasonpricesdlg.h"
 #include "stringtable.h"
 
@@ -217,6 +218,7 @@ void CHotelConfigDlg::SetRooms(const std::vector<RoomRecord>& rooms)
 {
     const std::size_t count = std::min(rooms.size(), m_rooms.size());
     std::copy_n(rooms.begin(), count, m_rooms.begin());
+    m_roomsAsRead.assign(rooms.begin(), rooms.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void CHotelConfigDlg::SetPage(int page)
@@ -353,7 +355,12 @@ void CHotelConfigDlg::OnNext()
         }
         if (!Ask(kConfirmDataString))
             return;
-        if (m_database.UpdateHotel(m_hotelId, m_hotel, m_roomCount) != kNoError) {
+        const int result = m_database.UpdateHotelIfUnchanged(m_hotelId, m_hotelAsRead, m_hotel, m_roomCount);
+        if (ReportOtherWorkstationChange(this, result)) {
+            ShowStored();
+            return;
+        }
+        if (result != kNoError) {
             LodgixMessageBox(this, kHotelSaveFailedString, QMessageBox::Critical);
             return;
         }
@@ -376,8 +383,13 @@ void CHotelConfigDlg::OnNext()
     }
     if (!Ask(kConfirmDataString))
         return;
-    if (IsNewHotel() ? SaveNewHotel() : SaveRoom()) {
+    const int result = IsNewHotel() ? (SaveNewHotel() ? kNoError : kDbStatementFailed) : SaveRoom();
+    if (result == kNoError) {
         accept();
+        return;
+    }
+    if (ReportOtherWorkstationChange(this, result)) {
+        ShowStored();
         return;
     }
     LodgixMessageBox(this, kHotelSaveFailedString, QMessageBox::Critical);
@@ -399,16 +411,39 @@ bool CHotelConfigDlg::SaveNewHotel()
     return true;
 }
 
-bool CHotelConfigDlg::SaveRoom()
+int CHotelConfigDlg::SaveRoom()
 {
-    const RoomRecord& room = m_rooms[static_cast<std::size_t>(m_page - 1)];
-    const int result = room.id == 0 ? m_database.InsertRoom(m_hotelId, room) : m_database.UpdateRoom(m_hotelId, room);
+    const std::size_t index = static_cast<std::size_t>(m_page - 1);
+    const RoomRecord& room = m_rooms[index];
+    // A stored room is rewritten only while it is still the room this window read.
+    int result = kDbStatementFailed;
+    if (room.id == 0)
+        result = m_database.InsertRoom(m_hotelId, room);
+    else if (index < m_roomsAsRead.size() && m_roomsAsRead[index].id == room.id)
+        result = m_database.UpdateRoomIfUnchanged(m_hotelId, m_roomsAsRead[index], room);
     std::vector<RoomRecord> stored;
-    if (result != kNoError || m_database.LoadRooms(m_hotelId, stored) != kNoError)
-        return false;
+    if (result != kNoError)
+        return result;
+    if (const int loaded = m_database.LoadRooms(m_hotelId, stored); loaded != kNoError)
+        return loaded;
     m_roomCount = static_cast<int>(stored.size());
     SetRooms(stored);
-    return true;
+    return kNoError;
+}
+
+void CHotelConfigDlg::ShowStored()
+{
+    HotelRecord hotel;
+    int count = 0;
+    if (m_database.LoadHotel(hotel, count, m_hotelId) == kNoError)
+        SetHotel(hotel);
+    std::vector<RoomRecord> rooms;
+    if (m_page > 0 && m_database.LoadRooms(m_hotelId, rooms) == kNoError) {
+        m_roomCount = static_cast<int>(rooms.size());
+        SetRooms(rooms);
+        m_page = std::min(m_page, std::max(m_roomCount, 1));
+    }
+    ShowPage();
 }
 
 void CHotelConfigDlg::OnBack()

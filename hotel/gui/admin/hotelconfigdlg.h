@@ -52,7 +52,7 @@ public:
     // page to show.
     void SetHotelId(int id) { m_hotelId = id; }
     void SetRoomCount(int count) { m_roomCount = count; }
-    void SetHotel(const HotelRecord& hotel) { m_hotel = hotel; }
+    void SetHotel(const HotelRecord& hotel) { m_hotel = m_hotelAsRead = hotel; }
     void SetRooms(const std::vector<RoomRecord>& rooms);
     void SetPage(int page);
 
@@ -84,7 +84,9 @@ private:
     void SetGridPrice(int row, int column, Money price);
     Money GridPrice(int row, int column) const;
     bool SaveNewHotel();
-    bool SaveRoom();
+    int SaveRoom();  // 0 or the database's code
+    // After another workstation changed or removed what this one read: the stored hotel and rooms shown.
+    void ShowStored();
     bool Ask(unsigned question);
 
     CHotelDatabase& m_database;
@@ -94,6 +96,9 @@ private:
     int m_page = 0;
     HotelRecord m_hotel;
     std::vector<RoomRecord> m_rooms;
+    // The hotel and rooms as given or read back, which a save of an existing one checks are still stored.
+    HotelRecord m_hotelAsRead;
+    std::vector<RoomRecord> m_roomsAsRead;
 
     QStackedWidget* m_pages = nullptr;
     std::array<QLineEdit*, 14> m_hotelTexts{};

@@ -10,6 +10,7 @@
 #include "guestdatadlg.h"
 #include "hoteldatabase.h"
 #include "lodgixmessagebox.h"
+#include "otherworkstationnotice.h"
 #include "seasonpricesdlg.h"
 #include "sortlistctrl.h"
 #include "sortlistrowsink.h"
@@ -176,13 +177,18 @@ void CRegistryListDlg::done(int result)
         m_owner->Post(kClosedMessage, 0, 0);
 }
 
-bool CRegistryListDlg::StoreCompany(int id, const CompanyRecord& company)
+bool CRegistryListDlg::StoreCompany(int id, const CompanyRecord* asRead, const CompanyRecord& company)
 {
     CompanyRecord stored = company;
     int newId = 0;
-    const int result = id == 0 ? m_database.InsertCompany(stored, newId) : m_database.UpdateCompany(id, stored);
+    const int result = asRead == nullptr ? m_database.InsertCompany(stored, newId)
+                                         : m_database.UpdateCompanyIfUnchanged(id, *asRead, stored);
     if (result == kNoError)
         return true;
+    if (ReportOtherWorkstationChange(this, result)) {
+        Fill();  // the list shows what is stored
+        return false;
+    }
     // A refused tax code comes back with the company that holds it.
     if (result == kDbRecordSelection)
         LodgixMessageBox(this, LoadResString(kDuplicateTaxCodeString) + u' ' + stored.companyName, QMessageBox::Critical);
@@ -206,7 +212,7 @@ void CRegistryListDlg::OnNew()
         CCompanyDataDlg dialog(CompanyRecord(), this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        stored = StoreCompany(0, dialog.Record());
+        stored = StoreCompany(0, nullptr, dialog.Record());
     } else {
         ConventionRecord convention;
         CConventionDlg dialog(convention, this);
@@ -235,8 +241,11 @@ void CRegistryListDlg::OnModify()
         CGuestDataDlg dialog(guest, m_database, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        stored = m_database.UpdateGuest(id, dialog.Record()) == kNoError;
-        if (!stored)
+        const int result = m_database.UpdateGuestIfUnchanged(id, guest, dialog.Record());
+        stored = result == kNoError;
+        if (ReportOtherWorkstationChange(this, result))
+            Fill();  // the list shows what is stored
+        else if (!stored)
             LodgixMessageBox(this, kGuestUpdateFailedString, QMessageBox::Critical);
     } else if (m_kind == kCompanies) {
         CompanyRecord company;
@@ -245,16 +254,20 @@ void CRegistryListDlg::OnModify()
         CCompanyDataDlg dialog(company, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        stored = StoreCompany(id, dialog.Record());
+        stored = StoreCompany(id, &company, dialog.Record());
     } else {
         ConventionRecord convention;
         if (m_database.LoadConvention(id, convention) != kNoError)
             return;
+        const ConventionRecord asRead = convention;
         CConventionDlg dialog(convention, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        stored = m_database.UpdateConvention(id, convention) == kNoError;
-        if (!stored)
+        const int result = m_database.UpdateConventionIfUnchanged(id, asRead, convention);
+        stored = result == kNoError;
+        if (ReportOtherWorkstationChange(this, result))
+            Fill();  // the list shows what is stored
+        else if (!stored)
             LodgixMessageBox(this, kConventionSaveFailedString, QMessageBox::Critical);
     }
     if (stored)

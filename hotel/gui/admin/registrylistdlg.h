@@ -45,8 +45,9 @@ private:
     void OnNew();
     void OnModify();
     void OnDelete();
-    // Stores a company from the company dialog (a new one when id is 0): false after telling why not.
-    bool StoreCompany(int id, const CompanyRecord& company);
+    // Stores a company from the company dialog: a new one (asRead null), or the stored one as read before
+    // its dialog, rewritten. False after telling why not.
+    bool StoreCompany(int id, const CompanyRecord* asRead, const CompanyRecord& company);
 
     Kind m_kind;
     CHotelDatabase& m_database;

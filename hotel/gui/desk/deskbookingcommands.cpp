@@ -5,6 +5,7 @@
 #include "engineerrorcode.h"
 #include "lodgixmessagebox.h"
 #include "lodgixstate.h"
+#include "otherworkstationnotice.h"
 #include "stringtable.h"
 #include "unavailabilitydlg.h"
 
@@ -207,8 +208,12 @@ void CDeskCommands::EditBooking()
     BookingRecord booking = BookingOfDialog(dialog, roomId);
     booking.bookingId = day.booking.bookingId;
     const int result = m_state.database->UpdateBookingChecked(
-        m_state.hotelId, day.booking.groupId, booking,
+        m_state.hotelId, day.booking, booking,
         PeriodFree(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kBooking, booking.bookingId, false));
+    if (ReportOtherWorkstationChange(m_host.Window(), result)) {
+        m_host.RefreshPlanning();  // the planner shows what the other desk stored
+        return;
+    }
     if (result != kNoError) {
         Stop(result == CHotelDatabase::kDayTaken ? kBookingTakenString : kSaveFailedString);
         return;
@@ -269,8 +274,9 @@ bool CDeskCommands::ShowAvailabilityDialog(AvailabilityRecord& period)
     period.userId = m_state.currentOperator.id;
     return true;
 }
-void CDeskCommands::StorePeriod(AvailabilityRecord& period, bool stored)
+void CDeskCommands::StorePeriod(AvailabilityRecord& period, const AvailabilityRecord* asRead)
 {
+    const bool stored = asRead != nullptr;
     const auto except = stored ? DeskCommandHost::Except::kUnavailability : DeskCommandHost::Except::kNone;
     const int exceptId = stored ? period.availabilityId : 0;
     if (const DeskDay taken = ClearBookings(period.roomId, period.startDate, period.endDate, except, exceptId, false);
@@ -281,8 +287,12 @@ void CDeskCommands::StorePeriod(AvailabilityRecord& period, bool stored)
     }
     const auto isFree = PeriodFree(period.roomId, period.startDate, period.endDate, except, exceptId, false);
     CHotelDatabase& database = *m_state.database;
-    const int result = stored ? database.UpdateUnavailabilityChecked(m_state.hotelId, period, isFree)
+    const int result = stored ? database.UpdateUnavailabilityChecked(m_state.hotelId, *asRead, period, isFree)
                               : database.InsertUnavailabilityChecked(m_state.hotelId, period, isFree);
+    if (ReportOtherWorkstationChange(m_host.Window(), result)) {
+        m_host.RefreshPlanning();  // the planner shows what the other desk stored
+        return;
+    }
     if (result != kNoError) {
         Stop(result == CHotelDatabase::kDayTaken ? kPeriodTakenString : kSaveFailedString);
         return;
@@ -300,7 +310,7 @@ void CDeskCommands::NewUnavailability()
     period.roomId = m_host.SelectedRoom();
     period.startDate = period.endDate = m_host.SelectedDate();
     if (ShowAvailabilityDialog(period))
-        StorePeriod(period, false);
+        StorePeriod(period, nullptr);
 }
 
 void CDeskCommands::EditUnavailability()
@@ -310,7 +320,7 @@ void CDeskCommands::EditUnavailability()
         return;
     AvailabilityRecord period = day.period;
     if (ShowAvailabilityDialog(period))
-        StorePeriod(period, true);
+        StorePeriod(period, &day.period);
 }
 
 void CDeskCommands::DeleteUnavailability()

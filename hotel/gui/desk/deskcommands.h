@@ -102,7 +102,8 @@ private:
     BookingRecord BookingOfDialog(const class CBookingDlg& dialog, int roomId) const;
     // The period's dates and reason from the dialog; its room is the caller's, taken before it opened.
     bool ShowAvailabilityDialog(AvailabilityRecord& period);
-    void StorePeriod(AvailabilityRecord& period, bool stored);
+    // A new period, or (asRead given) the stored period as the planner read it, rewritten.
+    void StorePeriod(AvailabilityRecord& period, const AvailabilityRecord* asRead);
     void Stop(unsigned stringId);
     bool Ask(const QString& text, int icon);
 

@@ -4,6 +4,7 @@
 #include "gridlines.h"
 #include "hoteldatabase.h"
 #include "lodgixmessagebox.h"
+#include "otherworkstationnotice.h"
 #include "messageeditdlg.h"
 #include "sortlistctrl.h"
 #include "staybilling.h"
@@ -142,7 +143,8 @@ void CMessageListDlg::OnOpen()
         message.userId = m_operatorId;
         message.from = edit.From();
         message.text = edit.Text();
-        if (m_database.UpdateMessage(m_hotelId, message) != kNoError)
+        const int result = m_database.UpdateMessageIfUnchanged(m_hotelId, *found, message);
+        if (!ReportOtherWorkstationChange(this, result) && result != kNoError)
             LodgixMessageBox(this, kSaveFailedString, QMessageBox::Critical);
     } else if (LodgixMessageBox(this, kHideOneString, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes) {
