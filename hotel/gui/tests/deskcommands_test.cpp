@@ -388,6 +388,43 @@ TEST_P(DeskCommandsTest, AStayCheckedOutElsewhereIsNotRewritten)
     EXPECT_EQ(all[0].endDate, OleDate(2027, 3, 11)) << "the closed stay keeps its nights";
 }
 
+// Another desk deletes the booking, or changes the period, while this desk's dialog is open: this desk's
+// copy is refused with the message of the other workstation, and the planner is read again.
+TEST_P(DeskCommandsTest, ABookingOrPeriodChangedAtAnotherDeskIsNotBroughtBackNorOverwritten)
+{
+    const BookingRecord booking = Book(1, kToday, kToday.AddDays(1), QStringLiteral("Bianchi"));
+    const auto deleteElsewhere = [&](QDialog* dialog) {
+        EXPECT_EQ(Connect()->DeleteBookingWithGroup(m_state.hotelId, booking), kNoError);
+        BookingOf(2)(dialog);
+    };
+    ASSERT_TRUE(m_commands->CanEditBooking());
+    EXPECT_EQ(Run([&] { m_commands->EditBooking(); }, deleteElsewhere), QStringList{LoadResString(60001)});
+    EXPECT_TRUE(Bookings(1).empty()) << "the deleted booking stays deleted";
+    EXPECT_EQ(m_host->refreshes, 1) << "the planner shows what is stored";
+
+    AvailabilityRecord period;
+    period.roomId = 2;
+    period.startDate = period.endDate = kToday;
+    period.reason = QStringLiteral("Lavori");
+    ASSERT_EQ(Db().InsertUnavailability(m_state.hotelId, period), kNoError);
+    m_host->room = 2;
+    const auto changeElsewhere = [&](QDialog* dialog) {
+        AvailabilityRecord there = period;
+        there.endDate = kToday.AddDays(3);
+        EXPECT_EQ(Connect()->UpdateUnavailability(m_state.hotelId, there), kNoError);
+        Child<QLineEdit>(*dialog, CUnavailabilityDlg::kReason)->setText(QStringLiteral("Pittura"));
+        Click(*dialog, CUnavailabilityDlg::kOk);
+    };
+    ASSERT_TRUE(m_commands->CanEditUnavailability());
+    EXPECT_EQ(Run([&] { m_commands->EditUnavailability(); }, changeElsewhere), QStringList{LoadResString(60000)});
+    std::vector<AvailabilityRecord> periods;
+    ASSERT_EQ(Db().LoadUnavailability(m_state.hotelId, kToday, OleDate(2027, 3, 31), 2, periods), kNoError);
+    ASSERT_EQ(periods.size(), 1u);
+    EXPECT_EQ(periods[0].reason, QStringLiteral("Lavori"));
+    EXPECT_EQ(periods[0].endDate, kToday.AddDays(3)) << "the other desk's change is kept";
+    EXPECT_EQ(m_host->refreshes, 2);
+}
+
 TEST_P(DeskCommandsTest, ASixthCardHasNoSlot)
 {
     m_state.hotelSettings.keyCardEnabled = 1;

@@ -224,6 +224,8 @@ TEST_P(HotelConfigTest, EditingTheHotelWritesOnlyItsRowAndARoomWithoutIdIsInsert
         hotel.name = QStringLiteral("Hotel Aurora");
         hotel.country = QStringLiteral("Italia");
         hotel.companyName = QStringLiteral("Aurora S.r.l.");
+        // The view hands the wizard the hotel as stored.
+        ASSERT_EQ(Db().UpdateHotel(m_existing, hotel, 1), kNoError);
         dialog.SetHotel(hotel);
         dialog.SetPage(0);
         dialog.show();

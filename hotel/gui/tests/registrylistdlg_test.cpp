@@ -9,6 +9,7 @@
 #include "modalscript.h"
 #include "registrylistdlg.h"
 #include "sortlistctrl.h"
+#include "stringtable.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -188,6 +189,32 @@ TEST_P(RegistryListTest, ACustomerIsChangedFromItsRecordUnderTheNewCustomerTitle
     EXPECT_EQ(stored.dateOfBirth, QDate(1975, 6, 30));
     EXPECT_EQ(dialog.List().ItemText(0, 2), QStringLiteral("Milano"));
     EXPECT_FALSE(Button(dialog, CRegistryListDlg::kModify)->isEnabled());
+}
+
+// Another desk changes the customer while this desk's dialog is open: this desk's copy is refused with the
+// message of a change at another workstation, and the list shows what the other desk stored.
+TEST_P(RegistryListTest, ACustomerChangedAtAnotherDeskWhileItsDialogIsOpenIsNotOverwritten)
+{
+    int id = 0;
+    ASSERT_EQ(Db().InsertGuest(Guest(QStringLiteral("Bianchi Anna")), id), kNoError);
+    CRegistryListDlg dialog(CRegistryListDlg::kGuests, Db(), nullptr);
+    dialog.show();
+    Select(dialog, 0);
+    const auto changeHereAndThere = [&](QDialog* shown) {
+        const auto deskB = Connect();
+        GuestRecord there = Guest(QStringLiteral("Bianchi Anna"));
+        there.city = QStringLiteral("Firenze");
+        EXPECT_EQ(deskB->UpdateGuest(id, there), kNoError);
+        shown->findChild<QLineEdit*>(QStringLiteral("1060"))->setText(QStringLiteral("Milano"));
+        shown->findChild<QPushButton*>(QString::number(CGuestDataDlg::kOk))->click();
+    };
+    ModalScript script({changeHereAndThere, ModalScript::Ok()});
+    Button(dialog, CRegistryListDlg::kModify)->click();
+    EXPECT_EQ(script.Boxes(), QStringList{LoadResString(60000)});
+    GuestRecord stored;
+    ASSERT_TRUE(Db().LoadGuest(id, stored));
+    EXPECT_EQ(stored.city, QStringLiteral("Firenze"));
+    EXPECT_EQ(dialog.List().ItemText(0, 2), QStringLiteral("Firenze"));
 }
 
 TEST_P(RegistryListTest, EveryAgreementColumnOfTheListAndTheExportShowsItsOwnPrice)
