@@ -8,6 +8,7 @@
 #include "guestrecord.h"
 #include "hoteldatabase.h"
 #include "lodgixmessagebox.h"
+#include "otherworkstationnotice.h"
 #include "numericedit.h"
 #include "rowlist.h"
 #include "stringtable.h"
@@ -211,11 +212,17 @@ void CCheckOutDlg::ShowNights()
 
 int CCheckOutDlg::EditCompany(CompanyRecord& company, int id)
 {
+    const CompanyRecord asRead = company;
     CCompanyDataDlg dialog(company, this);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     company = dialog.Record();
-    const int result = id == 0 ? m_database.InsertCompany(company, id) : m_database.UpdateCompany(id, company);
+    const int result =
+        id == 0 ? m_database.InsertCompany(company, id) : m_database.UpdateCompanyIfUnchanged(id, asRead, company);
+    if (ReportOtherWorkstationChange(this, result)) {
+        FillCompanies(id);  // the companies as stored
+        return 0;
+    }
     if (result == kDbRecordSelection) {
         // The record now names the company that already has this tax code.
         LodgixMessageBox(this, LoadResString(kDuplicateTaxCodeString) + QLatin1Char(' ') + company.companyName,

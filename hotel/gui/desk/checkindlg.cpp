@@ -3,6 +3,7 @@
 #include "deskform.h"
 #include "engineerrorcode.h"
 #include "lodgixmessagebox.h"
+#include "otherworkstationnotice.h"
 #include "numericedit.h"
 #include "roomserviceoptions.h"
 #include "rowsink.h"
@@ -370,9 +371,14 @@ void CCheckInDlg::OnEditGuest(int slot)
 {
     const int id = GuestCombo(slot)->currentData().toInt();
     GuestRecord guest;
-    if (id == 0 || !m_desk.database.LoadGuest(id, guest) || !m_desk.editGuest || !m_desk.editGuest(guest, this))
+    if (id == 0 || !m_desk.database.LoadGuest(id, guest))
         return;
-    if (m_desk.database.UpdateGuest(id, guest) != kNoError) {
+    const GuestRecord asRead = guest;
+    if (!m_desk.editGuest || !m_desk.editGuest(guest, this))
+        return;
+    const int result = m_desk.database.UpdateGuestIfUnchanged(id, asRead, guest);
+    // Changed or removed at another workstation: said, and the guests shown again as stored.
+    if (!ReportOtherWorkstationChange(this, result) && result != kNoError) {
         LodgixMessageBox(this, kGuestNotChangedString, QMessageBox::Critical);
         return;
     }
