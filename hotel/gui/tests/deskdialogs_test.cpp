@@ -378,6 +378,34 @@ TEST_P(DeskDialogTest, CheckInOfABookingTakesItsServicesAndTreatment)
     EXPECT_TRUE(Child<QPushButton>(second, CCheckInDlg::kEditGuests[1])->isEnabled());
     EXPECT_TRUE(guest2->currentText().startsWith(QStringLiteral("Mario Rossi")));
 
+    // Guest 3 changed at another desk while its dialog is open here: refused and said, the other desk's
+    // change kept.
+    const int zeno = Child<QComboBox>(second, CCheckInDlg::kGuestCombos[1])->currentData().toInt();
+    m_editGuest = [&](GuestRecord& guest, QWidget*) {
+        GuestRecord there = guest;
+        there.city = QStringLiteral("Firenze");
+        EXPECT_EQ(Connect()->UpdateGuest(zeno, there), kNoError);
+        guest.city = QStringLiteral("Milano");
+        return true;
+    };
+    m_desk.reset();
+    CheckInRecord withZeno = stay;  // a stored stay with the guest in place 3
+    withZeno.checkInId = 1;
+    withZeno.guestIds[2] = zeno;
+    CCheckInDlg third(&withZeno, Desk());
+    auto guest3 = Child<QComboBox>(third, CCheckInDlg::kGuestCombos[1]);
+    ASSERT_TRUE(Child<QPushButton>(third, CCheckInDlg::kEditGuests[1])->isEnabled());
+    {
+        MessageBoxRecorder boxes;
+        Press(third, CCheckInDlg::kEditGuests[1]);
+        ASSERT_EQ(boxes.Seen().size(), 1u);
+        EXPECT_EQ(boxes.Seen()[0].text, LoadResString(60000));
+    }
+    GuestRecord zenoStored;
+    ASSERT_TRUE(Db().LoadGuest(zeno, zenoStored));
+    EXPECT_EQ(zenoStored.city, QStringLiteral("Firenze"));
+    EXPECT_EQ(guest3->currentData().toInt(), zeno);
+
     // A booking of a group: shown, not changeable, no warning.
     stay.groupId = 77;
     CCheckInDlg grouped(&stay, Desk());

@@ -360,6 +360,19 @@ TEST_P(DocDialogTest, CheckOutCreatesAndChangesTheInvoicedCompany)
     ASSERT_TRUE(Db().LoadCompany(alfa, stored));
     EXPECT_EQ(stored.companyName, QStringLiteral("Alfa Group"));
 
+    // Renamed at another desk while its dialog is open here: refused and said, the other name kept and shown.
+    const auto renamedElsewhere = [&](QDialog* shown) {
+        CompanyRecord there = stored;
+        there.companyName = QStringLiteral("Alfa Holding");
+        EXPECT_EQ(Connect()->UpdateCompany(alfa, there), kNoError);
+        FillCompany(QStringLiteral("Alfa Italia"), QStringLiteral("IT1"))(shown);
+    };
+    EXPECT_EQ(PressAndAnswer(*dialog, CCheckOutDlg::kEditCompany, {renamedElsewhere, ModalScript::Ok()}),
+              QStringList{LoadResString(60000)});
+    ASSERT_TRUE(Db().LoadCompany(alfa, stored));
+    EXPECT_EQ(stored.companyName, QStringLiteral("Alfa Holding"));
+    EXPECT_TRUE(companies->currentText().startsWith(QStringLiteral("Alfa Holding,")));
+
     companies->setCurrentIndex(companies->findData(zeta));
     EXPECT_TRUE(PressAndAnswer(*dialog, CCheckOutDlg::kOk).isEmpty());
     EXPECT_EQ(dialog->FileName(), QStringLiteral("Fatt202400003.psx"));

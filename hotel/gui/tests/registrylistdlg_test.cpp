@@ -195,26 +195,38 @@ TEST_P(RegistryListTest, ACustomerIsChangedFromItsRecordUnderTheNewCustomerTitle
 // message of a change at another workstation, and the list shows what the other desk stored.
 TEST_P(RegistryListTest, ACustomerChangedAtAnotherDeskWhileItsDialogIsOpenIsNotOverwritten)
 {
-    int id = 0;
-    ASSERT_EQ(Db().InsertGuest(Guest(QStringLiteral("Bianchi Anna")), id), kNoError);
-    CRegistryListDlg dialog(CRegistryListDlg::kGuests, Db(), nullptr);
-    dialog.show();
-    Select(dialog, 0);
-    const auto changeHereAndThere = [&](QDialog* shown) {
-        const auto deskB = Connect();
-        GuestRecord there = Guest(QStringLiteral("Bianchi Anna"));
-        there.city = QStringLiteral("Firenze");
-        EXPECT_EQ(deskB->UpdateGuest(id, there), kNoError);
-        shown->findChild<QLineEdit*>(QStringLiteral("1060"))->setText(QStringLiteral("Milano"));
-        shown->findChild<QPushButton*>(QString::number(CGuestDataDlg::kOk))->click();
-    };
-    ModalScript script({changeHereAndThere, ModalScript::Ok()});
-    Button(dialog, CRegistryListDlg::kModify)->click();
-    EXPECT_EQ(script.Boxes(), QStringList{LoadResString(60000)});
-    GuestRecord stored;
-    ASSERT_TRUE(Db().LoadGuest(id, stored));
-    EXPECT_EQ(stored.city, QStringLiteral("Firenze"));
-    EXPECT_EQ(dialog.List().ItemText(0, 2), QStringLiteral("Firenze"));
+    for (const int language : {1, 2}) {
+        SetLanguage(language);
+        const QString name = language == 1 ? QStringLiteral("Bianchi Anna") : QStringLiteral("Bianchi Bruno");
+        int id = 0;
+        ASSERT_EQ(Db().InsertGuest(Guest(name), id), kNoError);
+        CRegistryListDlg dialog(CRegistryListDlg::kGuests, Db(), nullptr);
+        dialog.show();
+        const int row = language == 1 ? 0 : 1;  // by name
+        ASSERT_EQ(dialog.List().ItemData(row), id);
+        Select(dialog, row);
+        const auto changeHereAndThere = [&](QDialog* shown) {
+            const auto deskB = Connect();
+            GuestRecord there = Guest(name);
+            there.city = QStringLiteral("Firenze");
+            EXPECT_EQ(deskB->UpdateGuest(id, there), kNoError);
+            shown->findChild<QLineEdit*>(QStringLiteral("1060"))->setText(QStringLiteral("Milano"));
+            shown->findChild<QPushButton*>(QString::number(CGuestDataDlg::kOk))->click();
+        };
+        const auto look = [&](QDialog* box) {
+            EXPECT_TRUE(HasNoClippedText(*box)) << language;
+            SaveScreenshot(*box, QStringLiteral("lodgix_otherworkstation_changed_%1").arg(language == 2 ? "en" : "it"));
+            PressButton(box, QMessageBox::Ok);
+        };
+        ModalScript script({changeHereAndThere, look});
+        Button(dialog, CRegistryListDlg::kModify)->click();
+        EXPECT_EQ(script.Boxes(), QStringList{LoadResString(60000)});
+        GuestRecord stored;
+        ASSERT_TRUE(Db().LoadGuest(id, stored));
+        EXPECT_EQ(stored.city, QStringLiteral("Firenze"));
+        EXPECT_EQ(dialog.List().ItemText(row, 2), QStringLiteral("Firenze")) << "the list shows what is stored";
+    }
+    SetLanguage(1);
 }
 
 TEST_P(RegistryListTest, EveryAgreementColumnOfTheListAndTheExportShowsItsOwnPrice)
