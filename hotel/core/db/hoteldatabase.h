@@ -223,15 +223,29 @@ public:
     int InsertCheckIn(int hotelId, CheckInRecord& stay);
     // Rewrites a stay that is still open (46 otherwise); its services stay as stored.
     int UpdateCheckIn(int hotelId, const CheckInRecord& stay);
+    // Rewrites, as UpdateCheckInWithGroup does from the group read, a stay that the caller read earlier,
+    // only while the stored stay is still the one read (its services aside, which the rewrite keeps):
+    // kRecordChanged when another workstation changed it meanwhile, 46 when it was checked out there,
+    // kRecordRemoved when it was deleted. Checked and written in one transaction under the groups' and the
+    // stays' write locks.
+    int UpdateReadCheckIn(int hotelId, const CheckInRecord& read, const CheckInRecord& stay);
     // Writes the check-out (the record's check-out date and operator, documents) and makes the stay
     // visible; the stay's messages are hidden in the same transaction.
     int CloseCheckIn(int hotelId, const CheckInRecord& stay);
     // Appends a service dated now in the next free slot (46 when all 40 are used, or the stay is no
-    // longer open).
-    int AddStayService(int hotelId, int checkInId, const QString& name, Money price, VatRate vat, int userId);
+    // longer open). The slot it took (from 0) comes back in `slot`: another workstation may have added
+    // services since the caller read the stay, so the slot is the stored count, not the caller's.
+    int AddStayService(int hotelId, int checkInId, const QString& name, Money price, VatRate vat, int userId,
+                       int* slot = nullptr);
     // Rewrites a used slot (index from 0) of an open stay, dated now (46 otherwise).
     int UpdateStayService(int hotelId, int checkInId, int index, const QString& name, Money price, VatRate vat,
                           int userId);
+    // The same, for a slot that the caller read earlier: written only when the stored slot still holds
+    // `read` (name, price, VAT and operator), checked under the stays' write lock: kRecordChanged when
+    // another workstation changed or deleted the service meanwhile, kRecordRemoved when it deleted the
+    // check-in, 46 for a stay checked out.
+    int UpdateStayService(int hotelId, int checkInId, int index, const StayService& read, const QString& name,
+                          Money price, VatRate vat, int userId);
     // Hides an open stay and its messages (46 for a closed, hidden or missing stay).
     int DeleteCheckIn(int hotelId, int checkInId);
 
@@ -290,6 +304,10 @@ public:
     // A stored stay rewritten with UpdateCheckInWithGroup, checked from `from` to its last night.
     int UpdateCheckInChecked(int hotelId, int oldGroupId, const CheckInRecord& stay, const OleDate& from,
                              const DayCheck& isFree);
+    // The same for a stay read earlier, written only while the stored stay is still the one read (as
+    // UpdateReadCheckIn): kRecordChanged, 46 or kRecordRemoved otherwise, tested before the days.
+    int UpdateReadCheckInChecked(int hotelId, const CheckInRecord& read, const CheckInRecord& stay,
+                                 const OleDate& from, const DayCheck& isFree);
 
     // --- Payment of an issued document ---
     // Finds the stay that holds the document file (compared exactly) and sets that document's amount and
@@ -350,6 +368,9 @@ private:
     // only when every row was read (timelinerecords.h).
     template <class Record, class Read>
     int ReadTimeline(const TimelineQuery& query, const char* key, Read read, std::vector<Record>& records);
+    // 0 while the stay is stored open as it was read (its services aside), kRecordChanged when it differs,
+    // 46 when it was checked out, kRecordRemoved when it was deleted, 44 when it cannot be read.
+    int StayStillAsRead(int hotelId, const CheckInRecord& read);
     // The open stay's stored service count, or 44/46 (46 also for a closed or hidden stay).
     int StoredServiceCount(const QString& table, int checkInId, int& count);
     // Runs write in one transaction holding the locks of the checked writes, after the check passed over

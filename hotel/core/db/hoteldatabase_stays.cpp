@@ -228,6 +228,47 @@ int CHotelDatabase::UpdateCheckIn(int hotelId, const CheckInRecord& stay)
     return changed > 0 ? kNoError : kDbRecordSelection;
 }
 
+int CHotelDatabase::StayStillAsRead(int hotelId, const CheckInRecord& read)
+{
+    // The stay as the rewrite binds it, its services aside: the rewrite keeps them as stored.
+    RowValues asRead;
+    int result = StayValues(read, DateValueOrNull(OleDate::Invalid()), false, asRead);
+    if (result != kNoError)
+        return result;
+    result = StoredRowMatches(HotelTable::kRoomCheckIn, hotelId, "CheckInID", read.checkInId, asRead);
+    if (result != kRecordChanged)
+        return result;
+    // A stay checked out meanwhile is told as no longer open, apart from a change.
+    int count = 0;
+    return StoredServiceCount(StayTable(hotelId), read.checkInId, count) == kDbRecordSelection
+               ? static_cast<int>(kDbRecordSelection)
+               : static_cast<int>(kRecordChanged);
+}
+
+int CHotelDatabase::UpdateReadCheckIn(int hotelId, const CheckInRecord& read, const CheckInRecord& stay)
+{
+    if (stay.checkInId != read.checkInId)
+        return kDbRecordSelection;
+    // The groups' lock first, as every writer that takes both does.
+    return WithTableLock(HotelTable::kHotelGroups, [&] {
+        return WithTableLock(HotelTable::kRoomCheckIn, hotelId, [&] {
+            const int result = StayStillAsRead(hotelId, read);
+            return result == kNoError ? UpdateCheckInWithGroup(hotelId, read.groupId, stay) : result;
+        });
+    });
+}
+
+int CHotelDatabase::UpdateReadCheckInChecked(int hotelId, const CheckInRecord& read, const CheckInRecord& stay,
+                                             const OleDate& from, const DayCheck& isFree)
+{
+    if (stay.checkInId != read.checkInId)
+        return kDbRecordSelection;
+    return CheckedWrite(
+        hotelId, stay.roomId, from, stay.endDate, isFree,
+        [&] { return UpdateCheckInWithGroup(hotelId, read.groupId, stay); },
+        [&] { return StayStillAsRead(hotelId, read); });
+}
+
 int CHotelDatabase::CloseCheckIn(int hotelId, const CheckInRecord& stay)
 {
     if (!stay.checkOutDate.IsValid())
@@ -308,7 +349,7 @@ int CHotelDatabase::WriteStayService(int hotelId, int checkInId, int slot, const
 }
 
 int CHotelDatabase::AddStayService(int hotelId, int checkInId, const QString& name, Money price, VatRate vat,
-                                   int userId)
+                                   int userId, int* slot)
 {
     // Count and slot are read and written under the table's write lock: two workstations adding at once
     // take two slots.
@@ -320,10 +361,12 @@ int CHotelDatabase::AddStayService(int hotelId, int checkInId, const QString& na
         if (count >= CheckInRecord::kMaxServices)
             return static_cast<int>(kDbRecordSelection);
         result = WriteStayService(hotelId, checkInId, count, name, price, vat, userId);
-        if (result != kNoError)
-            return result;
-        return Execute(QStringLiteral("UPDATE %1 SET NumServices = ? WHERE CheckInID = ?").arg(StayTable(hotelId)),
-                       {count + 1, checkInId});
+        if (result == kNoError)
+            result = Execute(QStringLiteral("UPDATE %1 SET NumServices = ? WHERE CheckInID = ?").arg(StayTable(hotelId)),
+                             {count + 1, checkInId});
+        if (result == kNoError && slot)
+            *slot = count;
+        return result;
     });
 }
 
@@ -338,6 +381,24 @@ int CHotelDatabase::UpdateStayService(int hotelId, int checkInId, int index, con
         if (index < 0 || index >= count)
             return static_cast<int>(kDbRecordSelection);
         return WriteStayService(hotelId, checkInId, index, name, price, vat, userId);
+    });
+}
+
+int CHotelDatabase::UpdateStayService(int hotelId, int checkInId, int index, const StayService& read,
+                                      const QString& name, Money price, VatRate vat, int userId)
+{
+    if (index < 0 || index >= CheckInRecord::kMaxServices)
+        return kDbRecordSelection;
+    // The slot as the caller showed it; its date is not compared, the caller's copy may date it by its
+    // own clock.
+    const SlotColumns& columns = ServiceSlot(index);
+    RowValues asRead;
+    asRead.Add(columns.name, StayText(columns.name, read.name));
+    asRead.Add(columns.price, read.price.Text());
+    asRead.Add(columns.vat, read.vat.Text());
+    asRead.Add(columns.user, read.userId);
+    return WriteIfUnchanged(HotelTable::kRoomCheckIn, hotelId, "CheckInID", checkInId, asRead, [&] {
+        return UpdateStayService(hotelId, checkInId, index, name, price, vat, userId);
     });
 }
 

@@ -217,6 +217,154 @@ TEST_P(HotelStaysTest, TwoWorkstationsAddingAServiceAtOnceTakeTwoSlots)
     EXPECT_EQ(bySide[1], kRounds);
 }
 
+// Two desks with the services of one stay open: each service is stored where the database put it, and a
+// desk deleting its own service takes that slot, not the slot its older copy of the stay would give it.
+TEST_P(HotelStaysTest, TwoDesksAddingAndDeletingServicesAddressTheStoredSlots)
+{
+    const int id = Insert(Stay(1, OleDate(2027, 3, 1), OleDate(2027, 3, 5)));
+    const auto deskB = Connect();
+    int laundry = -1;
+    ASSERT_EQ(deskB->AddStayService(m_hotel, id, "Laundry", Money::FromCents(800), VatRate(), 4, &laundry), kNoError);
+    EXPECT_EQ(laundry, 0);
+    // Desk A still shows the stay without services.
+    int bar = -1;
+    ASSERT_EQ(Db().AddStayService(m_hotel, id, "Bar", Money::FromCents(300), VatRate(), 3, &bar), kNoError);
+    EXPECT_EQ(bar, 1) << "after the laundry, whatever desk A had read";
+    const StayService shown{"Bar", Money::FromCents(300), VatRate(), 3, OleDate::Invalid()};
+    ASSERT_EQ(Db().UpdateStayService(m_hotel, id, bar, shown, "Bar", Money(), VatRate(), 3), kNoError);
+
+    const CheckInRecord stored = Load(id);
+    ASSERT_EQ(stored.serviceCount, 2);
+    EXPECT_EQ(stored.services[0].name, QStringLiteral("Laundry"));
+    EXPECT_EQ(stored.services[0].price, Money::FromCents(800)) << "the laundry is still billed";
+    EXPECT_EQ(stored.services[1].name, QStringLiteral("Bar"));
+    EXPECT_TRUE(stored.services[1].price.IsZero()) << "the bar is no longer billed";
+}
+
+// A desk changes or deletes a service it read earlier: another desk's change of that service meanwhile,
+// or the stay's check-out or deletion, refuses the write and leaves the stay as stored.
+TEST_P(HotelStaysTest, AServiceChangedAtAnotherDeskIsNotOverwritten)
+{
+    const auto deskB = Connect();
+    struct Case {
+        const char* what;
+        std::function<int(CHotelDatabase& other, int id)> meanwhile;
+        int result;
+    };
+    const Case cases[] = {
+        {"price changed", [&](CHotelDatabase& other, int id) {
+             return other.UpdateStayService(m_hotel, id, 0, "Laundry", Money::FromCents(1200), VatRate(), 4); },
+         CHotelDatabase::kRecordChanged},
+        {"renamed", [&](CHotelDatabase& other, int id) {
+             return other.UpdateStayService(m_hotel, id, 0, "Lavanderia", Money::FromCents(800), VatRate(), 4); },
+         CHotelDatabase::kRecordChanged},
+        {"deleted", [&](CHotelDatabase& other, int id) {
+             return other.UpdateStayService(m_hotel, id, 0, "Laundry", Money(), VatRate(), 4); },
+         CHotelDatabase::kRecordChanged},
+        {"checked out", [&](CHotelDatabase& other, int id) {
+             CheckInRecord closed;
+             EXPECT_EQ(other.LoadStay(m_hotel, id, closed), kNoError);
+             closed.checkOutDate = OleDate(2027, 3, 6, 10, 0);
+             return other.CloseCheckIn(m_hotel, closed); },
+         kDbRecordSelection},
+        {"check-in deleted", [&](CHotelDatabase& other, int id) { return other.DeleteCheckIn(m_hotel, id); },
+         CHotelDatabase::kRecordRemoved},
+        {"another service added", [&](CHotelDatabase& other, int id) {
+             return other.AddStayService(m_hotel, id, "Bar", Money::FromCents(300), VatRate(), 4); },
+         kNoError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int id = Insert(Stay(1, OleDate(2027, 3, 1), OleDate(2027, 3, 5)));
+        ASSERT_EQ(Db().AddStayService(m_hotel, id, "Laundry", Money::FromCents(800), VatRate(), 2), kNoError);
+        CheckInRecord read;
+        ASSERT_EQ(Db().LoadStay(m_hotel, id, read), kNoError);
+        ASSERT_EQ(c.meanwhile(*deskB, id), kNoError);
+        CheckInRecord before;
+        const int loaded = Db().LoadStay(m_hotel, id, before);
+
+        EXPECT_EQ(Db().UpdateStayService(m_hotel, id, 0, read.services[0], "Laundry", Money(), VatRate(), 3), c.result);
+        CheckInRecord after;
+        EXPECT_EQ(Db().LoadStay(m_hotel, id, after), loaded);
+        if (c.result != kNoError) {
+            EXPECT_EQ(after, before) << "nothing changed";
+        } else {
+            EXPECT_TRUE(after.services[0].price.IsZero());
+            EXPECT_EQ(after.services[1].name, QStringLiteral("Bar"));
+        }
+    }
+}
+
+// A desk rewrites a stay it read earlier (an edit, a new card): another desk's change meanwhile (a card
+// code, a note), or the stay's check-out or deletion, refuses the write and leaves the stay as stored;
+// services added meanwhile refuse nothing and are kept. Both writers: with and without the day check.
+TEST_P(HotelStaysTest, AStayChangedAtAnotherDeskIsNotOverwritten)
+{
+    const auto deskB = Connect();
+    const auto anyDayFree = [](const RoomDayRecords&) { return true; };
+    const std::pair<const char*, std::function<int(const CheckInRecord&, const CheckInRecord&)>> writers[] = {
+        {"rewrite", [&](const CheckInRecord& read, const CheckInRecord& stay) { return Db().UpdateReadCheckIn(m_hotel, read, stay); }},
+        {"checked rewrite",
+         [&](const CheckInRecord& read, const CheckInRecord& stay) {
+             return Db().UpdateReadCheckInChecked(m_hotel, read, stay, stay.startDate, anyDayFree);
+         }},
+    };
+    struct Case {
+        const char* what;
+        std::function<int(CheckInRecord stored)> meanwhile;  // at desk B
+        int result;
+    };
+    const Case cases[] = {
+        {"a card and a note",
+         [&](CheckInRecord stored) {
+             stored.cards[0] = QStringLiteral("0042");
+             stored.notes = QStringLiteral("Late arrival");
+             return deskB->UpdateCheckIn(m_hotel, stored);
+         },
+         CHotelDatabase::kRecordChanged},
+        {"checked out",
+         [&](CheckInRecord stored) {
+             stored.checkOutDate = OleDate(2027, 3, 6, 10, 0);
+             return deskB->CloseCheckIn(m_hotel, stored);
+         },
+         kDbRecordSelection},
+        {"deleted", [&](CheckInRecord stored) { return deskB->DeleteCheckIn(m_hotel, stored.checkInId); },
+         CHotelDatabase::kRecordRemoved},
+        {"a service added",
+         [&](CheckInRecord stored) {
+             return deskB->AddStayService(m_hotel, stored.checkInId, "Bar", Money::FromCents(300), VatRate(), 4);
+         },
+         kNoError},
+    };
+    for (const auto& [writer, write] : writers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(writer) + ": " + c.what);
+            CheckInRecord read = Stay(1, OleDate(2027, 3, 1), OleDate(2027, 3, 5));
+            read.checkInId = Insert(read);
+            ASSERT_EQ(Db().LoadStay(m_hotel, read.checkInId, read), kNoError);
+            ASSERT_EQ(c.meanwhile(read), kNoError);
+            CheckInRecord before;
+            const int loaded = Db().LoadStay(m_hotel, read.checkInId, before);
+
+            CheckInRecord edited = read;
+            edited.endDate = OleDate(2027, 3, 7);
+            edited.cards[1] = QStringLiteral("0099");
+            EXPECT_EQ(write(read, edited), c.result);
+            CheckInRecord after;
+            EXPECT_EQ(Db().LoadStay(m_hotel, read.checkInId, after), loaded);
+            if (c.result != kNoError) {
+                EXPECT_EQ(after, before) << "nothing changed";
+                continue;
+            }
+            EXPECT_EQ(after.endDate, edited.endDate);
+            EXPECT_EQ(after.cards[1], QStringLiteral("0099"));
+            EXPECT_EQ(after.serviceCount, 1) << "the service stays";
+            // The copy read before the write is stale now.
+            EXPECT_EQ(write(read, edited), CHotelDatabase::kRecordChanged);
+        }
+    }
+}
+
 TEST_P(HotelStaysTest, AStaleEditDoesNotReopenAStayCheckedOutElsewhere)
 {
     CheckInRecord stay = Stay(1, OleDate(2027, 3, 1), OleDate(2027, 3, 5));

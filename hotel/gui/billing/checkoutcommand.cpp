@@ -25,8 +25,9 @@ constexpr unsigned kStayOfGroupString = 2299;     // "Il check in appartiene al 
 constexpr unsigned kGroupCheckOutString = 2300;   // "Effettuare il check out di gruppo"
 constexpr unsigned kSingleAccountString = 2313;   // "Rendicontazione unica"
 constexpr unsigned kSeparateAccountsString = 2314;
-// A stay that is no longer as the planner showed it: checked out, deleted, or its services changed.
-constexpr unsigned kStayChangedString = kEngineErrorTextBase + kDbRecordSelection;
+// A stay that is no longer as the planner showed it: checked out, deleted, or its services changed at
+// another workstation.
+constexpr unsigned kStayChangedString = 60105;
 
 }  // namespace
 

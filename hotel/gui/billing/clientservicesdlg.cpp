@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lodgix {
 namespace {
 
@@ -42,6 +44,9 @@ constexpr unsigned kAccessCodeString = 2322;        // "Codice di accesso"
 constexpr unsigned kLongestConnectionString = 2323; // "Durata massima della connessione"
 constexpr unsigned kHoursString = 2324;             // "ore"
 constexpr unsigned kTooManyServicesString = 49150;  // "Il soggiorno ha posto soltanto per altri %1 servizi."
+constexpr unsigned kServiceChangedString = 60100;   // the service changed at another workstation
+constexpr unsigned kStayCheckedOutString = 60101;   // the stay checked out at another workstation
+constexpr unsigned kStayDeletedString = 60102;      // the check-in deleted at another workstation
 
 // The list's width when the window opens: its columns share it in elevenths, less the frame.
 constexpr int kListWidth = 780;
@@ -147,18 +152,40 @@ void CClientServicesDlg::FillServiceList()
 
 void CClientServicesDlg::UpdateButtons()
 {
-    const bool selected = SelectedSlot() >= 0;
+    // A stay checked out or deleted meanwhile takes no more changes.
+    const bool open = !m_deleted && m_stay.IsOpen();
+    const bool selected = open && SelectedSlot() >= 0;
     m_modify->setEnabled(selected);
     m_delete->setEnabled(selected);
-    m_new->setEnabled(m_stay.serviceCount < CheckInRecord::kMaxServices);
+    m_new->setEnabled(open && m_stay.serviceCount < CheckInRecord::kMaxServices);
 }
 
-int CClientServicesDlg::SelectedSlot() const
+int CClientServicesDlg::ReadStoredStay()
 {
-    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
-    if (selected.isEmpty())
-        return -1;
-    return static_cast<int>(m_list->ItemData(m_list->indexOfTopLevelItem(selected.first())));
+    CheckInRecord stored;
+    const int result = m_state.database->LoadStay(m_state.hotelId, m_stay.checkInId, stored);
+    if (result == kNoError)
+        m_stay = stored;
+    m_deleted = result == kDbRecordSelection;
+    FillServiceList();
+    return result;
+}
+
+void CClientServicesDlg::TellRefusal(int result)
+{
+    // Why the database refused is told from the stay as it is stored now, which the list then shows.
+    const int read = ReadStoredStay();
+    const bool open = read == kNoError && m_stay.IsOpen();
+    if (read == kDbRecordSelection)
+        LodgixMessageBox(this, kStayDeletedString, QMessageBox::Critical);
+    else if (read == kNoError && !open)
+        LodgixMessageBox(this, kStayCheckedOutString, QMessageBox::Critical);
+    else if (result == CHotelDatabase::kRecordChanged)
+        LodgixMessageBox(this, kServiceChangedString, QMessageBox::Critical);
+    else if (open && result == kDbRecordSelection && m_stay.serviceCount >= CheckInRecord::kMaxServices)
+        LodgixMessageBox(this, LoadResString(kTooManyServicesString).arg(0), QMessageBox::Critical);
+    else
+        LodgixMessageBox(this, kAddFailedString, QMessageBox::Critical);
 }
 
 void CClientServicesDlg::StoreSlot(int slot, const QString& name, Money price, VatRate vat)
@@ -187,20 +214,26 @@ void CClientServicesDlg::OnNewService()
         return;
     }
     for (int unit = 0; unit < dialog.Quantity(); ++unit) {
-        if (m_state.database->AddStayService(m_state.hotelId, m_stay.checkInId, dialog.Description(), dialog.Price(),
-                                             dialog.Vat(), m_state.currentOperator.id) != kNoError) {
-            LodgixMessageBox(this, kAddFailedString, QMessageBox::Critical);
+        // The database puts the service after what is stored, which may be more than this window shows.
+        int slot = 0;
+        if (const int result = m_state.database->AddStayService(m_state.hotelId, m_stay.checkInId, dialog.Description(),
+                                                                dialog.Price(), dialog.Vat(), m_state.currentOperator.id,
+                                                                &slot);
+            result != kNoError) {
+            TellRefusal(result);
             // An access the stay does not charge must not stay open on the gateway.
             if (dialog.Sold())
                 RemoveGatewayUser(dialog.Description());
-            FillServiceList();
             return;
         }
-        StoreSlot(m_stay.serviceCount++, dialog.Description(), dialog.Price(), dialog.Vat());
+        if (slot < CheckInRecord::kMaxServices) {
+            m_stay.serviceCount = std::max(m_stay.serviceCount, slot + 1);
+            StoreSlot(slot, dialog.Description(), dialog.Price(), dialog.Vat());
+        }
     }
     if (dialog.Sold())
         PrintTicket(dialog.GuestName(), dialog.Hours(), dialog.AccessCode(), dialog.Price());
-    FillServiceList();
+    ReadStoredStay();
 }
 
 void CClientServicesDlg::PrintTicket(const QString& guestName, int hours, const QString& code, Money price)
@@ -225,19 +258,23 @@ void CClientServicesDlg::OnModifyService()
     const int slot = SelectedSlot();
     if (slot < 0)
         return;
-    const StayService& service = m_stay.services[static_cast<std::size_t>(slot)];
+    // The service as this window shows it: the database rewrites the slot only while it still holds it.
+    const StayService shown = m_stay.services[static_cast<std::size_t>(slot)];
     CServiceEditDlg dialog(CServiceEditDlg::kClientServices, 0, *m_state.database, this);
-    dialog.SetDescription(service.name);
-    dialog.SetPrice(service.price);
-    dialog.SetVat(service.vat);
+    dialog.SetDescription(shown.name);
+    dialog.SetPrice(shown.price);
+    dialog.SetVat(shown.vat);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (m_state.database->UpdateStayService(m_state.hotelId, m_stay.checkInId, slot, dialog.Description(),
-                                            dialog.Price(), dialog.Vat(), m_state.currentOperator.id) != kNoError)
-        LodgixMessageBox(this, kAddFailedString, QMessageBox::Critical);
-    else
-        StoreSlot(slot, dialog.Description(), dialog.Price(), dialog.Vat());
-    FillServiceList();
+    if (const int result = m_state.database->UpdateStayService(m_state.hotelId, m_stay.checkInId, slot, shown,
+                                                               dialog.Description(), dialog.Price(), dialog.Vat(),
+                                                               m_state.currentOperator.id);
+        result != kNoError) {
+        TellRefusal(result);
+        return;
+    }
+    StoreSlot(slot, dialog.Description(), dialog.Price(), dialog.Vat());
+    ReadStoredStay();
 }
 
 void CClientServicesDlg::OnDeleteService()
@@ -245,7 +282,8 @@ void CClientServicesDlg::OnDeleteService()
     const int slot = SelectedSlot();
     if (slot < 0)
         return;
-    const QString name = m_stay.services[static_cast<std::size_t>(slot)].name;
+    const StayService shown = m_stay.services[static_cast<std::size_t>(slot)];
+    const QString name = shown.name;
     if (name.startsWith(QLatin1String(kInternetAccessService))) {
         if (!IsYes(this, kDeleteAccessString) || (!RemoveGatewayUser(name) && !IsYes(this, kDeleteAnywayString))) {
             FillServiceList();
@@ -255,15 +293,16 @@ void CClientServicesDlg::OnDeleteService()
         return;
     }
     // A deleted service keeps its slot, priced 0.
-    if (m_state.database->UpdateStayService(m_state.hotelId, m_stay.checkInId, slot, name, Money(), VatRate(),
-                                            m_state.currentOperator.id) != kNoError) {
-        LodgixMessageBox(this, kAddFailedString, QMessageBox::Critical);
-    } else {
-        StayService& service = m_stay.services[static_cast<std::size_t>(slot)];
-        service.price = Money();
-        service.vat = VatRate();
+    if (const int result = m_state.database->UpdateStayService(m_state.hotelId, m_stay.checkInId, slot, shown, name,
+                                                               Money(), VatRate(), m_state.currentOperator.id);
+        result != kNoError) {
+        TellRefusal(result);
+        return;
     }
-    FillServiceList();
+    StayService& service = m_stay.services[static_cast<std::size_t>(slot)];
+    service.price = Money();
+    service.vat = VatRate();
+    ReadStoredStay();
 }
 
 bool CClientServicesDlg::RemoveGatewayUser(const QString& name)

@@ -16,8 +16,10 @@ constexpr unsigned kNoCardSlotString = 1249;
 constexpr unsigned kCardFailedString = 1251;
 constexpr unsigned kWakeUpFailedString = 2243;
 constexpr unsigned kSaveFailedString = 2146;
-// A stay that is no longer open: checked out or deleted meanwhile.
-constexpr unsigned kStayChangedString = kEngineErrorTextBase + kDbRecordSelection;
+// A stay that is no longer as the command read it: changed, or checked out or deleted, at another
+// workstation meanwhile.
+constexpr unsigned kStayChangedString = 60103;
+constexpr unsigned kStayGoneString = 60104;
 
 }  // namespace
 
@@ -55,13 +57,14 @@ void CDeskCommands::CreateCard()
         return;
     // The card goes into the stay as stored now, so that its rewrite keeps what changed since the planner
     // was read; a stay closed meanwhile takes no card.
-    CheckInRecord stay;
-    if (const int result = m_state.database->LoadStay(m_state.hotelId, day.stay.checkInId, stay);
-        result != kNoError || stay.checkOutDate.IsValid()) {
-        Stop(result == kNoError || result == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
+    CheckInRecord read;
+    if (const int result = m_state.database->LoadStay(m_state.hotelId, day.stay.checkInId, read);
+        result != kNoError || !read.IsOpen()) {
+        Stop(result == kNoError || result == kDbRecordSelection ? kStayGoneString : kSaveFailedString);
         m_host.RefreshPlanning();
         return;
     }
+    CheckInRecord stay = read;
     const quint16 index = FindRoomIndex(stay.roomId, m_state.rooms);
     if (FirstFreeCardSlot(stay) < 0 || index == kNoRoom) {
         Stop(kNoCardSlotString);
@@ -76,10 +79,17 @@ void CDeskCommands::CreateCard()
         Stop(kCardFailedString);
         return;
     }
-    // A code the stay does not keep is no card of the stay: the clerk is told, and the planner left as it is.
-    if (const int result = m_state.database->UpdateCheckInWithGroup(m_state.hotelId, stay.groupId, stay);
-        result != kNoError) {
-        Stop(result == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
+    // The stay is written whole: only while nobody changed it during the dialog (a card or a note stored at
+    // another workstation would be lost). A code the stay does not keep is no card of the stay: the clerk is
+    // told, and the planner shows what is stored.
+    if (const int result = m_state.database->UpdateReadCheckIn(m_state.hotelId, read, stay); result != kNoError) {
+        const bool gone = result == kDbRecordSelection || result == CHotelDatabase::kRecordRemoved;
+        if (result == CHotelDatabase::kRecordChanged)
+            Stop(kStayChangedString);
+        else
+            Stop(gone ? kStayGoneString : kSaveFailedString);
+        if (result == CHotelDatabase::kRecordChanged || gone)
+            m_host.RefreshPlanning();
         return;
     }
     m_host.RefreshPlanning();

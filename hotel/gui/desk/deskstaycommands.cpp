@@ -22,8 +22,10 @@ constexpr unsigned kGroupCheckInString = 2285;     // "Effettuare il check in di
 constexpr unsigned kDeleteCardsString = 1253;
 constexpr unsigned kCardCheckOutFailedString = 1254;
 constexpr unsigned kDisableCallsString = 2244;
-// A stay that is no longer as the planner showed it: checked out or deleted meanwhile.
-constexpr unsigned kStayChangedString = kEngineErrorTextBase + kDbRecordSelection;
+// A stay that is no longer as the command read it: changed, or checked out or deleted, at another
+// workstation meanwhile.
+constexpr unsigned kStayChangedString = 60103;
+constexpr unsigned kStayGoneString = 60104;
 
 QString Quoted(const QString& text) { return QStringLiteral(" '") + text + QStringLiteral("'"); }
 
@@ -187,7 +189,16 @@ void CDeskCommands::CheckInEdit()
     const DeskDay day = Selected();
     if (m_host.SelectedRoom() == 0 || day.kind != kRoomOccupied)
         return;
-    CheckInRecord stay = day.stay;
+    // The dialog shows the stay as stored now, not the planner's copy, which may be hours old; the write
+    // then checks that nobody changed it while the dialog was open.
+    CheckInRecord read;
+    if (const int result = m_state.database->LoadStay(m_state.hotelId, day.stay.checkInId, read);
+        result != kNoError || !read.IsOpen()) {
+        Stop(result == kNoError || result == kDbRecordSelection ? kStayGoneString : kSaveFailedString);
+        m_host.RefreshPlanning();
+        return;
+    }
+    CheckInRecord stay = read;
     CCheckInDlg dialog(&stay, m_desk, m_host.Window());
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -199,13 +210,15 @@ void CDeskCommands::CheckInEdit()
         return;
     }
     stay.userId = m_state.currentOperator.id;
-    const int result = m_state.database->UpdateCheckInChecked(
-        m_state.hotelId, day.stay.groupId, stay, stay.startDate,
+    const int result = m_state.database->UpdateReadCheckInChecked(
+        m_state.hotelId, read, stay, stay.startDate,
         PeriodFree(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId, false));
     if (result == CHotelDatabase::kDayTaken)
         Stop(kCheckInTakenString);
-    else if (result == kDbRecordSelection)
-        Stop(kStayChangedString);  // checked out or deleted on another workstation meanwhile
+    else if (result == CHotelDatabase::kRecordChanged)
+        Stop(kStayChangedString);
+    else if (result == kDbRecordSelection || result == CHotelDatabase::kRecordRemoved)
+        Stop(kStayGoneString);
     else if (result != kNoError)
         Stop(kSaveFailedString);
     m_host.RefreshPlanning();
@@ -233,7 +246,7 @@ void CDeskCommands::CheckInDelete()
     // A stay that cannot be deleted (checked out meanwhile: its documents are issued) keeps the room's
     // extension as it is.
     if (const int result = m_state.database->DeleteCheckInWithGroup(m_state.hotelId, day.stay); result != kNoError) {
-        Stop(result == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
+        Stop(result == kDbRecordSelection ? kStayGoneString : kSaveFailedString);
         if (result == kDbRecordSelection)
             m_host.RefreshPlanning();
         return;

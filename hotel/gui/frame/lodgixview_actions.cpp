@@ -48,6 +48,7 @@ constexpr int kNewMessageCommand = 32803;
 constexpr int kMessageListCommand = 32804;
 
 constexpr unsigned kMessageSaveFailedString = 2230;  // "Errore nel salvataggio dei dati del messaggio"
+constexpr unsigned kStayGoneString = 60104;  // the stay checked out or deleted at another workstation
 
 }  // namespace
 
@@ -89,7 +90,8 @@ bool CLodgixView::StoredSelectedStay(CheckInRecord& stay)
         result = kDbRecordSelection;
     if (result == kNoError)
         return true;
-    LodgixMessageBox(this, kEngineErrorTextBase + static_cast<unsigned>(result), QMessageBox::Critical);
+    LodgixMessageBox(this, result == kDbRecordSelection ? kStayGoneString : kEngineErrorTextBase + static_cast<unsigned>(result),
+                     QMessageBox::Critical);
     RefreshPlanning();
     return false;
 }

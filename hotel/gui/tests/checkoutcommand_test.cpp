@@ -280,7 +280,7 @@ TEST_P(CheckOutCommandTest, TheBillIsTheStoredStaysAndAStayChangedMeanwhileIsNot
         std::function<void()> inBill;     // while the room bill is shown
         QStringList boxes;
     };
-    const QString refused = LoadResString(kEngineErrorTextBase + kDbRecordSelection);
+    const QString refused = LoadResString(60105);  // changed at another workstation
     const Change changes[] = {
         {"checked out elsewhere",
          [&] {

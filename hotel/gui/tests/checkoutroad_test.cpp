@@ -381,7 +381,7 @@ TEST_P(CheckOutRoadTest, AStayCheckedOutMeanwhileIsNotDeletedAndTheRoomsExtensio
     ModalScript script({ModalScript::Yes(), ModalScript::Ok(), ModalScript::Yes()});
     m_view->PostCommand(32791);
     QApplication::processEvents();
-    EXPECT_EQ(script.Boxes(), (QStringList{LoadResString(2119) + u'?', LoadResString(kEngineErrorTextBase + kDbRecordSelection)}));
+    EXPECT_EQ(script.Boxes(), (QStringList{LoadResString(2119) + u'?', LoadResString(60104)}));
     EXPECT_EQ(OutsideCallsOnPbx(), 1);
     EXPECT_EQ(WakeUpModeOnPbx(), 2);
     std::vector<CheckInRecord> stored;

@@ -253,10 +253,65 @@ TEST_P(ClientServicesTest, AddThatTheDatabaseRefusesLeavesTheCopyAsStored)
                                       VatRate(), m_operator),
                   kNoError);
     EXPECT_EQ(Press(window, CClientServicesDlg::kNewService, {Edit(kLaundry, 8.0, 2), ModalScript::Ok()}),
-              QStringList{QStringLiteral("Errore nell'aggiunta del servizio cliente")});
-    EXPECT_EQ(window.Stay().serviceCount, 38) << "the unit stored before the refusal stays";
+              QStringList{QStringLiteral("Il soggiorno ha posto soltanto per altri 0 servizi.")});
     EXPECT_EQ(Stored().serviceCount, 40);
-    EXPECT_EQ(window.ServiceList().ItemCount(), 38);
+    EXPECT_EQ(window.Stay(), Stored()) << "the list is read again after the refusal";
+    EXPECT_EQ(window.Stay().services[37].name, kLaundry) << "the unit stored before the refusal stays";
+    EXPECT_EQ(window.ServiceList().ItemCount(), 40);
+    EXPECT_FALSE(Child<QPushButton>(window, CClientServicesDlg::kNewService)->isEnabled());
+}
+
+// Two desks with the window open on one stay: each shows what both stored, a service is changed or
+// deleted where the database holds it, and a service changed at the other desk meanwhile is not
+// overwritten: the desk is told and its list shows the stored services.
+TEST_P(ClientServicesTest, TwoDesksOnOneStayKeepEachOthersServices)
+{
+    LodgixState otherDesk;
+    otherDesk.database = Connect();
+    otherDesk.hotelId = m_hotel;
+    otherDesk.currentOperator = m_state.currentOperator;
+    otherDesk.rooms = m_state.rooms;
+    CClientServicesDlg deskA(m_state, m_links, m_stay);
+    CClientServicesDlg deskB(otherDesk, m_links, m_stay);
+    deskA.show();
+    deskB.show();
+
+    EXPECT_TRUE(Press(deskB, CClientServicesDlg::kNewService, {Edit(kLaundry, 8.0)}).isEmpty());
+    EXPECT_TRUE(Press(deskA, CClientServicesDlg::kNewService, {Edit(QStringLiteral("Bar"), 3.0)}).isEmpty());
+    EXPECT_EQ(deskA.Stay(), Stored());
+    ASSERT_EQ(deskA.ServiceList().ItemCount(), 2) << "the laundry of desk B too";
+    SelectSlot(deskA, 1);
+    EXPECT_EQ(Press(deskA, CClientServicesDlg::kDeleteService, {ModalScript::Yes()}), QStringList{LoadResString(2124)});
+    CheckInRecord stored = Stored();
+    ASSERT_EQ(stored.serviceCount, 2);
+    EXPECT_EQ(stored.services[0].name, kLaundry);
+    EXPECT_EQ(stored.services[0].price, Money::FromCents(800)) << "the laundry is still billed";
+    EXPECT_EQ(stored.services[1].name, QStringLiteral("Bar"));
+    EXPECT_TRUE(stored.services[1].price.IsZero()) << "the bar is no longer billed";
+    EXPECT_EQ(deskA.Stay(), stored);
+    EXPECT_EQ(deskA.ServiceList().ItemCount(), 1);
+
+    // Desk B changes the laundry's price; desk A, still showing 8.00, deletes it.
+    SelectSlot(deskB, 0);
+    EXPECT_TRUE(Press(deskB, CClientServicesDlg::kModifyService, {Edit(kLaundry, 12.0)}).isEmpty());
+    SelectSlot(deskA, 0);
+    EXPECT_EQ(Press(deskA, CClientServicesDlg::kDeleteService, {ModalScript::Yes(), ModalScript::Ok()}),
+              (QStringList{LoadResString(2124), LoadResString(60100)}));
+    stored = Stored();
+    EXPECT_EQ(stored.services[0].price, Money::FromCents(1200)) << "desk B's change stands";
+    EXPECT_EQ(deskA.Stay(), stored);
+    ASSERT_EQ(deskA.ServiceList().ItemCount(), 1);
+    EXPECT_EQ(deskA.ServiceList().ItemText(0, 1), QStringLiteral("12.00"));
+
+    // The same for a change.
+    SelectSlot(deskB, 0);
+    EXPECT_TRUE(Press(deskB, CClientServicesDlg::kModifyService, {Edit(kLaundry, 9.0)}).isEmpty());
+    SelectSlot(deskA, 0);
+    EXPECT_EQ(Press(deskA, CClientServicesDlg::kModifyService, {Edit(kLaundry, 15.0), ModalScript::Ok()}),
+              QStringList{LoadResString(60100)});
+    EXPECT_EQ(Stored().services[0].price, Money::FromCents(900));
+    EXPECT_EQ(deskA.ServiceList().ItemText(0, 1), QStringLiteral("9.00"));
+    otherDesk.Shutdown();
 }
 
 TEST_P(ClientServicesTest, SoldAccessThatCannotBeChargedIsRemovedFromTheGateway)
@@ -428,9 +483,12 @@ TEST_P(ClientServicesTest, AStayCheckedOutWhileItsWindowIsOpenStaysClosed)
     ASSERT_EQ(Connect()->CloseCheckIn(m_hotel, closed), kNoError);
     view.RefreshPlanning();  // the check-out's rebuild
 
+    auto newService = Child<QPushButton>(*window, CClientServicesDlg::kNewService);
+    EXPECT_TRUE(newService->isEnabled()) << "the window still shows the stay open";
     EXPECT_EQ(Press(*window, CClientServicesDlg::kNewService, {Edit(kLaundry, 8.0, 1), ModalScript::Ok()}),
-              QStringList{LoadResString(2120)});
-    EXPECT_EQ(window->Stay().serviceCount, 0);
+              QStringList{LoadResString(60101)});
+    EXPECT_EQ(window->Stay(), closed) << "read again";
+    EXPECT_FALSE(newService->isEnabled()) << "a closed stay takes no service";
 
     window->close();
     QApplication::processEvents();

@@ -380,7 +380,7 @@ TEST_P(DeskCommandsTest, AStayCheckedOutElsewhereIsNotRewritten)
         CheckInOf(3)(dialog);
     };
     EXPECT_EQ(Run([&] { m_commands->CheckInEdit(); }, checkOutElsewhere, {QMessageBox::Yes}),
-              (QStringList{LoadResString(2039), LoadResString(kEngineErrorTextBase + kDbRecordSelection)}));
+              (QStringList{LoadResString(2039), LoadResString(60104)}));
     EXPECT_TRUE(OpenStays(1).empty());
     std::vector<CheckInRecord> all;
     ASSERT_EQ(Db().LoadCheckIns(m_state.hotelId, kToday, OleDate(2027, 3, 31), 1, all), kNoError);
@@ -551,6 +551,71 @@ TEST_P(DeskCommandsTest, ACardWhoseCodeTheStayCannotKeepIsNotShownAsIssued)
     EXPECT_FALSE(OpenStays(1).at(0).cards[0].isEmpty());
 }
 
+// Two desks on one stay: a card code and a note that the other desk stored are never erased by an edit or
+// a new card. Stored before the command: the command reads the stay from the database, not from the
+// planner's older copy, and keeps them. Stored while its dialog is open: the write is refused and says so,
+// nothing changes, and the planner is read again.
+TEST_P(DeskCommandsTest, AStayChangedAtAnotherDeskKeepsItsCardAndNote)
+{
+    m_state.hotelSettings.keyCardEnabled = 1;
+    m_state.hotelSettings.keyCardCheckIn = 1;
+    CheckInRecord stay;
+    stay.roomId = 1;
+    stay.guestIds[0] = m_guest;
+    stay.startDate = stay.endDate = kToday;
+    stay.checkInDate = kNow;
+    stay.treatment = TreatmentText(0);
+    stay.dailyPrice = Money::FromCents(5000);
+    stay.vat = VatRate::FromHundredths(1000);
+    ASSERT_EQ(Db().InsertCheckIn(m_state.hotelId, stay), kNoError);
+    // The planner's copy, read before anything below.
+    m_host->month.emplace();
+    ASSERT_EQ(Db().LoadCheckIns(m_state.hotelId, kToday, kToday, CHotelDatabase::kAllRooms, m_host->month->stays),
+              kNoError);
+    const auto otherDesk = [&](int cardSlot, const char* card, const char* note) {
+        auto other = Connect();
+        CheckInRecord changed;
+        ASSERT_EQ(other->LoadStay(m_state.hotelId, stay.checkInId, changed), kNoError);
+        if (cardSlot >= 0)
+            changed.cards[static_cast<std::size_t>(cardSlot)] = QLatin1String(card);
+        changed.notes = QLatin1String(note);
+        ASSERT_EQ(other->UpdateCheckIn(m_state.hotelId, changed), kNoError);
+    };
+    const QString changedElsewhere = LoadResString(60103);
+
+    otherDesk(0, "0042", "Arrivo tardi");
+    ASSERT_TRUE(m_commands->CanEditCheckIn());
+    EXPECT_EQ(Run([&] { m_commands->CheckInEdit(); }, CheckInOf(2), {QMessageBox::Yes}), QStringList{LoadResString(2039)});
+    CheckInRecord stored = OpenStays(1).at(0);
+    EXPECT_EQ(stored.endDate, kToday.AddDays(1)) << "the edit is stored";
+    EXPECT_EQ(stored.cards[0], QStringLiteral("0042"));
+    EXPECT_EQ(stored.notes, QStringLiteral("Arrivo tardi"));
+
+    const int refreshes = m_host->refreshes;
+    const auto editWhileOtherDeskWrites = [&](QDialog* dialog) {
+        otherDesk(1, "0043", "Camera silenziosa");
+        CheckInOf(3)(dialog);
+    };
+    EXPECT_EQ(Run([&] { m_commands->CheckInEdit(); }, editWhileOtherDeskWrites, {QMessageBox::Yes}),
+              (QStringList{LoadResString(2039), changedElsewhere}));
+    stored = OpenStays(1).at(0);
+    EXPECT_EQ(stored.endDate, kToday.AddDays(1)) << "nothing of the edit stored";
+    EXPECT_EQ(stored.cards[0], QStringLiteral("0042"));
+    EXPECT_EQ(stored.cards[1], QStringLiteral("0043"));
+    EXPECT_EQ(stored.notes, QStringLiteral("Camera silenziosa"));
+    EXPECT_EQ(m_host->refreshes, refreshes + 1) << "the planner read again";
+
+    const auto cardWhileOtherDeskWrites = [&](QDialog* dialog) {
+        otherDesk(-1, "", "Allergico");
+        Click(*dialog, CAccessCardDlg::kOk);
+    };
+    ASSERT_TRUE(m_commands->CanCreateCard());
+    EXPECT_EQ(Run([&] { m_commands->CreateCard(); }, cardWhileOtherDeskWrites), QStringList{changedElsewhere});
+    const CheckInRecord afterCard = OpenStays(1).at(0);
+    EXPECT_EQ(afterCard.notes, QStringLiteral("Allergico"));
+    EXPECT_EQ(afterCard.cards, stored.cards) << "no card stored";
+}
+
 TEST_P(DeskCommandsTest, AGroupCheckInStopsAtARefusedFirstRoom)
 {
     const GroupRecord group = BookingGroup(QStringLiteral("Convegno"));
@@ -591,7 +656,7 @@ TEST_P(DeskCommandsTest, ACommandOnAStayClosedMeanwhileSaysSoAndLeavesItClosed)
     closed.checkOutDate = kNow;
     closed.documents[0] = {m_guest, QStringLiteral("Recv202700001.psx"), QStringLiteral("Contanti"), Money::FromCents(5000)};
     ASSERT_EQ(Connect()->CloseCheckIn(m_state.hotelId, closed), kNoError);
-    const QString changed = LoadResString(kEngineErrorTextBase + kDbRecordSelection);
+    const QString changed = LoadResString(60104);  // checked out at another workstation
     const auto none = [](QDialog*) {};
     struct Case {
         const char* what;

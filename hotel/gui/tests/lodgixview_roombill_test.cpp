@@ -127,7 +127,7 @@ TEST_P(PartialBillTest, IsTheStoredStaysAndAStayClosedMeanwhileIsTold)
     ASSERT_EQ(Connect()->CloseCheckIn(m_hotelId, closed), kNoError);
     ModalScript told({ModalScript::Ok(), ModalScript::Yes()});
     Run(kPartialBill);
-    EXPECT_EQ(told.Boxes(), QStringList{LoadResString(kEngineErrorTextBase + kDbRecordSelection)});
+    EXPECT_EQ(told.Boxes(), QStringList{LoadResString(60104)});  // checked out at another workstation
     EXPECT_EQ(told.Left(), 1) << "no bill";
 }
 
