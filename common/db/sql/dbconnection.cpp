@@ -2,6 +2,7 @@
 
 #include "engineerrorcode.h"
 #include "sqldate.h"
+#include "sqlitebusywait.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -85,6 +86,28 @@ CDbConnection::CDbConnection(const DbParameters& parameters)
 
 CDbConnection::~CDbConnection() { Close(); }
 
+void CDbConnection::SetBusyWaitObserver(BusyWaitObserver* observer)
+{
+    if (m_open && m_busyWait && !observer)
+        SqliteBusyWait::Uninstall(Database());
+    m_busyWait = observer ? std::make_unique<SqliteBusyWait>(*observer) : nullptr;
+    InstallBusyWait();
+}
+
+void CDbConnection::InstallBusyWait()
+{
+    if (m_open && m_busyWait && m_dialect->Backend() == DbBackend::kSqlite)
+        m_busyWait->Install(Database());
+}
+
+bool CDbConnection::IsInBusyWait() const { return m_busyWait && m_busyWait->IsObserving(); }
+
+void CDbConnection::EndBusyWait()
+{
+    if (m_busyWait)
+        m_busyWait->StatementEnded();
+}
+
 void CDbConnection::SetParameters(const DbParameters& parameters)
 {
     m_parameters = parameters;
@@ -116,6 +139,7 @@ int CDbConnection::Open()
         return kDbConnectionFailed;
     }
     m_open = true;
+    InstallBusyWait();
     m_dialect->ForgetSchema();
     for (const QString& statement : m_dialect->SessionStatements(m_withCatalog)) {
         if (OpenRecordset(statement) != kNoError) {
@@ -129,6 +153,8 @@ int CDbConnection::Open()
 
 int CDbConnection::Close()
 {
+    if (IsInBusyWait())
+        return kDbStatementFailed;  // a statement of this connection is under way
     m_query.reset();
     m_record.clear();
     m_prepared.clear();
@@ -149,6 +175,19 @@ int CDbConnection::Close()
 bool CDbConnection::IsOpen() const { return m_open && Database().isOpen(); }
 
 int CDbConnection::OpenRecordset(const QString& sql, const QVariantList& values)
+{
+    // Whatever runs while a statement waits for the catalog (the window's events) must leave the connection
+    // alone: SQLite cannot take a second statement from inside its wait.
+    if (IsInBusyWait()) {
+        m_lastError = QStringLiteral("the connection is waiting for the catalog");
+        return kDbStatementFailed;
+    }
+    const int result = RunStatement(sql, values);
+    EndBusyWait();
+    return result;
+}
+
+int CDbConnection::RunStatement(const QString& sql, const QVariantList& values)
 {
     CloseRecordset();
     if (!m_open) {
@@ -221,6 +260,8 @@ std::shared_ptr<QSqlQuery> CDbConnection::PrepareStatement(const QString& sql)
 
 int CDbConnection::CloseRecordset()
 {
+    if (IsInBusyWait())
+        return kDbStatementFailed;
     if (m_query)
         m_query->finish();
     m_query.reset();
@@ -233,9 +274,10 @@ int CDbConnection::CloseRecordset()
 
 int CDbConnection::MoveNext()
 {
-    if (!m_query || m_eof)
+    if (!m_query || m_eof || IsInBusyWait())
         return kDbStatementFailed;
     m_eof = !m_query->next();
+    EndBusyWait();
     return kNoError;
 }
 

@@ -17,6 +17,9 @@
 // The database connection of every program: one QtSql connection and the current statement, read row by
 // row. Failures become result codes (43 connection, 44 statement, field or row); nothing throws, and a
 // failed statement leaves the connection usable. Used from one thread.
+class BusyWaitObserver;
+class SqliteBusyWait;
+
 class CDbConnection {
 public:
     CDbConnection();
@@ -67,16 +70,25 @@ public:
     int CommitTransaction();
     int RollbackTransaction();
 
+    // Who is told while a statement waits for a lock another program holds on an SQLite catalog (a window
+    // shows the wait and may give it up); null: nobody, the plain time-out. Kept across Open; the observer
+    // must outlive the connection or be taken off first. PostgreSQL statements are not observed.
+    void SetBusyWaitObserver(BusyWaitObserver* observer);
+
     const SqlDialect& Dialect() const { return *m_dialect; }
     QString LastError() const { return m_lastError; }
 
 private:
     QSqlDatabase Database() const;
+    int RunStatement(const QString& sql, const QVariantList& values);
     int RunControl(const QString& sql);
     std::shared_ptr<QSqlQuery> PrepareStatement(const QString& sql);
     int FieldIndex(const QString& field) const;
     bool IsColumnOfCurrentRow(int index) const;
     bool IsDateColumn(int index) const;
+    void InstallBusyWait();
+    bool IsInBusyWait() const;
+    void EndBusyWait();
 
     DbParameters m_parameters;
     std::unique_ptr<SqlDialect> m_dialect;
@@ -95,4 +107,5 @@ private:
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
     QString m_lastError;
+    std::unique_ptr<SqliteBusyWait> m_busyWait;
 };

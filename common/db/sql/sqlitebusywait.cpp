@@ -1,0 +1,70 @@
+#include "sqlitebusywait.h"
+
+#include "busywaitobserver.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <thread>
+
+namespace {
+
+sqlite3* SqliteHandle(const QSqlDatabase& database)
+{
+    const QSqlDriver* driver = database.driver();
+    if (!driver)
+        return nullptr;
+    const QVariant handle = driver->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+}  // namespace
+
+SqliteBusyWait::SqliteBusyWait(BusyWaitObserver& observer) : m_observer(observer) {}
+
+bool SqliteBusyWait::Install(const QSqlDatabase& database)
+{
+    sqlite3* handle = SqliteHandle(database);
+    return handle && sqlite3_busy_handler(handle, &SqliteBusyWait::OnBusy, this) == SQLITE_OK;
+}
+
+void SqliteBusyWait::Uninstall(const QSqlDatabase& database)
+{
+    if (sqlite3* handle = SqliteHandle(database))
+        sqlite3_busy_timeout(handle, static_cast<int>(kLimit.count()));
+}
+
+int SqliteBusyWait::OnBusy(void* self, int count) { return static_cast<SqliteBusyWait*>(self)->KeepWaiting(count) ? 1 : 0; }
+
+bool SqliteBusyWait::KeepWaiting(int count)
+{
+    const auto now = std::chrono::steady_clock::now();
+    // SQLite counts the calls of one wait from 0.
+    if (count == 0)
+        m_start = now;
+    const auto waited = now - m_start;
+    if (waited >= kLimit)
+        return false;
+    if (waited >= kMoment) {
+        m_told = true;
+        m_observing = true;
+        const bool keep = m_observer.KeepWaiting();
+        m_observing = false;
+        if (!keep)
+            return false;
+    }
+    std::this_thread::sleep_for(kStep);
+    return true;
+}
+
+void SqliteBusyWait::StatementEnded()
+{
+    if (!m_told)
+        return;
+    m_told = false;
+    m_observer.WaitEnded();
+}

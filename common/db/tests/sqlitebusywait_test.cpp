@@ -1,0 +1,144 @@
+#include "busywaitobserver.h"
+#include "dbconnection.h"
+#include "engineerrorcode.h"
+#include "testcatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Counts what a connection tells it and answers as the test says.
+class ScriptedObserver : public BusyWaitObserver {
+public:
+    explicit ScriptedObserver(std::function<bool()> keepWaiting) : m_keepWaiting(std::move(keepWaiting)) {}
+    bool KeepWaiting() override
+    {
+        ++keepCalls;
+        return m_keepWaiting();
+    }
+    void WaitEnded() override { ++ended; }
+
+    int keepCalls = 0;
+    int ended = 0;
+
+private:
+    std::function<bool()> m_keepWaiting;
+};
+
+// One SQLite catalog, a table, and a second connection standing for another program that may hold the
+// catalog's write lock.
+class SqliteBusyWaitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CDbConnection server(m_catalog.Parameters());
+        server.SetTarget(QString(), false);
+        ASSERT_EQ(server.Open(), kNoError);
+        ASSERT_EQ(server.Dialect().CreateCatalog(server), kNoError);
+        ASSERT_EQ(m_connection.Open(), kNoError);
+        ASSERT_EQ(m_connection.OpenRecordset(QStringLiteral("CREATE TABLE Sample (Number integer)")), kNoError);
+        ASSERT_EQ(m_otherProgram.Open(), kNoError);
+    }
+
+    void HoldLock() { ASSERT_EQ(m_otherProgram.BeginTransaction(), kNoError); }
+    void ReleaseLock() { EXPECT_EQ(m_otherProgram.RollbackTransaction(), kNoError); }
+
+    int Insert(int number)
+    {
+        return m_connection.OpenRecordset(QStringLiteral("INSERT INTO Sample (Number) VALUES (?)"), {number});
+    }
+
+    int Count()
+    {
+        QString text;
+        double number = -1;
+        if (m_connection.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS Rows FROM Sample")) != kNoError ||
+            m_connection.GetFieldValue(QStringLiteral("Rows"), text, number) != kNoError)
+            return -1;
+        return static_cast<int>(number);
+    }
+
+    TestCatalog m_catalog{DbBackend::kSqlite};
+    CDbConnection m_connection{m_catalog.Parameters()};
+    CDbConnection m_otherProgram{m_catalog.Parameters()};
+};
+
+TEST_F(SqliteBusyWaitTest, AWaitForAnotherProgramsLockIsToldUntilItEnds)
+{
+    struct Case {
+        const char* what;
+        bool releaseDuringWait;  // the other program lets go while the observer is told
+        int result;
+        int rows;
+    };
+    for (const Case& c : {Case{"given up", false, kDbStatementFailed, 0}, Case{"lock released", true, kNoError, 1}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(m_connection.OpenRecordset(QStringLiteral("DELETE FROM Sample")), kNoError);
+        HoldLock();
+        bool released = false;
+        ScriptedObserver observer([&] {
+            if (!c.releaseDuringWait)
+                return false;
+            if (!released) {
+                ReleaseLock();
+                released = true;
+            }
+            return true;
+        });
+        m_connection.SetBusyWaitObserver(&observer);
+        EXPECT_EQ(Insert(7), c.result);
+        EXPECT_GE(observer.keepCalls, 1);
+        EXPECT_EQ(observer.ended, 1);
+        if (!released)
+            ReleaseLock();
+        // The connection works on, and a wait given up changed nothing.
+        EXPECT_EQ(Count(), c.rows);
+        EXPECT_EQ(observer.ended, 1);
+        m_connection.SetBusyWaitObserver(nullptr);
+    }
+}
+
+TEST_F(SqliteBusyWaitTest, AStatementThatNeedNotWaitTellsNobody)
+{
+    ScriptedObserver observer([] { return false; });
+    m_connection.SetBusyWaitObserver(&observer);
+    EXPECT_EQ(Insert(1), kNoError);
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(observer.keepCalls, 0);
+    EXPECT_EQ(observer.ended, 0);
+    m_connection.SetBusyWaitObserver(nullptr);
+}
+
+TEST_F(SqliteBusyWaitTest, TheConnectionRefusesToBeUsedFromInsideItsOwnWait)
+{
+    HoldLock();
+    int inner = -1;
+    ScriptedObserver observer([&] {
+        inner = m_connection.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Sample"));
+        return false;
+    });
+    m_connection.SetBusyWaitObserver(&observer);
+    EXPECT_EQ(Insert(3), kDbStatementFailed);
+    EXPECT_EQ(inner, kDbStatementFailed);
+    ReleaseLock();
+    EXPECT_EQ(Insert(4), kNoError);
+    EXPECT_EQ(Count(), 1);
+    m_connection.SetBusyWaitObserver(nullptr);
+}
+
+TEST_F(SqliteBusyWaitTest, AnObserverSetBeforeOpeningIsKeptAcrossOpens)
+{
+    ScriptedObserver observer([] { return false; });
+    m_connection.SetBusyWaitObserver(&observer);
+    ASSERT_EQ(m_connection.Open(), kNoError);
+    HoldLock();
+    EXPECT_EQ(Insert(5), kDbStatementFailed);
+    EXPECT_EQ(observer.keepCalls, 1);
+    ReleaseLock();
+    m_connection.SetBusyWaitObserver(nullptr);
+}
+
+}  // namespace
