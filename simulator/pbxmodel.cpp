@@ -233,7 +233,7 @@ std::uint32_t PbxModel::LoggedPulses(int durationSeconds, bool outgoing) const
 bool PbxModel::AddLoggedCall(int extension, const PbxLoggedCall& call)
 {
     QList<QByteArray>& log = m_extensions[static_cast<std::size_t>(extension)].callLog;
-    if (log.size() >= kMaxLoggedCalls || !call.start.isValid())
+    if (log.size() >= m_callLogCapacity || !call.start.isValid())
         return false;
     QByteArray record(kCallLogRecordSize, '\0');
     const QDate date = call.start.date();

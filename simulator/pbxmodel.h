@@ -46,7 +46,8 @@ public:
     static constexpr int kMaxObjects = 255;
     static constexpr int kMaxBoards = 100;
     static constexpr int kMaxModelText = 120;
-    static constexpr int kMaxLoggedCalls = 255;
+    static constexpr int kDefaultCallLogCapacity = 255;  // calls an extension's log holds, as the PBX keeps them
+    static constexpr int kMaxCallLogCapacity = 10000;
     static constexpr int kWakeUpSize = 5;
     static constexpr int kTimeBands = 4;
 
@@ -97,8 +98,13 @@ public:
     std::array<std::uint8_t, kWakeUpSize> WakeUp(int extension) const { return m_extensions[extension].wakeUp; }
     void SetWakeUp(int extension, std::uint8_t mode, std::uint8_t hour, std::uint8_t minute, std::uint8_t second);
 
-    // Call log: records are kept until cleared; reading walks them with a cursor per extension.
+    // Call log: records are kept until cleared; reading walks them with a cursor per extension. A call
+    // that finds its extension's log full is refused (false).
     bool AddLoggedCall(int extension, const PbxLoggedCall& call);
+    // The calls each extension's log holds (1 to kMaxCallLogCapacity): a larger log stands for a PBX that
+    // keeps more than one download used to read; a smaller one keeps the calls it holds.
+    int CallLogCapacity() const { return m_callLogCapacity; }
+    void SetCallLogCapacity(int capacity) { m_callLogCapacity = capacity; }
     // What the log records of a call in its pulses field: the seconds, when bit 3 of ExtensioneBitmap1
     // says the PBX times its calls, else a pulse per started minute; 0 for a call that came in.
     std::uint32_t LoggedPulses(int durationSeconds, bool outgoing) const;
@@ -149,4 +155,5 @@ private:
     std::vector<QString> m_lineCallerIds;
     qint64 m_clockOffsetMs = 0;
     bool m_stateReporting = false;
+    int m_callLogCapacity = kDefaultCallLogCapacity;
 };

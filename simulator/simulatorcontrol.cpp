@@ -342,11 +342,15 @@ QString SimulatorControl::CallLog(const QStringList& words)
         }
         return QStringLiteral("OK");
     }
+    if (what == QLatin1String("capacity")) {
+        model.SetCallLogCapacity(Number(words.at(2), 1, PbxModel::kMaxCallLogCapacity, "capacity"));
+        return QStringLiteral("OK");
+    }
     const int extension = Extension(model, words.at(2));
     if (what == QLatin1String("count"))
         return QStringLiteral("OK %1").arg(model.LoggedCallCount(extension));
     if (what != QLatin1String("add"))
-        Fail(QStringLiteral("calllog add, clear or count"));
+        Fail(QStringLiteral("calllog add, clear, count or capacity"));
     NeedWords(words, 8);
     PbxLoggedCall call;
     call.start = DateTime(words.at(3), words.at(4));

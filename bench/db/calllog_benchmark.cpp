@@ -229,7 +229,7 @@ void DownloadCallLogs(benchmark::State& state, DbBackend backend)
         FillLogs(engine, download++);
         state.ResumeTiming();
         if (DownloadCallLog(&client, *catalog.database, kPbx, std::chrono::milliseconds(0)) != kNoError ||
-            engine.ClearCount() != download) {
+            engine.ClearCount() != download * kExtensions) {  // each log cleared once stored
             state.SkipWithError("the download failed");
             return;
         }

@@ -34,6 +34,7 @@ TEST_F(SimulatorControlTest, BadCommandsAreRefusedAndChangeNothing)
         {"digits 1 12a", "ERROR not a number to dial: 12a"},
         {"call 1 0 12#", "ERROR not a number to dial: 12#"},
         {"calllog add 1 2024-01-01 10:00:00 60 0", "ERROR calllog needs more arguments"},
+        {"calllog capacity 0", "ERROR capacity must be a number from 1 to 10000: 0"},
         {"event 65 0A1", "ERROR bytes must be pairs of hex digits: 0A1"},
         {"fault delay -1", "ERROR delay must be a number from 0 to 600000: -1"},
         {"fault noise on", "ERROR unknown fault: noise"},
@@ -75,6 +76,22 @@ TEST_F(SimulatorControlTest, CallLogEntriesAreCountedAndCleared)
     EXPECT_EQ(control.Execute(QStringLiteral("calllog count 1")), QStringLiteral("OK 2"));
     EXPECT_EQ(control.Execute(QStringLiteral("calllog clear all")), QStringLiteral("OK"));
     EXPECT_EQ(control.Execute(QStringLiteral("calllog count 1")), QStringLiteral("OK 0"));
+}
+
+// A log holds 255 calls unless told otherwise; a full log refuses the next call until it is cleared.
+TEST_F(SimulatorControlTest, AFullCallLogRefusesTheNextCall)
+{
+    const auto add = [this](int minute) {
+        return control.Execute(QStringLiteral("calllog add 1 2024-01-01 10:%1:00 60 0 123").arg(minute % 60, 2, 10, QChar(u'0')));
+    };
+    for (int call = 0; call < 255; ++call)
+        ASSERT_EQ(add(call), QStringLiteral("OK %1").arg(call + 1));
+    EXPECT_EQ(add(0), QStringLiteral("ERROR the call log of extension 1 is full"));
+    EXPECT_EQ(control.Execute(QStringLiteral("calllog capacity 256")), QStringLiteral("OK"));
+    EXPECT_EQ(add(0), QStringLiteral("OK 256"));
+    EXPECT_EQ(add(0), QStringLiteral("ERROR the call log of extension 1 is full"));
+    EXPECT_EQ(control.Execute(QStringLiteral("calllog clear 1")), QStringLiteral("OK"));
+    EXPECT_EQ(add(0), QStringLiteral("OK 1"));
 }
 
 TEST_F(SimulatorControlTest, QuitIsAnsweredThenRequested)

@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr int kMaxRecordsPerExtension = 255;
+// Far beyond any PBX's log (a full one holds 255 calls an extension): a PBX that never sends the end of a
+// log does not hold the download for ever.
+constexpr int kMaxRecordsPerExtension = 65535;
 constexpr int kRecordSeconds = 65;  // the PBX may take long to find a record in a full log
 constexpr int kClearSeconds = 6;
 
@@ -45,7 +47,8 @@ int DownloadCallLog(const CEngineClient* client, CSqlDatabase& database, int pbx
     CopyBytes(storedInitialization, initialization);
 
     const auto target = static_cast<std::uint8_t>(pbx);
-    bool everyLogRead = true;
+    // A "NEXO28" keeps its log itself: it is never cleared, and a repeated download stores each call once.
+    const bool clearsLog = !initialization.IsNexo28();
     for (int extension = 0; extension < initialization.ExtensionCount(); ++extension) {
         QByteArray programming;
         result = database.ReadDerivedProgrammation(pbx, extension, programming);
@@ -54,7 +57,8 @@ int DownloadCallLog(const CEngineClient* client, CSqlDatabase& database, int pbx
         // The number InsertCallEvent stores the same call under when it ends while the console runs.
         const int number = ExtensionDiallingNumber(extension, storedInitialization, storedConfiguration, programming)
                                .toInt();
-        // The extension's answer is read whole, then stored in one transaction: all of its calls or none.
+        // The extension's log is read to its end (a full log too: the end record follows its last call),
+        // then stored in one transaction: all of its calls or none.
         QList<QByteArray> calls;
         bool endReached = false;
         for (int j = 0; j < kMaxRecordsPerExtension && !endReached; ++j) {
@@ -80,14 +84,17 @@ int DownloadCallLog(const CEngineClient* client, CSqlDatabase& database, int pbx
         result = database.InsertLoggedCalls(pbx, calls, number);
         if (result != kNoError)
             return result;  // the log stays in the PBX: no call is lost
-        // An extension with more records than one download reads keeps its log for the next one.
-        everyLogRead = everyLogRead && endReached;
+        // What is stored leaves the PBX at once, so that its log never fills; a log not read to its end
+        // stays whole (the next download stores each of its calls once).
+        if (clearsLog && endReached && !calls.isEmpty()) {
+            result = client->ClearCallLog(target, static_cast<std::uint8_t>(extension), kClearSeconds);
+            if (result != kNoError)
+                return result;
+        }
     }
 
     if (stopped())
         return kCallLogDownloadStopped;
-    if (everyLogRead && !initialization.IsNexo28())
-        result = client->ClearCallLog(target, kAllExtensions, kClearSeconds);
     std::this_thread::sleep_for(settleTime);
     return result;
 }

@@ -8,16 +8,16 @@
 class CEngineClient;
 class CSqlDatabase;
 
-// Reads the call log of every extension of the PBX through the engine and stores each call in LogCalls
-// under the extension's dialling number. The PBX's log is cleared only when every extension was read to
-// its end and every call stored, and never on a "NEXO28" model; otherwise the calls stay in the PBX for
-// the next download (which stores each call once). Each extension's calls are stored in one transaction:
-// all of them or none. 0, 7 without a client, or the first failing code of the database or the engine.
+// Reads the call log of every extension of the PBX to its end through the engine and stores each call in
+// LogCalls under the extension's dialling number. Each extension's calls are stored in one transaction (all
+// of them or none), and once stored they are cleared from that extension's log in the PBX, never on a
+// "NEXO28" model; calls not stored stay in the PBX for the next download (which stores each call once).
+// 0, 7 without a client, or the first failing code of the database or the engine.
 // The download ends with the PBX's pause (`settleTime`; tests and benchmarks that play the PBX need none).
 //
 // `stopRequested` (when given) is asked before each request: once it says yes the download ends with
 // kCallLogDownloadStopped, keeping what is stored, dropping the calls of an extension not read whole (they
-// stay in the PBX) and clearing nothing. A record read that the client's stop descriptor ends
+// stay in the PBX) and clearing nothing of that extension. A record read that the client's stop descriptor ends
 // (CEngineClient::SetStopDescriptor) ends the download the same way, with the same code.
 constexpr std::chrono::milliseconds kCallLogSettleTime{500};
 constexpr int kCallLogDownloadStopped = kResourceNotOpen;  // as a request of a channel being closed

@@ -22,6 +22,18 @@ namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
 constexpr int kLoggedColumns = 10;  // every LogCalls column but Fatturato, which the rating program writes
+// Starts looked up in one statement: a log read whole may hold more calls than a statement takes values.
+constexpr qsizetype kStartsPerLookup = 250;
+// A row written before numbers were always stored may hold NULL: it compares as the empty number.
+const QString kStoredNumber = QStringLiteral("COALESCE(NumeroChiamato,'')");
+
+// What tells two calls of one extension apart: two calls may start in the same second (on two lines, or
+// one short call after another), so a call is the same call only when its line, duration and number agree
+// as well. Numbers compare without regard to case, as the column does.
+QString CallIdentity(const QString& startText, int line, const QString& durationText, const QString& number)
+{
+    return QStringLiteral("%1|%2|%3|%4").arg(startText, QString::number(line), durationText, number.toCaseFolded());
+}
 
 int Byte(const QByteArray& record, qsizetype offset)
 {
@@ -65,17 +77,20 @@ int CSqlDatabase::StoreCallOnce(int pbx, int extension, const OleDate& start, co
     if (!start.IsValid() || !end.IsValid() || !duration.IsValid())
         return kDbRowInsertFailed;
     const QString startText = SqlDateText(start);
+    const QString durationText = SqlDateText(duration);
+    const ColumnDefinition& numberColumn = Table(EngineTable::kLogCalls).columns[kLoggedColumns - 1];
+    const QString storedNumber = FitColumn(number, numberColumn);
     if (OpenRecordset(QStringLiteral("SELECT PbxIdentifier FROM LogCalls WHERE (PbxIdentifier=? AND IndiceDerivato=? "
-                                     "AND DataInizio=?)"),
-                      {pbx, extension, startText}) != kNoError)
+                                     "AND DataInizio=? AND IndiceEsterna=? AND Durata=? AND %1=?)")
+                          .arg(kStoredNumber),
+                      {pbx, extension, startText, line, durationText, storedNumber}) != kNoError)
         return kDbTableCheckFailed;
     const bool stored = !IsEof();
     CloseRecordset();
     if (stored)
         return kNoError;  // the first stored copy of a call wins
-    const ColumnDefinition& numberColumn = Table(EngineTable::kLogCalls).columns[kLoggedColumns - 1];
-    return InsertCallRow(EngineTable::kLogCalls, {pbx, extension, startText, SqlDateText(end), SqlDateText(duration), line,
-                                                  pulses, charge, outgoing, FitColumn(number, numberColumn)});
+    return InsertCallRow(EngineTable::kLogCalls, {pbx, extension, startText, SqlDateText(end), durationText, line,
+                                                  pulses, charge, outgoing, storedNumber});
 }
 
 namespace {
@@ -111,6 +126,47 @@ std::optional<LoggedCallRow> ReadLoggedCall(const QByteArray& record)
     return row;
 }
 
+using LoggedCallRows = std::vector<LoggedCallRow>;
+
+// Adds the identity of every stored call of the extension that starts when one of the rows does. The
+// bounds of the rows' period keep the look on the index's three columns: a list of values alone leaves
+// PostgreSQL's planner reading every stored call of the extension.
+int ReadStoredCalls(CSqlDatabase& database, int pbx, int extensionNumber, LoggedCallRows::const_iterator first,
+                    LoggedCallRows::const_iterator last, QSet<QString>& stored)
+{
+    const auto [earliest, latest] = std::minmax_element(first, last, [](const LoggedCallRow& a, const LoggedCallRow& b) {
+        return a.start < b.start;
+    });
+    QVariantList values{pbx, extensionNumber, SqlDateText(earliest->start), SqlDateText(latest->start)};
+    QStringList marks;
+    for (auto row = first; row != last; ++row) {
+        values << SqlDateText(row->start);
+        marks << QStringLiteral("?");
+    }
+    if (database.OpenRecordset(QStringLiteral("SELECT DataInizio, IndiceEsterna, Durata, %1 AS Numero FROM LogCalls "
+                                              "WHERE PbxIdentifier=? AND IndiceDerivato=? AND DataInizio>=? AND "
+                                              "DataInizio<=? AND DataInizio IN (%2)")
+                                   .arg(kStoredNumber, marks.join(u',')),
+                               values) != kNoError)
+        return kDbTableCheckFailed;
+    while (!database.IsEof()) {
+        OleDate start;
+        OleDate duration;
+        double line = 0;
+        QString number;
+        double unused = 0;
+        if (database.GetFieldDate(QStringLiteral("DataInizio"), start) != kNoError ||
+            database.GetFieldNumber(QStringLiteral("IndiceEsterna"), line) != kNoError ||
+            database.GetFieldDate(QStringLiteral("Durata"), duration) != kNoError ||
+            database.GetFieldValue(QStringLiteral("Numero"), number, unused) != kNoError ||
+            database.MoveNext() != kNoError)
+            return kDbTableCheckFailed;
+        stored.insert(CallIdentity(SqlDateText(start), static_cast<int>(line), SqlDateText(duration), number));
+    }
+    database.CloseRecordset();
+    return kNoError;
+}
+
 }  // namespace
 
 int CSqlDatabase::InsertLoggedCall(int pbx, const QByteArray& record, int extensionNumber)
@@ -130,7 +186,7 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
         return kDbNotConnected;
     if (records.isEmpty())
         return kNoError;
-    std::vector<LoggedCallRow> rows;
+    LoggedCallRows rows;
     rows.reserve(static_cast<std::size_t>(records.size()));
     for (const QByteArray& record : records) {
         std::optional<LoggedCallRow> row = ReadLoggedCall(record);
@@ -141,45 +197,28 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
     DbTransaction transaction(*this);
     if (transaction.BeginResult() != kNoError)
         return transaction.BeginResult();
-    // One look for the calls of the answer already stored (an answer holds at most 255), instead of one a
-    // call: the first stored copy of a call wins, also within the answer. The bounds of the answer's period
-    // keep the look on the index's three columns: a list of values alone leaves PostgreSQL's planner
-    // reading every stored call of the extension.
-    const auto [first, last] = std::minmax_element(rows.begin(), rows.end(),
-                                                   [](const LoggedCallRow& a, const LoggedCallRow& b) {
-                                                       return a.start < b.start;
-                                                   });
-    QVariantList values{pbx, extensionNumber, SqlDateText(first->start), SqlDateText(last->start)};
-    QStringList marks;
-    for (const LoggedCallRow& row : rows) {
-        values << SqlDateText(row.start);
-        marks << QStringLiteral("?");
-    }
-    if (OpenRecordset(QStringLiteral("SELECT DataInizio FROM LogCalls WHERE PbxIdentifier=? AND IndiceDerivato=? "
-                                     "AND DataInizio>=? AND DataInizio<=? AND DataInizio IN (%1)")
-                          .arg(marks.join(u',')),
-                      values) != kNoError)
-        return kDbTableCheckFailed;
-    QSet<QString> stored;
-    while (!IsEof()) {
-        OleDate start;
-        if (GetFieldDate(QStringLiteral("DataInizio"), start) != kNoError || MoveNext() != kNoError)
-            return kDbTableCheckFailed;
-        stored.insert(SqlDateText(start));
-    }
-    CloseRecordset();
     const ColumnDefinition& numberColumn = Table(EngineTable::kLogCalls).columns[kLoggedColumns - 1];
+    QSet<QString> stored;
+    const auto count = static_cast<qsizetype>(rows.size());
+    for (qsizetype from = 0; from < count; from += kStartsPerLookup) {
+        const int result = ReadStoredCalls(*this, pbx, extensionNumber, rows.cbegin() + from,
+                                           rows.cbegin() + std::min(from + kStartsPerLookup, count), stored);
+        if (result != kNoError)
+            return result;
+    }
     for (const LoggedCallRow& row : rows) {
         const QString startText = SqlDateText(row.start);
-        if (stored.contains(startText))
-            continue;
+        const QString durationText = SqlDateText(row.duration);
+        const QString number = FitColumn(row.number, numberColumn);
+        const QString identity = CallIdentity(startText, row.line, durationText, number);
+        if (stored.contains(identity))
+            continue;  // the first stored copy of a call wins, also within the answer
         const int result = InsertCallRow(EngineTable::kLogCalls,
-                                         {pbx, extensionNumber, startText, SqlDateText(row.end),
-                                          SqlDateText(row.duration), row.line, row.pulses, row.charge, row.outgoing,
-                                          FitColumn(row.number, numberColumn)});
+                                         {pbx, extensionNumber, startText, SqlDateText(row.end), durationText,
+                                          row.line, row.pulses, row.charge, row.outgoing, number});
         if (result != kNoError)
             return result;  // the transaction rolls back: none of these calls is stored
-        stored.insert(startText);
+        stored.insert(identity);
     }
     return transaction.Commit();
 }

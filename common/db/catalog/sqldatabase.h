@@ -118,7 +118,8 @@ public:
     int UpdateWakeUp(int pbx, const QByteArray& wakeUp);
 
     // --- Call log, wake-up and alarm rows ---
-    // A call is stored once: a row with the same PBX, extension and start wins.
+    // A call is stored once: a row with the same PBX, extension, start, line, duration and number wins (two
+    // calls that start in the same second are two rows).
     int InsertLoggedCall(int pbx, const QByteArray& callLogRecord, int extensionNumber);
     // The calls of one extension's log answer, as InsertLoggedCall stores each, in one transaction: all of
     // them or, on the first failure (whose code it returns), none.

@@ -7,6 +7,8 @@
 #include "sqldate.h"
 #include "testcallrecords.h"
 
+#include <functional>
+
 namespace {
 
 constexpr int kPbx = 0;
@@ -174,8 +176,11 @@ TEST_P(CallLogTest, CallEndEventAndDownloadedCopyAreOneCall)
 {
     ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
     SetNow(OleDate(2024, 3, 5, 10, 6, 0));
-    const QByteArray downloaded = LoggedCall(5, 3, 2024, {10, 0, 0}, {10, 5, 0}, {0, 5, 0});
-    const QByteArray later = LoggedCall(5, 3, 2024, {10, 2, 0}, {10, 4, 0}, {0, 2, 0});
+    // The PBX's log keeps the line and number the event carries (CallEvent: line 1).
+    QByteArray downloaded = LoggedCall(5, 3, 2024, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}, "3355");
+    QByteArray later = LoggedCall(5, 3, 2024, {10, 2, 0}, {10, 4, 0}, {0, 2, 0}, "3355");
+    downloaded[PbxRecord::kCallLogLine] = 1;
+    later[PbxRecord::kCallLogLine] = 1;
     ASSERT_EQ(Database().InsertCallEvent(kPbx, CallEvent({10, 0, 0}, {10, 5, 0})), kNoError);  // event first
     ASSERT_EQ(Database().InsertLoggedCall(kPbx, downloaded, kRenumberedExtension), kNoError);
     ASSERT_EQ(Database().InsertLoggedCalls(kPbx, {downloaded, later}, kRenumberedExtension), kNoError);
@@ -186,6 +191,58 @@ TEST_P(CallLogTest, CallEndEventAndDownloadedCopyAreOneCall)
     // Extension 0 has no programmed number: it dials the plan's own number.
     ASSERT_EQ(Database().InsertCallEvent(kPbx, CallEvent({11, 0, 0}, {11, 1, 0}, "3355", 0)), kNoError);
     EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), QStringLiteral("IndiceDerivato = 2001")), 1);
+}
+
+// Two calls of one extension that start in the same second, on two lines to two numbers, are two rows
+// whichever way they come (downloaded one by one, in one answer, or as call-end events); the same call
+// seen again, as event or downloaded, stays one row. A call that differs in its duration alone is another.
+TEST_P(CallLogTest, CallsStartingInTheSameSecondAreTwoCalls)
+{
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    SetNow(OleDate(2024, 3, 5, 10, 6, 0));
+    const OleDate start(2024, 3, 5, 10, 0, 0);
+    const QByteArray first = PbxLogRecord(start, 40, 1, 1, 1, QStringLiteral("0611111"));
+    const QByteArray second = PbxLogRecord(start, 75, 2, 2, 1, QStringLiteral("0622222"));
+    QByteArray firstEvent = CallEvent({10, 0, 0}, {10, 0, 40}, "0611111");
+    QByteArray secondEvent = CallEvent({10, 0, 0}, {10, 1, 15}, "0622222");
+    secondEvent[PbxRecord::kCallEventLine] = 2;
+    const QString where = QStringLiteral("IndiceDerivato = ? AND DataInizio = ?");
+    const QVariantList values{kRenumberedExtension, SqlDateText(start)};
+    const std::function<void()> ways[] = {
+        [&] {
+            ASSERT_EQ(Database().InsertLoggedCall(kPbx, first, kRenumberedExtension), kNoError);
+            ASSERT_EQ(Database().InsertLoggedCall(kPbx, second, kRenumberedExtension), kNoError);
+        },
+        [&] { ASSERT_EQ(Database().InsertLoggedCalls(kPbx, {first, second, first}, kRenumberedExtension), kNoError); },
+        [&] {
+            ASSERT_EQ(Database().InsertCallEvent(kPbx, firstEvent), kNoError);
+            ASSERT_EQ(Database().InsertCallEvent(kPbx, secondEvent), kNoError);
+        },
+    };
+    for (std::size_t way = 0; way < std::size(ways); ++way) {
+        SCOPED_TRACE(way);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+        ways[way]();
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), where, values), 2);
+        // Seen again, both ways: still two.
+        ASSERT_EQ(Database().InsertLoggedCalls(kPbx, {second, first}, kRenumberedExtension), kNoError);
+        ASSERT_EQ(Database().InsertLoggedCall(kPbx, first, kRenumberedExtension), kNoError);
+        ASSERT_EQ(Database().InsertCallEvent(kPbx, secondEvent), kNoError);
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), where, values), 2);
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), where + QStringLiteral(" AND IndiceEsterna = 1 AND NumeroChiamato = "
+                                                                              "'0611111' AND Durata = ?"),
+                           values + QVariantList{SqlDateText(OleDate(2000, 1, 1, 0, 0, 40))}),
+                  1);
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), where + QStringLiteral(" AND IndiceEsterna = 2 AND NumeroChiamato = "
+                                                                              "'0622222' AND Durata = ?"),
+                           values + QVariantList{SqlDateText(OleDate(2000, 1, 1, 0, 1, 15))}),
+                  1);
+    }
+    // The same line and number, a call of another length: another call.
+    ASSERT_EQ(Database().InsertLoggedCall(kPbx, PbxLogRecord(start, 41, 1, 1, 1, QStringLiteral("0611111")),
+                                          kRenumberedExtension),
+              kNoError);
+    EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), where, values), 3);
 }
 
 TEST_P(CallLogTest, CallEndEventOfAnExtensionThePbxLacksStoresNothing)

@@ -48,7 +48,14 @@ private:
     std::unique_ptr<CSqlDatabase> m_database;
 };
 
-// A call of the PBX's log as its answer carries it: the number's digits as 1-9, and 10 for '0'.
+// The dialled number as the PBX's answer carries it: the digits as 1-9, and 10 for '0'.
+void PutPbxDigits(QByteArray& record, const QByteArray& digits)
+{
+    for (qsizetype i = 0; i < digits.size(); ++i)
+        record[PbxRecord::kCallLogNumber + i] = static_cast<char>(digits.at(i) == '0' ? 10 : digits.at(i) - '0');
+}
+
+// A call of the PBX's log as its answer carries it.
 QByteArray Call(int hour, int minute, int second, const QByteArray& digits = "0612")
 {
     QByteArray record(PbxRecord::kCallLogRecordSize, '\0');
@@ -62,9 +69,25 @@ QByteArray Call(int hour, int minute, int second, const QByteArray& digits = "06
         record[PbxRecord::kCallLogEnd + i] = static_cast<char>(i == 0 ? hour + 1 : start[i]);
     }
     record[PbxRecord::kCallLogDuration] = 1;
-    for (qsizetype i = 0; i < digits.size(); ++i)
-        record[PbxRecord::kCallLogNumber + i] = static_cast<char>(digits.at(i) == '0' ? 10 : digits.at(i) - '0');
+    PutPbxDigits(record, digits);
     return record;
+}
+
+// An outgoing call of `seconds` over the line, started on 15 April 2024.
+QByteArray LineCall(int hour, int minute, int second, int seconds, int line, const QByteArray& digits)
+{
+    QByteArray record = PbxLogRecord(OleDate(2024, 4, 15, hour, minute, second), seconds, line, 1, 1, QString());
+    PutPbxDigits(record, digits);
+    return record;
+}
+
+// `count` calls a minute apart from 8:00 on, each to a number of its own.
+QList<QByteArray> Calls(int count)
+{
+    QList<QByteArray> calls;
+    for (int i = 0; i < count; ++i)
+        calls << Call(8 + i / 60, i % 60, 0, QByteArray::number(6000 + i));
+    return calls;
 }
 
 TEST_P(DownloadCallLogTest, EveryCallIsStoredUnderItsDiallingNumberThenTheLogIsCleared)
@@ -77,8 +100,9 @@ TEST_P(DownloadCallLogTest, EveryCallIsStoredUnderItsDiallingNumberThenTheLogIsC
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 2001 AND NumeroChiamato = '3355'")), 1);
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 2001 AND NumeroChiamato = '0612'")), 1);
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 301")), 1);
-    EXPECT_EQ(Engine().ClearCount(), 1);
+    EXPECT_EQ(Engine().ClearCount(), 2);  // each extension's log, once its calls are stored
     EXPECT_TRUE(Engine().Calls(0).isEmpty());
+    EXPECT_TRUE(Engine().Calls(1).isEmpty());
 }
 
 TEST_P(DownloadCallLogTest, Nexo28LogIsNeverClearedAndIsStoredOnce)
@@ -106,7 +130,8 @@ TEST_P(DownloadCallLogTest, FailedInsertKeepsTheLogInThePbx)
     Engine().SetCalls(0, {Call(9, 0, 0)});
     Engine().SetCalls(1, {Call(10, 0, 0)});
     EXPECT_EQ(DownloadCallLog(Client(), Database(), kPbx), kDbRowInsertFailed);
-    EXPECT_EQ(Engine().ClearCount(), 0);
+    EXPECT_EQ(Engine().ClearCount(), 1);  // extension 0's, stored
+    EXPECT_TRUE(Engine().Calls(0).isEmpty());
     EXPECT_EQ(Engine().Calls(1).size(), 1);
 }
 
@@ -122,14 +147,15 @@ TEST_P(DownloadCallLogTest, FailingInsertInsideAnExtensionStoresNoneOfItsCallsAn
     EXPECT_EQ(DownloadCallLog(Client(), Database(), kPbx, std::chrono::milliseconds(0)), kDbRowInsertFailed);
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 301")), 0);
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 2001")), 2);
-    EXPECT_EQ(Engine().ClearCount(), 0);
+    EXPECT_EQ(Engine().ClearCount(), 1);  // extension 0's, stored
     EXPECT_EQ(Engine().Calls(1).size(), 4);
 
     ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DROP INDEX OneCallPerNumber")), kNoError);
     EXPECT_EQ(DownloadCallLog(Client(), Database(), kPbx, std::chrono::milliseconds(0)), kNoError);
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 301")), 4);
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 2001")), 2);
-    EXPECT_EQ(Engine().ClearCount(), 1);
+    EXPECT_EQ(Engine().ClearCount(), 2);
+    EXPECT_TRUE(Engine().Calls(1).isEmpty());
 }
 
 TEST_P(DownloadCallLogTest, CallRepeatedInOneAnswerIsStoredOnce)
@@ -140,33 +166,56 @@ TEST_P(DownloadCallLogTest, CallRepeatedInOneAnswerIsStoredOnce)
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 1001")), 2);
 }
 
-TEST_P(DownloadCallLogTest, LogLongerThanOneDownloadIsKept)
+// A full log (255 calls) and longer ones are read to their end beside a short log, stored and cleared in
+// the same download; a second download finds nothing more to store.
+TEST_P(DownloadCallLogTest, LongLogsAreReadToTheirEndStoredOnceAndCleared)
 {
     StorePbx(QStringLiteral("MODEL 16 v3"));
-    QList<QByteArray> calls;
-    for (int i = 0; i < 300; ++i)
-        calls << Call(8 + i / 60, i % 60, 0);
-    Engine().SetCalls(0, calls);
-    Engine().SetCalls(1, {Call(10, 0, 0)});
-    EXPECT_EQ(DownloadCallLog(Client(), Database(), kPbx), kNoError);
-    EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 2001")), 255);
-    EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 301")), 1);
-    EXPECT_EQ(Engine().ClearCount(), 0);
+    for (const int count : {255, 256, 300}) {
+        SCOPED_TRACE(count);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+        Engine().SetCalls(0, Calls(count));
+        Engine().SetCalls(1, {Call(10, 0, 0)});
+        for (int download = 0; download < 2; ++download) {
+            EXPECT_EQ(DownloadCallLog(Client(), Database(), kPbx, std::chrono::milliseconds(0)), kNoError);
+            EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 2001")), count);
+            EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 301")), 1);
+            EXPECT_TRUE(Engine().Calls(0).isEmpty());
+            EXPECT_TRUE(Engine().Calls(1).isEmpty());
+        }
+    }
 }
 
-TEST_P(DownloadCallLogTest, EngineFailureEndsTheDownloadWithoutClearing)
+// Two calls of one extension that start in the same second are two calls; the same call read twice is one.
+TEST_P(DownloadCallLogTest, CallsStartingInTheSameSecondAreEachStored)
+{
+    StorePbx(QStringLiteral("NEXO28 1.4"));  // never cleared: the second download reads every call again
+    const QByteArray first = LineCall(10, 0, 0, 40, 1, "0611111");
+    const QByteArray second = LineCall(10, 0, 0, 75, 2, "0622222");
+    Engine().SetCalls(0, {first, second, first});
+    for (int download = 0; download < 2; ++download)
+        EXPECT_EQ(DownloadCallLog(Client(), Database(), kPbx, std::chrono::milliseconds(0)), kNoError);
+    EXPECT_EQ(StoredCalls(), 2);
+    EXPECT_EQ(StoredCalls(QStringLiteral("IndiceEsterna = 1 AND NumeroChiamato = '0611111'")), 1);
+    EXPECT_EQ(StoredCalls(QStringLiteral("IndiceEsterna = 2 AND NumeroChiamato = '0622222'")), 1);
+}
+
+TEST_P(DownloadCallLogTest, EngineFailureEndsTheDownloadAndClearsOnlyWhatIsStored)
 {
     StorePbx(QStringLiteral("MODEL 16 v3"));
     Engine().SetCalls(0, {Call(9, 0, 0)});
+    Engine().SetCalls(1, {Call(10, 0, 0)});
     Engine().FailReads(1, kServerTimeout);
     EXPECT_EQ(DownloadCallLog(Client(), Database(), kPbx), kServerTimeout);
     EXPECT_EQ(StoredCalls(), 1);
-    EXPECT_EQ(Engine().ClearCount(), 0);
+    EXPECT_EQ(Engine().ClearCount(), 1);
+    EXPECT_TRUE(Engine().Calls(0).isEmpty());
+    EXPECT_EQ(Engine().Calls(1).size(), 1);
 }
 
-// A stop asked in the middle of an extension's answer keeps the extensions stored before it, stores
-// nothing of that one and clears nothing; the next download stores each call once.
-TEST_P(DownloadCallLogTest, StopBetweenAnswersKeepsWholeExtensionsAndClearsNothing)
+// A stop asked in the middle of an extension's answer keeps the extensions stored (and cleared) before it,
+// stores nothing of that one and clears nothing of it; the next download stores each call once.
+TEST_P(DownloadCallLogTest, StopBetweenAnswersKeepsWholeExtensionsAndClearsOnlyThem)
 {
     StorePbx(QStringLiteral("MODEL 16 v3"));
     Engine().SetCalls(0, {Call(9, 0, 0), Call(9, 30, 0, "3355")});
@@ -178,14 +227,15 @@ TEST_P(DownloadCallLogTest, StopBetweenAnswersKeepsWholeExtensionsAndClearsNothi
     EXPECT_EQ(Engine().ReadCount(), kReadsBeforeStop);
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 2001")), 2);
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 301")), 0);
-    EXPECT_EQ(Engine().ClearCount(), 0);
-    EXPECT_EQ(Engine().Calls(0).size(), 2);
+    EXPECT_EQ(Engine().ClearCount(), 1);
+    EXPECT_TRUE(Engine().Calls(0).isEmpty());
     EXPECT_EQ(Engine().Calls(1).size(), 3);
 
     EXPECT_EQ(DownloadCallLog(Client(), Database(), kPbx, std::chrono::milliseconds(0)), kNoError);
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 2001")), 2);
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 301")), 3);
-    EXPECT_EQ(Engine().ClearCount(), 1);
+    EXPECT_EQ(Engine().ClearCount(), 2);
+    EXPECT_TRUE(Engine().Calls(1).isEmpty());
 }
 
 TEST_P(DownloadCallLogTest, NeedsAClientAndTheStoredPbx)
