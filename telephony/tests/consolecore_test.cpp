@@ -241,26 +241,38 @@ QStringList OwnLoggedNumbers(CSqlDatabase& database)
     return numbers;
 }
 
+// A call is logged with what reached the PBX, the line's access code first, so that the lists, which cut
+// the access code, show the number a person dials back.
 TEST_F(ConsoleCoreTest, EveryCallTheConsolePlacesIsLoggedWithTheNumberDialled)
 {
     CallPlacement placement{&m_client, kPbx, nullptr, [](std::chrono::milliseconds) {}};
     placement.database = m_database.get();
     const QString extension2 = FormatExtensionPortCode(m_state, 2);
+    const QString line1 = FormatLineAccessCode(m_state, 1);
+    const QString line2 = FormatLineAccessCode(m_state, 2);
+    const QString anyLine = FormatLineAccessCode(m_state, 0);
     struct Case {
         const char* name;
         std::function<bool()> place;
         const char* far;  // the Simulvex command of the far end before the hang-up, or none
-        QString logged;   // the number without the line's access code
+        QString logged;   // the access code and the number
+        QString shown;    // as the lists show it and dial it back
     };
     const Case cases[] = {
         {"a chosen line, unanswered", [&] { return PlaceCallOnLine(m_state, placement, QStringLiteral("0612"), 1,
                                                                    kThisStationExtension, true); },
-         nullptr, QStringLiteral("0612")},
+         nullptr, line1 + QStringLiteral("0612"), QStringLiteral("0612")},
+        {"the second line, answered", [&] { return PlaceCallOnLine(m_state, placement, QStringLiteral("0622222"), 2,
+                                                                   kThisStationExtension, true); },
+         "connect 1", line2 + QStringLiteral("0622222"), QStringLiteral("0622222")},
+        {"any line, answered", [&] { return PlaceCallOnLine(m_state, placement, QStringLiteral("0622222"), 0,
+                                                            kThisStationExtension, true); },
+         "connect 1", anyLine + QStringLiteral("0622222"), QStringLiteral("0622222")},
         {"a free line, answered", [&] { return PlaceCallOnFreeLine(m_state, placement, QStringLiteral("0334455"), true); },
-         "connect 1", QStringLiteral("0334455")},
+         "connect 1", line1 + QStringLiteral("0334455"), QStringLiteral("0334455")},
         {"an extension, no line", [&] { return PlaceCallOnLine(m_state, placement, extension2, kAnyLineNone,
                                                                kThisStationExtension, true); },
-         nullptr, extension2},
+         nullptr, extension2, extension2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,7 +287,13 @@ TEST_F(ConsoleCoreTest, EveryCallTheConsolePlacesIsLoggedWithTheNumberDialled)
         ASSERT_EQ(Simulvex(QStringLiteral("hangup %1").arg(kOwnExtension)).left(2), QStringLiteral("OK"));
         // The engine writes the row when it takes the hang-up's events.
         EXPECT_TRUE(WaitFor([&] { return !OwnLoggedNumbers(*m_database).isEmpty(); }, kWaitMs));
-        EXPECT_EQ(OwnLoggedNumbers(*m_database).join(u',').toStdString(), c.logged.toStdString());
+        const QStringList logged = OwnLoggedNumbers(*m_database);
+        EXPECT_EQ(logged.join(u',').toStdString(), c.logged.toStdString());
+        // As the lists read an outgoing call: a number of more than 3 characters loses its access code.
+        QString shown = logged.value(0);
+        if (shown.size() > 3)
+            StripDialPrefix(shown, m_state.FirstCounts().lines);
+        EXPECT_EQ(shown.toStdString(), c.shown.toStdString());
     }
 }
 

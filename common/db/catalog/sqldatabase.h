@@ -111,6 +111,8 @@ public:
     int UpdateObjectState(int pbx, const QByteArray& typeIndexState);
     int ClearDialledDigits(int pbx, int extension);
     int AppendDialledDigits(int pbx, int extension, const QString& digits);
+    // Puts the digits before those noted so far: what was dialled first, noted after later digits.
+    int PrependDialledDigits(int pbx, int extension, const QString& digits);
     int ClearLineCallerId(int pbx, int line);
     int SetLineCallerId(int pbx, int line, const QString& callerId);
     int UpdateRing(int pbx, int extension, int ringType, int linkType, int linkIndex);
@@ -284,6 +286,8 @@ private:
     int SaveStatus(EngineTable table, int pbx, const QByteArray& statusAnswer, qsizetype values);
     int UpdateObjectColumns(int pbx, int objectType, int index, const QString& assignments,
                             const QVariantList& values);
+    // Adds the digits to the extension's dialled digits: before them (first) or after them.
+    int AddDialledDigits(int pbx, int extension, const QString& digits, bool first);
     int InsertCallRow(EngineTable table, const QVariantList& values);
     // The dialling number of an extension given by its index, from the PBX's stored records.
     int ReadExtensionNumber(int pbx, int extension, int& number);

@@ -79,6 +79,16 @@ int CSqlDatabase::ClearDialledDigits(int pbx, int extension)
 
 int CSqlDatabase::AppendDialledDigits(int pbx, int extension, const QString& digits)
 {
+    return AddDialledDigits(pbx, extension, digits, false);
+}
+
+int CSqlDatabase::PrependDialledDigits(int pbx, int extension, const QString& digits)
+{
+    return AddDialledDigits(pbx, extension, digits, true);
+}
+
+int CSqlDatabase::AddDialledDigits(int pbx, int extension, const QString& digits, bool first)
+{
     if (!IsOpen())
         return kDbNotConnected;
     const QString name = PbxTableName(EngineTable::kDerivedStatus, pbx);
@@ -88,10 +98,10 @@ int CSqlDatabase::AppendDialledDigits(int pbx, int extension, const QString& dig
     // those it dials, each on its own connection, and a read before the write would undo the clear.
     // FitColumn also makes a null text empty: a NULL bound here would make the whole column NULL.
     const ColumnDefinition& column = Column(EngineTable::kDerivedStatus, "Digits");
+    const QString joined = first ? QStringLiteral("? || COALESCE(Digits,'')") : QStringLiteral("COALESCE(Digits,'') || ?");
     const int result =
-        OpenRecordset(QStringLiteral("UPDATE %1 SET Digits=SUBSTR(COALESCE(Digits,'') || ?, 1, %2) "
-                                     "WHERE IndiceOggetto=?")
-                          .arg(name)
+        OpenRecordset(QStringLiteral("UPDATE %1 SET Digits=SUBSTR(%2, 1, %3) WHERE IndiceOggetto=?")
+                          .arg(name, joined)
                           .arg(VarcharWidth(column)),
                       {FitColumn(digits, column), extension});
     const int rows = result == kNoError ? RowsAffected() : 0;

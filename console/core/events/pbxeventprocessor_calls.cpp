@@ -209,7 +209,9 @@ void PbxEventProcessor::ChangeExtensionState(int pbx, int extension, int state, 
         if (entry->Kind == ExtensionCallState::kNoCall) {
             entry->Kind = ExtensionCallState::kOutgoing;
             entry->Start = m_now;
-            m_services.database->AppendDialledDigits(pbx, extension, QString(QChar::fromLatin1(kOutsideLineDigit)));
+            // A line seized with nothing dialled before: the "0" that seized it. It goes first, since an
+            // operator console that dialled it notes the digits after it itself, perhaps before this event.
+            m_services.database->PrependDialledDigits(pbx, extension, QString(QChar::fromLatin1(kOutsideLineDigit)));
             const char digit[] = {char(kPbxSync), char(kPbxSync), char(kDigitsCode), 2, char(extension),
                                   kOutsideLineDigit};
             digitFrame = QByteArray(digit, sizeof digit);

@@ -201,6 +201,16 @@ TEST_P(PbxEventProcessorTest, ConnectedLineCallIsLoggedOnceWithNumberKindAndDura
     EXPECT_EQ(notes.back(), 0x11110002u);
 }
 
+// An operator console that dials "0" and a number notes the number itself, and may do so before the
+// engine takes the seizure's event: the "0" of the seizure still goes first.
+TEST_P(PbxEventProcessorTest, TheSeizuresZeroGoesBeforeTheDigitsAConsoleNotedFirst)
+{
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("UPDATE DerivedStatus_PBX1 SET Digits='0612' WHERE IndiceOggetto=6")));
+    Do(QStringLiteral("event 65 01060E"));
+    Do(QStringLiteral("event 65 010602"));
+    EXPECT_EQ(Query(kSwLog), Rows({QStringLiteral("6 255 255 65535 4 00612")}));
+}
+
 TEST_P(PbxEventProcessorTest, CallPassedBetweenTwoExtensionsIsLoggedOnceForEach)
 {
     const OleDate start = Rig().now;

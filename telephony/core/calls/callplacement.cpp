@@ -9,8 +9,6 @@
 #include "stringtable.h"
 #include "terminationmessage.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr unsigned kWaitText = 1024;
@@ -20,6 +18,7 @@ constexpr std::chrono::milliseconds kAfterDialling{1000};
 constexpr std::chrono::milliseconds kAfterHook{500};
 constexpr std::size_t kPosEnabled = 2;  // POSAbilita of the extension programming: dial a flash first
 constexpr std::string_view kFlash = "F";
+constexpr char kAnyLineCode = '0';  // seizes the first free line
 
 // Notes the digits dialled after the first `skip` ones.
 class NumberDigits : public DialledDigitsRecorder {
@@ -112,14 +111,14 @@ bool PlaceCallOnLine(const OperatorConsoleState& state, const CallPlacement& pla
     if (placement.view)
         placement.view->ShowWait(LoadResString(kWaitText));
     const std::string dialText = (accessCode + number).toStdString();
-    // The access code's characters that are dialled; DialNumber notes only those of a number.
-    const auto dialledCode = std::count_if(accessCode.begin(), accessCode.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || c == u'#' || c == u'*' || c == u'F' || c == u'P';
-    });
-    NumberDigits numberDigits(placement.database, dialledCode);
-    DialledDigitsRecorder* recorder = placement.database ? &numberDigits : nullptr;
     const bool flashFirst =
         state.tables.extensionProgramming[static_cast<std::size_t>(extension)][kPosEnabled] != 0;
+    // The extension's digits keep the whole dial text, the line's access code with the number, as the
+    // lists read them. A "0" dialled first from idle seizes a line before any digit: the engine notes
+    // that one itself.
+    const qsizetype seizedByEngine = offHookFirst && !flashFirst && dialText.starts_with(kAnyLineCode) ? 1 : 0;
+    NumberDigits numberDigits(placement.database, seizedByEngine);
+    DialledDigitsRecorder* recorder = placement.database ? &numberDigits : nullptr;
 
     CallSequence call(placement, static_cast<std::uint8_t>(extension));
     const auto flash = [&] {

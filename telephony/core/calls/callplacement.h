@@ -42,8 +42,9 @@ inline constexpr int kAnyLineNone = 255;  // no line: the number is dialled as i
 // went out whole (PlaceCallOnLine's result).
 bool PlaceCallOnFreeLine(const OperatorConsoleState& state, const CallPlacement& placement, const QString& number,
                          bool offHookFirst, bool* placed = nullptr);
-// Dials the line's access code and the number from the extension (255: this workstation's); the number,
-// not the access code (the engine notes the seizure of a line itself), goes to the extension's digits. The wait
+// Dials the line's access code and the number from the extension (255: this workstation's); both go to the
+// extension's digits, where the lists read the number after the code (a "0" dialled first is the engine's to
+// note: it notes every line seized before any digit). The wait
 // box shows while the requests run and is closed on every path; the first failing request stops the
 // call and is shown once. True when every request was sent and taken; false when one failed or nothing
 // could be sent.
