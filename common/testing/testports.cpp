@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,30 +41,24 @@ bool Binds(int type, std::uint16_t port)
     return bound;
 }
 
+// Read and write for every user: any user's tests take a port whose lock file another user's test made.
+constexpr mode_t kLockFileMode = 0666;
+// Writable by every user and sticky: only a lock file's owner removes it.
+constexpr mode_t kFolderMode = 01777;
+
 class PortLocks {
 public:
-    // One folder for every test process of the machine, whatever TMPDIR it runs with: a test that points
-    // TMPDIR at a folder of its own before it takes a port must still meet the others' locks.
-    PortLocks() : m_folder(QStringLiteral("/tmp/corvanti-test-ports"))
-    {
-        QDir().mkpath(m_folder);
-        // Any user's tests share the folder.
-        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                            QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser |
-                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
-    }
+    PortLocks() : m_folder(TestPortLockFolder()) { PrepareTestPortLockFolder(m_folder); }
 
     std::uint16_t Take()
     {
         const std::lock_guard lock(m_mutex);
         for (int tried = 0; tried < kPortCount; ++tried) {
             const auto port = static_cast<std::uint16_t>(kFirstPort + (m_next++ % kPortCount));
-            const QByteArray path = QFile::encodeName(m_folder + QStringLiteral("/%1").arg(port));
-            const int fd = ::open(path.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+            const int fd = LockTestPort(m_folder, port);
             if (fd < 0)
                 continue;
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && Binds(SOCK_STREAM, port) && Binds(SOCK_DGRAM, port)) {
+            if (Binds(SOCK_STREAM, port) && Binds(SOCK_DGRAM, port)) {
                 m_held.push_back(fd);  // released when the process ends
                 return port;
             }
@@ -81,6 +76,38 @@ private:
 };
 
 }  // namespace
+
+QString TestPortLockFolder() { return QStringLiteral("/tmp/corvanti-test-ports"); }
+
+bool PrepareTestPortLockFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0)
+        return false;
+    // The mask of the process that made the folder took permissions away; chmod gives the sticky bit.
+    if (status.st_uid == ::geteuid() && (status.st_mode & 07777) != kFolderMode)
+        ::chmod(path.constData(), kFolderMode);
+    return true;
+}
+
+int LockTestPort(const QString& folder, std::uint16_t port)
+{
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/%1").arg(port));
+    const int fd = ::open(path.constData(), O_CREAT | O_RDWR | O_CLOEXEC, kLockFileMode);
+    if (fd < 0)
+        return -1;
+    // The process's mask takes the others' write permission from a file it makes.
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() && (status.st_mode & 07777) != kLockFileMode)
+        ::fchmod(fd, kLockFileMode);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 std::uint16_t ReserveTestPort()
 {

@@ -24,6 +24,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 int g_pipe[2] = {-1, -1};
 // Written once a signal came and never read: its read end stays readable for blocking waits to watch.
 int g_requestedPipe[2] = {-1, -1};
+TerminationRequest* g_watcher = nullptr;
 
 void OnTerminationSignal(int)
 {
@@ -61,12 +62,14 @@ TerminationRequest::TerminationRequest()
     action.sa_flags = SA_RESTART;
     for (const int signal : kSignals)
         sigaction(signal, &action, nullptr);
+    g_watcher = this;
 }
 
 TerminationRequest::~TerminationRequest()
 {
     if (!m_notifier)
         return;
+    g_watcher = nullptr;
     for (const int signal : kSignals)
         std::signal(signal, SIG_DFL);
     delete m_notifier;
@@ -75,6 +78,8 @@ TerminationRequest::~TerminationRequest()
 }
 
 bool TerminationRequest::IsRequested() { return g_requested; }
+
+TerminationRequest* TerminationRequest::Watcher() { return g_watcher; }
 
 int TerminationRequest::RequestedDescriptor() { return g_requestedPipe[0]; }
 

@@ -24,6 +24,9 @@ public:
     static int RequestedDescriptor();
     // Waits up to `ms`, returning early (false) when the program is asked to end.
     static bool Pause(int ms);
+    // The instance that watches the signals, for work on the event loop to hear `requested`; null while
+    // none does.
+    static TerminationRequest* Watcher();
 
 signals:
     void requested();

@@ -1,5 +1,6 @@
 #include "sqlitedialect.h"
 
+#include "catalogfilemode.h"
 #include "dbconnection.h"
 #include "engineerrorcode.h"
 
@@ -35,6 +36,8 @@ void SqliteDialect::Configure(QSqlDatabase& database, const DbParameters& parame
                               bool withCatalog) const
 {
     // Without a catalog there is no server to talk to: an empty in-memory database stands in for it.
+    if (withCatalog && QFileInfo(parameters.file).isFile())
+        KeepCatalogFileMode(parameters.file);
     database.setDatabaseName(withCatalog ? CatalogUri(parameters.file, false) : QString::fromLatin1(kServerOnly));
     database.setConnectOptions(ConnectOptions());
 }
@@ -56,7 +59,7 @@ int SqliteDialect::FindCatalog(CDbConnection& server, bool& found) const
 int SqliteDialect::CreateCatalog(CDbConnection& server) const
 {
     const QString file = server.Parameters().file;
-    if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath()))
+    if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath()) || !CreateCatalogFile(file))
         return kDbCatalogCreationFailed;
     static std::atomic<int> s_counter{0};
     const QString name = QStringLiteral("SqliteCatalogCreation-%1").arg(++s_counter);
@@ -73,6 +76,7 @@ int SqliteDialect::CreateCatalog(CDbConnection& server) const
         }
     }
     QSqlDatabase::removeDatabase(name);
+    KeepCatalogFileMode(file);
     return created ? kNoError : kDbCatalogCreationFailed;
 }
 

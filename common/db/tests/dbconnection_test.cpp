@@ -3,9 +3,14 @@
 #include "dbtest.h"
 #include "dbtransaction.h"
 #include "engineerrorcode.h"
+#include "scopedumask.h"
 #include "sqldate.h"
+#include "tempsuite.h"
 
+#include <QFile>
 #include <QLocale>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <vector>
@@ -270,6 +275,45 @@ TEST(SqliteConnection, CatalogIsSharedInWalModeWithABusyWait)
         double number = 0;
         ASSERT_EQ(connection.GetFieldValue(QString::fromLatin1(c.column), text, number), kNoError) << c.pragma;
         EXPECT_EQ(text, QString::fromLatin1(c.value));
+    }
+}
+
+mode_t FileMode(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// The catalog holds the guests' identity data and the operators' password hashes: it and SQLite's files
+// beside it take the installation file's mode under the usual umask, also a catalog made with another.
+TEST(SqliteConnection, TheCatalogAndItsWalFilesTakeTheInstallationFilesMode)
+{
+    const ScopedUmask umask(022);
+    for (const mode_t mode : {mode_t(0660), mode_t(0600)}) {
+        SCOPED_TRACE(mode);
+        TempSuite suite;
+        const QString installation = suite.SharedFolder() + QStringLiteral("Installation.ini");
+        QFile(installation).open(QIODevice::WriteOnly);
+        ASSERT_EQ(::chmod(QFile::encodeName(installation).constData(), mode), 0);
+
+        TestCatalog catalog(DbBackend::kSqlite);
+        const QString file = catalog.Parameters().file;
+        CDbConnection server(catalog.Parameters());
+        server.SetTarget(QString(), false);
+        ASSERT_EQ(server.Open(), kNoError);
+        ASSERT_EQ(server.Dialect().CreateCatalog(server), kNoError);
+        for (const bool madeBefore : {false, true}) {
+            if (madeBefore) {
+                ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+            }
+            CDbConnection connection(catalog.Parameters());
+            ASSERT_EQ(connection.Open(), kNoError);
+            ASSERT_EQ(connection.OpenRecordset(QStringLiteral("CREATE TABLE IF NOT EXISTS Probe (Value integer)")), kNoError);
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                const QString path = file + QLatin1StringView(suffix);
+                EXPECT_EQ(FileMode(path), mode) << path.toStdString() << (madeBefore ? " made before" : "");
+            }
+        }
     }
 }
 
