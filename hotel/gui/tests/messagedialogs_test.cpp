@@ -6,12 +6,16 @@
 #include "messageeditdlg.h"
 #include "messagelistdlg.h"
 #include "sortlistctrl.h"
+#include "stringtable.h"
 #include "widgettesting.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -235,6 +239,32 @@ TEST_P(MessageListDlgTest, SavingAnOpenedMessageDatesItNowByTheOperator)
     EXPECT_EQ(stored.checkInId, m_stay);
     EXPECT_EQ(stored.date.ToDateTime(), kSaved);
     EXPECT_TRUE(Texts(*dialog).contains(QStringLiteral("cambiato")));
+}
+
+// Another desk hides the message while this desk has it open: this desk's text is refused with the message
+// of a removal at another workstation, and the message stays hidden.
+TEST_P(MessageListDlgTest, AMessageHiddenAtAnotherDeskWhileOpenIsNotShownAgain)
+{
+    auto dialog = Dialog();
+    SelectRows(*dialog, {0});
+    const int id = static_cast<int>(dialog->List()->ItemData(0));
+    QStringList boxes;
+    ModalAnswerer answer([&](QDialog* modal) {
+        if (auto box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            PressButton(box, QMessageBox::Ok);
+            return;
+        }
+        EXPECT_EQ(Connect()->DeleteMessage(m_hotelId, id), kNoError);
+        modal->findChild<QPlainTextEdit*>(QStringLiteral("1259"))->setPlainText(QStringLiteral("cambiato"));
+        modal->findChild<QPushButton*>(QStringLiteral("1262"))->click();
+    });
+    Button(*dialog, CMessageListDlg::kOpen)->click();
+    EXPECT_EQ(boxes, QStringList{LoadResString(60001)});
+    std::vector<MessageRecord> visible;
+    ASSERT_EQ(Db().LoadMessages(m_hotelId, visible), kNoError);
+    EXPECT_TRUE(std::none_of(visible.begin(), visible.end(), [&](const MessageRecord& m) { return m.messageId == id; }));
+    EXPECT_FALSE(Texts(*dialog).contains(QStringLiteral("cambiato")));
 }
 
 TEST_P(MessageListDlgTest, ScreenshotsInBothLanguages)
