@@ -51,17 +51,33 @@ CWaitDlg::CWaitDlg(const QString& text, QWidget* parent)
     m_text->setMinimumWidth(kTextWidth);
     m_text->setAlignment(Qt::AlignCenter);
 
-    // The notice's template has two buttons; neither ends it, so they stay out of sight.
+    // The notice's template has two buttons; neither ends it, so they stay out of sight unless the first
+    // is a wait's Cancel.
     for (int id : {kFirstButton, kSecondButton}) {
         auto button = new QPushButton(this);
         button->setObjectName(QString::number(id));
         button->setAutoDefault(false);
         button->hide();
+        if (id == kFirstButton)
+            m_cancel = button;
     }
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_cancelRequested = true;
+        emit cancelRequested();
+    });
 
+    auto column = new QVBoxLayout;
+    column->addWidget(m_text, 1);
+    column->addWidget(m_cancel, 0, Qt::AlignHCenter);
     auto layout = new QHBoxLayout(this);
     layout->addWidget(m_animation);
-    layout->addWidget(m_text, 1);
+    layout->addLayout(column, 1);
+}
+
+void CWaitDlg::EnableCancel(const QString& caption)
+{
+    m_cancel->setText(caption);
+    m_cancel->show();
 }
 
 QString CWaitDlg::Text() const { return m_text->text(); }

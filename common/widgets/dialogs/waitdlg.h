@@ -4,10 +4,12 @@
 
 class CGif89a;
 class QLabel;
+class QPushButton;
 
 // The modeless wait notice: an animated picture and one line of text while the awaited work runs. The
 // user cannot close it (its two buttons do nothing, Escape and the close box are ignored); the opener
-// destroys it when the work has ended.
+// destroys it when the work has ended. A wait that can be given up shows the first button as its Cancel,
+// which asks the opener to give up (the notice stays until the opener ends it).
 class CWaitDlg : public QDialog {
     Q_OBJECT
 public:
@@ -20,9 +22,15 @@ public:
     explicit CWaitDlg(const QString& text, QWidget* parent = nullptr);
 
     QString Text() const;
+    // Shows the first button with `caption`: pressing it sets CancelRequested and emits cancelRequested.
+    void EnableCancel(const QString& caption);
+    bool CancelRequested() const { return m_cancelRequested; }
     // Shows the notice and paints it once the window system has mapped it (waiting a second at most): the
     // work that follows blocks this thread.
     void ShowNow();
+
+signals:
+    void cancelRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -34,4 +42,6 @@ private:
 
     CGif89a* m_animation;
     QLabel* m_text;
+    QPushButton* m_cancel = nullptr;
+    bool m_cancelRequested = false;
 };

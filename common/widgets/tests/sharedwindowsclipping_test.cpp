@@ -3,6 +3,7 @@
 #include "language.h"
 #include "printsettingsdlg.h"
 #include "splashdlg.h"
+#include "stringtable.h"
 #include "tempsuite.h"
 #include "waitdlg.h"
 #include "waitfor.h"
@@ -50,6 +51,16 @@ TEST_P(SharedWindowsClipping, WaitNotice)
     wait.ShowNow();
     EXPECT_TRUE(HasNoClippedText(wait));
     SaveScreenshot(wait, QStringLiteral("clip-wait") + Suffix());
+}
+
+TEST_P(SharedWindowsClipping, DatabaseWaitNoticeWithItsCancel)
+{
+    TempSuite suite;
+    CWaitDlg wait(LoadResString(19200));
+    wait.EnableCancel(LoadResString(19002));
+    wait.ShowNow();
+    EXPECT_TRUE(HasNoClippedText(wait));
+    SaveScreenshot(wait, QStringLiteral("clip-databasewait") + Suffix());
 }
 
 TEST_P(SharedWindowsClipping, PrintSettingsOfEitherForm)

@@ -49,6 +49,25 @@ TEST(WaitDlg, ShowsTheSharedAnimationAndItsLineAndNothingTheUserDoesClosesIt)
     EXPECT_EQ(wait.result(), 0);
 }
 
+TEST(WaitDlg, AWaitThatCanBeGivenUpShowsItsCancelWhichAsksTheOpenerToEndIt)
+{
+    TempSuite suite;
+    CWaitDlg wait(QStringLiteral("Attendere prego..."));
+    wait.EnableCancel(QStringLiteral("Annulla"));
+    int asked = 0;
+    QObject::connect(&wait, &CWaitDlg::cancelRequested, [&] { ++asked; });
+    wait.ShowNow();
+    auto cancel = wait.findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_EQ(cancel->text(), QStringLiteral("Annulla"));
+    EXPECT_FALSE(wait.CancelRequested());
+    cancel->click();
+    EXPECT_TRUE(wait.CancelRequested());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(wait.isVisible()) << "the opener ends the notice";
+}
+
 TEST(WaitDlg, AMissingPictureLeavesTheTextAlone)
 {
     TempSuite suite;

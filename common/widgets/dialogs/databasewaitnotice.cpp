@@ -1,0 +1,54 @@
+#include "databasewaitnotice.h"
+
+#include "stringtable.h"
+#include "waitdlg.h"
+#include "waiteventgate.h"
+
+#include <QApplication>
+#include <QThread>
+
+namespace {
+
+constexpr unsigned kCancelString = 19002;    // "Annulla"
+constexpr unsigned kBusyString = 19200;      // "Il database è occupato da un altro programma, attendere prego..."
+
+}  // namespace
+
+CDatabaseWaitNotice::CDatabaseWaitNotice(QWidget* owner) : m_owner(owner) {}
+
+CDatabaseWaitNotice::~CDatabaseWaitNotice() { WaitEnded(); }
+
+bool CDatabaseWaitNotice::KeepWaiting()
+{
+    // Windows live on the application's thread; a connection used elsewhere just waits.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        return true;
+    if (!m_notice)
+        Open();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    return !(m_notice && m_notice->CancelRequested());
+}
+
+void CDatabaseWaitNotice::Open()
+{
+    // Over the modal window the command runs from, if any, so that the notice is not hidden behind it.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = m_owner;
+    m_notice = new CWaitDlg(LoadResString(kBusyString), parent);
+    m_notice->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_notice->EnableCancel(LoadResString(kCancelString));
+    m_notice->setWindowModality(Qt::ApplicationModal);
+    m_gate = std::make_unique<CWaitEventGate>(m_notice);
+    // Not ShowNow: its own wait would run with the gate's timers held. The rounds of events between the
+    // connection's sleeps map and paint the notice.
+    m_notice->show();
+    m_notice->raise();
+}
+
+void CDatabaseWaitNotice::WaitEnded()
+{
+    delete m_notice.data();
+    // The messages held back meanwhile are posted again now.
+    m_gate.reset();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <vector>
+
+class QWidget;
+
+// While a wait runs on the window thread, what starts work must not run: it could use the database
+// connection that is waiting. The gate lets through what paints and lays out the windows and whatever goes
+// to the wait notice itself (its Cancel, its animation), and holds back the rest: timers fire again later,
+// socket notices come again, user input to other windows is dropped (as a modal window drops it), and the
+// window messages that workers post are kept and posted again, in order, when the gate goes. Queued calls
+// (a zero single shot among them) cannot be kept and pass: what they start finds the waiting connection
+// refusing statements, as any work inside the wait does.
+class CWaitEventGate : public QObject {
+public:
+    explicit CWaitEventGate(QWidget* notice);
+    ~CWaitEventGate() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool IsNoticeOwn(QObject* object) const;
+
+    struct HeldMessage {
+        QPointer<QObject> receiver;
+        std::uint32_t message;
+        std::uint64_t wParam;
+        std::int64_t lParam;
+    };
+
+    QPointer<QWidget> m_notice;
+    std::vector<HeldMessage> m_held;
+};

@@ -1,0 +1,169 @@
+#include "databasewaitnotice.h"
+
+#include "dbconnection.h"
+#include "engineerrorcode.h"
+#include "messagetarget.h"
+#include "tempsuite.h"
+#include "testcatalog.h"
+#include "waitdlg.h"
+#include "waitfor.h"
+#include "widgettesting.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window that counts its paints.
+class PaintedWindow : public QWidget {
+public:
+    PaintedWindow() { resize(200, 120); }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Receives window messages as the programs' windows do; notes whether a wait was under way.
+class MessageReceiver : public QObject {
+public:
+    explicit MessageReceiver(const bool& waiting) : m_waiting(waiting) {}
+    int received = 0;
+    int receivedDuringWait = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != WindowMessageEvent::EventType())
+            return QObject::event(event);
+        ++received;
+        if (m_waiting)
+            ++receivedDuringWait;
+        return true;
+    }
+
+private:
+    const bool& m_waiting;
+};
+
+// Acts once the notice is shown: the notice's own events pass while the connection waits.
+class NoticeWatcher : public QObject {
+public:
+    explicit NoticeWatcher(std::function<void(CWaitDlg&)> onShown) : m_onShown(std::move(onShown))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~NoticeWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto notice = qobject_cast<CWaitDlg*>(watched))
+                m_onShown(*notice);
+        return false;
+    }
+
+private:
+    std::function<void(CWaitDlg&)> m_onShown;
+};
+
+TEST(DatabaseWaitNotice, AWaitForAnotherProgramsLockKeepsTheWindowsPaintedAndCancelEndsItWithTheError)
+{
+    TempSuite suite;
+    TestCatalog catalog(DbBackend::kSqlite);
+    {
+        CDbConnection server(catalog.Parameters());
+        server.SetTarget(QString(), false);
+        ASSERT_EQ(server.Open(), kNoError);
+        ASSERT_EQ(server.Dialect().CreateCatalog(server), kNoError);
+    }
+    CDbConnection connection(catalog.Parameters());
+    CDbConnection otherProgram(catalog.Parameters());
+    ASSERT_EQ(connection.Open(), kNoError);
+    ASSERT_EQ(connection.OpenRecordset(QStringLiteral("CREATE TABLE Sample (Number integer)")), kNoError);
+    ASSERT_EQ(otherProgram.Open(), kNoError);
+    ASSERT_EQ(otherProgram.BeginTransaction(), kNoError);
+
+    PaintedWindow window;
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    CDatabaseWaitNotice notice(&window);
+    connection.SetBusyWaitObserver(&notice);
+
+    // Work that could use the connection waits for the end of the wait: a timer and a worker's message.
+    bool waiting = false;
+    bool timerRan = false;
+    bool timerRanDuringWait = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        timerRan = true;
+        timerRanDuringWait = waiting;
+    });
+    timer.start(1);
+    MessageReceiver receiver(waiting);
+    QtMessageTarget(&receiver).Post(WM_USER + 1, 0, 0);
+
+    // Once the notice shows, the window is asked to repaint; once it has, the clerk presses Cancel.
+    QString noticeText;
+    bool noticeModal = false;
+    int paintsBefore = -1;
+    int paintsDuringWait = 0;
+    NoticeWatcher watcher([&](CWaitDlg& shown) {
+        noticeText = shown.Text();
+        noticeModal = shown.isModal();
+        QPointer<CWaitDlg> wait(&shown);
+        QMetaObject::invokeMethod(qApp, [&, wait] {
+            paintsBefore = window.paints;
+            window.update();
+            auto pressWhenPainted = std::make_shared<std::function<void()>>();
+            *pressWhenPainted = [&, wait, pressWhenPainted] {
+                if (!wait)
+                    return;
+                if (window.paints == paintsBefore) {
+                    QMetaObject::invokeMethod(qApp, *pressWhenPainted, Qt::QueuedConnection);
+                    return;
+                }
+                paintsDuringWait = window.paints - paintsBefore;
+                auto cancel = wait->findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton));
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            };
+            QMetaObject::invokeMethod(qApp, *pressWhenPainted, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+    });
+
+    waiting = true;
+    const int result = connection.OpenRecordset(QStringLiteral("INSERT INTO Sample (Number) VALUES (?)"), {7});
+    waiting = false;
+
+    EXPECT_EQ(result, kDbStatementFailed);
+    EXPECT_EQ(noticeText, QStringLiteral("Il database è occupato da un altro programma, attendere prego..."));
+    EXPECT_TRUE(noticeModal);
+    EXPECT_GT(paintsDuringWait, 0);
+    // The notice is gone with the wait.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<CWaitDlg*>(widget), nullptr);
+    EXPECT_FALSE(timerRanDuringWait);
+    EXPECT_EQ(receiver.receivedDuringWait, 0);
+    // What waited runs now.
+    EXPECT_TRUE(WaitFor([&] { return timerRan && receiver.received == 1; }));
+
+    // The cancelled statement changed nothing, and the connection works on once the lock is free.
+    ASSERT_EQ(otherProgram.RollbackTransaction(), kNoError);
+    ASSERT_EQ(connection.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS Rows FROM Sample")), kNoError);
+    QString text;
+    double rows = -1;
+    ASSERT_EQ(connection.GetFieldValue(QStringLiteral("Rows"), text, rows), kNoError);
+    EXPECT_EQ(rows, 0);
+    connection.SetBusyWaitObserver(nullptr);
+}
+
+}  // namespace
