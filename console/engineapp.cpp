@@ -37,6 +37,7 @@
 #include "terminationmessage.h"
 #include "trafficlog.h"
 #include "udpeventlistener.h"
+#include "terminationrequest.h"
 #include "updatecheck.h"
 #include "updaterreplacement.h"
 
@@ -45,7 +46,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <QThread>
 
 namespace {
 
@@ -214,8 +214,9 @@ void CEngineApp::StartSimulator()
     // The simulator serves once its window is found and its serial resource is published.
     const QString device = SerialDevicePath(kSimulatorComNumber);
     const QDeadlineTimer deadline(m_waits.simulatorMs);
-    while (!deadline.hasExpired() && !(QFileInfo::exists(device) && FindSimulvexWindow()))
-        QThread::msleep(kSimulatorPollMs);
+    while (!deadline.hasExpired() && !(QFileInfo::exists(device) && FindSimulvexWindow()) &&
+           TerminationRequest::Pause(kSimulatorPollMs)) {
+    }
 }
 
 void CEngineApp::ShowSplash(unsigned stringId)
@@ -323,13 +324,20 @@ void CEngineApp::FinishWindow()
 
 void CEngineApp::ShowAboutBox()
 {
-    CAboutDlg about(m_engineSettings, m_installation, m_frame.get());
+    CAboutDlg about(Updates(), m_installation, m_frame.get());
     about.exec();
 }
 
 QString CEngineApp::GetExtensionLabel(int extension)
 {
     return ::GetExtensionLabel(extension, GetAssociatedPbx(), m_database, m_boundRecords);
+}
+
+UpdateCheck& CEngineApp::Updates()
+{
+    if (!m_updateCheck)
+        m_updateCheck = std::make_unique<UpdateCheck>(m_engineSettings);
+    return *m_updateCheck;
 }
 
 void CEngineApp::DecideUpdateCheck()
@@ -340,7 +348,7 @@ void CEngineApp::DecideUpdateCheck()
     if (IsUpdateCheckDue(m_engineSettings, m_startTime)) {
         m_frame->showNormal();
         ReportStartup(QStringLiteral("window shown: looking for updates"));
-        RunStartupUpdateCheck(m_engineSettings, m_startTime);
+        Updates().RunAtStartup(m_startTime);
         return;
     }
     if (!m_allStarted) {
@@ -370,6 +378,7 @@ void CEngineApp::StartOperatorConsole()
 
 int CEngineApp::ExitInstance()
 {
+    m_updateCheck.reset();  // a wait for the updater's dialog ends with the program
     ReleaseCallHandlers();
     ReleaseEngine();
     // The simulator this console started plays its PBX and goes with it; one found running stays.

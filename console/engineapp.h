@@ -38,6 +38,7 @@ class CSplashDlg;
 class CUdpEventListener;
 class LinkSupervisor;
 class TerminationMessage;
+class UpdateCheck;
 
 // The console program: decides at start whether this workstation is the engine server (it owns the PBX
 // links, the request server and the event sender) or a client of another workstation's engine, brings
@@ -81,6 +82,8 @@ public:
 
     // The about box, for the main frame's about command.
     void ShowAboutBox();
+    // The update checks of the start-up and the about box.
+    UpdateCheck& Updates();
 
     // (Re)starts the engine in the installation mode: 0, or the first failing code.
     std::uint8_t StartEngine();
@@ -209,6 +212,7 @@ private:
     std::unique_ptr<ClientDatagramHandler> m_clientHandler;
     std::unique_ptr<CallNotificationHandler> m_callHandler;
     std::unique_ptr<LinkSupervisor> m_linkSupervisor;
+    std::unique_ptr<UpdateCheck> m_updateCheck;  // waits for the updater's dialog on the window's timers
     QImage m_skinBitmap;
     QRegion m_skinRegion;
 

@@ -12,7 +12,6 @@
 #include "pbxlink.h"
 #include "udpeventlistener.h"
 
-#include <QThread>
 
 static_assert(LinkSupervisor::kFaultBalloonMessage == CMainFrame::kFaultBalloonMessage);
 static_assert(LinkSupervisor::kRestoredBalloonMessage == CMainFrame::kRestoredBalloonMessage);
@@ -34,7 +33,6 @@ void CEngineApp::CreateCallHandlers()
     calls.incomingCallHandler = [this] { return m_engineSettings.incomingCallHandler; };
     calls.database = &m_database;
     calls.contacts = [this] { return m_contacts.get(); };
-    calls.pause = [](std::chrono::milliseconds ms) { QThread::msleep(static_cast<unsigned long>(ms.count())); };
     calls.ringTimer = [this](bool run) {
         if (m_view)
             m_view->RunRingTimer(run);

@@ -12,9 +12,8 @@
 #include "startupprogress.h"
 #include "startupreport.h"
 #include "terminationmessage.h"
+#include "terminationrequest.h"
 #include "udpeventlistener.h"
-
-#include <QThread>
 
 namespace {
 
@@ -57,8 +56,9 @@ MessageTarget* CEngineApp::ViewTarget() const { return m_view ? &m_view->Target(
 
 void CEngineApp::WaitMs(int ms) const
 {
+    // A termination request ends the wait: the program then ends in order.
     if (ms > 0)
-        QThread::msleep(static_cast<unsigned long>(ms));
+        TerminationRequest::Pause(ms);
 }
 
 void CEngineApp::Fail(std::uint8_t outcome, int detail)

@@ -9,9 +9,10 @@
 #include "eventsender.h"
 #include "sqldatabase.h"
 #include "stringtable.h"
+#include "timedsteps.h"
 #include "udpeventlistener.h"
 
-#include <thread>
+#include <string>
 
 namespace {
 
@@ -114,6 +115,7 @@ void CallNotificationHandler::OnNotification(std::uint32_t n)
     switch (n) {
     case kStateReady:
     case kStateCallEnded:
+        StopDial();  // the rest of a dial would take the line again
         if (m_tapiCallFlag != kNoTapiCall) {
             Send(kBusy);
             m_tapiCallFlag = kNoTapiCall;
@@ -376,38 +378,53 @@ void CallNotificationHandler::Dial(const QByteArray& number)
     }
     const std::vector<QByteArray>& programming = m_services.boundRecords->ExtensionProgramming();
     const bool flashFirst = Extension() < programming.size() && ByteAt(programming[Extension()], kProgrammingFlashFirst) != 0;
-    const std::string_view digits(number.constData(), static_cast<std::size_t>(number.size()));
-    auto dial = [this](std::string_view text) {
-        Client().DialNumber(Pbx(), Extension(), text, false, nullptr, kRequestSeconds);
-    };
-    auto flash = [&] {
-        if (flashFirst) {
-            dial("F");
-            Pause(kLongWaitMs);
-        }
-    };
+    const std::string digits = number.toStdString();
     bool outsideLine = false;
     for (std::string_view start : kOutsideLineStarts)
-        outsideLine = outsideLine || digits.starts_with(start);
+        outsideLine = outsideLine || std::string_view(digits).starts_with(start);
+
+    // The PBX needs its pauses between the requests; they run on timers, so that the window thread goes
+    // on with the PBX's events meanwhile, and end with the program. The call counts as the driver's from
+    // now, as the events of the dial arrive during it.
+    m_dial = std::make_unique<TimedSteps>();
+    auto dial = [this](std::string text) {
+        return [this, text] {
+            if (const CEngineClient* client = CurrentClient())
+                client->DialNumber(Pbx(), Extension(), text, false, nullptr, kRequestSeconds);
+        };
+    };
+    auto pressKey = [this] {
+        if (const CEngineClient* client = CurrentClient())
+            client->PressKey64(Pbx(), Extension(), kRequestSeconds);
+    };
+    int wait = 0;  // before the next step
+    auto then = [&](std::function<void()> step, int waitAfterMs) {
+        m_dial->Then(wait > 0 ? WaitLength(wait) : 0, std::move(step));
+        wait = waitAfterMs;
+    };
+    auto flash = [&] {
+        if (flashFirst)
+            then(dial("F"), kLongWaitMs);
+    };
     if (outsideLine) {
         flash();
-        dial(digits);
-        Pause(kLongWaitMs);
-        Client().PressKey64(Pbx(), Extension(), kRequestSeconds);
+        then(dial(digits), kLongWaitMs);
+        then(pressKey, 0);
     } else {
-        Pause(kShortWaitMs);
-        Client().PressKey64(Pbx(), Extension(), kRequestSeconds);
-        Pause(kShortWaitMs);
+        wait = kShortWaitMs;
+        then(pressKey, kShortWaitMs);
         flash();
-        dial(digits);
+        then(dial(digits), 0);
     }
     BoundPbxRecords& records = *m_services.boundRecords;
     BoundPbxUpdates::SetDigits(records, Extension(), BoundPbxUpdates::Digits(records, Extension()) + number);
     m_tapiCallFlag = kTapiDialled;
+    m_dial->Start();
 }
 
 void CallNotificationHandler::HangUp()
 {
+    StopDial();
     Send(kOk);
     if (m_services.boundLinkUp && m_services.boundLinkUp())
         HangUpOrReject();
@@ -443,12 +460,22 @@ void CallNotificationHandler::Send(QByteArrayView text) const
                                            static_cast<std::size_t>(text.size())));
 }
 
-void CallNotificationHandler::Pause(int ms) const
+int CallNotificationHandler::WaitLength(int ms) const
 {
-    if (m_services.pause)
-        m_services.pause(std::chrono::milliseconds(ms));
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return m_services.waitLength ? m_services.waitLength(ms) : ms;
+}
+
+const CEngineClient* CallNotificationHandler::CurrentClient() const
+{
+    return m_services.engineClient ? m_services.engineClient() : nullptr;
+}
+
+bool CallNotificationHandler::Dialling() const { return m_dial && m_dial->IsRunning(); }
+
+void CallNotificationHandler::StopDial()
+{
+    if (m_dial)
+        m_dial->Stop();
 }
 
 void CallNotificationHandler::RingTimer(bool run) const

@@ -6,7 +6,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +16,7 @@ class CEngineClient;
 class CEventSender;
 class CSqlDatabase;
 class CUdpEventListener;
+class TimedSteps;
 
 // Tells the person at this workstation about the calls of its own extension (the bound extension of the
 // bound PBX), in one of two ways chosen by the engine settings' incoming-call handler: 0 the console's own
@@ -27,7 +27,8 @@ class CUdpEventListener;
 // All of it arrives as the view's WM_USER+101, told apart by lParam: the call notifications of the event
 // processing (0x1111), the popup's and balloon's buttons (0x2222), and the TAPI listener's datagrams
 // (anything else; the low byte of wParam is the listener's slot). Nothing happens without an engine client
-// or a TAPI listener. GUI thread only; engine requests block it up to 6 seconds each.
+// or a TAPI listener. GUI thread only; engine requests block it up to 6 seconds each, while the waits
+// between the requests of a dial run on its timers.
 class CallNotificationHandler {
 public:
     static constexpr std::int64_t kNotification = 0x1111;
@@ -60,8 +61,8 @@ public:
         CSqlDatabase* database = nullptr;
         // The contacts cache for caller names; may give null.
         std::function<CContactCache*()> contacts;
-        // The fixed waits of the dial path; the thread sleeps when empty.
-        std::function<void(std::chrono::milliseconds)> pause;
+        // The length of each fixed wait of the dial, given its usual length; the usual one when empty.
+        std::function<int(int ms)> waitLength;
         // Starts (true) or kills (false) the ring repetition timer of the view.
         std::function<void(bool run)> ringTimer;
         IncomingCallPopupFactory popupFactory;
@@ -82,6 +83,8 @@ public:
     void SetPopupFactory(IncomingCallPopupFactory factory) { m_services.popupFactory = std::move(factory); }
 
     std::uint8_t TapiCallFlag() const { return m_tapiCallFlag; }
+    // Whether a dial of the TAPI driver still waits to send its next request.
+    bool Dialling() const;
     IncomingCallPopup* Popup() const { return m_popup.get(); }
 
     // The command text of a datagram: its trailing CR, LF and NUL removed, nothing else.
@@ -98,8 +101,11 @@ private:
     void HangUp();
     void HangUpOrReject();
 
+    void StopDial();
+
     void Send(QByteArrayView text) const;
-    void Pause(int ms) const;
+    int WaitLength(int ms) const;
+    const CEngineClient* CurrentClient() const;
     void RingTimer(bool run) const;
     bool UsesPopup() const;
     const QByteArray* BoundCopy() const;
@@ -114,6 +120,7 @@ private:
     Services m_services;
     const CEngineClient* m_client = nullptr;  // during one message
     std::uint8_t m_tapiCallFlag = kNoTapiCall;
+    std::unique_ptr<TimedSteps> m_dial;  // the requests of a dial still to come
     std::unique_ptr<IncomingCallPopup> m_popup;
     bool m_popupAllowed = false;
     QString m_savedLine2;

@@ -6,7 +6,7 @@
 #include "messagetarget.h"
 #include "process.h"
 #include "suiteipc.h"
-#include "terminationrequest.h"
+#include "timedsteps.h"
 
 namespace {
 
@@ -15,20 +15,6 @@ constexpr int kLookAgainMs = 100;
 
 // A missing updater program fails silently, as does a dialog that cannot be found.
 bool StartUpdater() { return StartDetachedProcess(UpdaterPath()); }
-
-// An updater this program started is looked for a while after the usual wait: on a busy machine its
-// dialog can take longer to open, and the check would be lost. A termination request ends the wait
-// and nothing is posted.
-void PostToUpdaterAfterWait(bool started, std::uint32_t command)
-{
-    if (!TerminationRequest::Pause(kUpdaterStartWaitMs))
-        return;
-    for (int lookedMs = 0; !FindRefreskoWindow(); lookedMs += kLookAgainMs) {
-        if (!started || lookedMs >= kUpdaterLateStartMs || !TerminationRequest::Pause(kLookAgainMs))
-            return;
-    }
-    SuiteIpc::Post(SuiteIpc::Key::WindowTitle, kRefreskoTitle, WM_COMMAND, command, 0);
-}
 
 }  // namespace
 
@@ -42,18 +28,50 @@ bool IsUpdateCheckDue(const EngineSettings& settings, const OleDate& now)
     return settings.updateIntervalDays < daysSinceLastCheck;
 }
 
-void CheckForUpdatesNow(EngineSettings& settings)
+UpdateCheck::UpdateCheck(EngineSettings& settings, QObject* parent) : QObject(parent), m_settings(settings) {}
+
+UpdateCheck::~UpdateCheck() = default;
+
+void UpdateCheck::CheckNow()
 {
-    const bool started = StartUpdater();
-    PostToUpdaterAfterWait(started, kUpdaterInteractiveCheck);
-    settings.lastUpdateCheck = OleDate::Now();
-    SaveEngineSettings(settings);
+    m_settings.lastUpdateCheck = OleDate::Now();
+    SaveEngineSettings(m_settings);
+    Run(kUpdaterInteractiveCheck);
 }
 
-void RunStartupUpdateCheck(EngineSettings& settings, const OleDate& startTime)
+void UpdateCheck::RunAtStartup(const OleDate& startTime)
+{
+    m_settings.lastUpdateCheck = startTime;
+    SaveEngineSettings(m_settings);
+    Run(kUpdaterAutomaticCheck);
+}
+
+void UpdateCheck::Run(std::uint32_t command)
 {
     const bool started = StartUpdater();
-    settings.lastUpdateCheck = startTime;
-    SaveEngineSettings(settings);
-    PostToUpdaterAfterWait(started, kUpdaterAutomaticCheck);
+    auto steps = new TimedSteps(this);
+    steps->Then(kUpdaterStartWaitMs, [this, steps, started, command] { Look(*steps, started, command, 0); });
+    ++m_waiting;
+    connect(steps, &TimedSteps::finished, this, [this, steps] {
+        --m_waiting;
+        steps->deleteLater();
+        emit ended();
+    });
+    steps->Start();
+}
+
+// An updater this program started is looked for a while after the usual wait: on a busy machine its
+// dialog can take longer to open, and the check would be lost.
+void UpdateCheck::Look(TimedSteps& steps, bool started, std::uint32_t command, int lookedMs)
+{
+    if (FindRefreskoWindow()) {
+        if (SuiteIpc::Post(SuiteIpc::Key::WindowTitle, kRefreskoTitle, WM_COMMAND, command, 0))
+            ++m_posted;
+        return;
+    }
+    if (!started || lookedMs >= kUpdaterLateStartMs)
+        return;
+    steps.Then(kLookAgainMs, [this, &steps, started, command, lookedMs] {
+        Look(steps, started, command, lookedMs + kLookAgainMs);
+    });
 }

@@ -2,9 +2,12 @@
 
 #include "enginesettings.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
+
+class TimedSteps;
 
 // The updater's commands, posted as WM_COMMAND to its dialog.
 constexpr std::uint32_t kUpdaterInteractiveCheck = 1000;  // from the about dialog: always reports
@@ -21,10 +24,36 @@ QString UpdaterPath();  // <suite>/Refresko/Refresko
 // makes the check due.
 bool IsUpdateCheckDue(const EngineSettings& settings, const OleDate& now);
 
-// The about dialog's button: start the updater, ask it for an interactive check when its dialog is found,
-// then store the time of the check and save the settings file.
-void CheckForUpdatesNow(EngineSettings& settings);
+// The update checks of the console: each starts the updater, stores the time of the check and saves the
+// settings file at once, then posts the updater its command when its dialog is found. The wait for the
+// dialog runs on timers of the calling thread, the console's window thread, which meanwhile goes on
+// storing and relaying the PBX's events; a termination request ends it and nothing is posted. Several
+// checks may wait at once (the about dialog's button pressed twice), each posting its own command.
+class UpdateCheck : public QObject {
+    Q_OBJECT
+public:
+    explicit UpdateCheck(EngineSettings& settings, QObject* parent = nullptr);
+    ~UpdateCheck() override;
 
-// The start-up's check: start the updater, store the start time as the last check and save, then ask
-// the updater for an automatic check when its dialog is found.
-void RunStartupUpdateCheck(EngineSettings& settings, const OleDate& startTime);
+    // The about dialog's button: an interactive check, stored with the time it was asked for.
+    void CheckNow();
+    // The start-up's check: an automatic check, stored with the start time.
+    void RunAtStartup(const OleDate& startTime);
+
+    // Whether a check still waits for the updater's dialog.
+    bool IsWaiting() const { return m_waiting > 0; }
+    // The commands posted to the updater so far.
+    int PostedCommands() const { return m_posted; }
+
+signals:
+    // A check ended, its command posted or not.
+    void ended();
+
+private:
+    void Run(std::uint32_t command);
+    void Look(TimedSteps& steps, bool started, std::uint32_t command, int lookedMs);
+
+    EngineSettings& m_settings;
+    int m_waiting = 0;
+    int m_posted = 0;
+};

@@ -10,8 +10,15 @@
 #include "qstringprinter.h"
 #include "recordingpopup.h"
 #include "tapidriverpeer.h"
+#include "terminationrequest.h"
+#include "waitfor.h"
+
+#include <QObject>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +39,13 @@ QString RingEvent(int ringType, int linkType, int linkIndex)
         .arg(ringType, 2, 16, QLatin1Char('0'))
         .arg(linkType, 2, 16, QLatin1Char('0'))
         .arg(linkIndex, 2, 16, QLatin1Char('0'));
+}
+
+// Frames at the PBX, "code payload": off-hook of extension 5 and the digits it dials.
+const QString kOffHookFrame = QStringLiteral("0E 05");
+QString DigitFrame(char digit)
+{
+    return QStringLiteral("10 05") + QString::fromLatin1(QByteArray(1, digit).toHex()).toUpper();
 }
 
 class CallNotificationTest : public DbTest {
@@ -62,7 +76,10 @@ protected:
         services.incomingCallHandler = [this] { return handler; };
         services.database = &m_rig->Database();
         services.contacts = [this] { return &m_contacts; };
-        services.pause = [this](std::chrono::milliseconds ms) { pauses.push_back(int(ms.count())); };
+        services.waitLength = [this](int ms) {
+            pauses.push_back(ms);
+            return realWaits ? ms : 0;
+        };
         services.ringTimer = [this](bool run) { ringTimer.push_back(run); };
         services.popupFactory = [this] {
             ++popupsMade;
@@ -76,20 +93,54 @@ protected:
 
     void TearDown() override
     {
+        m_handler.reset();
         if (m_sender)
             m_sender->Stop();
+        m_rig.reset();
     }
 
     void Do(const QString& command) { ASSERT_GE(m_rig->Run(command), 0) << command.toStdString(); }
 
-    // The driver sends the text; the handler works on it and on the events its requests brought.
+    // The driver sends the text; the handler works on it, to the end of a dial, and on the events its
+    // requests brought.
     void Command(const QByteArray& text)
+    {
+        Receive(text);
+        ASSERT_TRUE(WaitFor([this] { return !m_handler->Dialling(); }));
+        m_rig->Settle();
+    }
+
+    // The driver sends the text and the handler takes it.
+    void Receive(const QByteArray& text)
     {
         ASSERT_TRUE(m_peer.SendTo(m_listener->LocalPort(), text));
         const auto posted = m_posted.Take(1);
         ASSERT_EQ(posted.size(), 1u) << text.toStdString();
         m_handler->OnPbxEvent(posted.front().wParam, posted.front().lParam);
-        m_rig->Settle();
+    }
+
+    // 0 when a termination request during a dial's wait ends the dial: the PBX gets nothing more and the
+    // driver no text. Run in a process of its own, as the request stays for the rest of the process; the
+    // fixture is released here, as that process ends without its destructors.
+    int DialAfterATerminationRequest()
+    {
+        int result = 0;
+        {
+            TerminationRequest watcher;
+            Idle();
+            realWaits = true;
+            Receive("ATDT0612");
+            if (!watcher.IsWatching() || !m_handler->Dialling() || std::raise(SIGTERM) != 0)
+                result = 2;
+            else if (!WaitFor([this] { return !m_handler->Dialling(); }))
+                result = 3;
+            else if (Frames() != QStringList{kOffHookFrame, DigitFrame('0'), DigitFrame('6'), DigitFrame('1'), DigitFrame('2')})
+                result = 4;
+            else if (!Texts().isEmpty())
+                result = 5;
+        }
+        TearDown();
+        return result;
     }
 
     // What the driver received since the last call, CR and LF written as \r and \n.
@@ -150,6 +201,7 @@ protected:
     CallNotificationHandler& Handler() { return *m_handler; }
 
     bool linkUp = true;
+    bool realWaits = false;  // the dial's waits as long as usual, else none
     std::uint8_t handler = 1;
     std::vector<int> pauses;  // std::vector: comparing empty QLists trips the sanitizer
     std::vector<bool> ringTimer;
@@ -188,13 +240,12 @@ const QString kOk = QStringLiteral("\\r\\nOK\\r\\n");
 const QString kBusy = QStringLiteral("\\r\\nBUSY\\r\\n");
 const QString kRing = QStringLiteral("\\r\\nRING\\r\\n");
 const QString kConnect = QStringLiteral("\\r\\nCONNECT\\r\\n");
-// Frames at the PBX, "code payload": off-hook and on-hook of extension 5, key 64 pressed and released,
-// and the digits it dials.
-const QString kOffHook = QStringLiteral("0E 05");
+// On-hook of extension 5, key 64 pressed and released.
+const QString kOffHook = kOffHookFrame;
 const QString kOnHook = QStringLiteral("00 05");
 const QString kKeyDown = QStringLiteral("11 054001");
 const QString kKeyUp = QStringLiteral("11 054000");
-QString Digit(char digit) { return QStringLiteral("10 05") + QString::fromLatin1(QByteArray(1, digit).toHex()).toUpper(); }
+QString Digit(char digit) { return DigitFrame(digit); }
 
 TEST_P(CallNotificationTest, DriverCommands)
 {
@@ -234,6 +285,36 @@ TEST_P(CallNotificationTest, DriverCommands)
         EXPECT_EQ(pauses, c.pauses);
         EXPECT_EQ(Handler().TapiCallFlag(), c.flag);
     }
+}
+
+// The dial's waits leave the window thread to the PBX's events: one posted to it as the dial begins is
+// stored before the key that ends the dial reaches the PBX.
+TEST_P(CallNotificationTest, PbxEventsAreStoredWhileADialWaits)
+{
+    Idle();
+    realWaits = true;
+    QObject window;
+    bool stored = false;
+    QStringList framesWhenStored;
+    QMetaObject::invokeMethod(&window, [&] {
+        Do(QStringLiteral("event 13 0637"));
+        framesWhenStored = Frames();
+        stored = true;
+    }, Qt::QueuedConnection);
+    Command("ATDT0612");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(framesWhenStored, (QStringList{kOffHook, Digit('0'), Digit('6'), Digit('1'), Digit('2')}));
+    EXPECT_EQ(Frames(), QStringList{kKeyDown});
+    EXPECT_EQ(Rig().Rows(QStringLiteral("SELECT COALESCE(Digits, '') AS Value FROM DerivedStatus_PBX1 WHERE IndiceOggetto=6")),
+              QStringList{QStringLiteral("7")});
+    EXPECT_EQ(pauses, std::vector<int>{1000});
+    EXPECT_EQ(Handler().TapiCallFlag(), 1);
+}
+
+TEST_P(CallNotificationTest, ATerminationRequestEndsADialAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(DialAfterATerminationRequest()), testing::ExitedWithCode(0), "");
 }
 
 TEST_P(CallNotificationTest, RingTextsByPartner)

@@ -4,8 +4,14 @@
 
 #include "boundpbxupdates.h"
 #include "dbtest.h"
+#include "enginesettings.h"
 #include "eventrig.h"
+#include "fakeupdater.h"
 #include "qstringprinter.h"
+#include "updatecheck.h"
+#include "waitfor.h"
+
+#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +190,30 @@ TEST_P(PbxEventProcessorTest, ScriptedScenarios)
 const char* const kSwDurations =
     "SELECT CAST(IndiceDerivato AS text) || ' ' || CAST(Durata AS text) AS Value FROM LogCallsSwNew "
     "ORDER BY IndiceDerivato";
+
+// The update check waits for the updater's dialog on the window thread's timers: an event posted to the
+// window as the check begins is stored while the check still waits, and the updater gets its command.
+TEST_P(PbxEventProcessorTest, EventsAreStoredWhileTheUpdateCheckWaits)
+{
+    FakeUpdater updater;
+    ASSERT_TRUE(updater.WaitUntilFound());
+    EngineSettings settings(Rig().now.AddDays(-10));
+    UpdateCheck check(settings);
+    QObject window;
+    bool stored = false;
+    bool waitingWhenStored = false;
+    QMetaObject::invokeMethod(&window, [&] {
+        Do(QStringLiteral("event 13 0637"));
+        stored = true;
+        waitingWhenStored = check.IsWaiting();
+    }, Qt::QueuedConnection);
+    check.RunAtStartup(Rig().now);
+    ASSERT_TRUE(WaitFor([&] { return stored && !check.IsWaiting(); }, FakeUpdater::kStartTimeoutMs));
+    EXPECT_TRUE(waitingWhenStored);
+    EXPECT_EQ(Query(kDigits6), Rows({QStringLiteral("7")}));
+    EXPECT_EQ(check.PostedCommands(), 1);
+    EXPECT_EQ(updater.ReceivedMessage(), QStringLiteral("273 1004 0"));
+}
 
 TEST_P(PbxEventProcessorTest, ConnectedLineCallIsLoggedOnceWithNumberKindAndDuration)
 {

@@ -3,6 +3,7 @@
 #include "enginesettingsfile.h"
 #include "fakeupdater.h"
 #include "tempsuite.h"
+#include "terminationrequest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -60,13 +63,43 @@ TEST(UpdateCheck, StartupCheckStoresTheStartTimeAndAsksForAnAutomaticCheck)
     ASSERT_TRUE(updater.WaitUntilFound());
 
     EngineSettings settings(kNow.AddDays(-10));
-    RunStartupUpdateCheck(settings, kNow);
-    EXPECT_EQ(updater.ReceivedMessage(), QStringLiteral("273 1004 0"));
-
+    UpdateCheck check(settings);
+    check.RunAtStartup(kNow);
+    // The time is stored as the check begins, before the wait for the updater's dialog.
+    EXPECT_TRUE(check.IsWaiting());
     EXPECT_EQ(settings.lastUpdateCheck, kNow);
     EngineSettings saved(OleDate(2000, 1, 1));
     ASSERT_EQ(LoadEngineSettings(saved), 1);
     EXPECT_EQ(saved.lastUpdateCheck, kNow);
+
+    ASSERT_TRUE(WaitFor([&] { return !check.IsWaiting(); }, FakeUpdater::kStartTimeoutMs));
+    EXPECT_EQ(check.PostedCommands(), 1);
+    EXPECT_EQ(updater.ReceivedMessage(), QStringLiteral("273 1004 0"));
+}
+
+// A termination request while the check waits for a dialog that is there ends the wait: nothing is
+// posted. Run in a process of its own, as the request stays for the rest of the process.
+int PostedAfterATerminationRequest()
+{
+    TerminationRequest watcher;
+    TempSuite suite(QStringLiteral("Pultex"));
+    FakeUpdater updater;
+    if (!watcher.IsWatching() || !updater.WaitUntilFound())
+        return 2;
+    EngineSettings settings(kNow.AddDays(-10));
+    UpdateCheck check(settings);
+    check.RunAtStartup(kNow);
+    if (!check.IsWaiting() || std::raise(SIGTERM) != 0)
+        return 3;
+    if (!WaitFor([&] { return !check.IsWaiting(); }, FakeUpdater::kStartTimeoutMs))
+        return 4;
+    return check.PostedCommands() == 0 ? 0 : 1;
+}
+
+TEST(UpdateCheckDeathTest, ATerminationRequestEndsTheWaitAndNothingIsPosted)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(PostedAfterATerminationRequest()), testing::ExitedWithCode(0), "");
 }
 
 // An updater whose dialog opens after the usual wait still gets its check.
@@ -86,7 +119,8 @@ TEST(UpdateCheck, AnUpdaterSlowToOpenIsStillAskedForItsCheck)
     ASSERT_TRUE(updater.setPermissions(updater.permissions() | QFileDevice::ExeOwner));
 
     EngineSettings settings(kNow.AddDays(-10));
-    RunStartupUpdateCheck(settings, kNow);
+    UpdateCheck check(settings);
+    check.RunAtStartup(kNow);
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(received).size() > 0; }, FakeUpdater::kStartTimeoutMs));
     QFile output(received);
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
@@ -98,11 +132,14 @@ TEST(UpdateCheck, MissingUpdaterIsSilentAndTheCheckIsStillStored)
     TempSuite suite(QStringLiteral("Pultex"));
     EngineSettings settings(kNow.AddDays(-10));
     const OleDate before = OleDate::Now();
-    CheckForUpdatesNow(settings);
+    UpdateCheck check(settings);
+    check.CheckNow();
     EXPECT_GE(settings.lastUpdateCheck, before);
     EngineSettings saved(OleDate(2000, 1, 1));
     ASSERT_EQ(LoadEngineSettings(saved), 1);
     EXPECT_EQ(saved.lastUpdateCheck, settings.lastUpdateCheck);
+    ASSERT_TRUE(WaitFor([&] { return !check.IsWaiting(); }, FakeUpdater::kStartTimeoutMs));
+    EXPECT_EQ(check.PostedCommands(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "aboutdlg.h"
 
 #include "abouttexts.h"
-#include "enginesettings.h"
 #include "folders.h"
 #include "installationsettings.h"
 #include "programmingtool.h"
@@ -31,8 +30,8 @@ QPushButton* AddButton(QHBoxLayout* layout, const char* id, unsigned textId)
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(EngineSettings& engineSettings, const InstallationSettings& installation, QWidget* parent)
-    : QDialog(parent), m_engineSettings(engineSettings)
+CAboutDlg::CAboutDlg(UpdateCheck& updates, const InstallationSettings& installation, QWidget* parent)
+    : QDialog(parent)
 {
     setWindowTitle(LoadResString(kProductString));
     setWindowIcon(QApplication::windowIcon());
@@ -42,7 +41,7 @@ CAboutDlg::CAboutDlg(EngineSettings& engineSettings, const InstallationSettings&
 
     auto buttons = new QHBoxLayout;
     QPushButton* update = AddButton(buttons, "1106", kUpdateButtonString);
-    connect(update, &QPushButton::clicked, this, [this] { CheckForUpdatesNow(m_engineSettings); });
+    connect(update, &QPushButton::clicked, &updates, &UpdateCheck::CheckNow);
     QPushButton* programmer = AddButton(buttons, "1107", kProgrammerButtonString);
     programmer->setEnabled(FileExists(ProgrammingToolPath()) &&
                            installation.Protection() == InstallationSettings::kProtectionAdministrator);

@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-struct EngineSettings;
 class InstallationSettings;
+class UpdateCheck;
 
 // The console's about box: product and version, the maker's address, the update check and, for an
 // administrator with the tool installed, the PBX programming tool.
@@ -12,9 +12,6 @@ class CAboutDlg : public QDialog {
 public:
     static constexpr const char* kVersion = "1.0.0.59";
 
-    // The update check stores its time in the engine settings and saves them.
-    CAboutDlg(EngineSettings& engineSettings, const InstallationSettings& installation, QWidget* parent = nullptr);
-
-private:
-    EngineSettings& m_engineSettings;
+    // The update button asks `updates` for an interactive check, which goes on after the dialog closes.
+    CAboutDlg(UpdateCheck& updates, const InstallationSettings& installation, QWidget* parent = nullptr);
 };

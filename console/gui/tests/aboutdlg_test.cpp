@@ -6,6 +6,8 @@
 #include "installationsettings.h"
 #include "programmingtool.h"
 #include "tempsuite.h"
+#include "updatecheck.h"
+#include "waitfor.h"
 
 #include <QDir>
 #include <QLabel>
@@ -22,9 +24,10 @@ TEST(AboutDlg, ShowsProductVersionAndMaker)
 {
     TempSuite suite(QStringLiteral("Pultex"));
     EngineSettings engineSettings;
+    UpdateCheck updates(engineSettings);
     InstallationSettings installation;
     installation.Load();
-    CAboutDlg dialog(engineSettings, installation);
+    CAboutDlg dialog(updates, installation);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Pultex"));
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("1076"))->text(), QStringLiteral("Pultex 1.0.0.59"));
@@ -57,10 +60,11 @@ TEST(AboutDlg, ProgrammingToolNeedsTheToolAndAnAdministrator)
             ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
         }
         EngineSettings engineSettings;
+        UpdateCheck updates(engineSettings);
         InstallationSettings installation;
         installation.Load();
         installation.SetProtection(entry.protection);
-        CAboutDlg dialog(engineSettings, installation);
+        CAboutDlg dialog(updates, installation);
         EXPECT_EQ(Button(dialog, "1107")->isEnabled(), entry.enabled) << entry.installed << entry.protection;
     }
 }
@@ -72,12 +76,15 @@ TEST(AboutDlg, UpdateButtonAsksTheUpdaterForAnInteractiveCheck)
     ASSERT_TRUE(updater.WaitUntilFound());
 
     EngineSettings engineSettings(OleDate(2020, 1, 1));
+    UpdateCheck updates(engineSettings);
     InstallationSettings installation;
     installation.Load();
-    CAboutDlg dialog(engineSettings, installation);
+    CAboutDlg dialog(updates, installation);
     dialog.show();
     const OleDate before = OleDate::Now();
     QTest::mouseClick(Button(dialog, "1106"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !updates.IsWaiting(); }, FakeUpdater::kStartTimeoutMs));
+    EXPECT_EQ(updates.PostedCommands(), 1);
     EXPECT_EQ(updater.ReceivedMessage(), QStringLiteral("273 1000 0"));  // WM_COMMAND 1000
 
     // The time of the check is stored and saved.

@@ -20,6 +20,7 @@
 #include "stringtable.h"
 #include "tapisettingsdlg.h"
 #include "tempsuite.h"
+#include "updatecheck.h"
 #include "waitfor.h"
 #include "widgettesting.h"
 
@@ -219,9 +220,10 @@ void WalkAbout(const Look& look)
 {
     TempSuite suite(QStringLiteral("Pultex"));
     EngineSettings settings;
+    UpdateCheck updates(settings);
     InstallationSettings installation;
     installation.Load();
-    CAboutDlg dialog(settings, installation);
+    CAboutDlg dialog(updates, installation);
     dialog.show();
     look(QStringLiteral("about"), dialog);
 }
