@@ -1,6 +1,7 @@
 #include "logindlg.h"
 
 #include "stringtable.h"
+#include "windowtitle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,6 +52,8 @@ CLoginDlg::CLoginDlg(const Texts& texts, QWidget* parent)
     auto layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
+    // Two short fields would leave the window narrower than its title ("Lodgix - Accesso").
+    KeepTitleWhole(*this);
     m_userName->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #include "clippedtextcheck.h"
 
 #include "paintedtexts.h"
+#include "windowtitle.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -9,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -50,6 +52,7 @@ public:
 
     std::vector<ClippedText> Run()
     {
+        MeasureTitle();
         Visit(m_window);
         return std::move(m_found);
     }
@@ -96,6 +99,18 @@ private:
             Report(child, QString(), QStringLiteral("drawn outside its parent (%1,%2 %3x%4 in %5x%6)")
                                          .arg(child.x()).arg(child.y()).arg(child.width()).arg(child.height())
                                          .arg(parent.width()).arg(parent.height()));
+    }
+
+    // The window manager draws the title beside the bar's icon and buttons and cuts what does not fit.
+    void MeasureTitle()
+    {
+        const QString title = m_window.windowTitle();
+        if (!m_window.isWindow() || title.isEmpty())
+            return;
+        const int needed = TitleBarWidth(m_window);
+        if (needed > m_window.width())
+            Report(m_window, title, QStringLiteral("title: text wider than shown (needs %1 px, has %2)")
+                                        .arg(needed).arg(m_window.width()));
     }
 
     void Measure(const QWidget& widget)
@@ -284,6 +299,17 @@ private:
         return toolTip.toString().contains(text);
     }
 
+    // The header marks a section that holds a selected cell, as QHeaderView does when it highlights sections.
+    static bool IsHighlighted(const QHeaderView& header, int logical)
+    {
+        const QItemSelectionModel* selection = header.selectionModel();
+        if (!header.highlightSections() || !selection)
+            return false;
+        const QModelIndex root = header.rootIndex();
+        return header.orientation() == Qt::Horizontal ? selection->columnIntersectsSelection(logical, root)
+                                                      : selection->rowIntersectsSelection(logical, root);
+    }
+
     void MeasureHeader(const QHeaderView& header)
     {
         const QAbstractItemModel* model = header.model();
@@ -294,8 +320,9 @@ private:
             const int logical = header.logicalIndex(visual);
             if (header.isSectionHidden(logical) || header.sectionSize(logical) <= 0)
                 continue;
+            // A heading names its column: a tool tip does not make a cut one readable.
             const QString text = model->headerData(logical, orientation, Qt::DisplayRole).toString();
-            if (text.isEmpty() || ToolTipCarries(model->headerData(logical, orientation, Qt::ToolTipRole), text))
+            if (text.isEmpty())
                 continue;
             QStyleOptionHeader option;
             option.initFrom(&header);
@@ -303,9 +330,12 @@ private:
             option.orientation = orientation;
             option.text = text;
             option.textAlignment = header.defaultAlignment();
-            const QVariant font = model->headerData(logical, orientation, Qt::FontRole);
-            if (font.canConvert<QFont>())
-                option.fontMetrics = QFontMetrics(font.value<QFont>());
+            const QVariant fontData = model->headerData(logical, orientation, Qt::FontRole);
+            QFont font = fontData.canConvert<QFont>() ? fontData.value<QFont>() : header.font();
+            // The style draws the headings of the selected rows or columns in bold.
+            if (IsHighlighted(header, logical))
+                font.setBold(true);
+            option.fontMetrics = QFontMetrics(font);
             const QVariant icon = model->headerData(logical, orientation, Qt::DecorationRole);
             option.icon = icon.value<QIcon>();
             if (header.isSortIndicatorShown() && header.sortIndicatorSection() == logical)

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -29,6 +31,18 @@ constexpr QSize kWindowSize(420, 300);
 int TextWidth(const QWidget& widget, const QString& text)
 {
     return widget.fontMetrics().horizontalAdvance(text);
+}
+
+// The width a header section needs for `text`, in the header's font or in bold.
+int HeaderSectionWidth(const QHeaderView& header, const QString& text, bool bold)
+{
+    QFont font = header.font();
+    font.setBold(bold);
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    option.text = text;
+    option.fontMetrics = QFontMetrics(font);
+    return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
 }
 
 // Each fixture lays one widget into the window; `fault` names the reason expected, empty when it fits.
@@ -174,7 +188,35 @@ const Fixture kFixtures[] = {
          table->horizontalHeader()->resizeSection(0, 60);
          table->horizontalHeaderItem(0)->setToolTip(kLong);
      },
+     "wider"},
+    {"header section that holds its heading until its column is selected and the heading turns bold",
+     [](QWidget& w) {
+         auto table = AddTable(w, kLong, QString());
+         table->horizontalHeader()->resizeSection(0, HeaderSectionWidth(*table->horizontalHeader(), kLong, false));
+         table->setSelectionBehavior(QAbstractItemView::SelectRows);
+         table->selectRow(0);
+     },
+     "wider"},
+    {"header section that holds its heading in bold, its column selected",
+     [](QWidget& w) {
+         auto table = AddTable(w, kLong, QString());
+         table->horizontalHeader()->resizeSection(0, HeaderSectionWidth(*table->horizontalHeader(), kLong, true));
+         table->setSelectionBehavior(QAbstractItemView::SelectRows);
+         table->selectRow(0);
+     },
      ""},
+    {"header section that holds its heading, its column selected, in a header that does not highlight",
+     [](QWidget& w) {
+         auto table = AddTable(w, kLong, QString());
+         table->horizontalHeader()->resizeSection(0, HeaderSectionWidth(*table->horizontalHeader(), kLong, false));
+         table->horizontalHeader()->setHighlightSections(false);
+         table->setSelectionBehavior(QAbstractItemView::SelectRows);
+         table->selectRow(0);
+     },
+     ""},
+    {"window title the window is too narrow for",
+     [](QWidget& w) { w.setWindowTitle(kLong + QStringLiteral(" - ") + kLong); }, "title"},
+    {"window title that fits", [](QWidget& w) { w.setWindowTitle(QStringLiteral("Rete")); }, ""},
     {"table cell too narrow", [](QWidget& w) { AddTable(w, QStringLiteral("A"), kLong)->setColumnWidth(0, 60); },
      "wider"},
     {"table cell sized to its text",
