@@ -82,7 +82,8 @@ TEST_F(SimulatorControlTest, CallLogEntriesAreCountedAndCleared)
 TEST_F(SimulatorControlTest, AFullCallLogRefusesTheNextCall)
 {
     const auto add = [this](int minute) {
-        return control.Execute(QStringLiteral("calllog add 1 2024-01-01 10:%1:00 60 0 123").arg(minute % 60, 2, 10, QChar(u'0')));
+        return control.Execute(
+            QStringLiteral("calllog add 1 2024-01-01 10:%1:00 60 0 123").arg(minute % 60, 2, 10, QChar(u'0')));
     };
     for (int call = 0; call < 255; ++call)
         ASSERT_EQ(add(call), QStringLiteral("OK %1").arg(call + 1));

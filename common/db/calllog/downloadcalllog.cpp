@@ -14,8 +14,7 @@
 
 namespace {
 
-// Far beyond any PBX's log (a full one holds 255 calls an extension): a PBX that never sends the end of a
-// log does not hold the download for ever.
+// Far beyond any PBX's log: a PBX that never sends the end of a log does not hold the download for ever.
 constexpr int kMaxRecordsPerExtension = 65535;
 constexpr int kRecordSeconds = 65;  // the PBX may take long to find a record in a full log
 constexpr int kClearSeconds = 6;
@@ -47,7 +46,7 @@ int DownloadCallLog(const CEngineClient* client, CSqlDatabase& database, int pbx
     CopyBytes(storedInitialization, initialization);
 
     const auto target = static_cast<std::uint8_t>(pbx);
-    // A "NEXO28" keeps its log itself: it is never cleared, and a repeated download stores each call once.
+    // A "NEXO28" model's log is never cleared: each download reads it whole and stores each call once.
     const bool clearsLog = !initialization.IsNexo28();
     for (int extension = 0; extension < initialization.ExtensionCount(); ++extension) {
         QByteArray programming;

@@ -17,7 +17,7 @@ class CSqlDatabase;
 //
 // `stopRequested` (when given) is asked before each request: once it says yes the download ends with
 // kCallLogDownloadStopped, keeping what is stored, dropping the calls of an extension not read whole (they
-// stay in the PBX) and clearing nothing of that extension. A record read that the client's stop descriptor ends
+// stay in the PBX, uncleared). A record read that the client's stop descriptor ends
 // (CEngineClient::SetStopDescriptor) ends the download the same way, with the same code.
 constexpr std::chrono::milliseconds kCallLogSettleTime{500};
 constexpr int kCallLogDownloadStopped = kResourceNotOpen;  // as a request of a channel being closed
