@@ -7,6 +7,7 @@
 #include "configurationbox.h"
 #include "consolelabels.h"
 #include "contactcache.h"
+#include "databasewaitnotice.h"
 #include "enginedoc.h"
 #include "engineclient.h"
 #include "engineoutcome.h"
@@ -71,6 +72,7 @@ CEngineApp::~CEngineApp()
 {
     ReleaseEngine();
     m_frame.reset();
+    m_database.SetBusyWaitObserver(nullptr);
 }
 
 void CEngineApp::LoadSettings()
@@ -249,6 +251,10 @@ bool CEngineApp::CreateWindows()
 {
     m_document = std::make_unique<CEngineDoc>();
     m_frame = std::make_unique<CMainFrame>();
+    // From here on the window thread's statements never freeze the windows while another program holds
+    // the catalog.
+    m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get());
+    m_database.SetBusyWaitObserver(m_databaseWait.get());
     auto view = new CEngineView(*this, *m_document);
     m_frame->setCentralWidget(view);
     m_frame->SetViewTarget(&view->Target());
@@ -391,6 +397,8 @@ int CEngineApp::ExitInstance()
     m_contacts.reset();
     m_skinBitmap = QImage();
     m_skinRegion = QRegion();
+    m_database.SetBusyWaitObserver(nullptr);
+    m_databaseWait.reset();
     m_database.Close();
     m_signals.reset();
     m_frameTarget.Attach(nullptr);

@@ -24,6 +24,7 @@
 #include <mutex>
 
 class CallNotificationHandler;
+class CDatabaseWaitNotice;
 class CContactCache;
 class ClientDatagramHandler;
 class CEngineClient;
@@ -220,5 +221,7 @@ private:
     std::unique_ptr<CSplashDlg> m_splash;
     std::unique_ptr<CEngineDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
+    // Shown while the window thread's connection waits for a catalog another program holds.
+    std::unique_ptr<CDatabaseWaitNotice> m_databaseWait;
     CEngineView* m_view = nullptr;  // owned by the frame
 };

@@ -1,6 +1,7 @@
 // CLodgixApp: the hotel program's start-up and shutdown.
 #include "lodgixapp.h"
 
+#include "databasewaitnotice.h"
 #include "guistartupwindows.h"
 #include "installationlanguage.h"
 #include "lodgixaboutdlg.h"
@@ -99,6 +100,11 @@ bool CLodgixApp::EndStartBySignal()
 void CLodgixApp::CreateFrame()
 {
     m_frame = std::make_unique<CMainFrame>();
+    // From here on the window thread's statements never freeze the windows while another program holds
+    // the catalog.
+    m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get());
+    if (m_state.database)
+        m_state.database->SetBusyWaitObserver(m_databaseWait.get());
     auto view = new CLodgixView(m_state);
     m_frame->SetView(view);
     m_frame->LocaliseMenu();
@@ -136,6 +142,9 @@ int CLodgixApp::ExitInstance()
     m_messages.Attach(nullptr);
     m_frame.reset();
     m_splash.reset();
+    if (m_state.database)
+        m_state.database->SetBusyWaitObserver(nullptr);
+    m_databaseWait.reset();
     m_state.Shutdown();
     m_windowClass.reset();
     return m_exitCode;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CDatabaseWaitNotice;
 class CMainFrame;
 class CSplashDlg;
 class TerminationMessage;
@@ -53,6 +54,8 @@ private:
     std::unique_ptr<TerminationMessage> m_signals;
     std::unique_ptr<CSplashDlg> m_splash;
     std::unique_ptr<CMainFrame> m_frame;
+    // Shown while the window thread's connection waits for a catalog another program holds.
+    std::unique_ptr<CDatabaseWaitNotice> m_databaseWait;
 };
 
 }  // namespace lodgix

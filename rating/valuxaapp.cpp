@@ -4,6 +4,7 @@
 #include "callloggerexport.h"
 #include "callrating.h"
 #include "callstatistics.h"
+#include "databasewaitnotice.h"
 #include "defaultrules.h"
 #include "computername.h"
 #include "errorbox.h"
@@ -61,6 +62,8 @@ CValuxaApp::~CValuxaApp()
 {
     m_frameMessages.Attach(nullptr);
     m_frame.reset();
+    if (m_database)
+        m_database->SetBusyWaitObserver(nullptr);
 }
 
 bool CValuxaApp::InitInstance()
@@ -243,6 +246,11 @@ void CValuxaApp::LoadCallLogger()
 bool CValuxaApp::CreateWindows()
 {
     m_frame = std::make_unique<CMainFrame>(m_configuration);
+    // From here on the window thread's statements never freeze the windows while another program holds
+    // the catalog.
+    m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get());
+    if (m_database)
+        m_database->SetBusyWaitObserver(m_databaseWait.get());
     m_view = new CValuxaView(m_configuration, m_pbxFacts, m_tariffPictures, m_rulePictures,
                              m_installation.Protection() != 0);
     m_view->SetGroupLister(DatabaseGroupLister(*m_database));
@@ -325,6 +333,9 @@ int CValuxaApp::ExitInstance()
     m_view = nullptr;
     StoreConfiguration();
     m_callLogger.reset();
+    if (m_database)
+        m_database->SetBusyWaitObserver(nullptr);
+    m_databaseWait.reset();
     m_database.reset();
     m_tariffPictures.Clear();
     m_rulePictures.Clear();

@@ -21,6 +21,7 @@
 class CallLoggerExport;
 class CallStatistics;
 class CMainFrame;
+class CDatabaseWaitNotice;
 class CRatingDatabase;
 class CSplashDlg;
 class CValuxaView;
@@ -98,6 +99,8 @@ private:
     std::unique_ptr<CallStatistics> m_statistics;
     QPrinter m_printer{QPrinter::HighResolution};
     std::unique_ptr<CMainFrame> m_frame;
+    // Shown while the window thread's connection waits for a catalog another program holds.
+    std::unique_ptr<CDatabaseWaitNotice> m_databaseWait;
     CValuxaView* m_view = nullptr;  // owned by the frame
     int m_failureCode = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "computername.h"
 #include "consolestartupload.h"
+#include "databasewaitnotice.h"
 #include "dialogdatabase.h"
 #include "engineclient.h"
 #include "engineeventdispatcher.h"
@@ -287,6 +288,10 @@ bool CFonivraApp::CreateFrame()
     };
     services.report = Report;
     m_frame = std::make_unique<CMainFrame>(std::move(services));
+    // From here on the window thread's statements never freeze the windows while another program holds
+    // the catalog.
+    m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get());
+    m_database.SetBusyWaitObserver(m_databaseWait.get());
     if (m_frame->WindowContext().recorder)
         Report(QStringLiteral("the call lists reach the recorder of PBX %1").arg(m_installation.PbxIdentifier()));
     m_dispatcher = std::make_unique<EngineEventDispatcher>(m_state, m_database, m_settings.main, *m_frame);
@@ -358,6 +363,8 @@ int CFonivraApp::ExitInstance()
     if (m_frame)
         m_frame->SetDispatcher(nullptr);
     m_dispatcher.reset();
+    m_database.SetBusyWaitObserver(nullptr);
+    m_databaseWait.reset();
     m_database.Close();
     m_engineClient.reset();
     m_listener.reset();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+class CDatabaseWaitNotice;
 class CEngineClient;
 class CEventPopupDlg;
 class CMainFrame;
@@ -90,6 +91,8 @@ private:
     std::unique_ptr<CRecorderFtpClient> m_recorder;
     std::unique_ptr<OperatorImageLists> m_images;
     std::unique_ptr<CMainFrame> m_frame;
+    // Shown while the window thread's connection waits for a catalog another program holds.
+    std::unique_ptr<CDatabaseWaitNotice> m_databaseWait;
     std::unique_ptr<EngineEventDispatcher> m_dispatcher;
     std::unique_ptr<CUdpEventListener> m_listener;
     std::unique_ptr<CEventPopupDlg> m_popup;

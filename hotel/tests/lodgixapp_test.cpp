@@ -9,7 +9,9 @@
 #include "ratingconfigurationfile.h"
 #include "registrykey.h"
 #include "suiteipc.h"
+#include "stringtable.h"
 #include "suitetree.h"
+#include "waitdlg.h"
 #include "waitfor.h"
 #include "widgettesting.h"
 
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -186,6 +189,49 @@ TEST_P(LodgixAppTest, SigtermWithTheFrameUpEndsTheEventLoopInOrder)
     EXPECT_EQ(closing.count(), 1);
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_FALSE(SuiteIpc::Find(SuiteIpc::Key::WindowClass, kProgram));
+}
+
+TEST_P(LodgixAppTest, AStatementWaitingForACatalogAnotherProgramHoldsShowsTheWaitNoticeWhoseCancelEndsIt)
+{
+    if (GetParam() != DbBackend::kSqlite)
+        GTEST_SKIP() << "the catalog's lock is SQLite's";
+    PrepareReturningStart();
+    StartupAnswers answers;
+    answers.logins = {{kUser, kPassword}};
+    CLodgixApp app(m_places);
+    ASSERT_TRUE(app.InitInstance());
+    CDbConnection otherProgram(Parameters());
+    ASSERT_EQ(otherProgram.Open(), kNoError);
+    ASSERT_EQ(otherProgram.BeginTransaction(), kNoError);
+
+    // The clerk gives the wait up as soon as the notice shows.
+    QWidget* noticeOwner = nullptr;
+    QString noticeText;
+    struct NoticeWatcher : QObject {
+        std::function<void(CWaitDlg&)> shown;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (auto notice = qobject_cast<CWaitDlg*>(watched); notice && event->type() == QEvent::Show)
+                shown(*notice);
+            return false;
+        }
+    } watcher;
+    watcher.shown = [&](CWaitDlg& notice) {
+        noticeOwner = notice.parentWidget();
+        noticeText = notice.Text();
+        QPointer<QPushButton> cancel = notice.findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton));
+        QMetaObject::invokeMethod(qApp, [cancel] { if (cancel) cancel->click(); }, Qt::QueuedConnection);
+    };
+    qApp->installEventFilter(&watcher);
+    const int result = app.State().database->OpenRecordset(QStringLiteral("DELETE FROM Operatori WHERE 1 = 0"));
+    qApp->removeEventFilter(&watcher);
+
+    EXPECT_EQ(result, kDbStatementFailed);
+    EXPECT_EQ(noticeOwner, app.MainFrame());
+    EXPECT_EQ(noticeText, LoadResString(19200));
+    ASSERT_EQ(otherProgram.RollbackTransaction(), kNoError);
+    EXPECT_EQ(app.State().database->OpenRecordset(QStringLiteral("DELETE FROM Operatori WHERE 1 = 0")), kNoError);
+    EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 TEST_P(LodgixAppTest, LoginExitAndAnEmptyField)

@@ -117,26 +117,25 @@ TEST(DatabaseWaitNotice, AWaitForAnotherProgramsLockKeepsTheWindowsPaintedAndCan
     bool noticeModal = false;
     int paintsBefore = -1;
     int paintsDuringWait = 0;
+    QPointer<CWaitDlg> wait;
+    std::function<void()> pressWhenPainted = [&] {
+        if (!wait)
+            return;
+        if (window.paints == paintsBefore) {
+            QMetaObject::invokeMethod(qApp, pressWhenPainted, Qt::QueuedConnection);
+            return;
+        }
+        paintsDuringWait = window.paints - paintsBefore;
+        QTest::mouseClick(wait->findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton)), Qt::LeftButton);
+    };
     NoticeWatcher watcher([&](CWaitDlg& shown) {
         noticeText = shown.Text();
         noticeModal = shown.isModal();
-        QPointer<CWaitDlg> wait(&shown);
-        QMetaObject::invokeMethod(qApp, [&, wait] {
+        wait = &shown;
+        QMetaObject::invokeMethod(qApp, [&] {
             paintsBefore = window.paints;
             window.update();
-            auto pressWhenPainted = std::make_shared<std::function<void()>>();
-            *pressWhenPainted = [&, wait, pressWhenPainted] {
-                if (!wait)
-                    return;
-                if (window.paints == paintsBefore) {
-                    QMetaObject::invokeMethod(qApp, *pressWhenPainted, Qt::QueuedConnection);
-                    return;
-                }
-                paintsDuringWait = window.paints - paintsBefore;
-                auto cancel = wait->findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton));
-                QTest::mouseClick(cancel, Qt::LeftButton);
-            };
-            QMetaObject::invokeMethod(qApp, *pressWhenPainted, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(qApp, pressWhenPainted, Qt::QueuedConnection);
         }, Qt::QueuedConnection);
     });
 

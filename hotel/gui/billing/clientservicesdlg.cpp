@@ -2,6 +2,7 @@
 
 #include "admincontrols.h"
 #include "engineerrorcode.h"
+#include "gatewayremovalwait.h"
 #include "gridlines.h"
 #include "hoteltablesetup.h"
 #include "internetgateway.h"
@@ -310,11 +311,8 @@ bool CClientServicesDlg::RemoveGatewayUser(const QString& name)
     // "Internet access (code)": the code lies between the opening and the closing bracket.
     QString code = name.mid(kAccessOpening.size());
     code.chop(1);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CInternetGateway gateway(m_link.value_or(GatewayLink::FromRegistry()));
-    const bool removed = gateway.DeleteUser(code) == 1;
-    QApplication::restoreOverrideCursor();
-    return removed;
+    // The gateway's tries run off the window thread; the clerk may give them up.
+    return RemoveGatewayUserWhileWaiting(m_link.value_or(GatewayLink::FromRegistry()), code, this) == 1;
 }
 
 void CClientServicesDlg::reject()

@@ -1,6 +1,7 @@
 #include "serviceeditdlg.h"
 
 #include "deskform.h"
+#include "gatewayuserremover.h"
 #include "guestrecord.h"
 #include "hoteldatabase.h"
 #include "hoteltablesetup.h"
@@ -93,11 +94,10 @@ CServiceEditDlg::CServiceEditDlg(Mode mode, int guestId, CHotelDatabase& databas
 CServiceEditDlg::~CServiceEditDlg()
 {
     StopSale();
-    // An access the gateway made that the window never handed on would stay open unbilled.
-    if (m_outcome.created && !m_sold) {
-        CInternetGateway gateway(m_link.value_or(GatewayLink::FromRegistry()));
-        gateway.DeleteUser(m_outcome.code);
-    }
+    // An access the gateway made that the window never handed on would stay open unbilled. Its deletion
+    // goes on without the window, which ends at once.
+    if (m_outcome.created && !m_sold)
+        GatewayUserRemover::Instance().RemoveLater(m_link.value_or(GatewayLink::FromRegistry()), m_outcome.code);
 }
 
 void CServiceEditDlg::SetDescription(const QString& description)

@@ -1,5 +1,6 @@
 #include "operatordlg.h"
 
+#include "backgroundtasks.h"
 #include "lodgixmessagebox.h"
 #include "stringtable.h"
 
@@ -11,6 +12,7 @@
 #include <QPushButton>
 
 #include <initializer_list>
+#include <mutex>
 
 namespace {
 
@@ -103,11 +105,13 @@ bool COperatorDlg::Administrator() const
     return !IsChangeMode() && m_administrator->isChecked();
 }
 
-COperatorDlg::~COperatorDlg()
-{
-    if (m_checker.joinable())
-        m_checker.join();
-}
+// What the dialog and the task of one check share: the dialog to answer, until it gives the check up.
+struct COperatorDlg::Check {
+    std::mutex mutex;
+    COperatorDlg* dialog = nullptr;
+};
+
+COperatorDlg::~COperatorDlg() { AbandonCheck(); }
 
 void COperatorDlg::OnOk()
 {
@@ -124,18 +128,25 @@ void COperatorDlg::OnOk()
     }
     // The old password is checked against the stored one, exactly (letter case counts).
     SetChecking(true);
-    m_checker = std::thread([this, check = m_oldPasswordCheck, typed = m_firstText->text()] {
-        const bool matches = check(typed);
-        // Dropped when the dialog is gone; its end joins this thread first.
-        QMetaObject::invokeMethod(this, [this, matches] { OnOldPasswordChecked(matches); }, Qt::QueuedConnection);
+    m_check = std::make_shared<Check>();
+    m_check->dialog = this;
+    BackgroundTasks::Instance().Run([shared = m_check, compare = m_oldPasswordCheck, typed = m_firstText->text()] {
+        const bool matches = compare(typed);
+        // The answer goes to the dialog while it still waits for it; a posted answer that finds the dialog
+        // gone is dropped with it.
+        std::lock_guard lock(shared->mutex);
+        if (COperatorDlg* dialog = shared->dialog)
+            QMetaObject::invokeMethod(
+                dialog, [dialog, shared, matches] { dialog->OnOldPasswordChecked(shared, matches); },
+                Qt::QueuedConnection);
     });
 }
 
-void COperatorDlg::OnOldPasswordChecked(bool matches)
+void COperatorDlg::OnOldPasswordChecked(const std::shared_ptr<Check>& check, bool matches)
 {
-    if (!IsChecking())
-        return;  // cancelled meanwhile
-    m_checker.join();
+    if (check != m_check)
+        return;  // a check given up meanwhile
+    m_check.reset();
     SetChecking(false);
     if (matches)
         accept();
@@ -153,11 +164,22 @@ void COperatorDlg::SetChecking(bool checking)
         unsetCursor();
 }
 
+void COperatorDlg::AbandonCheck()
+{
+    if (!m_check)
+        return;
+    {
+        std::lock_guard lock(m_check->mutex);
+        m_check->dialog = nullptr;
+    }
+    m_check.reset();
+}
+
 void COperatorDlg::reject()
 {
-    // A check cannot be stopped midway; Cancel waits for its end and drops its answer.
+    // A key derivation cannot be stopped midway: Cancel leaves it to end alone, and returns at once.
     if (IsChecking()) {
-        m_checker.join();
+        AbandonCheck();
         SetChecking(false);
     }
     CLodgixDialog::reject();

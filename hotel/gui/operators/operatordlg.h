@@ -3,7 +3,7 @@
 #include "lodgixdialog.h"
 
 #include <functional>
-#include <thread>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -12,8 +12,9 @@ class QPushButton;
 
 // A new operator (user name, password twice, administrator), or a change of the logged-in operator's
 // password (old password, new password twice). The dialog checks what it can before it closes with OK;
-// message 2050 otherwise, and it stays open with what was typed. The old password is checked on a thread
-// of its own, the window answering meanwhile with its fields and OK disabled.
+// message 2050 otherwise, and it stays open with what was typed. The old password is checked off the window
+// thread (BackgroundTasks), the window answering meanwhile with its fields and OK disabled; Cancel, or the
+// dialog's end, leaves the check to finish alone and drops its answer.
 class COperatorDlg : public CLodgixDialog {
     Q_OBJECT
 public:
@@ -43,7 +44,7 @@ public:
     QString Password() const;
     bool Administrator() const;
     // True while the old password is being checked.
-    bool IsChecking() const { return m_checker.joinable(); }
+    bool IsChecking() const { return m_check != nullptr; }
 
 public slots:
     void reject() override;
@@ -51,11 +52,13 @@ public slots:
 private:
     COperatorDlg(bool forcedAdministrator, OldPasswordCheck oldPasswordCheck, QWidget* parent);
     void OnOk();
-    void OnOldPasswordChecked(bool matches);
+    struct Check;
+    void OnOldPasswordChecked(const std::shared_ptr<Check>& check, bool matches);
+    void AbandonCheck();
     void SetChecking(bool checking);
 
     OldPasswordCheck m_oldPasswordCheck;
-    std::thread m_checker;
+    std::shared_ptr<Check> m_check;  // the check under way, shared with the task that runs it
     QPushButton* m_ok = nullptr;
     QLineEdit* m_firstText;
     QLineEdit* m_password;

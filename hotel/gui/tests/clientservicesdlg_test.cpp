@@ -16,6 +16,7 @@
 #include "settingsfile.h"
 #include "sortlistctrl.h"
 #include "stringtable.h"
+#include "waitdlg.h"
 #include "widgettesting.h"
 
 #include <QComboBox>
@@ -428,6 +429,38 @@ TEST_P(ClientServicesTest, DeleteAsksAndRemovesTheAccessFromTheGateway)
     }
 }
 
+TEST_P(ClientServicesTest, AGatewayThatNeverAnswersShowsTheWaitNoticeWhoseCancelEndsTheRemoval)
+{
+    const QString code = QStringLiteral("AB12CD34EF56");
+    const QString name = kInternet + QStringLiteral(" (") + code + QStringLiteral(")");
+    ASSERT_EQ(Db().AddStayService(m_hotel, m_stay.checkInId, name, Money::FromCents(600), VatRate(), m_operator),
+              kNoError);
+    m_stay = Stored();
+    const int slot = m_stay.serviceCount - 1;
+    GatewayPeer peer([](const QByteArray&, int) { return std::nullopt; });
+    CClientServicesDlg window(m_state, m_links, m_stay);
+    window.SetGatewayLink(peer.Link());
+    window.show();
+    SelectSlot(window, slot);
+    // The notice is a modal window of its own while the window thread goes on with its events; its Cancel
+    // stops the gateway, and the clerk is asked as on any failed removal.
+    QString noticeText;
+    const ModalScript::Answer cancelWait = [&](QDialog* shown) {
+        auto notice = qobject_cast<CWaitDlg*>(shown);
+        ASSERT_NE(notice, nullptr) << "the wait notice";
+        noticeText = notice->Text();
+        notice->findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton))->click();
+    };
+    EXPECT_EQ(Press(window, CClientServicesDlg::kDeleteService, {ModalScript::Yes(), cancelWait, ModalScript::No()}),
+              (QStringList{LoadResString(2319), LoadResString(2320)}));
+    EXPECT_EQ(noticeText, LoadResString(60300));
+    EXPECT_FALSE(peer.WaitForRequests(1).empty());
+    for (const CheckInRecord& stay : {window.Stay(), Stored()})
+        EXPECT_EQ(stay.services[slot].price, Money::FromCents(600)) << "kept";
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<CWaitDlg*>(widget), nullptr) << "the notice goes with the wait";
+}
+
 // The view opens the window on the selected room's open stay and takes its services back when it closes.
 TEST_P(ClientServicesTest, ViewKeepsTheWindowApartFromItsRebuiltStays)
 {
@@ -523,6 +556,12 @@ TEST_P(ClientServicesTest, ShowsItsTextsWholeInBothLanguages)
         SelectSlot(window, 3);
         EXPECT_TRUE(HasNoClippedText(window)) << language;
         SaveScreenshot(window, QStringLiteral("lodgix_clientservices_%1").arg(language == 2 ? "en" : "it"));
+        // The notice of a gateway slow to remove an access.
+        CWaitDlg notice(LoadResString(60300), &window);
+        notice.EnableCancel(LoadResString(2047));
+        notice.ShowNow();
+        EXPECT_TRUE(HasNoClippedText(notice)) << language;
+        SaveScreenshot(notice, QStringLiteral("lodgix_gatewaywait_%1").arg(language == 2 ? "en" : "it"));
     }
     SetLanguage(1);
 }

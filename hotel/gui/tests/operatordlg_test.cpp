@@ -274,6 +274,47 @@ TEST(HotelOperatorDialogs, TheOldPasswordIsCheckedOffTheWindowThreadWhileTheWind
     }
 }
 
+TEST(HotelOperatorDialogs, CancelAndTheDialogsEndReturnWhileTheCheckStillRuns)
+{
+    for (const bool destroyOnly : {false, true}) {
+        SCOPED_TRACE(destroyOnly ? "the dialog ends" : "Cancel");
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::promise<void> start;
+        std::future<void> started = start.get_future();
+        std::atomic<bool> checkEnded{false};
+        auto dialog = std::make_unique<COperatorDlg>(COperatorDlg::OldPasswordCheck([&, released](const QString&) {
+            start.set_value();
+            // Held until the window has given the check up; a window that waits for it is let go after a
+            // while so that the test ends, failing.
+            released.wait_for(std::chrono::seconds(20));
+            checkEnded = true;
+            return true;
+        }));
+        dialog->show();
+        Type(*dialog, COperatorDlg::kFirstText, QStringLiteral("Vecchia1"));
+        Type(*dialog, COperatorDlg::kPassword, QStringLiteral("Nuova33"));
+        Type(*dialog, COperatorDlg::kRepeat, QStringLiteral("Nuova33"));
+        Press(*dialog, COperatorDlg::kOk);
+        ASSERT_TRUE(dialog->IsChecking());
+        started.wait();
+
+        if (!destroyOnly) {
+            dialog->findChild<QPushButton*>(QString::number(COperatorDlg::kCancel))->click();
+            EXPECT_FALSE(checkEnded) << "Cancel waited for the check";
+            EXPECT_EQ(dialog->result(), QDialog::Rejected);
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_FALSE(dialog->IsChecking());
+        }
+        dialog.reset();
+        EXPECT_FALSE(checkEnded) << "the dialog's end waited for the check";
+        release.set_value();
+        // The late answer finds nobody to tell.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return checkEnded.load(); }, 10000));
+        QApplication::processEvents();
+    }
+}
+
 INSTANTIATE_DB_TEST(ChangePasswordTest);
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <atomic>
 #include <thread>
 
 namespace lodgix {
@@ -312,6 +313,37 @@ TEST_P(ServiceEditDlgTest, AnAccessTheGatewayAcceptedIsBilledOrDeletedWhateverTh
         EXPECT_EQ(GetU8(requests[1], 7), GatewayPacket::kDeleteUser);
         EXPECT_EQ(requests[1].mid(8, 12), requests[0].mid(8, 12));
     }
+}
+
+TEST_P(ServiceEditDlgTest, TheWindowsEndDoesNotWaitForTheGatewayToDeleteAnAccessItDidNotTake)
+{
+    std::atomic<bool> ended{false};
+    std::atomic<bool> deleteAnswered{false};
+    std::atomic<bool> answeredAfterTheEnd{false};
+    GatewayPeer peer([&](const QByteArray& request, int) -> std::optional<QByteArray> {
+        if (GetU8(request, 7) == GatewayPacket::kDeleteUser) {
+            // The delete is answered once the window has gone; a window that waits for the answer is let go
+            // after a while so that the test ends, failing.
+            const QDeadlineTimer deadline(20000);
+            while (!ended && !deadline.hasExpired())
+                std::this_thread::yield();
+            answeredAfterTheEnd = ended.load();
+            deleteAnswered = true;
+        }
+        return GatewayPeer::Reply(request);
+    });
+    auto dialog = std::make_unique<CServiceEditDlg>(CServiceEditDlg::kClientServices, m_guest, Db());
+    dialog->SetGatewayLink(peer.Link());
+    StartSale(*dialog, 2);
+    WaitForTheAnswerOnly(*dialog);
+    dialog.reset();
+    ended = true;
+    const std::vector<QByteArray> requests = peer.WaitForRequests(2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(GetU8(requests[1], 7), GatewayPacket::kDeleteUser);
+    EXPECT_EQ(requests[1].mid(8, 12), requests[0].mid(8, 12));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deleteAnswered.load(); }, 30000));
+    EXPECT_TRUE(answeredAfterTheEnd);
 }
 
 TEST_P(ServiceEditDlgTest, ShowsItsTextsWholeInBothLanguages)
