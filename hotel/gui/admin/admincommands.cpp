@@ -99,8 +99,8 @@ void AdminCommands::ReloadRooms()
 
 void AdminCommands::EditHotel()
 {
-    if (RunWizard(m_state.roomCount, 0) && m_hooks.refreshSummary)
-        m_hooks.refreshSummary();
+    if (RunWizard(m_state.roomCount, 0) && m_hooks.hotelChanged)
+        m_hooks.hotelChanged();
 }
 
 void AdminCommands::NewRoom()

@@ -38,7 +38,7 @@ public:
 
     struct Hooks {
         std::function<void()> refreshPlanning;    // reload the month, repaint, wake the reminder
-        std::function<void()> refreshSummary;     // the room summary panel
+        std::function<void()> hotelChanged;       // the frame's title and the room summary show the hotel's texts
         std::function<void()> operatorChanged;    // the document title and the action list
         std::function<int()> selectedRoomId;      // 0 when no room is selected
         std::function<MessageTarget*()> mainWindow;  // takes the exit command; null when there is none

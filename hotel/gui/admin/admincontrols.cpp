@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,9 +103,14 @@ VatRate RateOf(double value)
 void SetListColumns(CSortListCtrl& list, const std::vector<ListColumn>& columns, int parts, int listWidth)
 {
     const int width = listWidth - 2 * kListMargin;
-    for (const ListColumn& column : columns)
-        list.InsertColumn(list.columnCount(), column.heading, column.sortType, column.alignment,
-                          width * column.share / parts);
+    for (const ListColumn& column : columns) {
+        const int at = list.InsertColumn(list.columnCount(), column.heading, column.sortType, column.alignment,
+                                         width * column.share / parts);
+        // A heading longer than its share widens its column, and the list scrolls sideways: a cut heading
+        // ("SP Alta st") leaves the clerk guessing which season's price a column holds.
+        if (at >= 0)
+            list.setColumnWidth(at, std::max(list.columnWidth(at), list.header()->sectionSizeHint(at)));
+    }
 }
 
 void ShowWholeTextsAsTips(CSortListCtrl& list)

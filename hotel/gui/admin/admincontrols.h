@@ -43,7 +43,8 @@ struct ListColumn {
     int sortType = 0;
     Qt::Alignment alignment = Qt::AlignLeft;
 };
-// Adds the columns, sharing the list's width less 2 pixels on each side among them by their shares.
+// Adds the columns, sharing the list's width less 2 pixels on each side among them by their shares; a column
+// is never narrower than its heading.
 void SetListColumns(CSortListCtrl& list, const std::vector<ListColumn>& columns, int parts, int listWidth);
 // Gives every heading and cell its whole text as tool tip: lists of many narrow columns cut their texts.
 void ShowWholeTextsAsTips(CSortListCtrl& list);

@@ -170,6 +170,8 @@ QWidget* CHotelConfigDlg::BuildRoomPage()
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setFixedWidth(kGridWidth);
     m_grid->horizontalHeader()->setMinimumSectionSize(10);
+    // A selected row would turn every heading bold, too wide for its fifth: the row's own colour shows the choice.
+    m_grid->horizontalHeader()->setHighlightSections(false);
     for (int column = 0; column < 5; ++column)
         m_grid->setColumnWidth(column, (kGridWidth - 2 * kListMargin) / 5);
     for (int row = 0; row < 3; ++row) {

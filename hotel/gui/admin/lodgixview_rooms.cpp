@@ -24,7 +24,10 @@ void CLodgixView::RegisterRoomCommands()
 {
     AdminCommands::Hooks hooks;
     hooks.refreshPlanning = [this] { RefreshPlanning(); };
-    hooks.refreshSummary = [this] { FillRoomSummary(); };
+    hooks.hotelChanged = [this] {
+        UpdateDocumentTitle();
+        FillRoomSummary();
+    };
     hooks.operatorChanged = [this] {
         UpdateDocumentTitle();
         FillActionList();

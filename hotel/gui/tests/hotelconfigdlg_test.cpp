@@ -115,6 +115,10 @@ TEST_P(HotelConfigTest, PagesShowTheirTextsUnclippedInBothLanguages)
         EXPECT_EQ(dialog.windowTitle(), language == 1 ? "Configurazione camera 1" : "Room configuration 1");
         EXPECT_TRUE(HasNoClippedText(dialog)) << language;
         SaveScreenshot(dialog, QStringLiteral("lodgix_hotelconfigdlg_room_%1").arg(language == 2 ? "en" : "it"));
+        // A selected row must not cut the grid's headings.
+        Grid(dialog)->selectRow(2);
+        EXPECT_TRUE(HasNoClippedText(dialog)) << language << " with a price row selected";
+        SaveScreenshot(dialog, QStringLiteral("lodgix_hotelconfigdlg_room_selected_%1").arg(language == 2 ? "en" : "it"));
 
         CHotelConfigDlg editing(Db());
         editing.SetHotelId(m_existing);

@@ -68,6 +68,33 @@ TEST_P(LodgixViewRoomsTest, RoomCommandsFollowTheSelectionAndTheRoomLimit)
     EXPECT_FALSE(view.IsCommandEnabled(32780)) << "administrators only";
 }
 
+TEST_P(LodgixViewRoomsTest, TheFrameTitleNamesTheHotelAsRenamed)
+{
+    Open();
+    EXPECT_EQ(m_frame->windowTitle(), "Hotel Aurora (mario) - Lodgix");
+    const auto rename = [](QDialog* shown) {
+        auto wizard = qobject_cast<CHotelConfigDlg*>(shown);
+        ASSERT_TRUE(wizard);
+        const auto type = [wizard](int offset, const char* text) {
+            wizard->findChild<QLineEdit*>(QString::number(CHotelConfigDlg::kFirstHotelText + offset))
+                ->setText(QString::fromUtf8(text));
+        };
+        // The name, then the country, company name and VAT number that the page requires.
+        type(0, "Hotel Borealis");
+        type(5, "Italia");
+        type(12, "Borealis srl");
+        type(13, "01234567890");
+        wizard->findChild<QPushButton*>(QString::number(CHotelConfigDlg::kNext))->click();
+    };
+    {
+        ModalScript script({rename, ModalScript::Yes()});
+        Run(32771);
+        EXPECT_EQ(script.Left(), 0) << script.Boxes().join(u'|').toStdString();
+    }
+    EXPECT_EQ(m_state.hotel.name, "Hotel Borealis");
+    EXPECT_EQ(m_frame->windowTitle(), "Hotel Borealis (mario) - Lodgix");
+}
+
 TEST_P(LodgixViewRoomsTest, OneRegisterWindowAtATimeAndItsClosingFreesTheSlot)
 {
     CLodgixView& view = Open();

@@ -1,4 +1,5 @@
 // The extension-groups dialog and the group dialog, driven through their controls on a real Groups table.
+#include "clippedtextcheck.h"
 #include "dbtest.h"
 #include "extensiongroupdlg.h"
 #include "extensiongroupsdlg.h"
@@ -232,11 +233,13 @@ TEST_P(ExtensionGroupsDlgTest, PicturedInBothLanguages)
         CExtensionGroupsDlg dialog(*database, data.pbxs);
         dialog.show();
         SelectRows(dialog, {0});
+        EXPECT_TRUE(HasNoClippedText(dialog)) << suffix.toStdString();
         SaveScreenshot(dialog, QStringLiteral("rating_dialog_146") + suffix);
         ExtensionGroup group;
         group.pbx = kPbx;
         CExtensionGroupDlg groupDialog(group, data.pbxs);
         groupDialog.show();
+        EXPECT_TRUE(HasNoClippedText(groupDialog)) << suffix.toStdString();
         SaveScreenshot(groupDialog, QStringLiteral("rating_dialog_147_new") + suffix);
         if (language == kLanguageEnglish) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Extension groups"));
