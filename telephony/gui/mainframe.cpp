@@ -86,10 +86,12 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
         };
     }
     m_callProgress = std::make_unique<FrameCallProgress>(this, [this](std::uint8_t code) { ShowError(code); });
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    ObjectWindowPrint::Hooks printHooks;
-    printHooks.runDialog = [this](QDialog& dialog) { return RunDialog(dialog); };
-    m_print = std::make_unique<ObjectWindowPrint>(*m_printer, std::move(printHooks));
+    for (std::size_t window = 0; window < m_printers.size(); ++window) {
+        m_printers[window] = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ObjectWindowPrint::Hooks printHooks;
+        printHooks.runDialog = [this](QDialog& dialog) { return RunDialog(dialog); };
+        m_prints[window] = std::make_unique<ObjectWindowPrint>(*m_printers[window], std::move(printHooks));
+    }
     m_context.state = m_services.state;
     m_context.settings = m_services.settings;
     m_context.installation = m_services.installation;

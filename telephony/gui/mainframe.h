@@ -137,8 +137,8 @@ public:
     bool IsWindowOpen(ObjectWindow window) const;
     QMdiSubWindow* SubWindow(ObjectWindow window) const;
     CDerivedView* ExtensionsView() const;
-    // The printer the object windows' print commands print on.
-    QPrinter& Printer() { return *m_printer; }
+    // The printer the window's print commands print on.
+    QPrinter& Printer(ObjectWindow window);
     CLineView* LinesView() const;
     CEntryPhoneView* EntryPhonesView() const;
     CRelayView* RelaysView() const;
@@ -198,8 +198,10 @@ private:
 
     Services m_services;
     std::unique_ptr<FrameCallProgress> m_callProgress;
-    std::unique_ptr<QPrinter> m_printer;  // the object windows' printer, kept from one print to the next
-    std::unique_ptr<ObjectWindowPrint> m_print;
+    // Each object window's printer, kept from one of its prints to the next: a file one window printed to
+    // is never the place another window's direct print goes.
+    std::array<std::unique_ptr<QPrinter>, kObjectWindowCount> m_printers;
+    std::array<std::unique_ptr<ObjectWindowPrint>, kObjectWindowCount> m_prints;
     ConsoleWindowContext m_context;
     QtMessageTarget m_target;
     MessageMap m_messages;

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrinter>
 #include <QStyle>
 #include <QTimer>
 
@@ -51,6 +52,8 @@ std::size_t Slot(ObjectWindow window) { return static_cast<std::size_t>(window);
 }  // namespace
 
 QMdiSubWindow* CMainFrame::SubWindow(ObjectWindow window) const { return m_windows[Slot(window)]; }
+
+QPrinter& CMainFrame::Printer(ObjectWindow window) { return *m_printers[Slot(window)]; }
 
 bool CMainFrame::IsWindowOpen(ObjectWindow window) const { return SubWindow(window) != nullptr; }
 
@@ -133,12 +136,12 @@ void CMainFrame::OpenWindow(ObjectWindow window)
     sub->setWindowIcon(FonivraIcon());
     // Every window but the extensions one (whose menu is its commands') prints from its own menu.
     if (QMenu* menu = sub->systemMenu(); menu && window != ObjectWindow::Extensions)
-        m_print->AddCommands(*menu, *view, [sub] { return sub->windowTitle(); });
+        m_prints[Slot(window)]->AddCommands(*menu, *view, [sub] { return sub->windowTitle(); });
     // The PC phone as a strip has no caption to open that menu from: a right click opens the commands.
     if (window == ObjectWindow::PcPhone) {
         auto menu = new QMenu(view);
         menu->setObjectName(QStringLiteral("printMenu"));
-        m_print->AddCommands(*menu, *view, [sub] { return sub->windowTitle(); });
+        m_prints[Slot(window)]->AddCommands(*menu, *view, [sub] { return sub->windowTitle(); });
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, menu,
                 [menu, view](const QPoint& at) { menu->popup(view->mapToGlobal(at)); });

@@ -131,14 +131,15 @@ void CCallBalloonDlg::Layout()
     m_reject->setGeometry(m + 20, buttonsTop, m, b);
     m_show->setGeometry(2 * m + 30, buttonsTop, m, b);
 
-    // The outer rectangle stands on the work area's bottom-right corner; the client area lies inside its
-    // frame and caption band: the window manager's, once the balloon has been shown.
+    // The outer rectangle stands on the work area's bottom-left corner: the bottom-right one is the operator
+    // console's call popup's, whose answer and reject buttons the balloon, always on top, would cover. The
+    // client area lies inside the frame and caption band: the window manager's, once the balloon is shown.
     const QRect work = WorkArea();
     const QMargins frame = FrameMargins();
     const int clientWidth = contentWidth + 2 * kMargin;
     const int clientHeight = buttonsTop + b + kMargin;
-    const QRect client(work.right() + 1 - frame.right() - clientWidth, work.bottom() + 1 - frame.bottom() - clientHeight,
-                       clientWidth, clientHeight);
+    const QRect client(work.left() + frame.left(), work.bottom() + 1 - frame.bottom() - clientHeight, clientWidth,
+                       clientHeight);
     setFixedSize(client.size());
     setGeometry(client);
 }

@@ -31,7 +31,9 @@ const QString kCallerLine = QStringLiteral("(Esterna 1)  Rossi Mario");
 
 QString Text(unsigned id) { return LoadResString(id); }
 
-TEST(CallBalloon, LongTextsWidenItToTheLeftAndTheButtonsShareTheWidth)
+// The balloon stands in the work area's bottom-left corner, the operator console's call popup in the
+// bottom-right one: long texts widen it to the right.
+TEST(CallBalloon, LongTextsWidenItToTheRightAndTheButtonsShareTheWidth)
 {
     CallSuite suite;
     QWidget owner;
@@ -51,10 +53,10 @@ TEST(CallBalloon, LongTextsWidenItToTheLeftAndTheButtonsShareTheWidth)
                           Case{Text(10069), kCaller, kCallerLine + QStringLiteral(" - Ufficio commerciale, sede di Milano")}}) {
         balloon.SetTexts(c.line1, c.line2, c.line3);
         const QRect geometry = balloon.geometry();
-        EXPECT_EQ(geometry.right(), work.right() - CCallBalloonDlg::kDialogFrame);
+        EXPECT_EQ(geometry.left(), work.left() + CCallBalloonDlg::kDialogFrame);
         EXPECT_EQ(geometry.bottom(), work.bottom() - CCallBalloonDlg::kDialogFrame);
         if (previous.isValid()) {
-            EXPECT_LE(geometry.left(), previous.left());
+            EXPECT_GE(geometry.right(), previous.right());
         }
         previous = geometry;
 

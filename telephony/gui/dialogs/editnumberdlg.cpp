@@ -13,6 +13,7 @@ namespace {
 constexpr unsigned kCaption = 10144;
 constexpr unsigned kProgramCaption = 1004;
 constexpr unsigned kFirstErrorString = 15000;
+constexpr unsigned kErrorCodeLabel = 10013;  // this program keeps its "error code" label here
 constexpr int kMinimumWidth = 260;
 
 }  // namespace
@@ -30,7 +31,7 @@ CEditNumberDlg::CEditNumberDlg(QWidget* parent) : QDialog(parent), m_edit(new QL
         // The PBX's phone book holds digits only: anything else would reach it as other digits.
         if (!IsDirectoryNumber(m_edit->text())) {
             ShowErrorBox(LoadResString(kProgramCaption), LoadResString(kFirstErrorString + kNoNumberToDial),
-                         kNoNumberToDial, QString());
+                         kNoNumberToDial, QString(), kErrorCodeLabel);
             m_edit->setFocus();
             return;
         }

@@ -19,6 +19,7 @@ namespace {
 constexpr unsigned kApplyText = 1038;
 constexpr unsigned kProgramCaption = 1004;
 constexpr unsigned kFirstErrorString = 15000;
+constexpr unsigned kErrorCodeLabel = 10013;  // this program keeps its "error code" label here
 constexpr unsigned kLabelText = 1041;
 constexpr unsigned kNumberText = 1022;
 constexpr unsigned kHangUpHeading = 1082;
@@ -167,7 +168,7 @@ void CToolbarConfiguration::OnApplyToSelection()
         for (QLineEdit* number : m_numbers) {
             if (!number->text().isEmpty() && !IsDialableNumber(number->text().left(kNumberMaxLength))) {
                 ShowErrorBox(LoadResString(kProgramCaption), LoadResString(kFirstErrorString + kNoNumberToDial),
-                             kNoNumberToDial, QString());
+                             kNoNumberToDial, QString(), kErrorCodeLabel);
                 number->setFocus();
                 return;
             }

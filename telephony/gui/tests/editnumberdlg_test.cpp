@@ -53,7 +53,8 @@ TEST_P(EditNumberDlgTest, WhatThePhoneBookCannotHoldIsRefused)
         MessageBoxRecorder boxes;
         Find<QPushButton>(dialog, CEditNumberDlg::kOk)->click();
         ASSERT_EQ(boxes.Seen().size(), 1u) << wrong.toStdString();
-        EXPECT_TRUE(boxes.Seen()[0].text.startsWith(LoadResString(15061))) << boxes.Seen()[0].text.toStdString();
+        // The program's "error code" label (not the call list's title, which the common table's id holds here).
+        EXPECT_EQ(boxes.Seen()[0].text, LoadResString(15061) + u'\n' + LoadResString(10013) + QStringLiteral(" 61\n"));
         EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::Critical);
         EXPECT_TRUE(dialog.isVisible()) << wrong.toStdString();
         EXPECT_EQ(dialog.Number(), "051");

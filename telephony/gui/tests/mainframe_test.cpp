@@ -37,9 +37,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QGuiApplication>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -278,8 +281,6 @@ TEST_F(MainFrameTest, TheObjectWindowsPrintFromTheirMenus)
     frame.show();
     Pump();
     QTemporaryDir folder;
-    QPrinter& printer = frame.Printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
     int previewPages = 0;
     m_answer = [&previewPages](QDialog& dialog) {
         if (auto preview = qobject_cast<QPrintPreviewDialog*>(&dialog)) {
@@ -306,6 +307,8 @@ TEST_F(MainFrameTest, TheObjectWindowsPrintFromTheirMenus)
         QMdiSubWindow* sub = frame.SubWindow(window);
         ASSERT_NE(sub, nullptr);
         ASSERT_NE(sub->systemMenu(), nullptr);
+        QPrinter& printer = frame.Printer(window);
+        printer.setOutputFormat(QPrinter::PdfFormat);
         for (const std::uint32_t command :
              {ObjectWindowPrint::kPrint, ObjectWindowPrint::kPrintDirect, ObjectWindowPrint::kPrintPreview}) {
             QAction* action = sub->systemMenu()->findChild<QAction*>(QString::number(command));
@@ -339,7 +342,7 @@ TEST_F(MainFrameTest, TheObjectWindowsPrintFromTheirMenus)
         EXPECT_NE(phoneMenu->findChild<QAction*>(QString::number(command)), nullptr) << command;
 
     // A printer that cannot be opened: the box, and nothing printed.
-    printer.setOutputFileName(folder.filePath(QStringLiteral("missing/folder/lines.pdf")));
+    frame.Printer(ObjectWindow::Lines).setOutputFileName(folder.filePath(QStringLiteral("missing/folder/lines.pdf")));
     MessageBoxRecorder boxes;
     frame.SubWindow(ObjectWindow::Lines)
         ->systemMenu()
@@ -348,6 +351,58 @@ TEST_F(MainFrameTest, TheObjectWindowsPrintFromTheirMenus)
     ASSERT_EQ(boxes.Seen().size(), 1u);
     EXPECT_EQ(boxes.Seen()[0].text, LoadResString(ObjectWindowPrint::kPrintFailedString));
     EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::Critical);
+}
+
+// A file one window was printed to through the print dialog stays as it is when another window prints
+// at once: each window prints on its own printer. The preview opens large enough to read the page.
+TEST_F(MainFrameTest, ADirectPrintLeavesAnotherWindowsFileAndThePreviewIsReadable)
+{
+    CMainFrame& frame = Frame();
+    frame.show();
+    Pump();
+    QTemporaryDir folder;
+    const QString chosen = folder.filePath(QStringLiteral("lines.pdf"));
+    QSize previewSize;
+    double previewZoom = 0;
+    m_answer = [&](QDialog& dialog) {
+        if (auto preview = qobject_cast<QPrintPreviewDialog*>(&dialog)) {
+            preview->show();
+            QCoreApplication::processEvents();
+            previewSize = preview->size();
+            if (auto widget = preview->findChild<QPrintPreviewWidget*>())
+                previewZoom = widget->zoomFactor();
+            return int(QDialog::Rejected);
+        }
+        // The print dialog: the person chooses a PDF file.
+        if (auto print = qobject_cast<QPrintDialog*>(&dialog)) {
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(chosen);
+        }
+        return int(QDialog::Accepted);
+    };
+    const auto trigger = [&frame](ObjectWindow window, std::uint32_t command) {
+        if (!frame.IsWindowOpen(window))
+            frame.ToggleWindow(window);
+        frame.SubWindow(window)->systemMenu()->findChild<QAction*>(QString::number(command))->trigger();
+    };
+    trigger(ObjectWindow::Lines, ObjectWindowPrint::kPrint);
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray printed = file.readAll();
+    file.close();
+    ASSERT_TRUE(printed.startsWith("%PDF"));
+
+    MessageBoxRecorder boxes;  // a machine without a printer says so
+    trigger(ObjectWindow::Relays, ObjectWindowPrint::kPrintDirect);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), printed);
+    file.close();
+
+    trigger(ObjectWindow::Relays, ObjectWindowPrint::kPrintPreview);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_GE(previewSize.width(), screen.width() / 2) << previewSize.width();
+    EXPECT_GE(previewSize.height(), screen.height() / 2) << previewSize.height();
+    EXPECT_GE(previewZoom, 0.25);
 }
 
 TEST_F(MainFrameTest, TogglesOpenAndCloseEachWindowAndLayTheOthersOut)

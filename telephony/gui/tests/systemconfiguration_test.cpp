@@ -328,7 +328,8 @@ TEST_P(SystemConfigurationTest, AToolbarNumberThePbxCannotDialIsRefused)
         MessageBoxRecorder boxes;
         Click(kToolbarPage, CToolbarConfiguration::kApply);
         ASSERT_EQ(boxes.Seen().size(), 1u) << wrong.toStdString();
-        EXPECT_TRUE(boxes.Seen()[0].text.startsWith(LoadResString(15061))) << boxes.Seen()[0].text.toStdString();
+        // The program's "error code" label (not the call list's title, which the common table's id holds here).
+        EXPECT_EQ(boxes.Seen()[0].text, LoadResString(15061) + u'\n' + LoadResString(10013) + QStringLiteral(" 61\n"));
         EXPECT_EQ(m_records.toolbar.Label(1), QString());
         EXPECT_EQ(m_records.toolbar.Number(1, 0), QString());
     }

@@ -9,7 +9,9 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,6 +21,9 @@ namespace {
 constexpr unsigned kProgramCaption = 1004;
 constexpr int kTitlePoints = 14;
 constexpr double kTitleGapLines = 1.5;  // the space the title takes, in lines of its font
+constexpr int kPreviewShare = 3;        // quarters of the screen the preview takes each way
+constexpr int kFallbackWidth = 1024;    // the screen assumed when the view has none
+constexpr int kFallbackHeight = 768;
 
 }  // namespace
 
@@ -67,6 +72,13 @@ bool ObjectWindowPrint::Run(std::uint32_t command, QWidget& view, const QString&
     case kPrintPreview: {
         QPrintPreviewDialog preview(&m_printer, &view);
         preview.setWindowTitle(LoadResString(kPrintPreview));
+        // Left to itself the preview opens as small as its tool bar, the page a speck in it: it takes most
+        // of the screen, the page as wide as it allows.
+        const QScreen* screen = view.screen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, kFallbackWidth, kFallbackHeight);
+        preview.resize(area.width() * kPreviewShare / 4, area.height() * kPreviewShare / 4);
+        if (auto widget = preview.findChild<QPrintPreviewWidget*>())
+            widget->fitToWidth();
         bool painted = true;
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                          [&](QPrinter* printer) { painted = PrintWindowPicture(view, title, *printer) && painted; });

@@ -1,0 +1,159 @@
+// Calls placed on a chosen line against Simulvex through Pultex, on SQLite and PostgreSQL: the call back
+// of a missed call on the line it came in on, the call back on the default line and "Impegna" on a line.
+// Each is stored with the line's access code, the calls list shows the number the person dialled, and
+// calling that row back dials the number exactly.
+#include "eventlistdlg.h"
+#include "lineview.h"
+#include "objectwindowsfixture.h"
+#include "pbxdisplaynames.h"
+#include "sortlistctrl.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QWindow>
+
+namespace {
+
+using namespace objectwindows;
+
+constexpr int kAllCalls = 3;        // the list's option: incoming, outgoing and missed
+constexpr int kNumberColumn = 8;
+constexpr int kTypeColumn = 5;
+constexpr unsigned kMissedText = 14152;         // "Persa"
+constexpr unsigned kOutgoingText = 14151;       // "Uscente"
+constexpr unsigned kUnansweredOutText = 14153;  // "Uscente non risposta"
+const QString kMissedNumber = QStringLiteral("0622222");
+const QString kSeizedNumber = QStringLiteral("0633333");
+
+class LineCallsTest : public ObjectWindowsTest {
+protected:
+    void TearDown() override
+    {
+        m_lines.reset();
+        m_list.reset();
+        ObjectWindowsTest::TearDown();
+    }
+
+    // The calls list of every extension, shown as the program shows it.
+    CEventListDlg& List()
+    {
+        if (!m_list) {
+            m_list = std::make_unique<CEventListDlg>(CEventListDlg::kCalls, CEventListDlg::kAllExtensions, kAllCalls,
+                                                     0, OleDate(), m_context);
+            m_list->DialogHooks().error = [this](int code) { m_progress.ShowError(code); };
+            m_list->show();
+            EXPECT_TRUE(WaitFor([&] { return m_list->windowHandle() && m_list->windowHandle()->isExposed(); }));
+        }
+        return *m_list;
+    }
+
+    int LoggedCalls()
+    {
+        if (m_database->OpenRecordset(QStringLiteral("SELECT COUNT(*) AS Value FROM LogCallsSwNew")) != kNoError)
+            return -1;
+        QString text;
+        double value = -1;
+        m_database->GetFieldValue(QStringLiteral("Value"), text, value);
+        m_database->CloseRecordset();
+        return text.isEmpty() ? static_cast<int>(value) : text.toInt();
+    }
+
+    // The own extension hangs up; true when the engine has logged the call.
+    bool HangUpAndLog(int logged)
+    {
+        EXPECT_EQ(Simulvex(QStringLiteral("hangup %1").arg(kOwnExtension)).left(2), QStringLiteral("OK"));
+        return WaitFor([&] { return LoggedCalls() == logged; }, kWaitMs);
+    }
+
+    // The list read again: the row of the call of that type, -1 when there is none or more than one.
+    int RowOfType(unsigned typeText)
+    {
+        EXPECT_TRUE(List().Refresh());
+        int found = -1;
+        for (int row = 0; row < List().List().ItemCount(); ++row) {
+            if (List().List().ItemText(row, kTypeColumn) != LoadResString(typeText))
+                continue;
+            if (found >= 0)
+                return -1;
+            found = row;
+        }
+        return found;
+    }
+
+    // "Chiama" on the row, with the line the click chose; what the own extension dialled.
+    QStringList CallBack(int row, int expectedChoice)
+    {
+        List().ClickRow(row);
+        EXPECT_EQ(List().findChild<QComboBox*>(QString::number(CEventListDlg::kLineCombo))->currentIndex(),
+                  expectedChoice);
+        Requests();
+        List().findChild<QPushButton*>(QString::number(CEventListDlg::kAction))->click();
+        return Requests();
+    }
+
+    QStringList Dialled(const QString& digits)
+    {
+        return {QStringLiteral("offhook"), digits, QStringLiteral("key64 on")};
+    }
+
+    std::unique_ptr<CEventListDlg> m_list;
+    std::unique_ptr<CLineView> m_lines;
+};
+
+TEST_P(LineCallsTest, ACallOnAChosenLineIsListedAndCalledBackWithTheNumberDialled)
+{
+    SimulvexModel model;
+    model.lines = 3;  // the lines' codes 61, 62 and 63
+    Start(model);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_EQ(m_database->OpenRecordset(QStringLiteral("DELETE FROM LogCallsSwNew")), kNoError);
+    m_database->CloseRecordset();
+    const QString line2 = FormatLineAccessCode(m_state, 2);
+    const QString line3 = FormatLineAccessCode(m_state, 3);
+    const QString anyLine = FormatLineAccessCode(m_state, 0);
+    ASSERT_EQ(line2, QStringLiteral("62"));
+
+    // A call on the second line that nobody answered.
+    ASSERT_EQ(Simulvex(QStringLiteral("ring %1 line 1 %2").arg(kOwnExtension).arg(kMissedNumber)).left(2),
+              QStringLiteral("OK"));
+    ASSERT_TRUE(HangUpAndLog(1));
+    const int missed = RowOfType(kMissedText);
+    ASSERT_GE(missed, 0);
+    EXPECT_EQ(List().List().ItemText(missed, kNumberColumn), kMissedNumber);
+
+    // "Chiama" on it goes out on the line it came in on, and is listed with the number.
+    EXPECT_EQ(CallBack(missed, 2), Dialled(line2 + kMissedNumber));
+    ASSERT_TRUE(HangUpAndLog(2));
+    int outgoing = RowOfType(kUnansweredOutText);
+    ASSERT_GE(outgoing, 0);
+    EXPECT_EQ(List().List().ItemText(outgoing, kNumberColumn), kMissedNumber);
+
+    // That row called back goes out on the default line with the same number, and is listed alike.
+    EXPECT_EQ(CallBack(outgoing, 0), Dialled(anyLine + kMissedNumber));
+    ASSERT_TRUE(HangUpAndLog(3));
+    EXPECT_TRUE(List().Refresh());
+    for (int row = 0; row < List().List().ItemCount(); ++row)
+        EXPECT_EQ(List().List().ItemText(row, kNumberColumn), kMissedNumber) << row;
+
+    // "Impegna" on the third line with the number of the PC phone, answered.
+    m_lines = std::make_unique<CLineView>(m_context, [](int) { return false; });
+    m_lines->resize(500, 200);
+    m_lines->show();
+    m_state.ownExtensionPeerText = kSeizedNumber;
+    Requests();
+    ClickObject(*m_lines, 2);
+    EXPECT_EQ(Requests(), Dialled(line3 + kSeizedNumber));
+    ASSERT_EQ(Simulvex(QStringLiteral("connect %1").arg(kOwnExtension)).left(2), QStringLiteral("OK"));
+    ASSERT_TRUE(HangUpAndLog(4));
+    const int answered = RowOfType(kOutgoingText);
+    ASSERT_GE(answered, 0);
+    EXPECT_EQ(List().List().ItemText(answered, kNumberColumn), kSeizedNumber);
+    EXPECT_EQ(CallBack(answered, 3), Dialled(line3 + kSeizedNumber));
+    ASSERT_TRUE(HangUpAndLog(5));
+    EXPECT_TRUE(m_progress.Errors().isEmpty()) << m_progress.Errors().join(u',').toStdString();
+}
+
+INSTANTIATE_CONSOLE_WINDOWS_TEST(LineCallsTest);
+
+}  // namespace
