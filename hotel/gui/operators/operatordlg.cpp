@@ -2,6 +2,7 @@
 
 #include "lodgixmessagebox.h"
 #include "stringtable.h"
+#include "windowtitle.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -41,6 +42,8 @@ COperatorDlg::COperatorDlg(bool forcedAdministrator, OldPasswordCheck oldPasswor
     const bool change = IsChangeMode();
     setObjectName(QStringLiteral("COperatorDlg"));
     setWindowTitle(LoadResString(change ? kChangePasswordString : kNewOperatorString));
+    // Three short fields would leave the window a little narrower than its title.
+    KeepTitleWhole(*this);
 
     auto label = [this](int id, unsigned text) {
         auto widget = new QLabel(LoadResString(text), this);
