@@ -4,6 +4,7 @@
 #include "adminstrings.h"
 #include "numericedit.h"
 #include "stringtable.h"
+#include "windowtitle.h"
 
 #include <QLabel>
 #include <QGridLayout>
@@ -35,6 +36,8 @@ CSeasonPricesDlg::CSeasonPricesDlg(Season season, const Prices& prices, QWidget*
 {
     setObjectName(QStringLiteral("CSeasonPricesDlg"));
     setWindowTitle(LoadResString(kPricesString) + QStringLiteral(" (") + SeasonName(season) + u')');
+    // Four short price fields would leave the window narrower than its title.
+    KeepTitleWhole(*this);
     auto grid = new QGridLayout;
     for (int i = 0; i < 4; ++i) {
         const auto at = static_cast<std::size_t>(i);

@@ -3,6 +3,7 @@
 #include "backgroundtasks.h"
 #include "lodgixmessagebox.h"
 #include "stringtable.h"
+#include "windowtitle.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -43,6 +44,8 @@ COperatorDlg::COperatorDlg(bool forcedAdministrator, OldPasswordCheck oldPasswor
     const bool change = IsChangeMode();
     setObjectName(QStringLiteral("COperatorDlg"));
     setWindowTitle(LoadResString(change ? kChangePasswordString : kNewOperatorString));
+    // Three short fields would leave the window a little narrower than its title.
+    KeepTitleWhole(*this);
 
     auto label = [this](int id, unsigned text) {
         auto widget = new QLabel(LoadResString(text), this);
