@@ -4,6 +4,9 @@
 #include "pbxrecord.h"
 #include "sqlname.h"
 
+#include <algorithm>
+#include <iterator>
+
 CSqlDatabase::CSqlDatabase() : CSqlDatabase(DefaultDbParameters()) {}
 
 CSqlDatabase::CSqlDatabase(const DbParameters& parameters) : CDbConnection(parameters) {}
@@ -24,16 +27,16 @@ int CSqlDatabase::Connect(const QString& serverName)
 
 int CSqlDatabase::LoadEngineConfiguration()
 {
-    for (PbxEntry& entry : m_pbxList)
-        entry = PbxEntry{};
-    m_pbxCount = 0;
+    // Read into a list of its own: a read that fails half way leaves the list as it was last read.
+    PbxEntry read[kMaxPbxCount];
+    int count = 0;
     if (!IsOpen())
         return kDbNotConnected;
     if (OpenRecordset(QStringLiteral("SELECT * FROM EngineConfiguration ORDER BY ComID")) != kNoError)
         return kDbTableCheckFailed;
     while (!IsEof()) {
         // Rows beyond the list's length are not kept.
-        if (m_pbxCount < kMaxPbxCount) {
+        if (count < kMaxPbxCount) {
             QString text;
             double comId = 0;
             double comNumber = 0;
@@ -42,7 +45,7 @@ int CSqlDatabase::LoadEngineConfiguration()
                 GetFieldValue(QStringLiteral("ComNumber"), text, comNumber) != kNoError ||
                 FieldText(QStringLiteral("DeviceName"), identifier) != kNoError)
                 return kDbTableCheckFailed;
-            PbxEntry& entry = m_pbxList[m_pbxCount++];
+            PbxEntry& entry = read[count++];
             entry.comId = static_cast<int>(comId);
             entry.comNumber = static_cast<int>(comNumber);
             entry.identifier = identifier.left(kMaxPbxIdentifierLength);
@@ -51,6 +54,8 @@ int CSqlDatabase::LoadEngineConfiguration()
             return kDbTableCheckFailed;
     }
     CloseRecordset();
+    std::copy(std::begin(read), std::end(read), std::begin(m_pbxList));
+    m_pbxCount = count;
     return kNoError;
 }
 

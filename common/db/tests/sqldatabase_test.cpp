@@ -43,6 +43,21 @@ TEST_P(SqlDatabaseTest, PbxListKeepsRowsInComIdOrderUpToItsLength)
     EXPECT_TRUE(database.PbxTableName(EngineTable::kLogCalls, 0).isEmpty());  // a shared table
 }
 
+TEST_P(SqlDatabaseTest, APbxListThatCannotBeReadAgainStaysAsItWasRead)
+{
+    auto engine = StartEngineDatabase();
+    ASSERT_EQ(engine->InsertEngineConfiguration(0, QStringLiteral("Centrale1"), 0), kNoError);
+    ASSERT_EQ(engine->InsertEngineConfiguration(1, QStringLiteral("Centrale2"), 2), kNoError);
+    CSqlDatabase database(Parameters());
+    ASSERT_EQ(database.Connect(kServer), kNoError);
+    ASSERT_EQ(engine->OpenRecordset(QStringLiteral("ALTER TABLE EngineConfiguration RENAME TO EngineAway")), kNoError);
+    engine->CloseRecordset();
+    EXPECT_EQ(database.LoadEngineConfiguration(), kDbTableCheckFailed);
+    ASSERT_EQ(database.PbxCount(), 2);
+    EXPECT_EQ(database.PbxIdentifier(1), QStringLiteral("Centrale2"));
+    EXPECT_EQ(database.PbxComNumber(1), 2);
+}
+
 TEST_P(SqlDatabaseTest, CreateTableWithoutColumnsRunsNothing)
 {
     auto database = StartEngineDatabase();

@@ -1,9 +1,16 @@
 #include "numericedit.h"
 
+#include "stringtable.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -15,6 +22,7 @@ constexpr std::int32_t kNormalWeight = 400;
 constexpr std::int32_t kBoldWeight = 700;
 // Whole values are shown through a 64-bit integer; beyond this they are held at its edge.
 constexpr double kLargestWhole = 9.0e18;
+constexpr unsigned kNotANumberText = 19150;  // "Immettere un numero."
 
 // The characters every format lets through besides its digits (the Windows control's filter).
 bool IsAlwaysAllowed(QChar typed)
@@ -56,6 +64,8 @@ CNumericEdit::CNumericEdit(QWidget* parent) : QLineEdit(parent)
     m_logFont.SetFaceName(info.family());
     ApplyColours();
     SetValue(m_value);
+    // A drop would put any text into the field, past the filter.
+    setAcceptDrops(false);
 }
 
 void CNumericEdit::SetTextColor(std::uint32_t colour)
@@ -289,8 +299,91 @@ bool CNumericEdit::Accepts(QChar typed) const
     }
 }
 
+bool CNumericEdit::AcceptsText(const QString& text) const
+{
+    // What typing could have left in the field: the format's characters, a minus sign only first, and in
+    // fixed decimals one point, never first.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool digit = c >= u'0' && c <= u'9';
+        if (digit || IsAlwaysAllowed(c))
+            continue;
+        switch (m_mode) {
+        case kInteger:
+            if (c == u'-' && i == 0)
+                continue;
+            return false;
+        case kDecimals:
+            if ((c == u'-' && i == 0) || (c == u'.' && i > 0 && text.indexOf(u'.') == i))
+                continue;
+            return false;
+        case kHexadecimal:
+            if ((c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'))
+                continue;
+            return false;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+void CNumericEdit::Paste(QClipboard::Mode mode)
+{
+    if (m_readOnly)
+        return;
+    QString pasted = QGuiApplication::clipboard()->text(mode).trimmed();
+    // The decimal sign of the user's language is the control's point, as when it is typed.
+    const QString sign = QLocale().decimalPoint();
+    if (m_mode == kDecimals && sign != QStringLiteral("."))
+        pasted.replace(sign, QStringLiteral("."));
+    const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const qsizetype replaced = hasSelectedText() ? selectedText().size() : 0;
+    const QString result = text().left(start) + pasted + text().mid(start + replaced);
+    if (!AcceptsText(result)) {
+        QMessageBox::warning(this, window()->windowTitle(), LoadResString(kNotANumberText));
+        return;
+    }
+    insert(pasted);
+}
+
+void CNumericEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection where the system keeps one.
+    if (event->button() == Qt::MiddleButton) {
+        if (QGuiApplication::clipboard()->supportsSelection()) {
+            deselect();
+            Paste(QClipboard::Selection);
+        }
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void CNumericEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    // The menu's paste (the line edit's own text for it) goes through the filter instead.
+    for (QAction* action : menu->actions()) {
+        if (!action->text().startsWith(QLineEdit::tr("&Paste")))
+            continue;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        action->setObjectName(QStringLiteral("edit-paste"));
+        connect(action, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+        action->setEnabled(action->isEnabled() && !m_readOnly);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
 void CNumericEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (event == QKeySequence::Paste) {
+        Paste(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
     const int key = event->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool erase = key == Qt::Key_Backspace || key == Qt::Key_Delete;

@@ -2,6 +2,7 @@
 
 #include "logfont.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QString>
 
@@ -11,8 +12,9 @@
 // fixed decimals or in hexadecimal. Typing is filtered by the format; the text becomes the value on
 // Enter and when the control loses the focus, clamped and shown again. Each commit is announced with
 // Notify: ReturnCode or KillFocusCode, then CommittedCode (the one the dialogs act on); gaining the
-// focus announces SetFocusCode. A control without a parent widget announces nothing. Shared by the
-// hotel, telephony and rating programs.
+// focus announces SetFocusCode. A control without a parent widget announces nothing. A paste goes through
+// the same filter as typing: one that is not a number the format takes is refused with a message, and
+// nothing is dropped onto the control. Shared by the hotel, telephony and rating programs.
 class CNumericEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -79,11 +81,15 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool Accepts(QChar typed) const;
+    bool AcceptsText(const QString& text) const;
+    void Paste(QClipboard::Mode mode);
     void Commit(int code);
     void Announce(int code);
     void ApplyFont();

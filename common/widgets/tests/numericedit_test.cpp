@@ -1,8 +1,10 @@
 #include "numericedit.h"
 
+#include "language.h"
 #include "widgettesting.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLocale>
 #include <QTest>
@@ -159,6 +161,73 @@ TEST(NumericEdit, TakesTheDecimalSignOfTheUsersLanguage)
         EXPECT_DOUBLE_EQ(f.edit->GetValue(), c.value) << c.locale << " " << c.typed.toStdString();
     }
     QLocale::setDefault(before);
+}
+
+TEST(NumericEdit, APasteGoesThroughTheFilterAndOneThatIsNoNumberIsRefusedWithAMessage)
+{
+    struct Case {
+        short mode;
+        QString start;    // the field's text, the caret at its end
+        QString pasted;
+        QString shown;    // after the paste
+        double value;     // after Enter
+        bool refused;
+    };
+    const Case cases[] = {
+        {CNumericEdit::kDecimals, QString(), QStringLiteral("12.50"), QStringLiteral("12.50"), 12.5, false},
+        {CNumericEdit::kDecimals, QString(), QStringLiteral("12,50"), QStringLiteral("12.50"), 12.5, false},  // Italian
+        {CNumericEdit::kDecimals, QString(), QStringLiteral(" -7.5\n"), QStringLiteral("-7.5"), -7.5, false},
+        {CNumericEdit::kDecimals, QStringLiteral("1"), QStringLiteral("25"), QStringLiteral("125"), 125, false},
+        {CNumericEdit::kDecimals, QStringLiteral("3"), QStringLiteral("abc"), QStringLiteral("3"), 3, true},
+        {CNumericEdit::kDecimals, QString(), QStringLiteral("12abc"), QString(), 0, true},
+        {CNumericEdit::kDecimals, QString(), QStringLiteral("1.2.3"), QString(), 0, true},
+        {CNumericEdit::kDecimals, QStringLiteral("12"), QStringLiteral("-4"), QStringLiteral("12"), 12, true},
+        {CNumericEdit::kDecimals, QStringLiteral("1.5"), QStringLiteral(".5"), QStringLiteral("1.5"), 1.5, true},
+        {CNumericEdit::kDecimals, QString(), QStringLiteral(".5"), QString(), 0, true},
+        {CNumericEdit::kDecimals, QString(), QStringLiteral("1e3"), QString(), 0, true},
+        {CNumericEdit::kInteger, QString(), QStringLiteral("-42"), QStringLiteral("-42"), -42, false},
+        {CNumericEdit::kInteger, QStringLiteral("7"), QStringLiteral("1.5"), QStringLiteral("7"), 7, true},
+        {CNumericEdit::kHexadecimal, QString(), QStringLiteral("1A"), QStringLiteral("1A"), 26, false},
+        {CNumericEdit::kHexadecimal, QString(), QStringLiteral("1G"), QString(), 0, true},
+    };
+    SetLanguage(1);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        EditFixture f;
+        f.window.setWindowTitle(QStringLiteral("Prezzi"));
+        f.edit->SetFormat(c.mode, 2, 0);
+        f.edit->setText(c.start);
+        f.edit->end(false);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        MessageBoxRecorder boxes;
+        QTest::keyClick(f.edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(f.edit->text(), c.shown);
+        ASSERT_EQ(boxes.Seen().size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(boxes.Seen()[0].title, QStringLiteral("Prezzi"));
+            EXPECT_EQ(boxes.Seen()[0].text, QStringLiteral("Immettere un numero."));
+            EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::Warning);
+        }
+        f.Enter();
+        EXPECT_DOUBLE_EQ(f.edit->GetValue(), c.value);
+    }
+    QLocale::setDefault(before);
+}
+
+TEST(NumericEdit, NothingIsDroppedOnTheFieldAndReadOnlyItTakesNoPaste)
+{
+    EditFixture f;
+    EXPECT_FALSE(f.edit->acceptDrops());
+    MessageBoxRecorder boxes;
+    // Read-only, a paste is dropped as typing is, without a word.
+    f.edit->SetReadOnly(1);
+    f.edit->SetValue(3);
+    QGuiApplication::clipboard()->setText(QStringLiteral("5"));
+    QTest::keyClick(f.edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.edit->text(), QStringLiteral("3.00"));
+    EXPECT_TRUE(boxes.Seen().empty());
 }
 
 TEST(NumericEdit, ReadOnlyIgnoresTypingEnterAndDeleteButShowsValues)
