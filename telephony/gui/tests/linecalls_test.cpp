@@ -137,7 +137,9 @@ TEST_P(LineCallsTest, ACallOnAChosenLineIsListedAndCalledBackWithTheNumberDialle
         EXPECT_EQ(List().List().ItemText(row, kNumberColumn), kMissedNumber) << row;
 
     // "Impegna" on the third line with the number of the PC phone, answered.
-    m_lines = std::make_unique<CLineView>(m_context, [](int) { return false; });
+    m_lines = std::make_unique<CLineView>(m_context, [this](int index) {
+        return (m_records.main.ObjectFlags(MainSettings::kLines, index) & 1) != 0;
+    });
     m_lines->resize(500, 200);
     m_lines->show();
     m_state.ownExtensionPeerText = kSeizedNumber;
