@@ -81,11 +81,13 @@ bool EditPbxEntry(QWidget* parent, CSqlDatabase& database, int row)
         const int result = isNew ? database.InsertEngineConfiguration(database.PbxCount(), entry.Identifier(), port)
                                  : database.UpdateEngineConfiguration(database.PbxComId(row), entry.Identifier(), port);
         const QString problem = database.LastError();
-        database.LoadEngineConfiguration();
+        // A write that failed is told first, then a list that could not be read again.
+        if (result != kNoError)
+            ShowEngineErrorBox(parent, kPbxNotSavedString, std::uint8_t(result), problem);
+        ReloadPbxList(parent, database);
         if (result == kNoError)
             return true;
-        // The write failed: the user sees why, and gets the entry back as typed to try again or cancel.
-        ShowEngineErrorBox(parent, kPbxNotSavedString, std::uint8_t(result), problem);
+        // The user gets the entry back as typed to try again or cancel.
         identifier = entry.Identifier();
         resource = entry.Resource();
     }
@@ -102,8 +104,17 @@ bool DeletePbxEntry(QWidget* parent, CSqlDatabase& database, int row)
         return false;
     const int result = database.DeleteEngineConfiguration(database.PbxComId(row));
     const QString problem = database.LastError();
-    database.LoadEngineConfiguration();
     if (result != kNoError)
         ShowEngineErrorBox(parent, kPbxNotSavedString, std::uint8_t(result), problem);
+    ReloadPbxList(parent, database);
+    return result == kNoError;
+}
+
+bool ReloadPbxList(QWidget* parent, CSqlDatabase& database)
+{
+    const int result = database.LoadEngineConfiguration();
+    if (result != kNoError)
+        ShowEngineErrorBox(parent, kEngineErrorTextBase + static_cast<unsigned>(result), std::uint8_t(result),
+                           database.LastError());
     return result == kNoError;
 }

@@ -22,3 +22,6 @@ QString PbxResourceText(int comNumber);
 bool EditPbxEntry(QWidget* parent, CSqlDatabase& database, int row);
 // Asks whether to remove the row's PBX and removes it on yes. True when it was removed.
 bool DeletePbxEntry(QWidget* parent, CSqlDatabase& database, int row);
+// Reads the list of PBXs again; a read the database refuses is shown with its error box and leaves the
+// list as it was read before. True when it was read.
+bool ReloadPbxList(QWidget* parent, CSqlDatabase& database);

@@ -256,7 +256,12 @@ void CSetupWizardDlg::TakeRole()
 
 void CSetupWizardDlg::FillPbxList()
 {
-    m_database->LoadEngineConfiguration();
+    ReloadPbxList(this, *m_database);
+    ShowPbxList();
+}
+
+void CSetupWizardDlg::ShowPbxList()
+{
     ::FillPbxList(m_pbxList, *m_database);
     OnPbxSelectionChanged();
 }
@@ -276,15 +281,15 @@ void CSetupWizardDlg::OnPbxSelectionChanged()
 
 void CSetupWizardDlg::AddPbx()
 {
-    EditPbxEntry(this, *m_database, -1);
-    FillPbxList();
+    EditPbxEntry(this, *m_database, -1);  // it reads the list again, and says when it cannot
+    ShowPbxList();
 }
 
 void CSetupWizardDlg::ModifyPbx()
 {
     if (const int row = SelectedPbx(); row >= 0) {
         EditPbxEntry(this, *m_database, row);
-        FillPbxList();
+        ShowPbxList();
     }
 }
 
@@ -292,7 +297,7 @@ void CSetupWizardDlg::DeletePbx()
 {
     if (const int row = SelectedPbx(); row >= 0) {
         DeletePbxEntry(this, *m_database, row);
-        FillPbxList();
+        ShowPbxList();
     }
 }
 

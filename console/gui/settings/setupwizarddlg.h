@@ -52,7 +52,8 @@ private:
     void ShowStep(int step);
     void EnterRoleStep();
     void TakeRole();
-    void FillPbxList();
+    void FillPbxList();  // reads the list of PBXs again and shows it
+    void ShowPbxList();  // shows the list as last read
     void AddPbx();
     void ModifyPbx();
     void DeletePbx();

@@ -398,10 +398,13 @@ TEST_P(SheetTest, APbxOrLabelThatCannotBeWrittenIsReportedAndOfferedAgainAsTyped
         });
         Click(*pbxPage, "1043");
     }
+    // The list of PBXs cannot be read again either: told, and the page keeps the list it showed.
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Nuovo centralino|"),
                                  QStringLiteral("Pultex - Messaggio di errore|Impossibile salvare il centralino\nCodice errore: "),
+                                 QStringLiteral("Pultex - Messaggio di errore|Errore di verifica tabella su database\nCodice errore: "),
                                  QStringLiteral("Nuovo centralino|Nuova|COM1")}))
         << seen.join(u'/').toStdString();
+    EXPECT_EQ(Column(Find<QTreeWidget>(*pbxPage, "1042"), 0), QStringList{QStringLiteral("Centrale1")});
 
     // A label page: the catalog lost the table of the line labels.
     ASSERT_EQ(engine.OpenRecordset(QStringLiteral("DROP TABLE LineLabel")), kNoError);

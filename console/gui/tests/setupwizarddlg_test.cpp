@@ -176,6 +176,29 @@ TEST_P(SetupWizardTest, StepOneAddsChangesAndRemovesPbxsAndNeedsOne)
     EXPECT_EQ(Find<QComboBox>(*wizard, "1029")->itemText(254), QStringLiteral("I.255"));
 }
 
+TEST_P(SetupWizardTest, AListOfPbxsThatCannotBeReadIsToldAndTheListReadBeforeStays)
+{
+    CSqlDatabase& engine = Engine({QStringLiteral("Centrale1")});
+    Wizard wizard(kNotConfigured, Parameters());
+    ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
+    const auto run = [&](const QString& sql) {
+        ASSERT_EQ(engine.OpenRecordset(sql), kNoError) << engine.LastError().toStdString();
+        engine.CloseRecordset();
+    };
+    run(QStringLiteral("ALTER TABLE EngineConfiguration RENAME TO EngineConfigurationAway"));
+    {
+        MessageBoxRecorder boxes;
+        wizard.TakeRole(QStringLiteral("Server"));
+        ASSERT_EQ(boxes.Seen().size(), 1u);
+        EXPECT_EQ(boxes.Seen()[0].title, QStringLiteral("Pultex - Messaggio di errore"));
+        EXPECT_TRUE(boxes.Seen()[0].text.startsWith(QStringLiteral("Errore di verifica tabella su database\nCodice errore:")))
+            << boxes.Seen()[0].text.toStdString();
+    }
+    run(QStringLiteral("ALTER TABLE EngineConfigurationAway RENAME TO EngineConfiguration"));
+    EXPECT_EQ(wizard->Step(), CSetupWizardDlg::kStepPbxsOrServer);
+    EXPECT_EQ(Column(Find<QTreeWidget>(*wizard, "1019"), 0), QStringList{QStringLiteral("Centrale1")});
+}
+
 TEST_P(SetupWizardTest, AClientNamesItsExtensionsByTheirLabelsAndNoToTheConfirmationStartsAgain)
 {
     Engine({QStringLiteral("Centrale1")});

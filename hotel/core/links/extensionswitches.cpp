@@ -59,7 +59,14 @@ int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTab
         return sent;
     const QByteArray kept(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     tables.SetState(roomIndex, kept);
-    return database.UpdateWakeUp(room.pbx, kept);
+    const int stored = database.UpdateWakeUp(room.pbx, kept);
+    // The PBX rings whatever the database holds, so the workstations learn of the call either way.
+    std::array<std::uint8_t, kPbxFrameHeaderSize + std::tuple_size_v<WakeUpBytes>> frame{};
+    const std::size_t length = BuildWakeUpFrame(frame.data(), bytes);
+    // Sent without a wait, as the outside-calls switch sends its change: the PBX has the call already, and a
+    // workstation that misses it reads the stored wake-up at its next start.
+    engine.SendToClients(static_cast<std::uint8_t>(room.pbx), {frame.data(), length});
+    return stored;
 }
 
 }  // namespace lodgix

@@ -24,8 +24,9 @@ int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, Exte
                        bool enable);
 
 // Sends the room's wake-up record (extension index, mode, hour, minute, second). After the PBX's
-// acknowledgement it is kept in the tables and written to the extension's state row; the request's result,
-// else the database's, else 0. Nothing is kept when the PBX did not take it.
+// acknowledgement it is kept in the tables, written to the extension's state row and passed to the engine
+// for the workstations; the request's result, else the database's, else the relay's. Nothing is kept or
+// passed on when the PBX did not take it.
 int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
                const QByteArray& wakeUp);
 

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 namespace lodgix {
@@ -21,9 +22,10 @@ constexpr std::uint8_t kPbx = 0;
 constexpr int kExtension = 1;
 constexpr int kRoomIndex = 0;
 constexpr std::uint8_t kProgrammingCode = 0x23;
+constexpr std::uint8_t kWakeUpCode = 0x27;
 constexpr qsizetype kOtherByte = 9;  // a programming byte another workstation changes
 
-// The programming frames of the room's extension that the engine sends to this workstation.
+// The programming and wake-up frames of the room's extension that the engine sends to this workstation.
 class EventCatcher : public MessageTarget {
 public:
     EventCatcher() : m_listener(this, 0x400, true) {}
@@ -32,28 +34,36 @@ public:
     void Post(std::uint32_t, std::uint64_t slot, std::int64_t) override
     {
         const std::vector<std::uint8_t> bytes = m_listener.CopySlot(static_cast<int>(slot));
-        // PBX index, 0x16 0x16, code, length, then the block: object type and extension index first.
-        if (bytes.size() < 7 || bytes[3] != kProgrammingCode || bytes[6] != kExtension)
+        // PBX index, 0x16 0x16, code, length, then the payload: a programming block starts with its object
+        // type and extension index, a wake-up record with the extension index.
+        if (bytes.size() < 7)
+            return;
+        const std::uint8_t code = bytes[3];
+        const std::uint8_t extension = code == kWakeUpCode ? bytes[5] : bytes[6];
+        if ((code != kProgrammingCode && code != kWakeUpCode) || extension != kExtension)
             return;
         std::lock_guard lock(m_mutex);
-        m_blocks.emplace_back(reinterpret_cast<const char*>(bytes.data()) + 5, static_cast<qsizetype>(bytes.size()) - 5);
+        m_payloads[code].emplace_back(reinterpret_cast<const char*>(bytes.data()) + 5,
+                                      static_cast<qsizetype>(bytes.size()) - 5);
         m_changed.notify_all();
     }
 
-    // The next block received, empty when none came within 10 seconds.
-    QByteArray Next()
+    // The next payload received with the code, empty when none came within 10 seconds.
+    QByteArray Next(std::uint8_t code)
     {
         std::unique_lock lock(m_mutex);
-        if (!m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_taken < m_blocks.size(); }))
+        std::vector<QByteArray>& payloads = m_payloads[code];
+        std::size_t& taken = m_taken[code];
+        if (!m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return taken < payloads.size(); }))
             return {};
-        return m_blocks[m_taken++];
+        return payloads[taken++];
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<QByteArray> m_blocks;
-    std::size_t m_taken = 0;
+    std::map<std::uint8_t, std::vector<QByteArray>> m_payloads;
+    std::map<std::uint8_t, std::size_t> m_taken;
     CUdpEventListener m_listener;
 };
 
@@ -114,7 +124,7 @@ TEST_F(ExtensionSwitchesTest, OutsideCallsChangeOnlyTheirByteAndReachTheWorkstat
     EXPECT_EQ(PbxProgramming(), expected);
     EXPECT_EQ(StoredProgramming(), expected);
     EXPECT_EQ(m_tables.RoomAt(kRoomIndex).programming, expected);
-    EXPECT_EQ(m_events.Next(), expected);
+    EXPECT_EQ(m_events.Next(kProgrammingCode), expected);
 
     // The PBX silent: nothing stored, kept or distributed. The next frame the workstations get is the
     // one of the write the PBX took afterwards.
@@ -125,14 +135,15 @@ TEST_F(ExtensionSwitchesTest, OutsideCallsChangeOnlyTheirByteAndReachTheWorkstat
     EXPECT_EQ(m_tables.RoomAt(kRoomIndex).programming, expected);
     m_database->SaveDerivedProgrammation(kPbx, changed);  // byte 9 changes back, byte 5 is 0 in the row
     ASSERT_EQ(SwitchOutsideCalls(Engine(), *m_database, m_tables, kRoomIndex, true), kNoError);
-    EXPECT_EQ(m_events.Next(), expected);
+    EXPECT_EQ(m_events.Next(kProgrammingCode), expected);
     EXPECT_EQ(PbxProgramming(), expected);
 }
 
-TEST_F(ExtensionSwitchesTest, AWakeUpIsKeptOnlyWhenThePbxTookIt)
+TEST_F(ExtensionSwitchesTest, AWakeUpIsKeptAndReachesTheWorkstationsOnlyWhenThePbxTookIt)
 {
     const QByteArray wakeUp("\x01\x02\x07\x1e\x00", 5);  // single, 07:30
     ASSERT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, wakeUp), kNoError);
+    EXPECT_EQ(m_events.Next(kWakeUpCode), wakeUp);
     WakeUpBytes onPbx{};
     ASSERT_EQ(Engine().ReadWakeUp(kPbx, kExtension, onPbx, kPbxRequestSeconds), kNoError);
     EXPECT_EQ(onPbx, (WakeUpBytes{1, 2, 7, 30, 0}));
@@ -148,6 +159,10 @@ TEST_F(ExtensionSwitchesTest, AWakeUpIsKeptOnlyWhenThePbxTookIt)
     ASSERT_EQ(m_database->ReadWakeUp(kPbx, kExtension, stored), kNoError);
     EXPECT_EQ(stored.left(4), wakeUp.left(4));
     EXPECT_EQ(m_tables.RoomAt(kRoomIndex).state, wakeUp);
+    // The next wake-up the workstations get is the one the PBX took afterwards, not the refused one.
+    const QByteArray daily("\x01\x01\x06\x2d\x00", 5);  // daily, 06:45
+    ASSERT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, daily), kNoError);
+    EXPECT_EQ(m_events.Next(kWakeUpCode), daily);
 }
 
 TEST_F(ExtensionSwitchesTest, ARoomWithoutExtensionDataIsLeftAlone)

@@ -199,12 +199,16 @@ void AdminCommands::HotelSettings()
     // Both stores or neither: the periods go first (the database can take them back), then the file.
     const SeasonTable oldSeasons = m_state.seasons;
     bool saved = m_state.database->SaveHotelPeriods(m_state.hotelId, dialog.Seasons()) == kNoError;
+    int restored = kNoError;
     if (saved && !SaveSettings(m_state.settingsFile, m_state.printSettings, dialog.Settings())) {
-        m_state.database->SaveHotelPeriods(m_state.hotelId, oldSeasons);
+        restored = m_state.database->SaveHotelPeriods(m_state.hotelId, oldSeasons);
         saved = false;
     }
     if (!saved) {
         LodgixMessageBox(m_parent, kSaveFailedString, QMessageBox::Critical);
+        // The database kept the new periods while the file kept the old settings: the clerk is told so.
+        if (restored != kNoError)
+            LodgixMessageBox(m_parent, kEngineErrorTextBase + static_cast<unsigned>(restored), QMessageBox::Critical);
         return;
     }
     m_state.hotelSettings = dialog.Settings();

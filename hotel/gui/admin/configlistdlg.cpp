@@ -28,6 +28,18 @@ namespace {
 constexpr int kListWidth = 460;
 constexpr int kListHeight = 280;
 
+// A list fill gives its row count, or kFillFailed when the query failed: as a result code.
+int Filled(int rows)
+{
+    return rows == CHotelDatabase::kFillFailed ? kDbStatementFailed : kNoError;
+}
+
+// A read or a change the database refused: its error text.
+void ShowDatabaseError(QWidget* parent, int result)
+{
+    LodgixMessageBox(parent, kEngineErrorTextBase + static_cast<unsigned>(result), QMessageBox::Critical);
+}
+
 struct ModeLayout {
     unsigned title;
     std::vector<ListColumn> columns;
@@ -130,27 +142,32 @@ int CConfigListDlg::SelectedRow() const
 void CConfigListDlg::Fill()
 {
     SortListRowSink rows(*m_list);
+    int result = kNoError;
     if (IsOperators()) {
-        m_database.FillOperatorList(rows);
+        result = Filled(m_database.FillOperatorList(rows));
         for (int row = 0; row < m_list->ItemCount(); ++row) {
             if (m_list->ItemData(row) == m_mode)
                 m_list->SetItemText(row, 0, m_list->ItemText(row, 0) + QStringLiteral(" (") +
                                                LoadResString(kConnectedString) + u')');
         }
     } else if (IsFeatures()) {
-        m_database.FillRoomFeatureList(rows);
+        result = Filled(m_database.FillRoomFeatureList(rows));
     } else if (IsOptional()) {
-        m_database.FillOptionalServiceList(rows);
+        result = Filled(m_database.FillOptionalServiceList(rows));
     } else if (m_mode == kClientServices) {
-        m_database.FillClientServiceList(rows);
+        result = Filled(m_database.FillClientServiceList(rows));
     } else {
         std::vector<CommonAreaRecord> areas;
         rows.DeleteAll();
-        if (m_database.LoadCommonAreas(areas) == kNoError) {
+        result = m_database.LoadCommonAreas(areas);
+        if (result == kNoError) {
             for (const CommonAreaRecord& area : areas)
                 rows.Append({area.label, area.code, area.free ? QStringLiteral("X") : QString()}, area.id);
         }
     }
+    // A list that could not be read is not passed off as an empty one.
+    if (result != kNoError)
+        ShowDatabaseError(this, result);
     if (IsChoice()) {
         for (int row = 0; row < m_list->ItemCount(); ++row) {
             const bool chosen = std::find(m_chosen.begin(), m_chosen.end(), m_list->ItemData(row)) != m_chosen.end();
@@ -231,7 +248,10 @@ void CConfigListDlg::OnModify()
     if (IsOperators()) {
         if (m_list->ItemData(row) == m_mode)
             return;
-        m_database.DeleteOperator(static_cast<int>(m_list->ItemData(row)));
+        if (const int result = m_database.DeleteOperator(static_cast<int>(m_list->ItemData(row))); result != kNoError) {
+            ShowDatabaseError(this, result);
+            return;
+        }
         Fill();
     } else if (m_mode == kCommonAreas) {
         ModifyArea(row);
@@ -295,8 +315,13 @@ void CConfigListDlg::OnLast()
             return;
         const QString question = LoadResString(kDeleteAreaQuestionString) + u' ' + m_list->ItemText(row, 0);
         if (LodgixMessageBox(this, question, QMessageBox::Information, QMessageBox::Yes | QMessageBox::No) ==
-            QMessageBox::Yes)
-            m_database.DeleteCommonArea(static_cast<int>(m_list->ItemData(row)));
+            QMessageBox::Yes) {
+            if (const int result = m_database.DeleteCommonArea(static_cast<int>(m_list->ItemData(row)));
+                result != kNoError) {
+                ShowDatabaseError(this, result);
+                return;
+            }
+        }
         Fill();
     } else if (IsChoice()) {
         std::vector<int> ticked;

@@ -283,10 +283,16 @@ void CRegistryListDlg::OnDelete()
     const unsigned questions[] = {kDeleteGuestQuestionString, kDeleteCompanyQuestionString,
                                   kDeleteConventionQuestionString};
     if (AskYesNo(this, questions[m_kind])) {
+        int result = kNoError;
         switch (m_kind) {
-        case kGuests: m_database.DeleteGuest(id); break;
-        case kCompanies: m_database.DeleteCompany(id); break;
-        case kConventions: m_database.DeleteConvention(id); break;
+        case kGuests: result = m_database.DeleteGuest(id); break;
+        case kCompanies: result = m_database.DeleteCompany(id); break;
+        case kConventions: result = m_database.DeleteConvention(id); break;
+        }
+        // A refused deletion leaves the list as it stands, the record still in it.
+        if (result != kNoError) {
+            LodgixMessageBox(this, kEngineErrorTextBase + static_cast<unsigned>(result), QMessageBox::Critical);
+            return;
         }
     }
     Fill();

@@ -153,7 +153,9 @@ void CDeskCommands::CheckInNew()
     // The group goes no further than a refused first room (SaveCheckIn said why): its new check-in group
     // is hidden again, and the planner shows any booking the clerk agreed to remove.
     if (!SaveCheckIn(stay, from, dialog.CityCalls())) {
-        database.DeleteGroup(checkInGroup.id);
+        // A group that cannot be hidden again stays listed, empty: the clerk is told.
+        if (const int hidden = database.DeleteGroup(checkInGroup.id); hidden != kNoError)
+            Stop(kEngineErrorTextBase + static_cast<unsigned>(hidden));
         m_host.RefreshPlanning();
         return;
     }

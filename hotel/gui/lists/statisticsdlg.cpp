@@ -1,6 +1,8 @@
 #include "statisticsdlg.h"
 
+#include "engineerrorcode.h"
 #include "gridlines.h"
+#include "lodgixmessagebox.h"
 #include "roomarray.h"
 #include "sortlistctrl.h"
 #include "statisticsanalysis.h"
@@ -165,10 +167,15 @@ void CStatisticsDlg::OnStart()
     std::vector<CheckInRecord> stays;
     const OleDate from = OleDate::FromDateTime(m_startDate->date().startOfDay());
     const OleDate to = OleDate::FromDateTime(m_endDate->date().startOfDay());
-    if (!m_state.database ||
-        m_state.database->LoadClosedStays(m_state.hotelId, from, to, CHotelDatabase::kAllRooms,
-                                          CHotelDatabase::kAnyGuest, stays) != 0)
+    if (!m_state.database)
         return;
+    // Stays that could not be read are not shown as a period without any.
+    if (const int read = m_state.database->LoadClosedStays(m_state.hotelId, from, to, CHotelDatabase::kAllRooms,
+                                                           CHotelDatabase::kAnyGuest, stays);
+        read != kNoError) {
+        LodgixMessageBox(this, kEngineErrorTextBase + static_cast<unsigned>(read), QMessageBox::Critical);
+        return;
+    }
     const auto items = AccumulateStatistics(stays, static_cast<AnalysisBy>(type), static_cast<AnalysisOutput>(output));
     const AnalysisResult result = AnalysisRows(items, static_cast<AnalysisOutput>(output),
                                                [&](int key) { return NameOf(type, key); });

@@ -1,5 +1,6 @@
 #include "messagelistdlg.h"
 
+#include "dbtransaction.h"
 #include "engineerrorcode.h"
 #include "gridlines.h"
 #include "hoteldatabase.h"
@@ -159,7 +160,19 @@ void CMessageListDlg::OnDelete()
     if (LodgixMessageBox(this, kHideSelectedString, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
-    for (const QTreeWidgetItem* item : m_list->selectedItems())
-        m_database.DeleteMessage(m_hotelId, static_cast<int>(item->data(0, CSortListCtrl::kItemDataRole).toLongLong()));
+    // All the selected messages are hidden, or none: a refusal leaves the list as the user sees it.
+    DbTransaction transaction(m_database);
+    int result = transaction.BeginResult();
+    for (const QTreeWidgetItem* item : m_list->selectedItems()) {
+        if (result == kNoError)
+            result = m_database.DeleteMessage(m_hotelId,
+                                              static_cast<int>(item->data(0, CSortListCtrl::kItemDataRole).toLongLong()));
+    }
+    if (result == kNoError)
+        result = transaction.Commit();
+    if (result != kNoError) {
+        LodgixMessageBox(this, kEngineErrorTextBase + static_cast<unsigned>(result), QMessageBox::Critical);
+        return;
+    }
     Refresh();
 }

@@ -229,6 +229,31 @@ TEST_P(AdminCommandsTest, SettingsThatCannotBeStoredChangeNothing)
     EXPECT_EQ(m_refreshes, 1);
 }
 
+TEST_P(AdminCommandsTest, SettingsWhosePeriodsCannotBeTakenBackSayIt)
+{
+    const auto changeCheckOut = [](QDialog* shown) {
+        shown->findChild<QLineEdit*>(QStringLiteral("1275"))->setText(QStringLiteral("0101"));
+        shown->findChild<QLineEdit*>(QStringLiteral("1276"))->setText(QStringLiteral("3101"));
+        shown->findChild<QPushButton*>(QStringLiteral("1316"))->click();
+    };
+    // The hotel has no periods stored yet: the new ones are inserted, and taking them back is an update,
+    // which the database refuses. The settings file cannot be written either.
+    const QString periods = HotelTableName(HotelTable::kHotelPeriod);
+    ASSERT_EQ(Count(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(periods)), 0);
+    RefuseWrites(periods, "UPDATE");
+    const SeasonTable before = m_state.seasons;
+    m_state.settingsFile = m_folder.filePath(QStringLiteral("missing/LodgixSettings.cfg"));
+    {
+        ModalScript script({changeCheckOut, ModalScript::Ok(), ModalScript::Ok()});
+        Commands().HotelSettings();
+        EXPECT_EQ(script.Boxes(), (QStringList{QStringLiteral("Errore nel salvataggio dei dati.\nRiprovare in seguito"),
+                                               LoadResString(kEngineErrorTextBase + kDbStatementFailed)}));
+    }
+    AllowWrites(periods, "UPDATE");
+    EXPECT_EQ(m_state.seasons, before) << "the program goes on with the settings of its file";
+    EXPECT_EQ(m_refreshes, 0);
+}
+
 TEST_P(AdminCommandsTest, TheOperatorListKnowsTheLoggedInOperatorWhateverItsId)
 {
     // Ids past a 16-bit number: 65535 would be the room features' mode, 40000 another negative one.

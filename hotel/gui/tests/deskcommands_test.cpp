@@ -644,6 +644,27 @@ TEST_P(DeskCommandsTest, AGroupCheckInStopsAtARefusedFirstRoom)
     EXPECT_EQ(booked.roomCount, 2) << "the booking group as it was";
 }
 
+TEST_P(DeskCommandsTest, AGroupCheckInUndoneAtItsFirstRoomSaysWhenItsGroupCannotBeHiddenAgain)
+{
+    const GroupRecord group = BookingGroup(QStringLiteral("Convegno"));
+    for (int room = 1; room <= 2; ++room)
+        Book(room, kToday, kToday, QStringLiteral("Convegno"), group.id);
+    Book(1, OleDate(2027, 3, 11), OleDate(2027, 3, 11), QStringLiteral("Gialli"));
+    const QString question = LoadResString(2101) + QStringLiteral(" 'Gialli'\n") + LoadResString(2102);
+    const QString groupQuestion = LoadResString(2283) + QStringLiteral(" 'Convegno'\n") + LoadResString(2285) + u'?';
+    const QString groups = HotelTableName(HotelTable::kHotelGroups, 0);
+    // The first room is refused (No to removing the foreign booking), and so is hiding the new check-in group.
+    RefuseWrites(groups, "UPDATE");
+    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, CheckInOf(2), {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No}),
+              (QStringList{groupQuestion, LoadResString(2039), question, LoadResString(2192),
+                           QStringLiteral("Errore esecuzione query database")}));
+    AllowWrites(groups, "UPDATE");
+    EXPECT_TRUE(OpenStays(1).empty());
+    EXPECT_TRUE(OpenStays(2).empty());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) AS n FROM HotelGroups WHERE IsVisible = 1 AND BookingGroup = 0")), 1)
+        << "the check-in group that could not be hidden, as the clerk was told";
+}
+
 TEST_P(DeskCommandsTest, ACommandOnAStayClosedMeanwhileSaysSoAndLeavesItClosed)
 {
     m_state.hotelSettings.keyCardEnabled = 1;

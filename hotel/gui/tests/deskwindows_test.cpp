@@ -509,6 +509,25 @@ TEST_P(DeskWindowsTest, StatisticsOfDaysPerCustomerSortedWithTheirTotal)
     SetLanguage(1);
 }
 
+TEST_P(DeskWindowsTest, StaysThatCannotBeReadAreToldNotShownAsAnEmptyPeriod)
+{
+    const QString stays = HotelTableName(HotelTable::kRoomCheckIn, m_hotel);
+    const auto run = [this](const QString& sql) {
+        ASSERT_EQ(Db().OpenRecordset(sql), kNoError) << Db().LastError().toStdString();
+        Db().CloseRecordset();
+    };
+    CStatisticsDlg window(m_state, m_links);
+    run(QStringLiteral("ALTER TABLE %1 RENAME TO %1_away").arg(stays));
+    MessageBoxRecorder boxes;
+    window.OnStart();
+    run(QStringLiteral("ALTER TABLE %1_away RENAME TO %1").arg(stays));
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].title, QStringLiteral("Lodgix"));
+    EXPECT_EQ(boxes.Seen()[0].text, QStringLiteral("Errore esecuzione query database"));
+    EXPECT_EQ(window.List().ItemCount(), 0);
+    EXPECT_FALSE(Find<QPushButton>(window, CStatisticsDlg::kPrint)->isEnabled());
+}
+
 TEST_P(DeskWindowsTest, GroupSearchFindsFreeRoomsThatMeetItsConditions)
 {
     const int guest = Guest(QStringLiteral("Verdi Anna"), QStringLiteral("Milano"));

@@ -194,6 +194,36 @@ TEST_P(MessageListDlgTest, ListsTheStaysMessagesAndEnablesTheButtonsBySelection)
     EXPECT_FALSE(remove->isEnabled());
 }
 
+TEST_P(MessageListDlgTest, MessagesTheDatabaseWillNotAllHideAreToldAndNoneIsHidden)
+{
+    auto dialog = Dialog();
+    SelectRows(*dialog, {0, 1, 2});
+    // The database refuses to hide one of them.
+    const QString table = HotelTableName(HotelTable::kRoomMessages, m_hotelId);
+    const QString sql =
+        GetParam() == DbBackend::kSqlite
+            ? QStringLiteral("CREATE TRIGGER refuse_one BEFORE UPDATE ON %1 WHEN OLD.MessageID = %2 "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            : QStringLiteral("CREATE OR REPLACE FUNCTION refuse_write() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                             "'refused'; END $$ LANGUAGE plpgsql; CREATE TRIGGER refuse_one BEFORE UPDATE ON %1 "
+                             "FOR EACH ROW WHEN (OLD.MessageID = %2) EXECUTE FUNCTION refuse_write()");
+    ASSERT_EQ(Db().OpenRecordset(sql.arg(table).arg(m_ids[1])), kNoError) << Db().LastError().toStdString();
+    Db().CloseRecordset();
+    QStringList boxes;
+    {
+        ModalAnswerer answer([&boxes](QDialog* box) {
+            boxes << qobject_cast<QMessageBox*>(box)->text();
+            PressButton(box, QMessageBox::Yes);
+        });
+        Button(*dialog, CMessageListDlg::kDelete)->click();
+    }
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Confermi l'eliminazione dei messaggi selezionati"),
+                                  QStringLiteral("Errore esecuzione query database")}));
+    EXPECT_EQ(Texts(*dialog), QStringList({"due", "tre", "uno"})) << "the list as it was";
+    for (const int id : m_ids)
+        EXPECT_EQ(Stored(id).messageId, id) << "still to be read";
+}
+
 TEST_P(MessageListDlgTest, AMessageReadAndCancelledIsHiddenOnYes)
 {
     auto dialog = Dialog();

@@ -5,6 +5,8 @@
 #include "ratingdatabase.h"
 #include "ratingpbxfacts.h"
 #include "controlid.h"
+#include "dbtransaction.h"
+#include "errorbox.h"
 #include "stringtable.h"
 
 #include <QComboBox>
@@ -33,6 +35,7 @@ constexpr unsigned kNewString = 1239;
 constexpr unsigned kConfirmDeleteString = 1240;
 constexpr unsigned kInsertFailedString = 1246;
 constexpr unsigned kUpdateFailedString = 1247;
+constexpr unsigned kFirstErrorString = 15000;  // + a database result code
 constexpr int kListWidth = 420;
 constexpr int kListHeight = 260;
 constexpr int kColumnMargin = 4;
@@ -182,7 +185,20 @@ void CExtensionGroupsDlg::OnDelete()
     if (QMessageBox::information(this, LoadResString(kProgramNameString), LoadResString(kConfirmDeleteString),
                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    for (const std::int32_t id : ids)
-        m_database.DeleteGroup(id);  // a group already gone is no harm
+    // All the selected groups go, or none; a group already gone is no harm.
+    DbTransaction transaction(m_database);
+    int result = transaction.BeginResult();
+    for (const std::int32_t id : ids) {
+        if (result == 0)
+            result = m_database.DeleteGroup(id);
+    }
+    if (result == 0)
+        result = transaction.Commit();
+    if (result != 0) {
+        // The list stays as it was: the groups are still there.
+        ShowErrorBox(LoadResString(kProgramNameString), LoadResString(kFirstErrorString + static_cast<unsigned>(result)),
+                     static_cast<std::uint8_t>(result), QString());
+        return;
+    }
     FillList();
 }

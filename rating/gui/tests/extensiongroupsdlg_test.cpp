@@ -170,6 +170,33 @@ TEST_P(ExtensionGroupsDlgTest, NewModifyAndDeleteSeveral)
     EXPECT_FALSE(Button(dialog, 1155)->isEnabled());
 }
 
+TEST_P(ExtensionGroupsDlgTest, GroupsTheDatabaseWillNotAllDeleteAreToldAndAllKept)
+{
+    AddGroup(QStringLiteral("Vendite"), kPbx, {1});
+    const std::int32_t kept = InsertTestGroup(*database, QStringLiteral("Uffici"), kPbx, {0});
+    CExtensionGroupsDlg dialog(*database, data.pbxs);
+    dialog.show();
+    // The database refuses to delete the second group.
+    const QString sql =
+        GetParam() == DbBackend::kSqlite
+            ? QStringLiteral("CREATE TRIGGER refuse_one BEFORE DELETE ON Groups WHEN OLD.ID = %1 "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            : QStringLiteral("CREATE OR REPLACE FUNCTION refuse_delete() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                             "'refused'; END $$ LANGUAGE plpgsql; CREATE TRIGGER refuse_one BEFORE DELETE ON Groups "
+                             "FOR EACH ROW WHEN (OLD.ID = %1) EXECUTE FUNCTION refuse_delete()");
+    ASSERT_EQ(database->OpenRecordset(sql.arg(kept)), kNoError) << database->LastError().toStdString();
+    database->CloseRecordset();
+    SelectRows(dialog, {0, 1});
+    WithAnswers([&] { Button(dialog, 1155)->click(); });
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0], QStringLiteral("Confermi l'eliminazione del gruppi selezionati"));
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Errore esecuzione query database\n"))) << boxes[1].toStdString();
+    EXPECT_EQ(Rows(dialog), (QStringList{"Vendite/1", "Uffici/1"})) << "the list as it was";
+    std::vector<GroupListEntry> groups;
+    ASSERT_EQ(database->SelectGroups(kPbx, groups), kNoError);
+    EXPECT_EQ(groups.size(), 2u) << "neither deleted";
+}
+
 TEST_P(ExtensionGroupsDlgTest, RefusedEntries)
 {
     AddGroup(QStringLiteral("Vendite"), kPbx, {1});
