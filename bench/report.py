@@ -2,11 +2,15 @@
 """Prints the figures of benchmark runs (Google Benchmark's JSON output), each beside its baseline.
 
     report.py BASELINES.tsv RUN.json...
+    report.py --repetitions BASELINES.tsv PROGRAM     how many repetitions the table asks of a program
 
 Every row of bench/baselines.tsv names a benchmark and the figure that is its own; the report prints that
 figure, the baseline's figure of the same run, the ratio, the target and whether it was met. A benchmark
 that has no row is printed as such: no figure is guessed for it. Repetitions of one benchmark are
 summarised by their median, except counters named max_..., which keep the largest repetition.
+
+A line "@repetitions PROGRAM N" of the table says how many interleaved repetitions scripts/bench runs of a
+program: enough that consecutive runs on a quiet machine agree on every verdict.
 """
 
 import json
@@ -36,12 +40,30 @@ class Row:
         self.baseline_name = "" if baseline in ("", "-") or self.baseline_counter else baseline
 
 
+REPETITIONS = "@repetitions"
+DEFAULT_REPETITIONS = 3
+
+
+def read_repetitions(path):
+    """The table's repetitions of each program it names."""
+    counts = {}
+    with open(path, encoding="utf-8") as table:
+        for number, line in enumerate(table, 1):
+            fields = line.split()
+            if not fields or fields[0] != REPETITIONS:
+                continue
+            if len(fields) != 3 or not fields[2].isdigit() or int(fields[2]) < 1:
+                raise SystemExit(f"{path}:{number}: expected {REPETITIONS} PROGRAM N, N at least 1")
+            counts[fields[1]] = int(fields[2])
+    return counts
+
+
 def read_baselines(path):
     """The rows of the table in order, several per benchmark when it has several figures."""
     rows = []
     with open(path, encoding="utf-8") as table:
         for number, line in enumerate(table, 1):
-            if not line.strip() or line.startswith("#"):
+            if not line.strip() or line.startswith(("#", "@")):
                 continue
             fields = [field.strip() for field in line.rstrip("\n").split("\t")]
             fields += [""] * (5 - len(fields))
@@ -181,23 +203,27 @@ def report_row(name, run, row, runs):
 
 
 def main(argv):
+    if len(argv) == 4 and argv[1] == "--repetitions":
+        print(read_repetitions(argv[2]).get(argv[3], DEFAULT_REPETITIONS))
+        return 0
     if len(argv) < 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     table = read_baselines(argv[1])
-    lines = [("benchmark", "figure", "ours", "baseline", "baseline's", "ratio", "target", "")]
+    lines = [("benchmark", "figure", "ours", "baseline", "baseline's", "ratio", "runs", "target", "")]
     missed = 0
     # A baseline is looked for in the same program's run only: programs may share benchmark names.
     for path in argv[2:]:
         runs = runs_by_name(path)
         for name, run in runs.items():
             rows = rows_for(name, table)
+            repetitions = str(run.get("repetitions", 1))
             if not rows:
-                lines.append((name, "-", "-", NO_ROW, "", "", "", ""))
+                lines.append((name, "-", "-", NO_ROW, "", "", repetitions, "", ""))
                 continue
             for row in rows:
                 line, miss = report_row(name, run, row, runs)
-                lines.append(line)
+                lines.append(line[:6] + (repetitions,) + line[6:])
                 missed += miss
     widths = [max(len(line[i]) for line in lines) for i in range(len(lines[0]))]
     for line in lines:

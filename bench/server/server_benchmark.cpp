@@ -67,9 +67,8 @@ constexpr std::uint32_t kEventMessage = WM_USER + 100;
 constexpr std::uint8_t kEventCode = 65;
 constexpr int kConcurrentClients = 50;
 constexpr int kRequestsPerClient = 200;
-// A slowest request is one sample of a run: the runs are repeated, and the report takes the median 99th
-// percentile and the largest maximum of them (bench/report.py).
-constexpr int kConcurrentRepetitions = 5;
+// A slowest request is one sample of a run: scripts/bench repeats the runs (bench/baselines.tsv says how
+// often), and the report takes the median 99th percentile and the largest maximum of them (bench/report.py).
 
 // The figures of a set of latencies, in microseconds, as the benchmark's counters.
 void ReportLatencies(benchmark::State& state, std::vector<double> microseconds)
@@ -505,12 +504,10 @@ BENCHMARK(BM_BareTwoHopRoundTrip)->UseRealTime();
 BENCHMARK(BM_ConcurrentPings)
     ->UseRealTime()
     ->Iterations(1)
-    ->Repetitions(kConcurrentRepetitions)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConcurrentBareRoundTrips)
     ->UseRealTime()
     ->Iterations(1)
-    ->Repetitions(kConcurrentRepetitions)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RequestThroughLanChannel)->UseRealTime()->Threads(1)->Threads(4);
 BENCHMARK(BM_RequestThroughSerialChannel)->UseRealTime();

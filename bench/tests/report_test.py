@@ -93,6 +93,27 @@ class ReportTest(unittest.TestCase):
         self.assertTrue(rows[("Clients/iterations:1/repeats:5", "max_us")][0].endswith("not met"))
         self.assertEqual(summary, "1 target(s) not met")
 
+    def test_the_table_says_how_often_each_program_repeats(self):
+        baselines = os.path.join(self.folder.name, "baselines.tsv")
+        with open(baselines, "w", encoding="utf-8") as out:
+            out.write(HEADER + "@repetitions\tserver_bench\t15\n" + "Ours\t-\titems_per_second\t\t\n")
+        self.assertEqual(report.read_repetitions(baselines), {"server_bench": 15})
+        self.assertEqual([row.name for row in report.read_baselines(baselines)], ["Ours"])
+        printed = io.StringIO()
+        with contextlib.redirect_stdout(printed):
+            report.main(["report.py", "--repetitions", baselines, "db_bench"])
+        self.assertEqual(printed.getvalue().strip(), str(report.DEFAULT_REPETITIONS))
+        for bad in ("@repetitions\tserver_bench\n", "@repetitions\tserver_bench\t0\n"):
+            with open(baselines, "w", encoding="utf-8") as out:
+                out.write(bad)
+            with self.assertRaises(SystemExit):
+                report.read_repetitions(baselines)
+
+    def test_the_report_says_how_many_repetitions_gave_each_figure(self):
+        runs = [iteration("Rate", items_per_second=value) for value in (1.0, 3.0, 2.0)]
+        rows, _ = self.run_report([("Rate", "-", "items_per_second", "", "")], runs)
+        self.assertRegex(rows[("Rate", "items_per_second")][0], r"\s2\s+no baseline\s+-\s+-\s+3$")
+
     def test_a_failed_baseline_gives_no_verdict_of_met(self):
         rows, summary = self.run_report(
             [("Ours", "Bare", "items_per_second", "0.5", "")],
