@@ -161,6 +161,14 @@ void CClientServicesDlg::UpdateButtons()
     m_new->setEnabled(open && m_stay.serviceCount < CheckInRecord::kMaxServices);
 }
 
+int CClientServicesDlg::SelectedSlot() const
+{
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return -1;
+    return static_cast<int>(m_list->ItemData(m_list->indexOfTopLevelItem(selected.first())));
+}
+
 int CClientServicesDlg::ReadStoredStay()
 {
     CheckInRecord stored;
