@@ -27,12 +27,12 @@ constexpr qsizetype kStartsPerLookup = 250;
 // A row written before numbers were always stored may hold NULL: it compares as the empty number.
 const QString kStoredNumber = QStringLiteral("COALESCE(NumeroChiamato,'')");
 
-// What tells two calls of one extension apart: two calls may start in the same second (on two lines, or
-// one short call after another), so a call is the same call only when its line, duration and number agree
-// as well. Numbers compare without regard to case, as the column does.
-QString CallIdentity(const QString& startText, int line, const QString& durationText, const QString& number)
+// What tells two calls of one extension apart: two calls may start in the same second on two lines, so a
+// call is the same call when its line agrees as well. Its number and duration may not: the copy the engine
+// stored when the call ended holds the digits dialled, the PBX's log the number as the PBX noted it.
+QString CallIdentity(const QString& startText, int line, const QString&, const QString&)
 {
-    return QStringLiteral("%1|%2|%3|%4").arg(startText, QString::number(line), durationText, number.toCaseFolded());
+    return QStringLiteral("%1|%2").arg(startText, QString::number(line));
 }
 
 int Byte(const QByteArray& record, qsizetype offset)
@@ -81,9 +81,8 @@ int CSqlDatabase::StoreCallOnce(int pbx, int extension, const OleDate& start, co
     const ColumnDefinition& numberColumn = Table(EngineTable::kLogCalls).columns[kLoggedColumns - 1];
     const QString storedNumber = FitColumn(number, numberColumn);
     if (OpenRecordset(QStringLiteral("SELECT PbxIdentifier FROM LogCalls WHERE (PbxIdentifier=? AND IndiceDerivato=? "
-                                     "AND DataInizio=? AND IndiceEsterna=? AND Durata=? AND %1=?)")
-                          .arg(kStoredNumber),
-                      {pbx, extension, startText, line, durationText, storedNumber}) != kNoError)
+                                     "AND DataInizio=? AND IndiceEsterna=?)"),
+                      {pbx, extension, startText, line}) != kNoError)
         return kDbTableCheckFailed;
     const bool stored = !IsEof();
     CloseRecordset();

@@ -195,7 +195,7 @@ TEST_P(CallLogTest, CallEndEventAndDownloadedCopyAreOneCall)
 
 // Two calls of one extension that start in the same second, on two lines to two numbers, are two rows
 // whichever way they come (downloaded one by one, in one answer, or as call-end events); the same call
-// seen again, as event or downloaded, stays one row. A call that differs in its duration alone is another.
+// seen again, as event or downloaded, stays one row. A copy on the same line that differs in its duration alone is the same call.
 TEST_P(CallLogTest, CallsStartingInTheSameSecondAreTwoCalls)
 {
     ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
@@ -238,11 +238,12 @@ TEST_P(CallLogTest, CallsStartingInTheSameSecondAreTwoCalls)
                            values + QVariantList{SqlDateText(OleDate(2000, 1, 1, 0, 1, 15))}),
                   1);
     }
-    // The same line and number, a call of another length: another call.
+    // The same start on the same line, noted with another length: the engine's copy of a call the PBX's log
+    // holds too, which is one call.
     ASSERT_EQ(Database().InsertLoggedCall(kPbx, PbxLogRecord(start, 41, 1, 1, 1, QStringLiteral("0611111")),
                                           kRenumberedExtension),
               kNoError);
-    EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), where, values), 3);
+    EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), where, values), 2);
 }
 
 TEST_P(CallLogTest, CallEndEventOfAnExtensionThePbxLacksStoresNothing)

@@ -40,7 +40,8 @@ public:
     static inline const QString kBackgroundFile = QStringLiteral("TapBkImg.psx");
     static inline const QString kRingFile = QStringLiteral("TapRngSnd.psx");
     // The window's client size when its picture is missing.
-    static constexpr int kTemplateWidth = 430;
+    // Wide enough for the title bar to show "Linexa - " and the longest state headline whole.
+    static constexpr int kTemplateWidth = 470;
     static constexpr int kTemplateHeight = 250;
     // The last ringing state before the first "incoming" update.
     static constexpr std::uint8_t kNoRingingState = 255;

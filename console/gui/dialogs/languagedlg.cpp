@@ -1,5 +1,7 @@
 #include "languagedlg.h"
 
+#include "windowtitle.h"
+
 #include "languageicons.h"
 
 #include "stringtable.h"
@@ -17,6 +19,7 @@ constexpr int kItalianImage = 0;
 CLanguageDlg::CLanguageDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Utensa language"));
+    KeepTitleWhole(*this);
     m_images = {LanguageIcon(kItalianFlagIcon), LanguageIcon(kEnglishFlagIcon)};
 
     auto label = new QLabel(QStringLiteral("Language"));

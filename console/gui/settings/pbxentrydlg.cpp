@@ -1,5 +1,7 @@
 #include "pbxentrydlg.h"
 
+#include "windowtitle.h"
+
 #include "configurationbox.h"
 #include "stringtable.h"
 
@@ -48,6 +50,7 @@ CPbxEntryDlg::CPbxEntryDlg(const QString& identifier, const QString& resource, Q
     : QDialog(parent)
 {
     setWindowTitle(LoadResString(identifier.isEmpty() ? kNewTitleString : kUpdateTitleString));
+    KeepTitleWhole(*this);
 
     auto identifierLabel = new QLabel(LoadResString(kIdentifierString));
     identifierLabel->setObjectName(QStringLiteral("1021"));

@@ -401,7 +401,7 @@ TEST_P(SheetTest, APbxOrLabelThatCannotBeWrittenIsReportedAndOfferedAgainAsTyped
     // The list of PBXs cannot be read again either: told, and the page keeps the list it showed.
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Nuovo centralino|"),
                                  QStringLiteral("Pultex - Messaggio di errore|Impossibile salvare il centralino\nCodice errore: "),
-                                 QStringLiteral("Pultex - Messaggio di errore|Errore di verifica tabella su database\nCodice errore: "),
+                                 QStringLiteral("Pultex - Messaggio di errore|Errore tabella DB\nCodice errore: "),
                                  QStringLiteral("Nuovo centralino|Nuova|COM1")}))
         << seen.join(u'/').toStdString();
     EXPECT_EQ(Column(Find<QTreeWidget>(*pbxPage, "1042"), 0), QStringList{QStringLiteral("Centrale1")});

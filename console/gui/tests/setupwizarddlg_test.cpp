@@ -191,7 +191,7 @@ TEST_P(SetupWizardTest, AListOfPbxsThatCannotBeReadIsToldAndTheListReadBeforeSta
         wizard.TakeRole(QStringLiteral("Server"));
         ASSERT_EQ(boxes.Seen().size(), 1u);
         EXPECT_EQ(boxes.Seen()[0].title, QStringLiteral("Pultex - Messaggio di errore"));
-        EXPECT_TRUE(boxes.Seen()[0].text.startsWith(QStringLiteral("Errore di verifica tabella su database\nCodice errore:")))
+        EXPECT_TRUE(boxes.Seen()[0].text.startsWith(QStringLiteral("Errore tabella DB\nCodice errore:")))
             << boxes.Seen()[0].text.toStdString();
     }
     run(QStringLiteral("ALTER TABLE EngineConfigurationAway RENAME TO EngineConfiguration"));

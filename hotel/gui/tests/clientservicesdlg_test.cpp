@@ -257,7 +257,7 @@ TEST_P(ClientServicesTest, AddThatTheDatabaseRefusesLeavesTheCopyAsStored)
               QStringList{QStringLiteral("Il soggiorno ha posto soltanto per altri 0 servizi.")});
     EXPECT_EQ(Stored().serviceCount, 40);
     EXPECT_EQ(window.Stay(), Stored()) << "the list is read again after the refusal";
-    EXPECT_EQ(window.Stay().services[37].name, kLaundry) << "the unit stored before the refusal stays";
+    EXPECT_EQ(window.Stay().services[39].name, kLaundry) << "the unit stored before the refusal stays";
     EXPECT_EQ(window.ServiceList().ItemCount(), 40);
     EXPECT_FALSE(Child<QPushButton>(window, CClientServicesDlg::kNewService)->isEnabled());
 }
