@@ -4,6 +4,7 @@
 #include "documentfiles.h"
 #include "lodgixmessagebox.h"
 #include "stringtable.h"
+#include "windowtitle.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -44,6 +45,7 @@ CDocumentNumberDlg::CDocumentNumberDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("CDocumentNumberDlg"));
     setWindowTitle(LoadResString(kTitleString));
+    KeepTitleWhole(*this);
     m_typeCombo->setObjectName(Id(kType));
     m_typeCombo->addItems({LoadResString(kReceiptString), LoadResString(kInvoiceString)});
     m_typeCombo->setCurrentIndex(0);

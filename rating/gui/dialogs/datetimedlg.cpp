@@ -2,6 +2,7 @@
 
 #include "controlid.h"
 #include "stringtable.h"
+#include "windowtitle.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -28,6 +29,7 @@ CDateTimeDlg::CDateTimeDlg(std::uint8_t purpose, QWidget* parent) : QDialog(pare
 {
     setObjectName(QString::number(kDialogId));
     setWindowTitle(LoadResString(TitleString(purpose)));
+    KeepTitleWhole(*this);
     m_date = m_time = OleDate::Now();
     m_datePicker = Named(new QDateEdit, 1007);
     m_datePicker->setCalendarPopup(true);

@@ -4,6 +4,7 @@
 #include "dialogbuttons.h"
 #include "oledatetext.h"
 #include "stringtable.h"
+#include "windowtitle.h"
 
 #include <QLocale>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@ CCheckOutConfirmDlg::CCheckOutConfirmDlg(int extension, const OleDate& checkIn, 
         m_runDialog = [](QDialog& dialog) { return dialog.exec(); };
     setObjectName(QStringLiteral("214"));
     setWindowTitle(LoadResString(kTitleString) + u' ' + context.ExtensionName(extension));
+    KeepTitleWhole(*this);
     QPushButton* checkInButton = IdButton(FormatOleDate(m_checkIn, QLocale()), kCheckIn, this);
     QPushButton* checkOutButton = IdButton(FormatOleDate(m_checkOut, QLocale()), kCheckOut, this);
     checkOutButton->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "dialogbuttons.h"
 #include "stringtable.h"
+#include "windowtitle.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -35,6 +36,7 @@ CCountingPeriodDlg::CCountingPeriodDlg(int mode, QWidget* parent)
         setWindowTitle(LoadResString(kStartTitle));
     else if (mode == kEndMode)
         setWindowTitle(LoadResString(kEndTitle));
+    KeepTitleWhole(*this);
     m_date->setObjectName(QString::number(kDate));
     m_date->setCalendarPopup(true);
     m_time->setObjectName(QString::number(kTime));

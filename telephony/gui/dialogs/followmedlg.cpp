@@ -3,6 +3,7 @@
 #include "dialogbuttons.h"
 #include "operatorconsolestate.h"
 #include "stringtable.h"
+#include "windowtitle.h"
 
 #include <QComboBox>
 
@@ -18,6 +19,7 @@ CFollowMeDlg::CFollowMeDlg(int extension, const ConsoleWindowContext& context, Q
 {
     setObjectName(QStringLiteral("213"));
     setWindowTitle(LoadResString(kTitleString));
+    KeepTitleWhole(*this);
     m_list->setObjectName(QString::number(kList));
     const int count = context.state ? context.state->FirstCounts().extensions : 0;
     for (int index = 0; index < count; ++index) {
