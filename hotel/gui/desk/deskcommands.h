@@ -85,6 +85,9 @@ public:
     bool SaveCheckIn(CheckInRecord& stay, const OleDate& from, bool enableCalls);
 
 private:
+    // The stay as stored now, for a command that rewrites it; a stay checked out or deleted meanwhile is
+    // said, the planner read again, and false returned.
+    bool LoadOpenStay(int checkInId, CheckInRecord& read);
     DeskDay Selected() const;
     bool Administrator() const;
     OleDate Today() const { return m_desk.Today(); }

@@ -58,12 +58,8 @@ void CDeskCommands::CreateCard()
     // The card goes into the stay as stored now, so that its rewrite keeps what changed since the planner
     // was read; a stay closed meanwhile takes no card.
     CheckInRecord read;
-    if (const int result = m_state.database->LoadStay(m_state.hotelId, day.stay.checkInId, read);
-        result != kNoError || !read.IsOpen()) {
-        Stop(result == kNoError || result == kDbRecordSelection ? kStayGoneString : kSaveFailedString);
-        m_host.RefreshPlanning();
+    if (!LoadOpenStay(day.stay.checkInId, read))
         return;
-    }
     CheckInRecord stay = read;
     const quint16 index = FindRoomIndex(stay.roomId, m_state.rooms);
     if (FirstFreeCardSlot(stay) < 0 || index == kNoRoom) {

@@ -186,6 +186,16 @@ void CDeskCommands::CheckInNew()
     m_host.RefreshPlanning();
 }
 
+bool CDeskCommands::LoadOpenStay(int checkInId, CheckInRecord& read)
+{
+    const int result = m_state.database->LoadStay(m_state.hotelId, checkInId, read);
+    if (result == kNoError && read.IsOpen())
+        return true;
+    Stop(result == kNoError || result == kDbRecordSelection ? kStayGoneString : kSaveFailedString);
+    m_host.RefreshPlanning();
+    return false;
+}
+
 void CDeskCommands::CheckInEdit()
 {
     const DeskDay day = Selected();
@@ -194,12 +204,8 @@ void CDeskCommands::CheckInEdit()
     // The dialog shows the stay as stored now, not the planner's copy, which may be hours old; the write
     // then checks that nobody changed it while the dialog was open.
     CheckInRecord read;
-    if (const int result = m_state.database->LoadStay(m_state.hotelId, day.stay.checkInId, read);
-        result != kNoError || !read.IsOpen()) {
-        Stop(result == kNoError || result == kDbRecordSelection ? kStayGoneString : kSaveFailedString);
-        m_host.RefreshPlanning();
+    if (!LoadOpenStay(day.stay.checkInId, read))
         return;
-    }
     CheckInRecord stay = read;
     CCheckInDlg dialog(&stay, m_desk, m_host.Window());
     if (dialog.exec() != QDialog::Accepted)
