@@ -7,5 +7,6 @@ class QWidget;
 
 // The width a window needs for its whole title in its title bar.
 int TitleBarWidth(const QWidget& window);
-// Widens the window's minimum width to TitleBarWidth, so that its layout never makes it narrower.
+// Widens the window's minimum width to TitleBarWidth now and each time it is shown or retitled, so that
+// neither its layout nor a later minimum width makes it narrower.
 void KeepTitleWhole(QWidget& window);

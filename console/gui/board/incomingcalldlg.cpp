@@ -5,6 +5,7 @@
 #include "folders.h"
 #include "gif89a.h"
 #include "stringtable.h"
+#include "windowtitle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -201,6 +202,10 @@ void CIncomingCallDlg::SetCallState(std::uint8_t state, const QString& line2, co
         m_reject->setEnabled(true);
         m_picture->SetFileName(GetSharedFolder() + view.picture);
         setWindowTitle(LoadResString(kTapiProductString) + QStringLiteral(" - ") + headline);
+        // The picture sets the popup's size, but a longer headline in the title must not be cut short: the
+        // popup widens, white beside the picture.
+        if (TitleBarWidth(*this) > width())
+            setFixedWidth(TitleBarWidth(*this));
         if (state == kIncoming) {
             if (state != m_lastRingingState)
                 PlayRing();

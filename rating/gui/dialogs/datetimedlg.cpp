@@ -20,8 +20,6 @@ constexpr unsigned kDateText = 1048;
 constexpr unsigned kTimeText = 1049;
 constexpr unsigned kOkText = 19001;
 constexpr unsigned kCancelText = 1202;
-// Room a title bar takes besides the title: icon, minimise/close buttons and their gaps.
-constexpr int kTitleBarButtonsWidth = 120;
 
 }  // namespace
 
@@ -29,7 +27,6 @@ CDateTimeDlg::CDateTimeDlg(std::uint8_t purpose, QWidget* parent) : QDialog(pare
 {
     setObjectName(QString::number(kDialogId));
     setWindowTitle(LoadResString(TitleString(purpose)));
-    KeepTitleWhole(*this);
     m_date = m_time = OleDate::Now();
     m_datePicker = Named(new QDateEdit, 1007);
     m_datePicker->setCalendarPopup(true);
@@ -53,8 +50,7 @@ CDateTimeDlg::CDateTimeDlg(std::uint8_t purpose, QWidget* parent) : QDialog(pare
     auto layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-    // Wide enough for the whole title beside the window manager's buttons.
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarButtonsWidth);
+    KeepTitleWhole(*this);
 }
 
 QString CDateTimeDlg::DateFormat(const QLocale& locale)
