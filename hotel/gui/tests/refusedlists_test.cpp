@@ -39,6 +39,7 @@ protected:
         PrepareHotel();
         GuestRecord guest;
         guest.name = QStringLiteral("Bianchi Anna");
+        guest.dateOfBirth = QDate(1970, 1, 1);
         CompanyRecord company;
         company.companyName = QStringLiteral("Rossi S.p.A.");
         ConventionRecord convention;
