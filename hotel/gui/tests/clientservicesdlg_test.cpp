@@ -326,12 +326,13 @@ TEST_P(ClientServicesTest, SoldAccessThatCannotBeChargedIsRemovedFromTheGateway)
                                   m_operator),
               kNoError);  // the last slot, taken by another station
     EXPECT_EQ(Press(window, CClientServicesDlg::kNewService, {Edit(kInternet, 2.0, 1), ModalScript::Yes(), ModalScript::Ok()}),
-              (QStringList{QStringLiteral("%1 1 ore").arg(LoadResString(2325)), LoadResString(2120)}));
+              (QStringList{QStringLiteral("%1 1 ore").arg(LoadResString(2325)), LoadResString(49150).arg(0)}));
     const std::vector<QByteArray> requests = peer.WaitForRequests(2);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].at(7), 1) << "a delete";
     EXPECT_EQ(requests[1].mid(8, 12), requests[0].mid(8, 12));
-    EXPECT_EQ(window.Stay().serviceCount, 39);
+    EXPECT_EQ(window.Stay().serviceCount, 40) << "the window shows the stay as stored, full";
+    EXPECT_EQ(window.ServiceList().ItemCount(), 40);
     EXPECT_EQ(m_print.list, nullptr) << "no ticket";
 }
 
