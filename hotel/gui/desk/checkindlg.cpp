@@ -103,6 +103,8 @@ CCheckInDlg::CCheckInDlg(CheckInRecord* stay, DeskServices& services, QWidget* p
         m_newGuests[static_cast<std::size_t>(slot)] = DeskButton(this, kNewGuests[static_cast<std::size_t>(slot)], LoadResString(kNewGuestString));
         m_editGuests[static_cast<std::size_t>(slot)] = DeskButton(this, kEditGuests[static_cast<std::size_t>(slot)], LoadResString(kChangeString));
     }
+    for (int slot = 0; slot < CheckInRecord::kGuests; ++slot)
+        GuestCombo(slot)->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     // Arrival, shown only; nights from the days already spent (at least 1) to 360.
     m_arrival->setDate(ToQDate(record.startDate));
@@ -262,6 +264,9 @@ void CCheckInDlg::FillGuests(const std::array<int, CheckInRecord::kGuests>& keep
             combo->addItem(LoadResString(kNoGuestString), 0);
         for (const auto& [name, id] : m_guestList)
             combo->addItem(name, id);
+        // A guest's entry (name, place and date of birth) is shown whole: the window widens for the longest,
+        // also when a guest is added while it is open.
+        combo->setMinimumWidth(combo->sizeHint().width());
         combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
         const int kept = keep[static_cast<std::size_t>(slot)];
         const bool found = kept != 0 && SelectItemData(combo, kept);

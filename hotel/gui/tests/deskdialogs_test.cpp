@@ -514,6 +514,13 @@ TEST_P(DeskDialogTest, WakeUpTimeIsFourDigits)
 TEST_P(DeskDialogTest, EveryDialogShowsItsTextsWhole)
 {
     const int mario = Guest(QStringLiteral("Mario Rossi"));
+    // A guest whose entry (name, place and date of birth) is longer than the combo's default width.
+    GuestRecord longEntry;
+    longEntry.name = QStringLiteral("Bianchi Anna Maria");
+    longEntry.birthPlace = QStringLiteral("Roma (RM)");
+    longEntry.dateOfBirth = QDate(1980, 1, 1);
+    int bianchi = 0;
+    ASSERT_EQ(Db().InsertGuest(longEntry, bianchi), kNoError);
     CommonAreaRecord area;
     area.label = QStringLiteral("Piscina");
     area.code = QStringLiteral("12");
@@ -533,7 +540,7 @@ TEST_P(DeskDialogTest, EveryDialogShowsItsTextsWhole)
         stay.bookingId = booking.bookingId;
         stay.startDate = kToday;
         stay.endDate = booking.endDate;
-        stay.guestIds[0] = 0;
+        stay.guestIds[0] = bianchi;
         CCheckInDlg checkIn(&stay, Desk());
         CheckShown(checkIn, QStringLiteral("checkin"), language);
         GroupRecord group;
