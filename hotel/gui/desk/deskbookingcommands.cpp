@@ -151,6 +151,20 @@ void CDeskCommands::Stop(unsigned stringId)
     LodgixMessageBox(m_host.Window(), stringId, QMessageBox::Critical);
 }
 
+void CDeskCommands::ShowDaysTakenElsewhere(int roomId, const OleDate& from, const OleDate& to,
+                                           DeskCommandHost::Except except, int exceptId, bool checkedOutIsFree)
+{
+    // The database found taken days that the planner shows free: another desk stored there since the planner
+    // was read, and the planner is read again to show it.
+    const OleDate last(to.Year(), to.Month(), to.Day());
+    for (OleDate day(from.Year(), from.Month(), from.Day()); day <= last; day = day.AddDays(1)) {
+        const DeskDay shown = m_host.RoomDay(roomId, day, nullptr, except, exceptId);
+        if (shown.kind != kRoomFree && !(checkedOutIsFree && shown.kind == kRoomCheckedOut))
+            return;
+    }
+    m_host.RefreshPlanning();
+}
+
 bool CDeskCommands::Ask(const QString& text, int icon)
 {
     return LodgixMessageBox(m_host.Window(), text, static_cast<QMessageBox::Icon>(icon),
@@ -191,6 +205,8 @@ void CDeskCommands::NewBooking()
         m_state.hotelId, booking, PeriodFree(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kNone, 0, false));
     if (result != kNoError) {
         Stop(result == CHotelDatabase::kDayTaken ? kBookingTakenString : kSaveFailedString);
+        if (result == CHotelDatabase::kDayTaken)
+            ShowDaysTakenElsewhere(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kNone, 0, false);
         return;
     }
     m_host.RefreshPlanning();
@@ -216,6 +232,9 @@ void CDeskCommands::EditBooking()
     }
     if (result != kNoError) {
         Stop(result == CHotelDatabase::kDayTaken ? kBookingTakenString : kSaveFailedString);
+        if (result == CHotelDatabase::kDayTaken)
+            ShowDaysTakenElsewhere(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kBooking,
+                                   booking.bookingId, false);
         return;
     }
     m_host.RefreshPlanning();
@@ -283,6 +302,7 @@ void CDeskCommands::StorePeriod(AvailabilityRecord& period, const AvailabilityRe
         taken.kind != kRoomFree) {
         if (!taken.told)
             Stop(kPeriodTakenString);
+        ShowDaysTakenElsewhere(period.roomId, period.startDate, period.endDate, except, exceptId, false);
         return;
     }
     const auto isFree = PeriodFree(period.roomId, period.startDate, period.endDate, except, exceptId, false);
@@ -295,6 +315,8 @@ void CDeskCommands::StorePeriod(AvailabilityRecord& period, const AvailabilityRe
     }
     if (result != kNoError) {
         Stop(result == CHotelDatabase::kDayTaken ? kPeriodTakenString : kSaveFailedString);
+        if (result == CHotelDatabase::kDayTaken)
+            ShowDaysTakenElsewhere(period.roomId, period.startDate, period.endDate, except, exceptId, false);
         return;
     }
     m_host.RefreshPlanning();

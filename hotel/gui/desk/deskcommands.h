@@ -108,6 +108,8 @@ private:
     // A new period, or (asRead given) the stored period as the planner read it, rewritten.
     void StorePeriod(AvailabilityRecord& period, const AvailabilityRecord* asRead);
     void Stop(unsigned stringId);
+    void ShowDaysTakenElsewhere(int roomId, const OleDate& from, const OleDate& to, DeskCommandHost::Except except,
+                                int exceptId, bool checkedOutIsFree);
     bool Ask(const QString& text, int icon);
 
     LodgixState& m_state;

@@ -74,12 +74,15 @@ bool CDeskCommands::SaveCheckIn(CheckInRecord& stay, const OleDate& from, bool e
         taken.kind != kRoomFree) {
         if (!taken.told)
             Stop(kCheckInTakenString);
+        ShowDaysTakenElsewhere(stay.roomId, from, stay.endDate, except, stay.bookingId, true);
         return false;
     }
     const int result = m_state.database->InsertCheckInChecked(
         m_state.hotelId, stay, from, PeriodFree(stay.roomId, from, stay.endDate, except, stay.bookingId, true));
     if (result != kNoError) {
         Stop(result == CHotelDatabase::kDayTaken ? kCheckInTakenString : kSaveFailedString);
+        if (result == CHotelDatabase::kDayTaken)
+            ShowDaysTakenElsewhere(stay.roomId, from, stay.endDate, except, stay.bookingId, true);
         return false;
     }
     if (enableCalls) {

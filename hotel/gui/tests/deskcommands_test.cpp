@@ -425,6 +425,41 @@ TEST_P(DeskCommandsTest, ABookingOrPeriodChangedAtAnotherDeskIsNotBroughtBackNor
     EXPECT_EQ(m_host->refreshes, 2);
 }
 
+// The planner was read before another desk took the days: the new booking or period is refused with its
+// message, nothing is stored over the other desk's, and the planner is read again to show it.
+TEST_P(DeskCommandsTest, DaysAnotherDeskTookSinceThePlannerWasReadAreRefusedAndShown)
+{
+    m_host->month = RoomDayRecords();  // the planner's copy: every room free
+    BookingRecord booked;
+    booked.roomId = 1;
+    booked.startDate = booked.endDate = kToday;
+    booked.clientName = QStringLiteral("Gialli");
+    booked.treatment = TreatmentText(0);
+    ASSERT_EQ(Connect()->InsertBookingWithGroup(m_state.hotelId, booked), kNoError);
+    EXPECT_EQ(Run([this] { m_commands->NewBooking(); }, BookingOf(1)), QStringList{LoadResString(2097)});
+    const std::vector<BookingRecord> stored = Bookings(1);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].clientName, QStringLiteral("Gialli"));
+    EXPECT_EQ(m_host->refreshes, 1) << "the planner shows the other desk's booking";
+
+    AvailabilityRecord closed;
+    closed.roomId = 2;
+    closed.startDate = closed.endDate = kToday;
+    closed.reason = QStringLiteral("Pittura");
+    ASSERT_EQ(Connect()->InsertUnavailability(m_state.hotelId, closed), kNoError);
+    m_host->room = 2;
+    const auto period = [](QDialog* dialog) {
+        Child<QLineEdit>(*dialog, CUnavailabilityDlg::kReason)->setText(QStringLiteral("Lavori"));
+        Click(*dialog, CUnavailabilityDlg::kOk);
+    };
+    EXPECT_EQ(Run([this] { m_commands->NewUnavailability(); }, period), QStringList{LoadResString(2103)});
+    std::vector<AvailabilityRecord> periods;
+    ASSERT_EQ(Db().LoadUnavailability(m_state.hotelId, kToday, OleDate(2027, 3, 31), 2, periods), kNoError);
+    ASSERT_EQ(periods.size(), 1u);
+    EXPECT_EQ(periods[0].reason, QStringLiteral("Pittura"));
+    EXPECT_EQ(m_host->refreshes, 2) << "the planner shows the other desk's period";
+}
+
 TEST_P(DeskCommandsTest, ASixthCardHasNoSlot)
 {
     m_state.hotelSettings.keyCardEnabled = 1;
