@@ -223,8 +223,8 @@ void AdminCommands::HotelSettings()
     }
     if (!saved) {
         LodgixMessageBox(m_parent, kSaveFailedString, QMessageBox::Critical);
-        // Another workstation's periods stored after this desk's stay; else, when the database kept the new
-        // periods while the file kept the old settings, the clerk is told so.
+        // Periods another workstation stored over this desk's are kept and taken up; else, when the database
+        // kept the new periods while the file kept the old settings, the clerk is told so.
         if (ReportOtherWorkstationChange(m_parent, restored))
             ReloadSeasons();
         else if (restored != kNoError)
