@@ -21,6 +21,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -82,6 +83,10 @@ public:
     int LoadHotel(HotelRecord& hotel, int& roomCount, int id);
     int LoadHotelPeriods(int hotelId, SeasonTable& seasons);  // 46 when the hotel has no row
     int SaveHotelPeriods(int hotelId, const SeasonTable& seasons);
+    // The hotel's periods as a window read them (asRead; none when no row was stored) rewritten with
+    // seasons: kRecordChanged or kRecordRemoved, nothing written, when the stored periods are no longer
+    // asRead (stored now where none were is a change); else as SaveHotelPeriods.
+    int SaveHotelPeriodsIfUnchanged(int hotelId, const std::optional<SeasonTable>& asRead, const SeasonTable& seasons);
     int UpdateHotelPeriods(int hotelId, const SeasonTable& seasons);
 
     // --- Rooms ---
@@ -359,6 +364,7 @@ private:
     // the code of a field that could not be read, the rows added so far kept.
     int FillRows(const QString& sql, RowSink& rows, bool clear, const char* idColumn,
                  const std::function<QStringList(FieldReader&)>& texts);
+    int InsertHotelPeriods(int hotelId, const SeasonTable& seasons);
     int InsertService(HotelTable table, const QString& name, Money price, VatRate vat, int& id);
     int UpdateService(HotelTable table, int id, const QString& name, Money price, VatRate vat);
     int LoadAreas(const QString& sql, std::vector<CommonAreaRecord>& areas);

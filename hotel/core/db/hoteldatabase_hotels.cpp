@@ -33,6 +33,16 @@ const char* PeriodColumn(int index)
     return HotelColumns(HotelTable::kHotelPeriod)[static_cast<std::size_t>(index) + 1].name;  // after IDHotel
 }
 
+// The periods as read, as a write binds them.
+RowValues PeriodsAsRead(const SeasonTable& seasons)
+{
+    RowValues row;
+    const auto periods = PeriodValues(seasons);
+    for (int i = 0; i < kPeriodValues; ++i)
+        row.Add(QLatin1String(PeriodColumn(i)), periods[static_cast<std::size_t>(i)]);
+    return row;
+}
+
 QString RoomServiceColumn(int slot) { return QStringLiteral("service%1").arg(slot + 1); }
 
 // The room's columns in the order of RoomValues.
@@ -211,19 +221,37 @@ int CHotelDatabase::SaveHotelPeriods(int hotelId, const SeasonTable& seasons)
         bool found = false;
         if (Exists(QStringLiteral("SELECT IDHotel FROM HotelPeriod WHERE IDHotel = ?"), {hotelId}, found) != kNoError)
             return static_cast<int>(kDbStatementFailed);
-        if (found)
-            return UpdateHotelPeriods(hotelId, seasons);
-        QStringList columns = {QStringLiteral("IDHotel")};
-        QVariantList values = {hotelId};
-        const auto periods = PeriodValues(seasons);
-        for (int i = 0; i < kPeriodValues; ++i) {
-            columns << QLatin1String(PeriodColumn(i));
-            values << periods[static_cast<std::size_t>(i)];
-        }
-        return Execute(QStringLiteral("INSERT INTO HotelPeriod (%1) VALUES (%2)")
-                           .arg(columns.join(u','), Placeholders(columns.size())),
-                       values);
+        return found ? UpdateHotelPeriods(hotelId, seasons) : InsertHotelPeriods(hotelId, seasons);
     });
+}
+
+int CHotelDatabase::SaveHotelPeriodsIfUnchanged(int hotelId, const std::optional<SeasonTable>& asRead,
+                                                const SeasonTable& seasons)
+{
+    if (asRead)
+        return WriteIfUnchanged(HotelTable::kHotelPeriod, 0, "IDHotel", hotelId, PeriodsAsRead(*asRead),
+                                [&] { return UpdateHotelPeriods(hotelId, seasons); });
+    // None were stored when read: periods stored since are another workstation's.
+    return WithTableLock(HotelTable::kHotelPeriod, [&] {
+        bool found = false;
+        if (Exists(QStringLiteral("SELECT IDHotel FROM HotelPeriod WHERE IDHotel = ?"), {hotelId}, found) != kNoError)
+            return static_cast<int>(kDbStatementFailed);
+        return found ? kRecordChanged : InsertHotelPeriods(hotelId, seasons);
+    });
+}
+
+int CHotelDatabase::InsertHotelPeriods(int hotelId, const SeasonTable& seasons)
+{
+    QStringList columns = {QStringLiteral("IDHotel")};
+    QVariantList values = {hotelId};
+    const auto periods = PeriodValues(seasons);
+    for (int i = 0; i < kPeriodValues; ++i) {
+        columns << QLatin1String(PeriodColumn(i));
+        values << periods[static_cast<std::size_t>(i)];
+    }
+    return Execute(
+        QStringLiteral("INSERT INTO HotelPeriod (%1) VALUES (%2)").arg(columns.join(u','), Placeholders(columns.size())),
+        values);
 }
 
 int CHotelDatabase::UpdateHotelPeriods(int hotelId, const SeasonTable& seasons)

@@ -3,6 +3,7 @@
 #include "hoteldbtest.h"
 
 #include <functional>
+#include <optional>
 
 namespace lodgix {
 namespace {
@@ -325,6 +326,71 @@ TEST_P(HotelOtherDeskTest, AWriteOfARecordChangedOrRemovedAtAnotherDeskChangesNo
                      kind, {QStringLiteral("gone %1").arg(id)}, id);
         }
     }
+}
+
+TEST_P(HotelOtherDeskTest, PeriodsChangedOrRemovedAtAnotherDeskAreNotOverwritten)
+{
+    SeasonTable read = SeasonTable::Defaults();
+    SeasonTable deskA = read;
+    deskA.low[0] = {SeasonTable::Day(1, 7), SeasonTable::Day(1, 31)};
+    SeasonTable deskB = read;
+    deskB.high[4] = {SeasonTable::Day(12, 20), SeasonTable::Day(12, 31)};
+    const struct {
+        bool storedWhenRead;
+        const char* deskBDoes;  // a statement on the hotel's row (its id bound), or nullptr to store deskB
+        bool deskBWrites;
+        int expected;
+    } steps[] = {
+        {true, nullptr, false, kNoError},
+        {true, nullptr, true, CHotelDatabase::kRecordChanged},
+        {true, "UPDATE HotelPeriod SET BassaStagione1Fine = 1566 WHERE IDHotel = ?", false, CHotelDatabase::kRecordChanged},
+        {true, "DELETE FROM HotelPeriod WHERE IDHotel = ?", false, CHotelDatabase::kRecordRemoved},
+        {false, nullptr, false, kNoError},
+        {false, nullptr, true, CHotelDatabase::kRecordChanged},
+    };
+    const auto stored = [this](std::optional<SeasonTable>& periods) {
+        SeasonTable loaded;
+        const int result = Db().LoadHotelPeriods(m_hotel, loaded);
+        EXPECT_TRUE(result == kNoError || result == kDbRecordSelection) << result;
+        periods = result == kNoError ? std::optional<SeasonTable>(loaded) : std::nullopt;
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.storedWhenRead ? "stored" : "none stored") + ", desk B " +
+                     (step.deskBDoes ? step.deskBDoes : step.deskBWrites ? "stores its periods" : "does nothing"));
+        ASSERT_EQ(Db().OpenRecordset(QStringLiteral("DELETE FROM HotelPeriod WHERE IDHotel = ?"), {m_hotel}), kNoError);
+        Db().CloseRecordset();
+        if (step.storedWhenRead) {
+            ASSERT_EQ(Db().SaveHotelPeriods(m_hotel, read), kNoError);
+        }
+        const std::optional<SeasonTable> asRead = step.storedWhenRead ? std::optional<SeasonTable>(read) : std::nullopt;
+        if (step.deskBWrites) {
+            ASSERT_EQ(m_deskB->SaveHotelPeriods(m_hotel, deskB), kNoError);
+        }
+        if (step.deskBDoes) {
+            ASSERT_EQ(m_deskB->OpenRecordset(QString::fromLatin1(step.deskBDoes), {m_hotel}), kNoError);
+            m_deskB->CloseRecordset();
+        }
+        std::optional<SeasonTable> before;
+        stored(before);
+        EXPECT_EQ(Db().SaveHotelPeriodsIfUnchanged(m_hotel, asRead, deskA), step.expected);
+        std::optional<SeasonTable> after;
+        stored(after);
+        EXPECT_EQ(after, step.expected == kNoError ? std::optional<SeasonTable>(deskA) : before);
+    }
+
+    // Desk A takes its write back (its settings could not be stored): only while the stored periods are
+    // still the ones it wrote.
+    ASSERT_EQ(m_deskB->SaveHotelPeriods(m_hotel, read), kNoError);
+    ASSERT_EQ(Db().SaveHotelPeriodsIfUnchanged(m_hotel, read, deskA), kNoError);
+    EXPECT_EQ(Db().SaveHotelPeriodsIfUnchanged(m_hotel, deskA, read), kNoError);
+    std::optional<SeasonTable> periods;
+    stored(periods);
+    EXPECT_EQ(periods, std::optional<SeasonTable>(read));
+    ASSERT_EQ(Db().SaveHotelPeriodsIfUnchanged(m_hotel, read, deskA), kNoError);
+    ASSERT_EQ(m_deskB->SaveHotelPeriods(m_hotel, deskB), kNoError);
+    EXPECT_EQ(Db().SaveHotelPeriodsIfUnchanged(m_hotel, deskA, read), CHotelDatabase::kRecordChanged);
+    stored(periods);
+    EXPECT_EQ(periods, std::optional<SeasonTable>(deskB)) << "desk B's periods stay";
 }
 
 INSTANTIATE_DB_TEST(HotelOtherDeskTest);

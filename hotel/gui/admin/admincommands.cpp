@@ -11,12 +11,14 @@
 #include "logindlg.h"
 #include "messagetarget.h"
 #include "operatorlogin.h"
+#include "otherworkstationnotice.h"
 #include "settingsfile.h"
 #include "stringtable.h"
 
 #include <QProcess>
 
 #include <algorithm>
+#include <optional>
 
 namespace lodgix {
 
@@ -193,21 +195,39 @@ void AdminCommands::ChangePassword()
 
 void AdminCommands::HotelSettings()
 {
-    CHotelSettingsDlg dialog(m_state.hotelSettings, m_state.seasons, m_parent);
+    // The periods as stored now: another workstation may have changed them since start-up. When none are
+    // stored the dialog shows the calendar the program works with, and storing it inserts the row.
+    SeasonTable stored;
+    const int read = m_state.database->LoadHotelPeriods(m_state.hotelId, stored);
+    if (read != kNoError && read != kDbRecordSelection) {
+        LodgixMessageBox(m_parent, kEngineErrorTextBase + static_cast<unsigned>(read), QMessageBox::Critical);
+        return;
+    }
+    const std::optional<SeasonTable> asRead = read == kNoError ? std::optional<SeasonTable>(stored) : std::nullopt;
+    const SeasonTable shown = asRead.value_or(m_state.seasons);
+    CHotelSettingsDlg dialog(m_state.hotelSettings, shown, m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // Both stores or neither: the periods go first (the database can take them back), then the file.
-    const SeasonTable oldSeasons = m_state.seasons;
-    bool saved = m_state.database->SaveHotelPeriods(m_state.hotelId, dialog.Seasons()) == kNoError;
+    const int written = m_state.database->SaveHotelPeriodsIfUnchanged(m_state.hotelId, asRead, dialog.Seasons());
+    bool saved = written == kNoError;
     int restored = kNoError;
     if (saved && !SaveSettings(m_state.settingsFile, m_state.printSettings, dialog.Settings())) {
-        restored = m_state.database->SaveHotelPeriods(m_state.hotelId, oldSeasons);
+        // Taken back only while the stored periods are still the ones this desk wrote.
+        restored = m_state.database->SaveHotelPeriodsIfUnchanged(m_state.hotelId, dialog.Seasons(), shown);
         saved = false;
+    }
+    if (ReportOtherWorkstationChange(m_parent, written)) {
+        ReloadSeasons();
+        return;
     }
     if (!saved) {
         LodgixMessageBox(m_parent, kSaveFailedString, QMessageBox::Critical);
-        // The database kept the new periods while the file kept the old settings: the clerk is told so.
-        if (restored != kNoError)
+        // Periods another workstation stored over this desk's are kept and taken up; else, when the database
+        // kept the new periods while the file kept the old settings, the clerk is told so.
+        if (ReportOtherWorkstationChange(m_parent, restored))
+            ReloadSeasons();
+        else if (restored != kNoError)
             LodgixMessageBox(m_parent, kEngineErrorTextBase + static_cast<unsigned>(restored), QMessageBox::Critical);
         return;
     }
@@ -217,6 +237,13 @@ void AdminCommands::HotelSettings()
         m_state.reminder->SetDayChangeHour(m_state.hotelSettings.latestCheckOutHour);
     if (m_hooks.refreshPlanning)
         m_hooks.refreshPlanning();
+}
+
+void AdminCommands::ReloadSeasons()
+{
+    SeasonTable stored;
+    if (m_state.database->LoadHotelPeriods(m_state.hotelId, stored) == kNoError)
+        m_state.seasons = stored;
 }
 
 void AdminCommands::AccessManager()

@@ -73,6 +73,8 @@ private:
     bool RunWizard(int roomCount, int page);
     // The room table read again after a change, with everything that keeps a copy of it.
     void ReloadRooms();
+    // The hotel's periods read again into the state after another workstation's change.
+    void ReloadSeasons();
     int SelectedRoomIndex() const;
     void ShowList(int mode);
 

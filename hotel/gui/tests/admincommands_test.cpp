@@ -6,6 +6,7 @@
 #include "sortlistctrl.h"
 #include "hotelconfigdlg.h"
 #include "hotelpbxtest.h"
+#include "hotelsettingsdlg.h"
 #include "language.h"
 #include "lodgixstate.h"
 #include "messagetarget.h"
@@ -251,6 +252,124 @@ TEST_P(AdminCommandsTest, SettingsWhosePeriodsCannotBeTakenBackSayIt)
     }
     AllowWrites(periods, "UPDATE");
     EXPECT_EQ(m_state.seasons, before) << "the program goes on with the settings of its file";
+    EXPECT_EQ(m_refreshes, 0);
+}
+
+TEST_P(AdminCommandsTest, TheSettingsOpenOnTheStoredPeriodsAndLeaveAnotherDesksAlone)
+{
+    // Start-up stored and read the default periods; desk B changed a period since.
+    ASSERT_EQ(Db().SaveHotelPeriods(m_state.hotelId, SeasonTable::Defaults()), kNoError);
+    m_state.seasons = SeasonTable::Defaults();
+    const std::unique_ptr<CHotelDatabase> deskB = Connect();
+    SeasonTable deskBSeasons = SeasonTable::Defaults();
+    deskBSeasons.high[2] = {SeasonTable::Day(12, 24), SeasonTable::Day(12, 31)};
+    ASSERT_EQ(deskB->SaveHotelPeriods(m_state.hotelId, deskBSeasons), kNoError);
+    const auto field = [](QDialog* shown, int id) { return shown->findChild<QLineEdit*>(QString::number(id)); };
+    const auto ok = [](QDialog* shown) {
+        shown->findChild<QPushButton*>(QString::number(CHotelSettingsDlg::kOk))->click();
+    };
+    const auto storedPeriods = [this] {
+        SeasonTable stored;
+        EXPECT_EQ(Db().LoadHotelPeriods(m_state.hotelId, stored), kNoError);
+        return stored;
+    };
+
+    // The dialog shows desk B's period, and this desk's change is stored with it.
+    QString shownStart;
+    {
+        ModalScript script({[&](QDialog* shown) {
+            shownStart = field(shown, CHotelSettingsDlg::kHighStart + 4)->text();
+            field(shown, CHotelSettingsDlg::kLowStart + 1)->setText(QStringLiteral("1006"));
+            ok(shown);
+        }});
+        Commands().HotelSettings();
+        EXPECT_TRUE(script.Boxes().isEmpty());
+    }
+    EXPECT_EQ(shownStart, QStringLiteral("2412"));
+    SeasonTable expected = deskBSeasons;
+    expected.low[0] = {SeasonTable::Day(2, 1), SeasonTable::Day(6, 10)};
+    EXPECT_EQ(storedPeriods(), expected);
+    EXPECT_EQ(m_state.seasons, expected);
+    EXPECT_EQ(m_refreshes, 1);
+
+    // Desk B stores its periods while the dialog is open: nothing is written, the clerk is told, and the
+    // program goes on with what is stored.
+    {
+        ModalScript script({[&](QDialog* shown) {
+                                ASSERT_EQ(deskB->SaveHotelPeriods(m_state.hotelId, deskBSeasons), kNoError);
+                                field(shown, CHotelSettingsDlg::kLowStart + 2)->setText(QStringLiteral("0510"));
+                                ok(shown);
+                            },
+                            ModalScript::Ok()});
+        Commands().HotelSettings();
+        EXPECT_EQ(script.Boxes(), QStringList{LoadResString(60000)});
+    }
+    EXPECT_EQ(storedPeriods(), deskBSeasons);
+    EXPECT_EQ(m_state.seasons, deskBSeasons);
+    EXPECT_EQ(m_refreshes, 1);
+}
+
+TEST_P(AdminCommandsTest, SettingsThatCannotBeStoredTakeBackOnlyThisDesksPeriods)
+{
+    ASSERT_EQ(Db().SaveHotelPeriods(m_state.hotelId, SeasonTable::Defaults()), kNoError);
+    m_state.seasons = SeasonTable::Defaults();
+    // Desk B stores a fourth high period right after this desk stored its periods (a low season from
+    // January 1st, 257), before this desk takes them back.
+    const QString deskB =
+        GetParam() == DbBackend::kSqlite
+            ? QStringLiteral("CREATE TRIGGER desk_b AFTER UPDATE ON HotelPeriod WHEN NEW.BassaStagione1Inizio = 257 "
+                             "AND NEW.AltaStagione4Inizio <> 769 BEGIN UPDATE HotelPeriod SET AltaStagione4Inizio = "
+                             "769, AltaStagione4Fine = 778 WHERE IDHotel = NEW.IDHotel; END")
+            : QStringLiteral("CREATE OR REPLACE FUNCTION desk_b() RETURNS trigger AS $$ BEGIN IF "
+                             "NEW.BassaStagione1Inizio = 257 AND NEW.AltaStagione4Inizio <> 769 THEN UPDATE "
+                             "HotelPeriod SET AltaStagione4Inizio = 769, AltaStagione4Fine = 778 WHERE IDHotel = "
+                             "NEW.IDHotel; END IF; RETURN NULL; END $$ LANGUAGE plpgsql; CREATE TRIGGER desk_b "
+                             "AFTER UPDATE ON HotelPeriod FOR EACH ROW EXECUTE FUNCTION desk_b()");
+    ASSERT_EQ(Db().OpenRecordset(deskB), kNoError) << Db().LastError().toStdString();
+    Db().CloseRecordset();
+    m_state.settingsFile = m_folder.filePath(QStringLiteral("missing/LodgixSettings.cfg"));
+    {
+        ModalScript script({[](QDialog* shown) {
+                                shown->findChild<QLineEdit*>(QStringLiteral("1275"))->setText(QStringLiteral("0101"));
+                                shown->findChild<QLineEdit*>(QStringLiteral("1276"))->setText(QStringLiteral("3101"));
+                                shown->findChild<QPushButton*>(QStringLiteral("1316"))->click();
+                            },
+                            ModalScript::Ok(), ModalScript::Ok()});
+        Commands().HotelSettings();
+        EXPECT_EQ(script.Boxes(), (QStringList{QStringLiteral("Errore nel salvataggio dei dati.\nRiprovare in seguito"),
+                                               LoadResString(60000)}));
+    }
+    SeasonTable expected = SeasonTable::Defaults();
+    expected.low[0] = {SeasonTable::Day(1, 1), SeasonTable::Day(1, 31)};
+    expected.high[3] = {SeasonTable::Day(3, 1), SeasonTable::Day(3, 10)};
+    SeasonTable stored;
+    ASSERT_EQ(Db().LoadHotelPeriods(m_state.hotelId, stored), kNoError);
+    EXPECT_EQ(stored, expected) << "desk B's period is not overwritten";
+    EXPECT_EQ(m_state.seasons, expected) << "the program goes on with the stored periods";
+    EXPECT_EQ(m_refreshes, 0);
+}
+
+TEST_P(AdminCommandsTest, SettingsWhosePeriodsCannotBeReadOpenNothing)
+{
+    const QString periods = HotelTableName(HotelTable::kHotelPeriod);
+    const auto rename = [this](const QString& from, const QString& to) {
+        ASSERT_EQ(Db().OpenRecordset(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to)), kNoError)
+            << Db().LastError().toStdString();
+        Db().CloseRecordset();
+    };
+    rename(periods, periods + QStringLiteral("_away"));
+    int dialogs = 0;
+    {
+        ModalScript script({[&](QDialog* shown) {
+            dialogs += qobject_cast<CHotelSettingsDlg*>(shown) ? 1 : 0;
+            ModalScript::Ok()(shown);
+        }});
+        Commands().HotelSettings();
+        EXPECT_EQ(script.Boxes(), QStringList{LoadResString(kEngineErrorTextBase + kDbStatementFailed)});
+    }
+    rename(periods + QStringLiteral("_away"), periods);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(QFile::exists(m_state.settingsFile));
     EXPECT_EQ(m_refreshes, 0);
 }
 
