@@ -33,6 +33,11 @@ SuiteProgramProcess::~SuiteProgramProcess()
 
 bool SuiteProgramProcess::Start(const QString& programPath, const QStringList& arguments)
 {
+    // The reports of a start are its own: a wait for a line must not find one of an earlier run.
+    if (m_process.isOpen())
+        ReadOutput();
+    m_lines.clear();
+    m_pending.clear();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(environment);

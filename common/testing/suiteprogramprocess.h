@@ -20,7 +20,8 @@ public:
     SuiteProgramProcess(const SuiteProgramProcess&) = delete;
     SuiteProgramProcess& operator=(const SuiteProgramProcess&) = delete;
 
-    // Starts the program in its own folder; false when it did not start.
+    // Starts the program in its own folder, forgetting the reports of an earlier run; false when it did
+    // not start.
     bool Start(const QString& programPath, const QStringList& arguments = {});
     bool IsRunning() const { return m_process.state() != QProcess::NotRunning; }
 

@@ -8,6 +8,7 @@
 #include "mainframe.h"
 #include "registrykey.h"
 #include "suiteipc.h"
+#include "waitfor.h"
 
 #include <QDateTime>
 
@@ -65,7 +66,15 @@ QString ConsoleSuite::WaitForStartEnd()
 int ConsoleSuite::StopConsole()
 {
     Enter();
-    SuiteIpc::Post(SuiteIpc::Key::WindowClass, kPultexClass, WM_COMMAND, CMainFrame::kCloseDocumentCommand, 0);
+    // A console that is still starting may not have registered its window class yet: the command is
+    // posted once the class takes it (or the console ended meanwhile), never dropped.
+    WaitFor(
+        [this] {
+            return SuiteIpc::Post(SuiteIpc::Key::WindowClass, kPultexClass, WM_COMMAND,
+                                  CMainFrame::kCloseDocumentCommand, 0) ||
+                   !IsConsoleRunning();
+        },
+        kStartTimeoutMs);
     return WaitForExit();
 }
 

@@ -44,7 +44,8 @@ public:
     QString WaitForStartEnd();
     QStringList Lines() const { return m_console.Lines(); }
     bool HasLine(const QString& start) const { return m_console.HasLine(start); }
-    // Ends the console by its close command (as the updater does); its exit code, -1 when it did not end.
+    // Ends the console by its close command (as the updater does), also while it starts; its exit code,
+    // -1 when it did not end.
     int StopConsole();
     int WaitForExit() { return m_console.WaitForExit(); }
     QString SimulvexCommand(const QString& line) { return m_console.SimulvexCommand(line); }

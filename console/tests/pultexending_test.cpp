@@ -1,7 +1,8 @@
 // The console program as a process of its own ends in order whatever it is doing: while the call balloon
 // of its own extension is shown (by SIGTERM, by the notification icon's "Esci", by the updater's close
-// command), and while its start-up downloads a long call log from a slow PBX or one that falls silent (by
-// SIGTERM, keeping what it stored and clearing nothing of the PBX's log).
+// command), on the updater's close command as it starts, and while its start-up downloads a long call log
+// from a slow PBX or one that falls silent (by SIGTERM, keeping what it stored and clearing nothing of the
+// PBX's log).
 #include "catalogcount.h"
 #include "consolesuite.h"
 #include "enginesettingsfile.h"
@@ -105,6 +106,24 @@ INSTANTIATE_TEST_SUITE_P(
                                                            CMainFrame::kCloseDocumentCommand, 0);
                                  }}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+// The updater's close command may come while the console still starts, before its window class takes
+// messages: it is not lost, and the console ends in order, its window class given up.
+TEST(PultexCloseCommandTest, TheCloseCommandRightAfterTheStartEndsTheConsoleInOrder)
+{
+    ConsoleSuite suite;
+    ASSERT_TRUE(suite.IsValid());
+    ASSERT_TRUE(SaveSettingsWithPopup(suite));
+    ASSERT_TRUE(suite.InstallSimulvex({QStringLiteral("set extensions 3"), QStringLiteral("set lines 2")}));
+    ASSERT_TRUE(suite.WriteInstallation(InstallationSettings::kModeSimulation, 0, 0));
+    ASSERT_TRUE(suite.WriteRegistry());
+    ASSERT_TRUE(suite.CreateCatalog({kFirstPbx}));
+    suite.Enter();
+    ASSERT_TRUE(suite.StartConsole());
+    EXPECT_EQ(suite.StopConsole(), 0) << suite.Lines().join(u'\n').toStdString();
+    EXPECT_FALSE(suite.IsConsoleRunning());
+    EXPECT_FALSE(QFile::exists(WindowClassSocket(suite)));
+}
 
 // A PBX with 2,000 calls in its log, 250 for each of 8 extensions, answering every request late or at once.
 constexpr int kExtensions = 8;

@@ -24,13 +24,11 @@ constexpr qint64 kSecondsPerDay = 86400;
 constexpr int kLoggedColumns = 10;  // every LogCalls column but Fatturato, which the rating program writes
 // Starts looked up in one statement: a log read whole may hold more calls than a statement takes values.
 constexpr qsizetype kStartsPerLookup = 250;
-// A row written before numbers were always stored may hold NULL: it compares as the empty number.
-const QString kStoredNumber = QStringLiteral("COALESCE(NumeroChiamato,'')");
 
 // What tells two calls of one extension apart: two calls may start in the same second on two lines, so a
 // call is the same call when its line agrees as well. Its number and duration may not: the copy the engine
 // stored when the call ended holds the digits dialled, the PBX's log the number as the PBX noted it.
-QString CallIdentity(const QString& startText, int line, const QString&, const QString&)
+QString CallIdentity(const QString& startText, int line)
 {
     return QStringLiteral("%1|%2").arg(startText, QString::number(line));
 }
@@ -142,25 +140,20 @@ int ReadStoredCalls(CSqlDatabase& database, int pbx, int extensionNumber, Logged
         values << SqlDateText(row->start);
         marks << QStringLiteral("?");
     }
-    if (database.OpenRecordset(QStringLiteral("SELECT DataInizio, IndiceEsterna, Durata, %1 AS Numero FROM LogCalls "
+    if (database.OpenRecordset(QStringLiteral("SELECT DataInizio, IndiceEsterna FROM LogCalls "
                                               "WHERE PbxIdentifier=? AND IndiceDerivato=? AND DataInizio>=? AND "
-                                              "DataInizio<=? AND DataInizio IN (%2)")
-                                   .arg(kStoredNumber, marks.join(u',')),
+                                              "DataInizio<=? AND DataInizio IN (%1)")
+                                   .arg(marks.join(u',')),
                                values) != kNoError)
         return kDbTableCheckFailed;
     while (!database.IsEof()) {
         OleDate start;
-        OleDate duration;
         double line = 0;
-        QString number;
-        double unused = 0;
         if (database.GetFieldDate(QStringLiteral("DataInizio"), start) != kNoError ||
             database.GetFieldNumber(QStringLiteral("IndiceEsterna"), line) != kNoError ||
-            database.GetFieldDate(QStringLiteral("Durata"), duration) != kNoError ||
-            database.GetFieldValue(QStringLiteral("Numero"), number, unused) != kNoError ||
             database.MoveNext() != kNoError)
             return kDbTableCheckFailed;
-        stored.insert(CallIdentity(SqlDateText(start), static_cast<int>(line), SqlDateText(duration), number));
+        stored.insert(CallIdentity(SqlDateText(start), static_cast<int>(line)));
     }
     database.CloseRecordset();
     return kNoError;
@@ -209,7 +202,7 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
         const QString startText = SqlDateText(row.start);
         const QString durationText = SqlDateText(row.duration);
         const QString number = FitColumn(row.number, numberColumn);
-        const QString identity = CallIdentity(startText, row.line, durationText, number);
+        const QString identity = CallIdentity(startText, row.line);
         if (stored.contains(identity))
             continue;  // the first stored copy of a call wins, also within the answer
         const int result = InsertCallRow(EngineTable::kLogCalls,
