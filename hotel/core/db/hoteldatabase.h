@@ -303,6 +303,10 @@ public:
                              const DayCheck& isFree);
     int UpdateUnavailabilityChecked(int hotelId, const AvailabilityRecord& asRead, const AvailabilityRecord& period,
                                     const DayCheck& isFree);
+    // A booking or period that the window read, deleted (the booking taken out of its group) only while it
+    // is still stored as read: kRecordChanged or kRecordRemoved otherwise, nothing changed.
+    int DeleteBookingIfUnchanged(int hotelId, const BookingRecord& asRead);
+    int DeleteUnavailabilityIfUnchanged(int hotelId, const AvailabilityRecord& asRead);
     // A new stay, checked from `from` to its last night. Its booking (when it has one) is hidden first in
     // the same transaction, so the check sees that booking gone and a refusal leaves it as it was.
     int InsertCheckInChecked(int hotelId, CheckInRecord& stay, const OleDate& from, const DayCheck& isFree);

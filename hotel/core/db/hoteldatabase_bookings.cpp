@@ -163,6 +163,18 @@ int CHotelDatabase::DeleteBooking(int hotelId, int bookingId)
     return HideRow(HotelTableName(HotelTable::kRoomBooking, hotelId), "BookingID", bookingId);
 }
 
+int CHotelDatabase::DeleteBookingIfUnchanged(int hotelId, const BookingRecord& asRead)
+{
+    // The groups' lock first, as CheckedWrite and the membership wrappers take it, so that two workstations
+    // never wait for each other's second lock.
+    return WithTableLock(HotelTable::kHotelGroups, [&] {
+        return WithTableLock(HotelTable::kRoomBooking, hotelId, [&] {
+            const int result = BookingUnchanged(hotelId, asRead.bookingId, asRead);
+            return result == kNoError ? DeleteBookingWithGroup(hotelId, asRead) : result;
+        });
+    });
+}
+
 QString CHotelDatabase::GetBookingClientName(int hotelId, int bookingId)
 {
     BookingRecord booking;
@@ -227,6 +239,16 @@ int CHotelDatabase::PeriodUnchanged(int hotelId, int periodId, const Availabilit
 int CHotelDatabase::DeleteUnavailability(int hotelId, int periodId)
 {
     return HideRow(HotelTableName(HotelTable::kRoomAvailability, hotelId), "AvailabilityID", periodId);
+}
+
+int CHotelDatabase::DeleteUnavailabilityIfUnchanged(int hotelId, const AvailabilityRecord& asRead)
+{
+    RowValues row;
+    const int result = PeriodValues(asRead, row);
+    if (result != kNoError)
+        return result;
+    return WriteIfUnchanged(HotelTable::kRoomAvailability, hotelId, "AvailabilityID", asRead.availabilityId, row,
+                            [&] { return DeleteUnavailability(hotelId, asRead.availabilityId); });
 }
 
 }  // namespace lodgix

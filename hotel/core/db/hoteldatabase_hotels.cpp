@@ -33,8 +33,8 @@ const char* PeriodColumn(int index)
     return HotelColumns(HotelTable::kHotelPeriod)[static_cast<std::size_t>(index) + 1].name;  // after IDHotel
 }
 
-// The periods as read, as a write binds them.
-RowValues PeriodsAsRead(const SeasonTable& seasons)
+// The period columns and their values, as a write binds them and a guarded write compares them.
+RowValues PeriodRow(const SeasonTable& seasons)
 {
     RowValues row;
     const auto periods = PeriodValues(seasons);
@@ -229,7 +229,7 @@ int CHotelDatabase::SaveHotelPeriodsIfUnchanged(int hotelId, const std::optional
                                                 const SeasonTable& seasons)
 {
     if (asRead)
-        return WriteIfUnchanged(HotelTable::kHotelPeriod, 0, "IDHotel", hotelId, PeriodsAsRead(*asRead),
+        return WriteIfUnchanged(HotelTable::kHotelPeriod, 0, "IDHotel", hotelId, PeriodRow(*asRead),
                                 [&] { return UpdateHotelPeriods(hotelId, seasons); });
     // None were stored when read: periods stored since are another workstation's.
     return WithTableLock(HotelTable::kHotelPeriod, [&] {
@@ -242,29 +242,19 @@ int CHotelDatabase::SaveHotelPeriodsIfUnchanged(int hotelId, const std::optional
 
 int CHotelDatabase::InsertHotelPeriods(int hotelId, const SeasonTable& seasons)
 {
-    QStringList columns = {QStringLiteral("IDHotel")};
-    QVariantList values = {hotelId};
-    const auto periods = PeriodValues(seasons);
-    for (int i = 0; i < kPeriodValues; ++i) {
-        columns << QLatin1String(PeriodColumn(i));
-        values << periods[static_cast<std::size_t>(i)];
-    }
-    return Execute(
-        QStringLiteral("INSERT INTO HotelPeriod (%1) VALUES (%2)").arg(columns.join(u','), Placeholders(columns.size())),
-        values);
+    RowValues row;
+    row.Add(QStringLiteral("IDHotel"), hotelId);
+    const RowValues periods = PeriodRow(seasons);
+    row.columns << periods.columns;
+    row.values << periods.values;
+    return Execute(row.InsertText(QStringLiteral("HotelPeriod")), row.values);
 }
 
 int CHotelDatabase::UpdateHotelPeriods(int hotelId, const SeasonTable& seasons)
 {
-    QStringList columns;
-    QVariantList values;
-    const auto periods = PeriodValues(seasons);
-    for (int i = 0; i < kPeriodValues; ++i) {
-        columns << QLatin1String(PeriodColumn(i));
-        values << periods[static_cast<std::size_t>(i)];
-    }
-    values << hotelId;
-    return Execute(QStringLiteral("UPDATE HotelPeriod SET %1 WHERE IDHotel=?").arg(Assignments(columns)), values);
+    RowValues row = PeriodRow(seasons);
+    row.values << hotelId;
+    return Execute(row.UpdateText(QStringLiteral("HotelPeriod")) + QStringLiteral(" WHERE IDHotel=?"), row.values);
 }
 
 int CHotelDatabase::InsertRoom(int hotelId, const RoomRecord& room, int* id)

@@ -2,6 +2,7 @@
 // edited copy. The write must change nothing and say what happened; when nobody touched the record it writes.
 #include "hoteldbtest.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -391,6 +392,53 @@ TEST_P(HotelOtherDeskTest, PeriodsChangedOrRemovedAtAnotherDeskAreNotOverwritten
     EXPECT_EQ(Db().SaveHotelPeriodsIfUnchanged(m_hotel, deskA, read), CHotelDatabase::kRecordChanged);
     stored(periods);
     EXPECT_EQ(periods, std::optional<SeasonTable>(deskB)) << "desk B's periods stay";
+}
+
+// Desk A deletes a booking or period it read earlier: only while desk B left it as read.
+TEST_P(HotelOtherDeskTest, ADeletionOfABookingOrPeriodChangedAtAnotherDeskChangesNothing)
+{
+    const std::vector<RecordKind> kinds = RecordKinds();
+    const auto deletion = [this](const RecordKind& kind, int id) -> std::function<int()> {
+        if (kind.table == HotelTable::kRoomBooking) {
+            BookingRecord asRead;
+            EXPECT_EQ(Db().LoadBooking(m_hotel, id, asRead), kNoError);
+            return [this, asRead] { return Db().DeleteBookingIfUnchanged(m_hotel, asRead); };
+        }
+        std::vector<AvailabilityRecord> periods;
+        EXPECT_EQ(Db().LoadUnavailability(m_hotel, kNight, kNight, CHotelDatabase::kAllRooms, periods), kNoError);
+        const auto found = std::find_if(periods.begin(), periods.end(),
+                                        [id](const AvailabilityRecord& period) { return period.availabilityId == id; });
+        EXPECT_NE(found, periods.end());
+        const AvailabilityRecord asRead = found == periods.end() ? AvailabilityRecord() : *found;
+        return [this, asRead] { return Db().DeleteUnavailabilityIfUnchanged(m_hotel, asRead); };
+    };
+    const struct {
+        DeskB deskB;
+        const char* what;
+        int expected;
+    } steps[] = {
+        {DeskB::kNothing, "does nothing", kNoError},
+        {DeskB::kRenames, "renames it", CHotelDatabase::kRecordChanged},
+        {DeskB::kDeletes, "deletes it", CHotelDatabase::kRecordRemoved},
+    };
+    for (const RecordKind& kind : kinds) {
+        if (kind.table != HotelTable::kRoomBooking && kind.table != HotelTable::kRoomAvailability)
+            continue;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(kind.kind) + ", desk B " + step.what);
+            const int id = kind.create(Db(), m_hotel);
+            const auto remove = deletion(kind, id);
+            if (step.deskB == DeskB::kRenames)
+                OnRecord(*m_deskB, "UPDATE {t} SET {n} = ? WHERE {k} = ?", kind, {QStringLiteral("Bianchi")}, id);
+            if (step.deskB == DeskB::kDeletes)
+                OnRecord(*m_deskB, "UPDATE {t} SET IsVisible = 0 WHERE {k} = ?", kind, {}, id);
+            const std::pair<QString, int> expected =
+                step.deskB == DeskB::kNothing ? std::pair<QString, int>{QLatin1String(kReadName), 0} : Stored(kind, id);
+            EXPECT_EQ(remove(), step.expected);
+            EXPECT_EQ(Stored(kind, id), expected);
+            OnRecord(Db(), "UPDATE {t} SET IsVisible = 0 WHERE {k} = ?", kind, {}, id);
+        }
+    }
 }
 
 INSTANTIATE_DB_TEST(HotelOtherDeskTest);

@@ -133,7 +133,11 @@ void CClientServicesDlg::SetServiceColumns()
 
 void CClientServicesDlg::FillServiceList()
 {
+    // The row the clerk chose stays chosen while its service is listed, so that the row the list shows
+    // highlighted is always the one Change and Delete act on.
+    const int chosen = SelectedSlot();
     m_list->DeleteAllItems();
+    QTreeWidgetItem* chosenItem = nullptr;
     for (int slot = 0; slot < m_stay.serviceCount; ++slot) {
         const StayService& service = m_stay.services[static_cast<std::size_t>(slot)];
         if (service.price.IsZero())
@@ -145,9 +149,12 @@ void CClientServicesDlg::FillServiceList()
         if (service.date.IsValid())
             m_list->SetSortValue(row, 3, service.date.ToDateTime());
         m_list->SetItemText(row, 4, m_state.database->GetOperatorName(service.userId));
+        if (slot == chosen)
+            chosenItem = m_list->topLevelItem(row);
     }
     ShowWholeTextsAsTips(*m_list);  // names run to 63 characters
     m_list->clearSelection();
+    m_list->setCurrentItem(chosenItem);  // selects it; none clears the current row too
     UpdateButtons();
 }
 

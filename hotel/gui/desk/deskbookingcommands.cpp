@@ -21,6 +21,7 @@ constexpr unsigned kPeriodTakenString = 2103;
 constexpr unsigned kBookingOfGroupString = 2283;   // "La prenotazione appartiene al gruppo"
 constexpr unsigned kWholeGroupString = 2284;
 constexpr unsigned kSaveFailedString = 2146;     // "Errore nel salvataggio dei dati.\nRiprovare in seguito"
+constexpr unsigned kDayChangedString = 60106;    // the day's booking or period changed at another desk
 
 QString Quoted(const QString& text) { return QStringLiteral(" '") + text + QStringLiteral("'"); }
 
@@ -99,6 +100,27 @@ bool CDeskCommands::LoadRows(int roomId, const OleDate& from, const OleDate& to,
            database.LoadCheckIns(m_state.hotelId, from, to, roomId, rows.stays) == kNoError;
 }
 
+bool CDeskCommands::LoadSelectedDay(int kind, DeskDay& day)
+{
+    const int roomId = m_host.SelectedRoom();
+    const OleDate date = m_host.SelectedDate();
+    const DeskDay seen = Selected();
+    if (roomId == 0 || seen.kind != kind)
+        return false;
+    RoomDayRecords rows;
+    if (!LoadRows(roomId, date, date, rows)) {
+        Stop(kSaveFailedString);
+        return false;
+    }
+    day = m_host.RoomDay(roomId, date, &rows);
+    const auto id = [kind](const DeskDay& of) { return kind == kRoomBooked ? of.booking.bookingId : of.period.availabilityId; };
+    if (day.kind == kind && id(day) == id(seen))
+        return true;
+    Stop(kDayChangedString);
+    m_host.RefreshPlanning();
+    return false;
+}
+
 DeskDay CDeskCommands::FirstTakenDay(int roomId, const OleDate& from, const OleDate& to, const RoomDayRecords& rows,
                                      DeskCommandHost::Except except, int exceptId, bool checkedOutIsFree) const
 {
@@ -136,8 +158,12 @@ DeskDay CDeskCommands::ClearBookings(int roomId, const OleDate& from, const OleD
                                  LoadResString(kDeleteToGoOnString);
         if (!Ask(question, QMessageBox::Warning))
             return taken;
-        // A booking that cannot be removed would be found, and asked for, again and again.
-        if (m_state.database->DeleteBookingWithGroup(m_state.hotelId, taken.booking) != kNoError) {
+        // A booking changed at another desk while the question was shown is read and asked for again; one
+        // that cannot be removed would be found, and asked for, again and again.
+        const int result = m_state.database->DeleteBookingIfUnchanged(m_state.hotelId, taken.booking);
+        if (CHotelDatabase::IsOtherWorkstationChange(result))
+            continue;
+        if (result != kNoError) {
             Stop(kSaveFailedString);
             DeskDay refused = taken;
             refused.told = true;
@@ -215,8 +241,10 @@ void CDeskCommands::NewBooking()
 void CDeskCommands::EditBooking()
 {
     const int roomId = m_host.SelectedRoom();
-    const DeskDay day = Selected();
-    if (roomId == 0 || day.kind != kRoomBooked)
+    // The dialog shows the booking as stored now; the write then checks that nobody changed it while the
+    // dialog was open.
+    DeskDay day;
+    if (!LoadSelectedDay(kRoomBooked, day))
         return;
     CBookingDlg dialog(&day.booking, m_desk, m_host.Window());
     if (dialog.exec() != QDialog::Accepted)
@@ -244,8 +272,8 @@ void CDeskCommands::DeleteBooking()
 {
     // The day is taken now: the planner may be rebuilt, and its selection cleared, while the boxes are open.
     const OleDate date = m_host.SelectedDate();
-    const DeskDay day = Selected();
-    if (m_host.SelectedRoom() == 0 || day.kind != kRoomBooked)
+    DeskDay day;
+    if (!LoadSelectedDay(kRoomBooked, day))
         return;
     if (!Ask(LoadResString(kDeleteBookingString) + Quoted(day.booking.clientName) + QStringLiteral(" ?"),
              QMessageBox::Question))
@@ -262,23 +290,34 @@ void CDeskCommands::DeleteBooking()
             doomed.clear();
         } else if (answer == QMessageBox::Yes) {
             doomed.clear();
+            // The group's bookings of that day as stored now.
             for (int n = 0; n < std::clamp(group.roomCount, 0, GroupRecord::kMaxRooms); ++n) {
-                const DeskDay other = m_host.RoomDay(group.rooms[static_cast<std::size_t>(n)], date, nullptr);
+                const int room = group.rooms[static_cast<std::size_t>(n)];
+                RoomDayRecords rows;
+                if (!LoadRows(room, date, date, rows)) {
+                    Stop(kSaveFailedString);
+                    return;
+                }
+                const DeskDay other = m_host.RoomDay(room, date, &rows);
                 if (other.kind == kRoomBooked)
                     doomed.push_back(other.booking);
             }
         }
     }
     std::size_t deleted = 0;
+    bool changedElsewhere = false;
     for (; deleted < doomed.size(); ++deleted) {
-        if (database.DeleteBookingWithGroup(m_state.hotelId, doomed[deleted]) != kNoError) {
-            Stop(kSaveFailedString);
+        const int result = database.DeleteBookingIfUnchanged(m_state.hotelId, doomed[deleted]);
+        if (result != kNoError) {
+            changedElsewhere = CHotelDatabase::IsOtherWorkstationChange(result);
+            Stop(changedElsewhere ? kDayChangedString : kSaveFailedString);
             break;
         }
     }
-    // After a failure the planner is rebuilt only to show the bookings of the group already deleted.
+    // After a failure the planner is rebuilt only to show the bookings of the group already deleted, or
+    // what another desk stored.
     const bool failed = deleted < doomed.size();
-    if (!failed || deleted > 0)
+    if (!failed || deleted > 0 || changedElsewhere)
         m_host.RefreshPlanning();
 }
 
@@ -337,8 +376,9 @@ void CDeskCommands::NewUnavailability()
 
 void CDeskCommands::EditUnavailability()
 {
-    const DeskDay day = Selected();
-    if (m_host.SelectedRoom() == 0 || day.kind != kRoomUnavailable)
+    // The dialog shows the period as stored now; the write checks that nobody changed it meanwhile.
+    DeskDay day;
+    if (!LoadSelectedDay(kRoomUnavailable, day))
         return;
     AvailabilityRecord period = day.period;
     if (ShowAvailabilityDialog(period))
@@ -347,13 +387,16 @@ void CDeskCommands::EditUnavailability()
 
 void CDeskCommands::DeleteUnavailability()
 {
-    const DeskDay day = Selected();
-    if (m_host.SelectedRoom() == 0 || day.kind != kRoomUnavailable)
+    DeskDay day;
+    if (!LoadSelectedDay(kRoomUnavailable, day))
         return;
     if (!Ask(LoadResString(kDeletePeriodString) + Quoted(day.period.reason) + QStringLiteral(" ?"), QMessageBox::Question))
         return;
-    if (m_state.database->DeleteUnavailability(m_state.hotelId, day.period.availabilityId) != kNoError) {
-        Stop(kSaveFailedString);
+    const int result = m_state.database->DeleteUnavailabilityIfUnchanged(m_state.hotelId, day.period);
+    if (result != kNoError) {
+        Stop(CHotelDatabase::IsOtherWorkstationChange(result) ? kDayChangedString : kSaveFailedString);
+        if (CHotelDatabase::IsOtherWorkstationChange(result))
+            m_host.RefreshPlanning();
         return;
     }
     m_host.RefreshPlanning();

@@ -102,6 +102,10 @@ private:
     DeskDay ClearBookings(int roomId, const OleDate& from, const OleDate& to, DeskCommandHost::Except except,
                           int exceptId, bool checkedOutIsFree);
     bool LoadRows(int roomId, const OleDate& from, const OleDate& to, RoomDayRecords& rows) const;
+    // The selected day as stored now, for a command on the booking or period (`kind`) the planner shows
+    // there, whose copy may be hours old. False when the planner shows no such record there; when the day
+    // no longer holds that record, or cannot be read, after saying so and reading the planner again.
+    bool LoadSelectedDay(int kind, DeskDay& day);
     BookingRecord BookingOfDialog(const class CBookingDlg& dialog, int roomId) const;
     // The period's dates and reason from the dialog; its room is the caller's, taken before it opened.
     bool ShowAvailabilityDialog(AvailabilityRecord& period);

@@ -372,7 +372,15 @@ TEST_P(ClientServicesTest, ModifyRewritesTheSlot)
         EXPECT_EQ(stay.services[1].price, Money::FromCents(3150));
         EXPECT_EQ(stay.services[0].name, QStringLiteral("Bar 0"));
     }
-    EXPECT_FALSE(modify->isEnabled()) << "the list was filled again";
+    EXPECT_TRUE(modify->isEnabled()) << "the changed row stays chosen";
+    ASSERT_EQ(window.ServiceList().selectedItems().size(), 1);
+    EXPECT_EQ(window.ServiceList().selectedItems()[0]->text(0), QStringLiteral("Cena"));
+    EXPECT_EQ(Press(window, CClientServicesDlg::kDeleteService, {ModalScript::Yes()}).size(), 1);
+    EXPECT_EQ(Stored().services[1].price, Money());
+    EXPECT_TRUE(window.ServiceList().selectedItems().isEmpty()) << "the deleted row is gone";
+    EXPECT_EQ(window.ServiceList().currentItem(), nullptr);
+    EXPECT_FALSE(modify->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(window, CClientServicesDlg::kDeleteService)->isEnabled());
 }
 
 TEST_P(ClientServicesTest, DeleteAsksAndRemovesTheAccessFromTheGateway)

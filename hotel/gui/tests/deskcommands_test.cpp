@@ -425,6 +425,87 @@ TEST_P(DeskCommandsTest, ABookingOrPeriodChangedAtAnotherDeskIsNotBroughtBackNor
     EXPECT_EQ(m_host->refreshes, 2);
 }
 
+// The planner was read before another desk changed the day's booking or period: its commands open on the
+// record as stored now, and a record changed while the question is shown, or gone, is not deleted.
+TEST_P(DeskCommandsTest, EditAndDeleteActOnTheStoredBookingOrPeriod)
+{
+    const BookingRecord booking = Book(1, kToday, kToday.AddDays(1), QStringLiteral("Bianchi"));
+    AvailabilityRecord period;
+    period.roomId = 2;
+    period.startDate = period.endDate = kToday;
+    period.reason = QStringLiteral("Lavori");
+    ASSERT_EQ(Db().InsertUnavailability(m_state.hotelId, period), kNoError);
+    m_host->month = RoomDayRecords();
+    const OleDate from(2027, 1, 1), to(2027, 12, 31);
+    ASSERT_EQ(Db().LoadBookings(m_state.hotelId, from, to, CHotelDatabase::kAllRooms, m_host->month->bookings), kNoError);
+    ASSERT_EQ(Db().LoadUnavailability(m_state.hotelId, from, to, CHotelDatabase::kAllRooms, m_host->month->unavailability),
+              kNoError);
+    const auto other = Connect();
+    BookingRecord renamed = booking;
+    renamed.clientName = QStringLiteral("Neri");
+    ASSERT_EQ(other->UpdateBooking(m_state.hotelId, renamed), kNoError);
+    AvailabilityRecord repainted = period;
+    repainted.reason = QStringLiteral("Pittura");
+    ASSERT_EQ(other->UpdateUnavailability(m_state.hotelId, repainted), kNoError);
+
+    QString shown;
+    EXPECT_EQ(Run([this] { m_commands->EditBooking(); },
+                  [&](QDialog* dialog) {
+                      shown = Child<QLineEdit>(*dialog, CBookingDlg::kName)->text();
+                      BookingOf(2)(dialog);
+                  }),
+              QStringList());
+    EXPECT_EQ(shown, QStringLiteral("Neri")) << "the dialog shows the stored booking, not the planner's copy";
+    ASSERT_EQ(Bookings(1).size(), 1u);
+    EXPECT_EQ(Bookings(1)[0].clientName, QStringLiteral("Verdi"));
+
+    // Renamed at the other desk while the question is shown: not deleted.
+    const QString changed = LoadResString(60106);
+    m_onBox = [&] {
+        BookingRecord there = Bookings(1).at(0);
+        there.clientName = QStringLiteral("Gialli");
+        EXPECT_EQ(other->UpdateBooking(m_state.hotelId, there), kNoError);
+    };
+    const QStringList asked = Run([this] { m_commands->DeleteBooking(); }, [](QDialog*) {}, {QMessageBox::Yes});
+    m_onBox = {};
+    EXPECT_EQ(asked, (QStringList{LoadResString(2098) + QStringLiteral(" 'Verdi' ?"), changed}));
+    ASSERT_EQ(Bookings(1).size(), 1u);
+    EXPECT_EQ(Bookings(1)[0].clientName, QStringLiteral("Gialli"));
+    const int refreshes = m_host->refreshes;
+    EXPECT_EQ(refreshes, 2) << "the planner shows the other desk's change";
+
+    // Deleted at the other desk: no dialog, no question, the planner read again.
+    ASSERT_EQ(other->DeleteBookingWithGroup(m_state.hotelId, Bookings(1).at(0)), kNoError);
+    const auto noDialog = [](QDialog* dialog) { ADD_FAILURE() << "a dialog opened"; dialog->reject(); };
+    EXPECT_EQ(Run([this] { m_commands->EditBooking(); }, noDialog), QStringList{changed});
+    EXPECT_EQ(Run([this] { m_commands->DeleteBooking(); }, noDialog, {QMessageBox::Yes}), QStringList{changed});
+    EXPECT_TRUE(Bookings(1).empty());
+    EXPECT_EQ(m_host->refreshes, refreshes + 2);
+
+    m_host->room = 2;
+    EXPECT_EQ(Run([this] { m_commands->EditUnavailability(); },
+                  [&](QDialog* dialog) {
+                      shown = Child<QLineEdit>(*dialog, CUnavailabilityDlg::kReason)->text();
+                      Click(*dialog, CUnavailabilityDlg::kOk);
+                  }),
+              QStringList());
+    EXPECT_EQ(shown, QStringLiteral("Pittura"));
+    m_onBox = [&] {
+        AvailabilityRecord there = repainted;
+        there.endDate = kToday.AddDays(2);
+        EXPECT_EQ(other->UpdateUnavailability(m_state.hotelId, there), kNoError);
+    };
+    EXPECT_EQ(Run([this] { m_commands->DeleteUnavailability(); }, noDialog, {QMessageBox::Yes}),
+              (QStringList{LoadResString(2099) + QStringLiteral(" 'Pittura' ?"), changed}));
+    m_onBox = {};
+    std::vector<AvailabilityRecord> periods;
+    ASSERT_EQ(Db().LoadUnavailability(m_state.hotelId, kToday, OleDate(2027, 3, 31), 2, periods), kNoError);
+    ASSERT_EQ(periods.size(), 1u) << "a period changed while the question was shown is kept";
+    EXPECT_EQ(periods[0].endDate, kToday.AddDays(2));
+    ASSERT_EQ(other->DeleteUnavailability(m_state.hotelId, periods[0].availabilityId), kNoError);
+    EXPECT_EQ(Run([this] { m_commands->DeleteUnavailability(); }, noDialog, {QMessageBox::Yes}), QStringList{changed});
+}
+
 // The planner was read before another desk took the days: the new booking or period is refused with its
 // message, nothing is stored over the other desk's, and the planner is read again to show it.
 TEST_P(DeskCommandsTest, DaysAnotherDeskTookSinceThePlannerWasReadAreRefusedAndShown)
