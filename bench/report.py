@@ -7,7 +7,9 @@
 Every row of bench/baselines.tsv names a benchmark and the figure that is its own; the report prints that
 figure, the baseline's figure of the same run, the ratio, the target and whether it was met. A benchmark
 that has no row is printed as such: no figure is guessed for it. Repetitions of one benchmark are
-summarised by their median, except counters named max_..., which keep the largest repetition.
+summarised by their median, except counters named max_..., which keep the largest repetition. A benchmark
+of which any repetition failed has no figure: the report says in how many it failed, and its targets, and
+those of the benchmarks it is the baseline of, are not met.
 
 A line "@repetitions PROGRAM N" of the table says how many interleaved repetitions scripts/bench runs of a
 program: enough that consecutive runs on a quiet machine agree on every verdict.
@@ -111,15 +113,21 @@ def runs_by_name(path):
     with open(path, encoding="utf-8") as output:
         document = json.load(output)
     for run in document.get("benchmarks", []):
+        if run.get("run_type", "iteration") != "iteration":
+            continue
         name = run.get("run_name", run["name"])
         if run.get("error_occurred"):
             grouped.setdefault(name, []).append({"error": run.get("error_message", "failed")})
-        elif run.get("run_type", "iteration") == "iteration":
+        else:
             grouped.setdefault(name, []).append(run)
     merged = {}
     for name, runs in grouped.items():
-        good = [run for run in runs if "error" not in run]
-        merged[name] = summarise(good) if good else runs[0]
+        failed = [run for run in runs if "error" in run]
+        if failed:
+            # The repetitions that came through are not the benchmark: it failed in the others.
+            merged[name] = {"error": failed[0]["error"], "failed_repetitions": len(failed), "repetitions": len(runs)}
+        else:
+            merged[name] = summarise(runs)
     return merged
 
 
@@ -161,10 +169,15 @@ def format_value(value, figure, run):
     return f"{text} {unit}".strip()
 
 
+def failure_text(run):
+    """What failed, and in how many of the benchmark's repetitions."""
+    return f"error in {run['failed_repetitions']} of {run['repetitions']} repetitions: {run['error']}"
+
+
 def report_row(name, run, row, runs):
     """The printed cells of one figure of a benchmark and whether each of its targets was met."""
     if "error" in run:
-        return (name, row.figure, "error: " + run["error"], "", "", "", "", "not met" if row.target or row.goal else ""), \
+        return (name, row.figure, failure_text(run), "", "", "", "", "not met" if row.target or row.goal else ""), \
             bool(row.target or row.goal)
     value = figure_of(run, row.figure)
     if row.baseline_counter:

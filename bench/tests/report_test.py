@@ -122,6 +122,34 @@ class ReportTest(unittest.TestCase):
         self.assertTrue(rows[("Ours", "items_per_second")][0].endswith("no figure"))
         self.assertEqual(summary, "1 target(s) not met")
 
+    def test_a_benchmark_whose_repetitions_failed_is_not_met(self):
+        def failure(name):
+            return dict(name=name, run_name=name, run_type="iteration", error_occurred=True,
+                        error_message="not every workstation got the event")
+
+        # (row's target, row's goal, repetitions of ours that failed, of its baseline, ours' cell, verdict):
+        # the repetitions that came through meet the target and the goal; the failed ones still count.
+        cases = [
+            ("0.5", "", 2, 0, "error in 2 of 5 repetitions: not every workstation got the event", "not met"),
+            ("", ">=4", 1, 0, "error in 1 of 5 repetitions: not every workstation got the event", "not met"),
+            ("0.5", "", 5, 0, "error in 5 of 5 repetitions: not every workstation got the event", "not met"),
+            ("0.5", "", 0, 1, "5", "no figure"),
+        ]
+        for target, goal, ours_failed, bare_failed, cell, verdict in cases:
+            with self.subTest(target=target, goal=goal, ours_failed=ours_failed, bare_failed=bare_failed):
+                runs = [failure("Ours") if i < ours_failed else iteration("Ours", items_per_second=5.0)
+                        for i in range(5)]
+                runs += [failure("Bare") if i < bare_failed else iteration("Bare", items_per_second=6.0)
+                         for i in range(5)]
+                rows, summary = self.run_report(
+                    [("Ours", "Bare", "items_per_second", target, goal), ("Bare", "-", "items_per_second", "", "")],
+                    runs)
+                line = rows[("Ours", "items_per_second")][0]
+                self.assertIn(" " + cell + " ", line)
+                self.assertRegex(line, r"\s5\s")  # every repetition is counted as run
+                self.assertTrue(line.endswith(" " + verdict), line)
+                self.assertEqual(summary, "1 target(s) not met")
+
 
 if __name__ == "__main__":
     unittest.main()
