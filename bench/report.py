@@ -7,9 +7,10 @@
 Every row of bench/baselines.tsv names a benchmark and the figure that is its own; the report prints that
 figure, the baseline's figure of the same run, the ratio, the target and whether it was met. A benchmark
 that has no row is printed as such: no figure is guessed for it. Repetitions of one benchmark are
-summarised by their median, except counters named max_..., which keep the largest repetition. A benchmark
-of which any repetition failed has no figure: the report says in how many it failed, and its targets, and
-those of the benchmarks it is the baseline of, are not met.
+summarised by their median, except counters named max_..., which keep the largest repetition. The ratio to
+a counter of the same run is the median of the repetitions' own ratios: each repetition measured the pair
+under one load. A benchmark of which any repetition failed has no figure: the report says in how many it
+failed, and its targets, and those of the benchmarks it is the baseline of, are not met.
 
 A line "@repetitions PROGRAM N" of the table says how many interleaved repetitions scripts/bench runs of a
 program: enough that consecutive runs on a quiet machine agree on every verdict.
@@ -25,6 +26,7 @@ TIME_SUFFIXES = ("_us", "_ms")
 # Parts of a run's name that say how it was run, not what it measures.
 RUN_PARTS = re.compile(r"^(iterations|repeats):\d+$")
 NO_ROW = "no row in baselines.tsv"
+EACH_REPETITION = "each repetition"  # a summary's key: the runs it summarises
 NO_BASELINE = "no baseline"
 
 
@@ -104,6 +106,7 @@ def summarise(runs):
             values = [float(run[key]) for run in runs if key in run]
             summary[key] = max(values) if key.startswith("max_") else statistics.median(values)
     summary["repetitions"] = len(runs)
+    summary[EACH_REPETITION] = runs
     return summary
 
 
@@ -169,6 +172,23 @@ def format_value(value, figure, run):
     return f"{text} {unit}".strip()
 
 
+def ratio_of(value, baseline_value, figure):
+    return baseline_value / value if lower_is_better(figure) else value / baseline_value
+
+
+def paired_ratio(run, row):
+    """The median of the repetitions' own ratios of a figure to its counter baseline: each repetition timed
+    the two in turn, under one load, which the medians of the two figures taken apart do not keep."""
+    ratios = []
+    for repetition in run.get(EACH_REPETITION, [run]):
+        value = figure_of(repetition, row.figure)
+        baseline_value = figure_of(repetition, row.baseline_counter)
+        if not value or not baseline_value:
+            return None
+        ratios.append(ratio_of(value, baseline_value, row.figure))
+    return statistics.median(ratios)
+
+
 def failure_text(run):
     """What failed, and in how many of the benchmark's repetitions."""
     return f"error in {run['failed_repetitions']} of {run['repetitions']} repetitions: {run['error']}"
@@ -193,8 +213,10 @@ def report_row(name, run, row, runs):
     else:
         baseline_label, baseline_run, baseline_value = NO_BASELINE, None, None
     ratio = None
-    if value and baseline_value:
-        ratio = baseline_value / value if lower_is_better(row.figure) else value / baseline_value
+    if row.baseline_counter:
+        ratio = paired_ratio(run, row)
+    elif value and baseline_value:
+        ratio = ratio_of(value, baseline_value, row.figure)
     wanted = []
     met = []
     if row.target is not None:

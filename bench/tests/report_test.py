@@ -83,6 +83,17 @@ class ReportTest(unittest.TestCase):
         self.assertIn("0.90", line)
         self.assertTrue(line.endswith(" met"), line)
 
+    def test_a_counter_baseline_is_judged_by_the_repetitions_own_ratios(self):
+        # Each repetition priced at half its baseline's rate, one of them under a load that slowed both: the
+        # medians taken apart (8 and 20) would give 0.4.
+        runs = [iteration("Rate", ours_per_second=ours, bare_per_second=bare)
+                for ours, bare in [(10.0, 20.0), (5.0, 10.0), (8.0, 40.0)]]
+        rows, summary = self.run_report([("Rate", ":bare_per_second", "ours_per_second", "0.45", "")], runs)
+        line = rows[("Rate", "ours_per_second")][0]
+        self.assertRegex(line, r"\s8\s+:bare_per_second\s+20\.0\s+0\.50\s")
+        self.assertTrue(line.endswith(" met"), line)
+        self.assertEqual(summary, "")
+
     def test_repetitions_take_the_median_and_the_largest_maximum(self):
         runs = [iteration("Clients/iterations:1/repeats:5", p99_us=p99, max_us=slowest)
                 for p99, slowest in [(900, 3000), (1000, 90000), (1100, 4000), (5000, 2000), (800, 1000)]]
