@@ -13,7 +13,9 @@
 //                        relays it (CEventSender::QueueToClients) to 50 registered workstations, each a
 //                        CUdpEventListener on its own loopback address: the time from the channel's post
 //                        of the frame to the 50th listener's post of the datagram (mean, 50th and 99th
-//                        percentile).
+//                        percentile). The workstations ping again every minute, as a client
+//                        workstation's console does, so that the registry keeps them however long the
+//                        program runs.
 
 #include "answeringserver.h"
 #include "blockingsocket.h"
@@ -50,6 +52,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,6 +139,55 @@ bool PingFrom(std::uint32_t source, std::uint16_t serverPort)
     std::uint8_t reply[3] = {};
     return socket.ReceiveFull(reply, sizeof reply, kSeconds) == sizeof reply && reply[2] == kNoError;
 }
+
+// The workstations' pings after the first: the registry forgets a workstation 180 seconds after its last
+// ping, and the console of a client workstation pings the engine at every link check of its 10-second
+// timer's sixth tick, once a minute. Pings from every address in turn, on a thread of its own, until it goes.
+class RepeatedPings {
+public:
+    static constexpr std::chrono::seconds kPeriod{60};
+
+    RepeatedPings(std::vector<std::uint32_t> addresses, std::uint16_t serverPort)
+        : m_addresses(std::move(addresses)), m_serverPort(serverPort), m_thread([this] { Run(); })
+    {
+    }
+    ~RepeatedPings()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_stop.notify_all();
+        m_thread.join();
+    }
+    RepeatedPings(const RepeatedPings&) = delete;
+    RepeatedPings& operator=(const RepeatedPings&) = delete;
+
+    // The pings that found no server or were refused: each may leave its workstation forgotten.
+    int Failed() const { return m_failed; }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop.wait_for(lock, kPeriod, [this] { return m_stopping; })) {
+            lock.unlock();
+            for (const std::uint32_t address : m_addresses) {
+                if (!PingFrom(address, m_serverPort))
+                    ++m_failed;
+            }
+            lock.lock();
+        }
+    }
+
+    const std::vector<std::uint32_t> m_addresses;
+    const std::uint16_t m_serverPort;
+    std::atomic<int> m_failed{0};
+    std::mutex m_mutex;
+    std::condition_variable m_stop;
+    bool m_stopping = false;
+    std::thread m_thread;  // last: it starts once the rest is made
+};
 
 // Counts the datagrams that reach all the workstations and notes when the last one came.
 class Arrivals {
@@ -242,14 +294,19 @@ public:
             client->RequestStateEvents(kLanPbx, 1, kSeconds) != kNoError)
             throw std::runtime_error("the LAN PBX does not answer");
 
-        // The workstations: this computer first, whose port all the others share on their own address.
+        // The workstations: this computer first, whose port all the others share on their own address, and
+        // which alone the registry never forgets.
+        std::vector<std::uint32_t> pinging;
         for (int i = 0; i < kWorkstations; ++i) {
             m_workstations.push_back(std::make_unique<Workstation>(arrivals));
             const std::uint32_t address = kLoopback + static_cast<std::uint32_t>(i);
             if (!m_workstations.back()->Start(address, i == 0 ? 0 : m_workstations.front()->Port()) ||
                 (i > 0 && !PingFrom(address, m_server.Port())))
                 throw std::runtime_error("a workstation did not register");
+            if (i > 0)
+                pinging.push_back(address);
         }
+        pings = std::make_unique<RepeatedPings>(std::move(pinging), m_server.Port());
         m_sender = std::make_unique<CEventSender>(&m_server.Clients(), m_workstations.front()->Port());
         m_sender->Start();
         m_server.SetEventSender(m_sender.get());
@@ -259,6 +316,7 @@ public:
 
     ~Engine()
     {
+        pings.reset();
         m_links[kLanPbx]->SetNotifyTarget(nullptr);
         m_server.Stop();
         m_server.SetEventSender(nullptr);
@@ -277,6 +335,7 @@ public:
     std::unique_ptr<CEngineClient> client;
     Arrivals arrivals;
     std::unique_ptr<EventRelay> relay;
+    std::unique_ptr<RepeatedPings> pings;
 
 private:
     QString ReadLine()
@@ -367,6 +426,7 @@ void BM_RequestThroughSerialChannel(benchmark::State& state) { ReadStatus(state,
 void BM_EventToWorkstations(benchmark::State& state)
 {
     Engine& engine = *g_engine;
+    const int failedPings = engine.pings->Failed();
     std::vector<double> latencies;
     for (auto _ : state) {
         engine.arrivals.Expect(kWorkstations);
@@ -383,6 +443,8 @@ void BM_EventToWorkstations(benchmark::State& state)
         state.SetIterationTime(taken.count());
         latencies.push_back(taken.count() * 1e6);
     }
+    if (engine.pings->Failed() != failedPings)
+        state.SkipWithError("a workstation's ping failed");
     state.counters["workstations"] = kWorkstations;
     ReportLatencies(state, latencies);
 }
