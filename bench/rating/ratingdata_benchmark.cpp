@@ -1,13 +1,14 @@
 // Calls per second read by CRatingDatabase::SelectExtensionCalls and priced by RateLoggedCall, over
-// 100,000 calls of one extension, on SQLite and on PostgreSQL, with the ratio to pricing the same calls
-// alone (how much of the work the reading is); and ComputeExtensionCostStats for 50 extensions that share
-// the 100,000 calls. PostgreSQL runs on the cluster named by SUITE_TEST_PGHOST (and SUITE_TEST_PGPORT,
-// SUITE_TEST_PGUSER); without it those runs are skipped.
+// 100,000 calls of one extension, on SQLite and on PostgreSQL, beside pricing the same calls alone (how
+// much of the work the reading is), the two warmed and timed in turn (bench/support/pairedtiming.h); and
+// ComputeExtensionCostStats for 50 extensions that share the 100,000 calls. PostgreSQL runs on the cluster
+// named by SUITE_TEST_PGHOST (and SUITE_TEST_PGPORT, SUITE_TEST_PGUSER); without it those runs are skipped.
 
 #include "callrating.h"
 #include "callstatistics.h"
 #include "defaultrules.h"
 #include "engineerrorcode.h"
+#include "pairedtiming.h"
 #include "pbxtables.h"
 #include "ratingbenchdata.h"
 #include "ratingdatabase.h"
@@ -17,7 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -33,31 +35,27 @@ void SelectAndRate(benchmark::State& state, DbBackend backend)
     const QByteArray system = BenchTimingConfiguration();
     std::vector<LoggedCall> calls;
     double total = 0.0;
-    for (auto _ : state) {
-        int count = 0;
-        if (database->SelectExtensionCalls(0, kBenchFirstExtensionNumber, nullptr, nullptr, &calls, count) != kNoError ||
-            count != kBenchCalls) {
-            state.SkipWithError("the calls could not be read");
-            return;
-        }
+    const auto price = [&] {
         for (const LoggedCall& call : calls)
             total += RateLoggedCall(call, system, configuration.rules, configuration.prefixGroups,
                                     configuration.tariffs, configuration.variations)
                          .cost;
-    }
+        return calls.size() == static_cast<std::size_t>(kBenchCalls);
+    };
+    const auto selectAndPrice = [&] {
+        int count = 0;
+        return database->SelectExtensionCalls(0, kBenchFirstExtensionNumber, nullptr, nullptr, &calls, count) ==
+                   kNoError &&
+               count == kBenchCalls && price();
+    };
+    // The baseline prices the calls the last read left, the same calls each time.
+    benchpairing::PairedSeconds seconds;
+    if (!benchpairing::TimeInTurn(state, selectAndPrice, price, seconds))
+        return;
     benchmark::DoNotOptimize(total);
-    const double perSecond = static_cast<double>(kBenchCalls) * static_cast<double>(state.iterations());
-    state.counters["calls_per_second"] = benchmark::Counter(perSecond, benchmark::Counter::kIsRate);
-
-    // The same calls priced alone, once, for the ratio of the two rates.
-    const auto start = std::chrono::steady_clock::now();
-    for (const LoggedCall& call : calls)
-        total += RateLoggedCall(call, system, configuration.rules, configuration.prefixGroups, configuration.tariffs,
-                                configuration.variations)
-                     .cost;
-    benchmark::DoNotOptimize(total);
-    const double rateOnly = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["rate_only_calls_per_second"] = static_cast<double>(kBenchCalls) / rateOnly;
+    const double priced = static_cast<double>(kBenchCalls) * static_cast<double>(state.iterations());
+    state.counters["calls_per_second"] = priced / seconds.ours;
+    state.counters["rate_only_calls_per_second"] = priced / seconds.baseline;
 }
 
 void ExtensionCostStats(benchmark::State& state, DbBackend backend)
@@ -96,8 +94,11 @@ void SelectAndRatePostgres(benchmark::State& state) { SelectAndRate(state, DbBac
 void ExtensionCostStatsSqlite(benchmark::State& state) { ExtensionCostStats(state, DbBackend::kSqlite); }
 void ExtensionCostStatsPostgres(benchmark::State& state) { ExtensionCostStats(state, DbBackend::kPostgres); }
 
-BENCHMARK(SelectAndRateSqlite)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SelectAndRatePostgres)->UseRealTime()->Unit(benchmark::kMillisecond);
+// An even number of passes: the read and the pricing alone go first as often as each other.
+constexpr int kPairedPasses = 4;
+
+BENCHMARK(SelectAndRateSqlite)->Iterations(kPairedPasses)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SelectAndRatePostgres)->Iterations(kPairedPasses)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ExtensionCostStatsSqlite)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ExtensionCostStatsPostgres)->UseRealTime()->Unit(benchmark::kMillisecond);
 
