@@ -27,6 +27,7 @@
 #include "udpeventlistener.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 
 namespace {
@@ -119,6 +120,7 @@ bool CFonivraApp::InitInstance()
         return false;
     }
     StartListener();
+    StartStateRefresh();
     if (!HasProgramArgument()) {
         m_splash.reset();
         Report(QStringLiteral("started without the \"Fonivra\" argument: ended"));
@@ -320,6 +322,31 @@ void CFonivraApp::StartListener()
         Report(QStringLiteral("the engine's events cannot be received on port %1").arg(port));
 }
 
+void CFonivraApp::StartStateRefresh()
+{
+    const int interval = RegistryKey(kTelephonyGroup).ReadInt(kStateRefreshName, kStateRefreshMs);
+    m_stateRefresh = std::make_unique<QTimer>();
+    QObject::connect(m_stateRefresh.get(), &QTimer::timeout, [this] { RefreshStates(); });
+    m_stateRefresh->start(interval > 0 ? interval : kStateRefreshMs);
+}
+
+void CFonivraApp::RefreshStates()
+{
+    if (!m_dispatcher)
+        return;
+    QStringList caughtUp;
+    const int result = m_dispatcher->RefreshStates(&caughtUp);
+    if (!caughtUp.isEmpty())
+        Report(QStringLiteral("in step with the engine again: %1").arg(caughtUp.join(QStringLiteral(", "))));
+    if (result != m_lastRefreshResult) {
+        Report(result == 0 ? QStringLiteral("the engine's tables are read again")
+                           : QStringLiteral("the engine's tables cannot be read (code %1): the windows may "
+                                            "miss a change until they can")
+                                 .arg(result));
+        m_lastRefreshResult = result;
+    }
+}
+
 bool CFonivraApp::HasProgramArgument() const
 {
     // The console starts the operator console with its own path as the argument.
@@ -362,6 +389,7 @@ int CFonivraApp::ExitInstance()
     m_popup.reset();
     if (m_frame)
         m_frame->SetDispatcher(nullptr);
+    m_stateRefresh.reset();
     m_dispatcher.reset();
     m_database.SetBusyWaitObserver(nullptr);
     m_databaseWait.reset();

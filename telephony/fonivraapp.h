@@ -24,6 +24,7 @@ class CSplashDlg;
 class CUdpEventListener;
 class EngineEventDispatcher;
 class OperatorImageLists;
+class QTimer;
 class TerminationMessage;
 
 // The operator console program: hands over to a running console, reads its installation and settings,
@@ -38,6 +39,11 @@ public:
     // The pause that shows the splash's first text: Registry.ini [Startup] SplashWaitMs may shorten it.
     static constexpr int kSplashWaitMs = 1000;
     static inline const QString kSplashWaitName = QStringLiteral("SplashWaitMs");
+    // How often the state tables are compared with the engine's, so that an event datagram that never
+    // came leaves an object wrong for this long at most; Registry.ini [Telephony] StateRefreshMs may
+    // change it.
+    static constexpr int kStateRefreshMs = 10000;
+    static inline const QString kStateRefreshName = QStringLiteral("StateRefreshMs");
 
     explicit CFonivraApp(QStringList arguments);
     ~CFonivraApp();
@@ -65,6 +71,8 @@ private:
     void BuildImageLists();
     bool CreateFrame();
     void StartListener();
+    void StartStateRefresh();
+    void RefreshStates();
     bool HasProgramArgument() const;
     void ReadTelephonyLocation();
     void PrepareIcon();
@@ -95,5 +103,7 @@ private:
     std::unique_ptr<CDatabaseWaitNotice> m_databaseWait;
     std::unique_ptr<EngineEventDispatcher> m_dispatcher;
     std::unique_ptr<CUdpEventListener> m_listener;
+    std::unique_ptr<QTimer> m_stateRefresh;
+    int m_lastRefreshResult = 0;  // told once until it changes
     std::unique_ptr<CEventPopupDlg> m_popup;
 };

@@ -3,8 +3,11 @@
 #include "blockingsocket.h"
 #include "clientregistry.h"
 #include "socketaddress.h"
+#include "trafficlog.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -14,9 +17,15 @@ int Next(int index)
     return (index + 1) % CEventSender::kSlotCount;
 }
 
+// The traffic-log text of a datagram the full queue refused, before its destination.
+constexpr std::string_view kQueueFullText = "EVENT QUEUE FULL ";
+
 }  // namespace
 
-CEventSender::CEventSender(ClientRegistry* clients, std::uint16_t port) : m_clients(clients), m_port(port) {}
+CEventSender::CEventSender(ClientRegistry* clients, std::uint16_t port, CTrafficLog* log)
+    : m_clients(clients), m_port(port), m_log(log ? *log : EngineTrafficLog())
+{
+}
 
 CEventSender::~CEventSender()
 {
@@ -56,7 +65,10 @@ EngineErrorCode CEventSender::QueueToLocalhost(std::span<const std::uint8_t> dat
         queued = QueueLocked(data, kLocalAddress);
     }
     m_changed.notify_all();
-    return queued ? kNoError : kDatagramNotSent;
+    if (queued)
+        return kNoError;
+    LogDropped(data, {kLocalAddress});
+    return kDatagramNotSent;
 }
 
 EngineErrorCode CEventSender::QueueToClients(std::uint8_t pbx, std::span<const std::uint8_t> frame)
@@ -68,14 +80,29 @@ EngineErrorCode CEventSender::QueueToClients(std::uint8_t pbx, std::span<const s
         return kNoError;
     // The registry's lock is let go before the queue's is taken: the two are never held together.
     const std::vector<std::uint32_t> addresses = m_clients->CopyClients();
-    bool all = true;
+    std::vector<std::uint32_t> dropped;
     {
         std::lock_guard lock(m_mutex);
         for (const std::uint32_t address : addresses)
-            all = QueueLocked(datagram->Bytes(), address) && all;
+            if (!QueueLocked(datagram->Bytes(), address))
+                dropped.push_back(address);
     }
     m_changed.notify_all();
-    return all ? kNoError : kDatagramNotSent;
+    if (dropped.empty())
+        return kNoError;
+    LogDropped(datagram->Bytes(), dropped);
+    return kDatagramNotSent;
+}
+
+void CEventSender::LogDropped(std::span<const std::uint8_t> data, const std::vector<std::uint32_t>& addresses) const
+{
+    for (const std::uint32_t address : addresses) {
+        std::string text(kQueueFullText);
+        text += AddressText(MakeSocketAddress(address, m_port));
+        text += ':';
+        text += std::to_string(m_port);
+        m_log.Write(TrafficKind::kUdpServer, text, false, kDatagramNotSent, data);
+    }
 }
 
 bool CEventSender::QueueLocked(std::span<const std::uint8_t> data, std::uint32_t address)

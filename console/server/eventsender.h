@@ -10,9 +10,11 @@
 #include <mutex>
 #include <span>
 #include <thread>
+#include <vector>
 
 class CBlockingSocket;
 class ClientRegistry;
+class CTrafficLog;
 
 // Sends datagrams by UDP from a queue of 256 slots served by its own thread. The engine has two: one on
 // 13444 that spreads PBX events to every workstation of the request server's client registry, each as a
@@ -20,7 +22,9 @@ class ClientRegistry;
 // view, the request server's connections) only queue, so a slow or absent receiver never holds them up.
 //
 // The queue holds at most 255 waiting datagrams; when it is full the newest is dropped, never one that
-// waits. A datagram that cannot be sent is dropped too: the events are best effort.
+// waits, and the traffic log gets a "UDP SERVER" line naming its destination, code 58 and its bytes: a
+// workstation that misses an event catches up at its next state refresh, and the log says why it had to.
+// A datagram that cannot be sent is dropped too: the events are best effort.
 class CEventSender {
 public:
     static constexpr int kSlotCount = 256;
@@ -32,8 +36,8 @@ public:
     static constexpr std::uint32_t kLocalAddress = 0x7F000001;  // host order
 
     // `clients` (may be null: then QueueToClients queues nothing) must outlive the sender. Every datagram
-    // goes to `port` of its address.
-    CEventSender(ClientRegistry* clients, std::uint16_t port);
+    // goes to `port` of its address. Drops are written to `log`, or to EngineTrafficLog() when it is null.
+    CEventSender(ClientRegistry* clients, std::uint16_t port, CTrafficLog* log = nullptr);
     ~CEventSender();  // Stop
     CEventSender(const CEventSender&) = delete;
     CEventSender& operator=(const CEventSender&) = delete;
@@ -63,11 +67,14 @@ private:
 
     // Under the lock: one slot, or false when the queue is full.
     bool QueueLocked(std::span<const std::uint8_t> data, std::uint32_t address);
+    // Outside the lock: one traffic-log line per address whose datagram the full queue refused.
+    void LogDropped(std::span<const std::uint8_t> data, const std::vector<std::uint32_t>& addresses) const;
     void Run();
     EngineErrorCode SendOn(CBlockingSocket& socket, std::span<const std::uint8_t> data, std::uint32_t address) const;
 
     ClientRegistry* const m_clients;
     const std::uint16_t m_port;
+    CTrafficLog& m_log;
 
     std::mutex m_mutex;  // the queue, the indexes, the stop flag
     std::condition_variable m_changed;

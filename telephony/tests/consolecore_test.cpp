@@ -36,9 +36,14 @@ using SlotQueue = WParamQueue;
 
 class CountingTarget : public ConsoleRedrawTarget {
 public:
-    void RedrawObject(PbxObjectType, int) override { ++redraws; }
+    void RedrawObject(PbxObjectType kind, int index) override
+    {
+        ++redraws;
+        redrawn << QStringLiteral("%1:%2").arg(int(kind)).arg(index);
+    }
     void RefreshOwnExtension() override { ++ownRefreshes; }
     void RefreshPopup() override { ++popupRefreshes; }
+    QStringList redrawn;  // "kind:index" of each redraw
     int redraws = 0;
     int ownRefreshes = 0;
     int popupRefreshes = 0;
@@ -92,6 +97,25 @@ protected:
         return arrived;
     }
 
+    // Takes the datagrams the listener received until `count` have come, without dispatching them: the
+    // workstation missed them. False when they did not come.
+    bool MissReceived(std::size_t count)
+    {
+        std::size_t missed = 0;
+        return WaitFor([&] {
+            missed += m_slots.Take().size();
+            return missed >= count;
+        }, kWaitMs);
+    }
+
+    // The events of a Simulvex command, each stored by the engine and relayed here, then missed.
+    void MissEventsOf(const QString& command)
+    {
+        const QStringList reply = Simulvex(command).split(u' ');
+        ASSERT_EQ(reply.value(0), QStringLiteral("OK")) << reply.join(u' ').toStdString();
+        ASSERT_TRUE(MissReceived(std::size_t(reply.value(1).toInt())));
+    }
+
     std::unique_ptr<CSqlDatabase> m_database;
     OperatorConsoleState m_state;
     MainSettings m_settings;
@@ -139,6 +163,54 @@ TEST_F(ConsoleCoreTest, ARingOnTheOwnExtensionReachesTheTables)
     const QStringList hangup = Simulvex(QStringLiteral("hangup %1").arg(kOwnExtension)).split(u' ');
     ASSERT_EQ(hangup.value(0), QStringLiteral("OK"));
     EXPECT_TRUE(DispatchReceived(std::size_t(hangup.value(1).toInt())));
+}
+
+// The engine stores every event before it relays it; a workstation that missed the datagrams (a full
+// relay queue, a lost packet) is in step again after its next refresh, as a fresh start would show it.
+TEST_F(ConsoleCoreTest, AWorkstationThatMissedACallsEventsIsInStepAfterItsRefresh)
+{
+    const ExtensionEntry& own = m_state.tables.extensionStatus[kOwnExtension];
+    const LineEntry& line = m_state.tables.lineStatus[0];
+    // The missed calls are counted from an hour ago: those of the tests before, and this one.
+    m_settings.SetMissedCallReference(OleDate::Now().AddSeconds(-3600));
+    int missedBefore = 0;
+    ASSERT_EQ(m_database->CountMissedCalls(kPbx, kOwnExtension, m_settings.MissedCallReference(), OleDate::Now(),
+                                           missedBefore),
+              kNoError);
+    MissEventsOf(QStringLiteral("ring %1 line 0 0612345678").arg(kOwnExtension));
+    ASSERT_EQ(own.State(), kStateReady);  // wrong until the refresh
+
+    QStringList caughtUp;
+    ASSERT_EQ(m_dispatcher->RefreshStates(&caughtUp), kNoError);
+    EXPECT_EQ(caughtUp, (QStringList{QStringLiteral("extension 1"), QStringLiteral("line 0")}));
+    EXPECT_EQ(own.State(), kStateIncomingCall);
+    EXPECT_EQ(own.LinkType(), kObjectLine);
+    EXPECT_EQ(own.LinkIndex(), 0);
+    EXPECT_EQ(line.State(), kStateIncomingCall);
+    EXPECT_EQ(line.CallerNumber(), "0612345678");
+    EXPECT_EQ(m_target.redrawn, (QStringList{QStringLiteral("1:1"), QStringLiteral("2:0")}));
+    EXPECT_EQ(m_target.ownRefreshes, 1);
+    EXPECT_EQ(m_target.popupRefreshes, 1);
+    EXPECT_EQ(m_state.ownExtensionStateText, "CH. ENTRANTE");
+    EXPECT_EQ(m_state.ownExtensionPeerText, "-> (L1) 0612345678");
+
+    // In step: the next refresh changes and draws nothing.
+    caughtUp.clear();
+    m_target.redrawn.clear();
+    ASSERT_EQ(m_dispatcher->RefreshStates(&caughtUp), kNoError);
+    EXPECT_TRUE(caughtUp.isEmpty()) << caughtUp.join(u',').toStdString();
+    EXPECT_TRUE(m_target.redrawn.isEmpty());
+
+    // The unanswered call's end is missed too: back to ready, and the call counts as missed, as the
+    // event would have counted it.
+    MissEventsOf(QStringLiteral("hangup %1").arg(kOwnExtension));
+    ASSERT_EQ(own.State(), kStateIncomingCall);
+    ASSERT_EQ(m_dispatcher->RefreshStates(&caughtUp), kNoError);
+    EXPECT_EQ(caughtUp, (QStringList{QStringLiteral("extension 1"), QStringLiteral("line 0")}));
+    EXPECT_EQ(own.State(), kStateReady);
+    EXPECT_EQ(line.State(), kStateReady);
+    EXPECT_EQ(m_state.missedCalls, missedBefore + 1);
+    EXPECT_TRUE(m_state.ownExtensionStateText.startsWith(QStringLiteral("INT. ")));
 }
 
 TEST_F(ConsoleCoreTest, PopupRequestsRelayToEveryWorkstation)

@@ -132,6 +132,27 @@ TEST_F(FonivraProgramTest, StartsWithTheEngineCreatesItsSettingsAndHandsASecondS
     EXPECT_EQ(again.Terminate(), 0);
 }
 
+// An event whose datagram never reached the workstation (the engine stored it, its relay queue was full):
+// the operator console's periodic refresh brings the object in step with the engine's tables.
+TEST_F(FonivraProgramTest, AnEventTheWorkstationMissedIsCaughtUpByItsStateRefresh)
+{
+    const QString registry = m_tree.SharedFolder() + QStringLiteral("Registry.ini");
+    ASSERT_TRUE(RegistryKey(QStringLiteral("Telephony"), registry).WriteInt(QStringLiteral("StateRefreshMs"), 100));
+    StartEngine();
+    SuiteProgramProcess console(kFonivra);
+    ASSERT_TRUE(console.Start(Path(), {Path()}));
+    ASSERT_TRUE(console.WaitForAnyLine({kStarted, kFailed}).startsWith(kStarted)) << Log(console).toStdString();
+    EXPECT_FALSE(console.HasLine(QStringLiteral("in step with the engine again")));
+
+    // A line's new state as the engine stores event 65, with no datagram after it.
+    CSqlDatabase database(m_tree.CatalogParameters());
+    ASSERT_EQ(database.Connect(QString()), 0);
+    ASSERT_EQ(database.SetObjectState(0, kObjectLine, 1, kStateIncomingCall), 0);
+    EXPECT_FALSE(console.WaitForLine(QStringLiteral("in step with the engine again: line 1"), kWaitMs).isEmpty())
+        << Log(console).toStdString();
+    EXPECT_EQ(console.Terminate(), 0);
+}
+
 TEST_F(FonivraProgramTest, TheCloseCommandWaitsForAnAlarmRelayedThroughTheEngine)
 {
     StartEngine();

@@ -3,8 +3,12 @@
 #include "blockingsocket.h"
 #include "clientregistry.h"
 #include "socketaddress.h"
+#include "trafficlog.h"
 
 #include "joinbytes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +143,93 @@ TEST(EventSender, AFullQueueDropsTheNewestAndSendsEveryWaitingOne)
     EXPECT_EQ(sender.QueueToLocalhost(Bytes{0xEE}), kNoError);
     EXPECT_EQ(local.Next(), Bytes{0xEE});
 }
+
+// The lines of a traffic log file.
+QList<QByteArray> LogLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+// The line the full queue writes for a datagram it refused to one workstation.
+QByteArray DropLine(std::uint32_t address, std::uint16_t port, const Bytes& datagram)
+{
+    QByteArray line = "UDP SERVER:\tEVENT QUEUE FULL " +
+                      QByteArray::fromStdString(AddressText(MakeSocketAddress(address, port))) + ':' +
+                      QByteArray::number(port) + "\tFAIL\t58\t";
+    for (const std::uint8_t byte : datagram)
+        line += QByteArray::number(byte, 16).rightJustified(2, '0') + '\t';
+    line.back() = '\r';
+    return line;
+}
+
+// How the full queue is met: events for this computer alone, or events for every registered workstation
+// when one slot is left for two of them.
+struct DropCase {
+    const char* name;
+    bool toClients;
+};
+
+class EventSenderDrop : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(EventSenderDrop, AFullQueueWritesTheDroppedDatagramAndItsWorkstationToTheTrafficLog)
+{
+    const DropCase& test = GetParam();
+    Workstation local(ClientRegistry::kLocalAddress);
+    Workstation second(kSecondLoopback, local.Port());
+    ClientRegistry registry;
+    if (test.toClients)
+        registry.AddOrRefreshClient(kSecondLoopback);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Engine.log"));
+    CTrafficLog log;
+    ASSERT_TRUE(log.Open(path));
+    CEventSender sender(&registry, local.Port(), &log);
+    const auto queue = [&](std::uint8_t n) {
+        const Bytes frame = Frame(65, 3, n);
+        return test.toClients ? sender.QueueToClients(1, frame) : sender.QueueToLocalhost(Datagram(1, frame));
+    };
+
+    // The thread is not started: the queue fills. Each event takes one slot per workstation.
+    const int workstations = test.toClients ? 2 : 1;
+    const int fitting = CEventSender::kMaxWaiting / workstations;
+    for (int n = 0; n < fitting; ++n)
+        ASSERT_EQ(queue(static_cast<std::uint8_t>(n)), kNoError) << n;
+    EXPECT_TRUE(LogLines(path).isEmpty());
+    // One slot is left with two workstations: this computer's datagram takes it, the second's is dropped.
+    constexpr std::uint8_t kDropped = 0xAB;
+    EXPECT_EQ(queue(kDropped), kDatagramNotSent);
+    const std::uint32_t missed = test.toClients ? kSecondLoopback : ClientRegistry::kLocalAddress;
+    const QList<QByteArray> lines = LogLines(path);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(DropLine(missed, local.Port(), Datagram(1, Frame(65, 3, kDropped)))))
+        << lines[0].toStdString();
+
+    // Every waiting datagram goes out; the dropped one never comes to the workstation that missed it.
+    sender.Start();
+    for (int n = 0; n < fitting; ++n)
+        ASSERT_EQ(local.Next(), Datagram(1, Frame(65, 3, static_cast<std::uint8_t>(n)))) << n;
+    if (test.toClients) {
+        EXPECT_EQ(local.Next(), Datagram(1, Frame(65, 3, kDropped)));
+        for (int n = 0; n < fitting; ++n)
+            ASSERT_EQ(second.Next(), Datagram(1, Frame(65, 3, static_cast<std::uint8_t>(n)))) << n;
+    }
+    EXPECT_EQ(queue(7), kNoError);
+    EXPECT_EQ(local.Next(), Datagram(1, Frame(65, 3, 7)));
+    if (test.toClients) {
+        EXPECT_EQ(second.Next(), Datagram(1, Frame(65, 3, 7)));
+    }
+    EXPECT_EQ(LogLines(path).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, EventSenderDrop,
+                         ::testing::Values(DropCase{"ToThisComputer", false}, DropCase{"ToEveryWorkstation", true}),
+                         [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 TEST(EventSender, SendDatagramReportsWhatCouldNotBeSent)
 {

@@ -4,6 +4,7 @@
 #include "oledate.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,16 @@ public:
     // WM_USER+100: one datagram as the listener's CopySlot gives it. Datagrams of other PBXs, unknown
     // codes, short payloads and objects outside the tables change nothing.
     void Dispatch(std::span<const std::uint8_t> datagram);
+
+    // The periodic catch-up with the engine's tables, which the engine writes before it relays an event:
+    // every extension, line and entry phone whose state, link or text there differs from the console's
+    // copy is read again as the start-up reads it, redrawn, and named in `caughtUp` ("extension 3",
+    // "line 1 of PBX 7"). So a workstation that missed a datagram (a full relay queue, a lost packet) is
+    // wrong until the next refresh at most, not until the object's next event. Texts of idle objects are
+    // left alone (the console keeps the last number there, the engine empties it), and so are a line's
+    // link (the engine links a ringing line, the console only a connected one) and the relays (the
+    // engine stores no relay event). 0, or the code of the first failed read (then nothing changes).
+    int RefreshStates(QStringList* caughtUp = nullptr);
 
     // WM_USER+104, before the missed-call list is shown: returns the reference time the list starts from,
     // then moves the reference to the latest missed call up to five minutes from now (now when none),
@@ -81,6 +92,9 @@ private:
     void OnCallerId(const Event& event);
     void OnAlarm(const Event& event);
     void OnMessageNotify(const Event& event);
+    struct StoredStates;
+    int ReadStoredStates(int pbx, StoredStates& stored);
+    void TakeStoredStates(const StoredStates& stored, QStringList* caughtUp);
     void RecountUnread(int pbxIdentifier, int extension);
     void RereadUnreadFlag();
 

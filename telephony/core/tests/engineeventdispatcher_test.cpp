@@ -14,6 +14,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -366,6 +367,87 @@ TEST_P(EngineEventDispatch, PopupRequestsDataSide)
     m_dispatcher->AlarmShown(2);
     EXPECT_EQ(m_state.tables.extensionAlarm[2].PendingFlag(), 0);
     EXPECT_FALSE(m_dispatcher->AlarmTime(kFirstExtensions).IsValid());
+}
+
+// What the engine stores of an event whose datagram the console missed, and what the refresh then takes.
+TEST_P(EngineEventDispatch, TheRefreshTakesEveryObjectTheConsoleMissedAnEventOf)
+{
+    // The fixture's ready extensions differ from the rows: the first refresh takes them as they are stored.
+    QStringList caughtUp;
+    ASSERT_EQ(m_dispatcher->RefreshStates(&caughtUp), kNoError);
+    EXPECT_EQ(caughtUp.join(u',').toStdString(),
+              "extension 0,extension 1,extension 2,extension 3,extension 0 of PBX 5,extension 1 of PBX 5,"
+              "extension 2 of PBX 5");
+    using P = PbxObjectType;
+    using Redraws = std::vector<std::pair<PbxObjectType, int>>;
+    struct Case {
+        const char* name;
+        std::function<int()> store;
+        QStringList caughtUp;
+        Redraws redraws;
+        int ownRefreshes;
+        int popupRefreshes;  // the first PBX's changes refresh the popup
+    };
+    CSqlDatabase& db = *m_database;
+    const Case cases[] = {
+        {"a state", [&] { return db.SetObjectState(0, kObjectExtension, 2, kStateConnected); },
+         {QStringLiteral("extension 2")}, {{P(kObjectExtension), 2}}, 0, 1},
+        {"a link", [&] { return db.UpdateObjectLink(0, kObjectExtension, 3, kObjectLine, 1); },
+         {QStringLiteral("extension 3")}, {{P(kObjectExtension), 3}}, 0, 1},
+        {"a busy extension's digits", [&] { return db.AppendDialledDigits(0, 2, QStringLiteral("5")); },
+         {QStringLiteral("extension 2")}, {{P(kObjectExtension), 2}}, 0, 1},
+        {"an idle extension's text stays the console's", [&] { return db.AppendDialledDigits(0, 0, QStringLiteral("9")); },
+         {}, {}, 0, 0},
+        {"the own extension", [&] { return db.SetObjectState(0, kObjectExtension, kOwnExtension, kStateReady); },
+         {QStringLiteral("extension 1")}, {{P(kObjectExtension), kOwnExtension}}, 1, 1},
+        {"a line's state", [&] { return db.SetObjectState(0, kObjectLine, 1, kStateIncomingCall); },
+         {QStringLiteral("line 1")}, {{P(kObjectLine), 1}}, 0, 1},
+        {"a line's link alone is not compared", [&] { return db.UpdateObjectLink(0, kObjectLine, 1, kObjectExtension, 2); },
+         {}, {}, 0, 0},
+        {"a busy line's caller id", [&] { return db.SetLineCallerId(0, 1, QStringLiteral("0612")); },
+         {QStringLiteral("line 1")}, {{P(kObjectLine), 1}}, 0, 1},
+        {"an entry phone", [&] { return db.SetObjectState(0, kObjectEntryPhone, 1, kStateDialling); },
+         {QStringLiteral("entry phone 1")}, {{P(kObjectEntryPhone), 1}}, 0, 1},
+        {"the second PBX's objects, behind the first's",
+         [&] { return db.SetObjectState(1, kObjectExtension, 2, kStateConnected); },
+         {QStringLiteral("extension 2 of PBX 5")}, {{P(kObjectExtension), kFirstExtensions + 2}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_target = RecordingTarget();
+        caughtUp.clear();
+        ASSERT_EQ(c.store(), kNoError);
+        ASSERT_EQ(m_dispatcher->RefreshStates(&caughtUp), kNoError);
+        EXPECT_EQ(caughtUp, c.caughtUp);
+        EXPECT_EQ(m_target.redraws, c.redraws);
+        EXPECT_EQ(m_target.ownRefreshes, c.ownRefreshes);
+        EXPECT_EQ(m_target.popupRefreshes, c.popupRefreshes);
+        // What the refresh took is what a fresh start reads.
+        OperatorConsoleState fresh;
+        ASSERT_EQ(LoadPbxState(*m_database, fresh, kFirstPbx, kOwnExtension, kSecondPbx), kNoError);
+        for (const auto& [kind, index] : c.redraws) {
+            const auto at = std::size_t(index);
+            switch (kind) {
+            case kObjectExtension: EXPECT_EQ(Extension(index).bytes, fresh.tables.extensionStatus[at].bytes); break;
+            case kObjectLine: EXPECT_EQ(Line(index).bytes, fresh.tables.lineStatus[at].bytes); break;
+            default: EXPECT_EQ(EntryPhone(index).bytes, fresh.tables.entryPhoneStatus[at].bytes); break;
+            }
+        }
+    }
+    EXPECT_EQ(Extension(kOwnExtension).State(), kStateReady);
+    EXPECT_TRUE(m_state.ownExtensionStateText.startsWith(QStringLiteral("INT. ")))
+        << m_state.ownExtensionStateText.toStdString();
+
+    // A failed read changes nothing.
+    const QByteArray before = Snapshot(m_state);
+    ASSERT_EQ(m_database->SetObjectState(0, kObjectLine, 0, kStateConnected), kNoError);
+    m_target = RecordingTarget();
+    m_database->Close();
+    caughtUp.clear();
+    EXPECT_NE(m_dispatcher->RefreshStates(&caughtUp), kNoError);
+    EXPECT_TRUE(caughtUp.isEmpty());
+    EXPECT_EQ(Snapshot(m_state), before);
+    EXPECT_TRUE(m_target.Untouched());
 }
 
 INSTANTIATE_DB_TEST(EngineEventDispatch);
