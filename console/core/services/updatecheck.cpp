@@ -32,7 +32,7 @@ UpdateCheck::UpdateCheck(EngineSettings& settings, QObject* parent) : QObject(pa
 
 UpdateCheck::~UpdateCheck() = default;
 
-void UpdateCheck::CheckNow()
+void UpdateCheck::CheckForUpdatesNow()
 {
     m_settings.lastUpdateCheck = OleDate::Now();
     SaveEngineSettings(m_settings);

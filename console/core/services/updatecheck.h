@@ -35,8 +35,9 @@ public:
     explicit UpdateCheck(EngineSettings& settings, QObject* parent = nullptr);
     ~UpdateCheck() override;
 
-    // The about dialog's button: an interactive check, stored with the time it was asked for.
-    void CheckNow();
+    // The about dialog's command (its button 1106): an interactive check, stored with the time it was
+    // asked for.
+    void CheckForUpdatesNow();
     // The start-up's check: an automatic check, stored with the start time.
     void RunAtStartup(const OleDate& startTime);
 

@@ -133,7 +133,7 @@ TEST(UpdateCheck, MissingUpdaterIsSilentAndTheCheckIsStillStored)
     EngineSettings settings(kNow.AddDays(-10));
     const OleDate before = OleDate::Now();
     UpdateCheck check(settings);
-    check.CheckNow();
+    check.CheckForUpdatesNow();
     EXPECT_GE(settings.lastUpdateCheck, before);
     EngineSettings saved(OleDate(2000, 1, 1));
     ASSERT_EQ(LoadEngineSettings(saved), 1);
