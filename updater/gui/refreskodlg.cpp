@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -96,7 +97,7 @@ void CRefreskoDlg::OnInitDialog()
     m_passiveCheck->setChecked(m_settings.IsPassive());
     ReadInstalledVersion(m_settings);
     setWindowTitle(kRefreskoTitle);
-    // A second updater leaves the title to the first: the console then finds that one.
+    // A second updater leaves the title to the first, which the console then finds, and ends.
     m_registration = SuiteIpc::Register(SuiteIpc::Key::WindowTitle, kRefreskoTitle, m_target);
 }
 
@@ -245,6 +246,22 @@ void CRefreskoDlg::ReportFailure(unsigned stringId)
     SetProgress(0);
 }
 
+// An automatic check reports only a newer patch: its failure stays in the status line and the check ends
+// the dialog, as it does when nothing new is found. A box would keep the updater waiting for an answer
+// nobody was asked for, and every later start of the console would add one more waiting updater.
+void CRefreskoDlg::EndCheckOnFailure(unsigned stringId)
+{
+    if (!m_automatic) {
+        ReportFailure(stringId);
+        return;
+    }
+    const QString text = LoadResString(stringId);
+    ShowStatus(text);
+    qWarning().noquote() << kRefreskoTitle + QStringLiteral(": ") + text;
+    SetProgress(0);
+    reject();
+}
+
 void CRefreskoDlg::CheckForUpdates()
 {
     m_busy = true;
@@ -253,7 +270,7 @@ void CRefreskoDlg::CheckForUpdates()
     ShowStatus(LoadResString(kCheckingInternetString));
     FtpSession session(UpdateServerConnection(m_settings), [this] { return KeepGoing(); });
     if (!session.IsOpen()) {
-        ReportFailure(kNoNetworkString);
+        EndCheckOnFailure(kNoNetworkString);
         m_busy = false;
         return;
     }
@@ -261,7 +278,7 @@ void CRefreskoDlg::CheckForUpdates()
     ShowStatus(LoadResString(kConnectingString));
     if (session.Connect() != FtpSession::Result::Ok) {
         if (KeepGoing())
-            ReportFailure(kNoServerString);
+            EndCheckOnFailure(kNoServerString);
         m_busy = false;
         return;
     }
@@ -284,7 +301,7 @@ void CRefreskoDlg::CheckForUpdates()
         return;
     }
     if (listed != FtpSession::Result::Ok) {
-        ReportFailure(kListingFailedString);
+        EndCheckOnFailure(kListingFailedString);
         m_busy = false;
         return;
     }

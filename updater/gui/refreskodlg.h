@@ -59,6 +59,8 @@ private:
     void SetProgress(int percent);
     // Status line and stop box, then progress 0.
     void ReportFailure(unsigned stringId);
+    // A check's failure: reported as above when the check was asked for, ending the dialog when automatic.
+    void EndCheckOnFailure(unsigned stringId);
     QMessageBox::StandardButton ShowBox(const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons);
     bool KeepGoing() const;
     // The chosen patch, downloaded into the shared folder; false after reporting why not.

@@ -1,7 +1,9 @@
 // Refresko as a program of its own in a suite tree: found by its title as the console finds it, ending
-// by itself after an automatic check with nothing new, and ending in order on SIGTERM.
+// by itself after an automatic check with nothing new or against a server that never answers, leaving
+// the title to a first updater, and ending in order on SIGTERM.
 #include "suiteipc.h"
 #include "buildtreepaths.h"
+#include "silentserver.h"
 #include "updatertesting.h"
 #include "waitfor.h"
 
@@ -23,13 +25,14 @@ protected:
     {
         ASSERT_TRUE(m_tree.IsReady()) << m_tree.Problem().toStdString();
         m_tree.Install({1, 5});
-        const QString program = m_tree.Suite().ProgramFolder() + kTitle;
-        ASSERT_TRUE(QFile::copy(BuildTreePath(QStringLiteral(REFRESKO_PROGRAM)), program));
+        ASSERT_TRUE(QFile::copy(BuildTreePath(QStringLiteral(REFRESKO_PROGRAM)), Program()));
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(program);
+        m_process.start(Program());
         ASSERT_TRUE(m_process.waitForStarted(kWaitMs));
         ASSERT_TRUE(WaitFor([] { return SuiteIpc::Find(SuiteIpc::Key::WindowTitle, kTitle); }, kWaitMs));
     }
+
+    QString Program() const { return m_tree.Suite().ProgramFolder() + kTitle; }
 
     void TearDown() override
     {
@@ -55,6 +58,37 @@ TEST_F(RefreskoProgram, AnAutomaticCheckWithNothingNewEndsItWithoutABox)
     // A box would keep the program waiting for an answer.
     EXPECT_TRUE(EndedCleanly());
     EXPECT_FALSE(SuiteIpc::Find(SuiteIpc::Key::WindowTitle, kTitle));
+}
+
+// The server takes the connection and never answers: the check ends when its time-out has passed, and
+// with it the program, without a box that would wait for an answer.
+TEST_F(RefreskoProgram, AnAutomaticCheckAgainstASilentServerEndsIt)
+{
+    SilentServer silent;
+    ASSERT_TRUE(silent.IsListening());
+    m_tree.PointAtPort(silent.Port());
+    ASSERT_TRUE(SuiteIpc::Post(SuiteIpc::Key::WindowTitle, kTitle, WM_COMMAND, 1004, 0));
+    EXPECT_TRUE(EndedCleanly());
+    EXPECT_FALSE(SuiteIpc::Find(SuiteIpc::Key::WindowTitle, kTitle));
+}
+
+// The console finds the first updater by its title and posts to it: a second one would wait for ever.
+TEST_F(RefreskoProgram, ASecondUpdaterEndsAtOnceAndLeavesTheTitleToTheFirst)
+{
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(Program());
+    ASSERT_TRUE(second.waitForStarted(kWaitMs));
+    const bool ended = second.waitForFinished(kWaitMs);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished(kWaitMs);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(m_process.state(), QProcess::Running);
+    EXPECT_TRUE(SuiteIpc::Find(SuiteIpc::Key::WindowTitle, kTitle));
 }
 
 TEST_F(RefreskoProgram, EndsInOrderOnSigtermWhileIdle)

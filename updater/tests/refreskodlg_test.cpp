@@ -135,6 +135,34 @@ TEST_F(RefreskoDialog, FailuresShowAStopBoxAndLeaveTheDialogOpen)
     }
 }
 
+// An automatic check reports only a newer patch: its failure stays in the status line and ends the dialog.
+TEST_F(RefreskoDialog, AnAutomaticCheckThatFailsEndsTheDialogWithoutABox)
+{
+    struct Case {
+        const char* title;
+        std::function<void()> arrange;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"nobody listens", [this] { m_tree.PointAtNoServer(); }, 107},
+        {"no patch folder", [this] { m_tree.PointAtServer(); }, 110},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        m_ended = false;
+        Open();
+        BoxAnswerer answerer([](const BoxAnswerer::Box&) { return QMessageBox::Ok; });
+        ASSERT_TRUE(PostCommand(1004));
+        // A box would be answered, and the dialog would stay open.
+        const bool ended = WaitFor([&] { return m_ended || !answerer.Seen().empty(); }, kWaitMs);
+        EXPECT_TRUE(ended && m_ended) << c.title;
+        EXPECT_TRUE(answerer.Seen().empty()) << c.title;
+        EXPECT_EQ(Status(), Text(c.expected)) << c.title;
+        EXPECT_EQ(Progress(), 0) << c.title;
+        m_dialog.reset();
+    }
+}
+
 TEST_F(RefreskoDialog, DecliningKeepsTheChoiceInteractivelyAndEndsAnAutomaticCheck)
 {
     ASSERT_TRUE(m_tree.AddPatch({1, 7}, QByteArray(5000, 'p')));

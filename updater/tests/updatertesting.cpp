@@ -30,9 +30,11 @@ bool UpdaterTestSuite::AddPatch(PatchVersion version, const QByteArray& content)
 
 bool UpdaterTestSuite::MakePatchFolder() const { return m_server.MakeFolder(kPatchFolder); }
 
-void UpdaterTestSuite::PointAtNoServer() const
+void UpdaterTestSuite::PointAtNoServer() const { PointAtPort(FreeLoopbackPort()); }
+
+void UpdaterTestSuite::PointAtPort(int port) const
 {
-    RegistryKey(QStringLiteral("Network")).WriteInt(kUpdateServerPortValue, FreeLoopbackPort());
+    RegistryKey(QStringLiteral("Network")).WriteInt(kUpdateServerPortValue, port);
 }
 
 QByteArray UpdaterTestSuite::MarkerScript(const QString& markerName)

@@ -26,6 +26,7 @@ public:
     // Points the updater at the local server, or at a port where nothing listens.
     void PointAtServer() const;
     void PointAtNoServer() const;
+    void PointAtPort(int port) const;
 
     // A patch that leaves the folder it ran in as the file "ran.txt" of that folder.
     static QByteArray MarkerScript(const QString& markerName);

@@ -4,7 +4,7 @@
 #include "findwindow.h"
 #include "folders.h"
 #include "messagetarget.h"
-#include "process.h"
+#include "ownedprocess.h"
 #include "suiteipc.h"
 #include "timedsteps.h"
 
@@ -12,9 +12,6 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int kLookAgainMs = 100;
-
-// A missing updater program fails silently, as does a dialog that cannot be found.
-bool StartUpdater() { return StartDetachedProcess(UpdaterPath()); }
 
 }  // namespace
 
@@ -32,7 +29,7 @@ UpdateCheck::UpdateCheck(EngineSettings& settings, QObject* parent) : QObject(pa
 
 UpdateCheck::~UpdateCheck() = default;
 
-void UpdateCheck::CheckNow()
+void UpdateCheck::CheckForUpdatesNow()
 {
     m_settings.lastUpdateCheck = OleDate::Now();
     SaveEngineSettings(m_settings);
@@ -46,32 +43,48 @@ void UpdateCheck::RunAtStartup(const OleDate& startTime)
     Run(kUpdaterAutomaticCheck);
 }
 
+// One check: the updater it started and whether its command reached a dialog. A missing updater program
+// fails silently, as does a dialog that cannot be found.
+struct UpdateCheck::Pending {
+    TimedSteps* steps = nullptr;
+    OwnedProcess updater;
+    bool started = false;
+    bool posted = false;
+};
+
 void UpdateCheck::Run(std::uint32_t command)
 {
-    const bool started = StartUpdater();
-    auto steps = new TimedSteps(this);
-    steps->Then(kUpdaterStartWaitMs, [this, steps, started, command] { Look(*steps, started, command, 0); });
+    auto pending = std::make_shared<Pending>();
+    pending->started = pending->updater.Start(UpdaterPath());
+    pending->steps = new TimedSteps(this);
+    pending->steps->Then(kUpdaterStartWaitMs, [this, pending, command] { Look(pending, command, 0); });
     ++m_waiting;
-    connect(steps, &TimedSteps::finished, this, [this, steps] {
+    connect(pending->steps, &TimedSteps::finished, this, [this, pending] {
         --m_waiting;
-        steps->deleteLater();
+        // A check that ends without handing its command over (no dialog found, or this program ending)
+        // ends the updater it started, which would otherwise wait for a command that never comes. One
+        // that got its command runs on: the check it was asked for ends it.
+        if (!pending->posted)
+            pending->updater.Terminate(0);
+        pending->steps->deleteLater();
         emit ended();
     });
-    steps->Start();
+    pending->steps->Start();
 }
 
 // An updater this program started is looked for a while after the usual wait: on a busy machine its
 // dialog can take longer to open, and the check would be lost.
-void UpdateCheck::Look(TimedSteps& steps, bool started, std::uint32_t command, int lookedMs)
+void UpdateCheck::Look(const std::shared_ptr<Pending>& pending, std::uint32_t command, int lookedMs)
 {
     if (FindRefreskoWindow()) {
-        if (SuiteIpc::Post(SuiteIpc::Key::WindowTitle, kRefreskoTitle, WM_COMMAND, command, 0))
+        pending->posted = SuiteIpc::Post(SuiteIpc::Key::WindowTitle, kRefreskoTitle, WM_COMMAND, command, 0);
+        if (pending->posted)
             ++m_posted;
         return;
     }
-    if (!started || lookedMs >= kUpdaterLateStartMs)
+    if (!pending->started || lookedMs >= kUpdaterLateStartMs)
         return;
-    steps.Then(kLookAgainMs, [this, &steps, started, command, lookedMs] {
-        Look(steps, started, command, lookedMs + kLookAgainMs);
+    pending->steps->Then(kLookAgainMs, [this, pending, command, lookedMs] {
+        Look(pending, command, lookedMs + kLookAgainMs);
     });
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class TimedSteps;
 
@@ -27,16 +28,18 @@ bool IsUpdateCheckDue(const EngineSettings& settings, const OleDate& now);
 // The update checks of the console: each starts the updater, stores the time of the check and saves the
 // settings file at once, then posts the updater its command when its dialog is found. The wait for the
 // dialog runs on timers of the calling thread, the console's window thread, which meanwhile goes on
-// storing and relaying the PBX's events; a termination request ends it and nothing is posted. Several
-// checks may wait at once (the about dialog's button pressed twice), each posting its own command.
+// storing and relaying the PBX's events; a termination request ends it and nothing is posted. A check
+// that ends without posting ends the updater it started. Several checks may wait at once (the about
+// dialog's button pressed twice), each posting its own command.
 class UpdateCheck : public QObject {
     Q_OBJECT
 public:
     explicit UpdateCheck(EngineSettings& settings, QObject* parent = nullptr);
     ~UpdateCheck() override;
 
-    // The about dialog's button: an interactive check, stored with the time it was asked for.
-    void CheckNow();
+    // The about dialog's command (its button 1106): an interactive check, stored with the time it was
+    // asked for.
+    void CheckForUpdatesNow();
     // The start-up's check: an automatic check, stored with the start time.
     void RunAtStartup(const OleDate& startTime);
 
@@ -50,8 +53,10 @@ signals:
     void ended();
 
 private:
+    struct Pending;
+
     void Run(std::uint32_t command);
-    void Look(TimedSteps& steps, bool started, std::uint32_t command, int lookedMs);
+    void Look(const std::shared_ptr<Pending>& pending, std::uint32_t command, int lookedMs);
 
     EngineSettings& m_settings;
     int m_waiting = 0;

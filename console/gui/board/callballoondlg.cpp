@@ -131,14 +131,17 @@ void CCallBalloonDlg::Layout()
     m_reject->setGeometry(m + 20, buttonsTop, m, b);
     m_show->setGeometry(2 * m + 30, buttonsTop, m, b);
 
-    // The outer rectangle stands on the work area's bottom-left corner: the bottom-right one is the operator
-    // console's call popup's, whose answer and reject buttons the balloon, always on top, would cover. The
-    // client area lies inside the frame and caption band: the window manager's, once the balloon is shown.
+    // The outer rectangle hangs from the work area's top-right corner, and long texts widen it to the left.
+    // The operator console, maximised beside it, keeps its external lines' icons along the bottom of its
+    // left part and its call popup in the bottom-right corner: the balloon, always on top, would cover
+    // either in a bottom corner. At the top right it lies over the upper end of the operator console's
+    // right column, away from both. The client area lies inside the frame and caption band: the window
+    // manager's, once the balloon is shown.
     const QRect work = WorkArea();
     const QMargins frame = FrameMargins();
     const int clientWidth = contentWidth + 2 * kMargin;
     const int clientHeight = buttonsTop + b + kMargin;
-    const QRect client(work.left() + frame.left(), work.bottom() + 1 - frame.bottom() - clientHeight, clientWidth,
+    const QRect client(work.right() + 1 - frame.right() - clientWidth, work.top() + frame.top(), clientWidth,
                        clientHeight);
     setFixedSize(client.size());
     setGeometry(client);

@@ -16,7 +16,7 @@
 class CExtButton;
 class QLabel;
 
-// The small always-on-top window in the bottom-right corner of the work area that tells of a call ringing
+// The small always-on-top window in the top-right corner of the work area that tells of a call ringing
 // at this workstation's extension: three lines over the "BalBkImg.psx" picture and three buttons, accept,
 // reject and show the whole call window. It has no logic of its own: its owner, the incoming-call popup,
 // fills, shows and hides it and receives its buttons as WM_COMMAND 1059 / 1060 and WM_USER+109. It cannot
@@ -48,7 +48,7 @@ public:
 
     // New lines: kept, laid out, shown in the statics and drawn at once.
     void SetTexts(const QString& line1, const QString& line2, const QString& line3);
-    // Sizes the controls to the texts and places the window at the bottom right of the work area.
+    // Sizes the controls to the texts and places the window at the top right of the work area.
     void Layout();
 
     // Set and cleared by the owner.

@@ -41,7 +41,7 @@ CAboutDlg::CAboutDlg(UpdateCheck& updates, const InstallationSettings& installat
 
     auto buttons = new QHBoxLayout;
     QPushButton* update = AddButton(buttons, "1106", kUpdateButtonString);
-    connect(update, &QPushButton::clicked, &updates, &UpdateCheck::CheckNow);
+    connect(update, &QPushButton::clicked, &updates, &UpdateCheck::CheckForUpdatesNow);
     QPushButton* programmer = AddButton(buttons, "1107", kProgrammerButtonString);
     programmer->setEnabled(FileExists(ProgrammingToolPath()) &&
                            installation.Protection() == InstallationSettings::kProtectionAdministrator);

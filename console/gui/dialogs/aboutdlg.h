@@ -12,6 +12,7 @@ class CAboutDlg : public QDialog {
 public:
     static constexpr const char* kVersion = "1.0.0.59";
 
-    // The update button asks `updates` for an interactive check, which goes on after the dialog closes.
+    // The update button (1106) runs `updates`' CheckForUpdatesNow, an interactive check that goes on after
+    // the dialog closes.
     CAboutDlg(UpdateCheck& updates, const InstallationSettings& installation, QWidget* parent = nullptr);
 };

@@ -31,9 +31,10 @@ const QString kCallerLine = QStringLiteral("(Esterna 1)  Rossi Mario");
 
 QString Text(unsigned id) { return LoadResString(id); }
 
-// The balloon stands in the work area's bottom-left corner, the operator console's call popup in the
-// bottom-right one: long texts widen it to the right.
-TEST(CallBalloon, LongTextsWidenItToTheRightAndTheButtonsShareTheWidth)
+// The balloon hangs from the work area's top-right corner, away from the operator console's external
+// lines along the bottom of its frame and from its call popup in the bottom-right corner: long texts widen
+// it to the left.
+TEST(CallBalloon, LongTextsWidenItToTheLeftAndTheButtonsShareTheWidth)
 {
     CallSuite suite;
     QWidget owner;
@@ -53,10 +54,10 @@ TEST(CallBalloon, LongTextsWidenItToTheRightAndTheButtonsShareTheWidth)
                           Case{Text(10069), kCaller, kCallerLine + QStringLiteral(" - Ufficio commerciale, sede di Milano")}}) {
         balloon.SetTexts(c.line1, c.line2, c.line3);
         const QRect geometry = balloon.geometry();
-        EXPECT_EQ(geometry.left(), work.left() + CCallBalloonDlg::kDialogFrame);
-        EXPECT_EQ(geometry.bottom(), work.bottom() - CCallBalloonDlg::kDialogFrame);
+        EXPECT_EQ(geometry.right(), work.right() - CCallBalloonDlg::kDialogFrame);
+        EXPECT_EQ(geometry.top(), work.top() + CCallBalloonDlg::kDialogFrame + CCallBalloonDlg::kCaptionBand);
         if (previous.isValid()) {
-            EXPECT_GE(geometry.right(), previous.right());
+            EXPECT_LE(geometry.left(), previous.left());
         }
         previous = geometry;
 
