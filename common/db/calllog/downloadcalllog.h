@@ -20,6 +20,10 @@ class CSqlDatabase;
 // kCallLogDownloadStopped, keeping what is stored, dropping the calls of an extension not read whole (they
 // stay in the PBX, uncleared). A record read or the final pause that the client's stop descriptor ends
 // (CEngineClient::SetStopDescriptor) ends the download the same way, with the same code.
+//
+// A call the PBX logs on an extension between the last read of its log and the clear is erased unstored:
+// the caller has the PBX report its calls (state events on) before the download and stores the PBX's
+// records of the calls that end meanwhile.
 constexpr std::chrono::milliseconds kCallLogSettleTime{500};
 constexpr int kCallLogDownloadStopped = kResourceNotOpen;  // as a request of a channel being closed
 int DownloadCallLog(const CEngineClient* client, CSqlDatabase& database, int pbx,

@@ -55,6 +55,9 @@ public:
     std::int64_t StorePbxEvent(std::uint64_t wParam, std::int64_t lParam);
     // The work of one frame of the PBX, as StorePbxEvent does after reading it from its slot.
     void ProcessFrame(int pbx, std::span<const std::uint8_t> frame);
+    // The call of a call record (event 67) into the call log, as ProcessFrame stores it: 0 also for a
+    // record that is not kept (not an ended line call, or too short).
+    static int StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame);
 
     LinkSilenceCounters& SilenceCounters() { return m_silence; }
     LineCallTables& Lines() { return m_lines; }
