@@ -166,7 +166,8 @@ PbxCallControl::Outcome PbxCallControl::EndCallBeforeLogRequest(PbxModel::LogReq
     PbxLoggedCall call;
     call.durationSeconds = count;
     call.start = m_model.Now().addSecs(-call.durationSeconds);
-    call.pulses = m_model.LoggedPulses(call.durationSeconds, true);
+    call.outgoing = !m_model.CallsBeforeLogRequestsIncoming(request);
+    call.pulses = m_model.LoggedPulses(call.durationSeconds, call.outgoing);
     call.number = QStringLiteral("09%1").arg(kFirstCallBeforeLogRequest + count - 1);
     return EndLoggedCall(extension, call);
 }

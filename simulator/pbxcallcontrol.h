@@ -49,8 +49,8 @@ public:
     // PBX's call record (event 67).
     Outcome EndLoggedCall(int extension, const PbxLoggedCall& call);
     // When calls are to end before requests of this kind (PbxModel::TakeCallBeforeLogRequest), the next
-    // one ends on the request's extension: an outgoing call on line 0 to a number of its own, as one ends
-    // between two requests of the engine. No events otherwise.
+    // one ends on the request's extension: a call on line 0 with a number of its own (outgoing unless they
+    // were set incoming), as one ends between two requests of the engine. No events otherwise.
     Outcome EndCallBeforeLogRequest(PbxModel::LogRequest request, int extension);
 
 private:

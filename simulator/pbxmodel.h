@@ -124,7 +124,15 @@ public:
     // Calls to end just before the engine's next call-log reads or clears (a scripted race): how many are
     // left for each kind of request, and the running number of the next one taken.
     enum class LogRequest { kRead, kClear };
-    void SetCallsBeforeLogRequests(LogRequest request, int count) { m_callsBeforeLogRequests[Index(request)] = count; }
+    void SetCallsBeforeLogRequests(LogRequest request, int count, bool incoming = false)
+    {
+        m_callsBeforeLogRequests[Index(request)] = count;
+        m_callsBeforeLogRequestsIncoming[Index(request)] = incoming;
+    }
+    bool CallsBeforeLogRequestsIncoming(LogRequest request) const
+    {
+        return m_callsBeforeLogRequestsIncoming[Index(request)];
+    }
     int CallsBeforeLogRequests(LogRequest request) const { return m_callsBeforeLogRequests[Index(request)]; }
     // Takes one call to end before a request of this kind: its running number (1, 2, ... over both kinds),
     // 0 when none is left.
@@ -172,6 +180,7 @@ private:
     qint64 m_clockOffsetMs = 0;
     bool m_stateReporting = false;
     std::array<int, 2> m_callsBeforeLogRequests{};
+    std::array<bool, 2> m_callsBeforeLogRequestsIncoming{};
     int m_callsEndedBeforeLogRequests = 0;
     static std::size_t Index(LogRequest request) { return request == LogRequest::kRead ? 0 : 1; }
     int m_callLogCapacity = kDefaultCallLogCapacity;

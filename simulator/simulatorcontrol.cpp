@@ -351,7 +351,8 @@ QString SimulatorControl::CallLog(const QStringList& words)
         const PbxModel::LogRequest kind =
             request == QLatin1String("read") ? PbxModel::LogRequest::kRead : PbxModel::LogRequest::kClear;
         if (words.size() > 3)
-            model.SetCallsBeforeLogRequests(kind, Number(words.at(3), 0, kMaxCallsBeforeLogRequests, "calls"));
+            model.SetCallsBeforeLogRequests(kind, Number(words.at(3), 0, kMaxCallsBeforeLogRequests, "calls"),
+                                            words.size() > 4 && words.at(4) == QLatin1String("in"));
         return QStringLiteral("OK %1").arg(model.CallsBeforeLogRequests(kind));
     }
     if (what == QLatin1String("capacity")) {

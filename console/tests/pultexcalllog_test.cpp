@@ -146,13 +146,15 @@ struct RaceCase {
     const char* name;
     int beforeReads;   // calls that end before reads, at each start
     int beforeClears;  // calls that end before clears, at each start
+    const char* direction;
 };
 
 std::ostream& operator<<(std::ostream& out, const RaceCase& c) { return out << c.name; }
 
 const RaceCase kRaceCases[] = {
-    {"BeforeEachClear", 0, kExtensions},
-    {"BeforeReadsAndClears", 40, kExtensions},
+    {"BeforeEachClear", 0, kExtensions, "out"},
+    {"BeforeReadsAndClears", 40, kExtensions, "out"},
+    {"IncomingBeforeReadsAndClears", 40, kExtensions, "in"},
 };
 
 constexpr int kCallsPerLog = 30;
@@ -166,8 +168,8 @@ protected:
 
     QStringList RaceCommands() const
     {
-        return {QStringLiteral("calllog end-before read %1").arg(Case().beforeReads),
-                QStringLiteral("calllog end-before clear %1").arg(Case().beforeClears)};
+        return {QStringLiteral("calllog end-before read %1 %2").arg(Case().beforeReads).arg(Case().direction),
+                QStringLiteral("calllog end-before clear %1 %2").arg(Case().beforeClears).arg(Case().direction)};
     }
 
     QStringList SimulvexConfiguration() const

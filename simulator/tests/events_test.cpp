@@ -66,6 +66,13 @@ TEST_P(SimulatorEventTest, CallsScriptedBeforeCallLogRequestsEndFirst)
     ASSERT_EQ(client->ReadCallLogRecord(kPbx, 2, true, record, kSeconds), kNoError);
     EXPECT_EQ(record.RecordKind(), CallLogRecord::kEndOfLog);
     EXPECT_EQ(Command("calllog count 2"), QStringLiteral("OK 1"));
+
+    // Incoming, when asked so.
+    Do("calllog end-before read 1 in");
+    ASSERT_EQ(client->ReadCallLogRecord(kPbx, 2, false, record, kSeconds), kNoError);
+    events = Events(1);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_TRUE(events.at(0).startsWith(QLatin1String("67:0200000200"))) << events.at(0).toStdString();
 }
 
 TEST_P(SimulatorEventTest, CallerIdOfFixedLayout)

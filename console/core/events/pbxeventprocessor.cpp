@@ -156,11 +156,12 @@ void PbxEventProcessor::OnCallRecord(int pbx, Frame frame)
     StoreCallRecord(*m_services.database, pbx, frame);
 }
 
-int PbxEventProcessor::StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame)
+int PbxEventProcessor::StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame,
+                                       bool incomingToo)
 {
     const QByteArray payload = Payload(frame);
     if (payload.size() < 3 || static_cast<quint8>(payload[0]) != kCallRecordOfLine ||
-        static_cast<quint8>(payload[2]) != kCallRecordEnded)
+        (!incomingToo && static_cast<quint8>(payload[2]) != kCallRecordEnded))
         return kNoError;
     // A longer payload than the record is cut to it.
     return database.InsertCallEvent(pbx, payload.left(PbxRecord::kCallEventSize)
