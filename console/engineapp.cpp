@@ -32,6 +32,7 @@
 #include "setupwizarddlg.h"
 #include "skinregion.h"
 #include "splashdlg.h"
+#include "startupcallrecords.h"
 #include "startupreport.h"
 #include "stringtable.h"
 #include "suitelocationregistry.h"

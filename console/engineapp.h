@@ -13,7 +13,9 @@
 #include "startupwaits.h"
 #include "suiteipc.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QRegion>
 #include <QString>
 
@@ -35,6 +37,7 @@ class CEventSender;
 class CMainFrame;
 class CPbxLink;
 class PbxEventProcessor;
+class StartupCallRecords;
 class CSplashDlg;
 class CUdpEventListener;
 class LinkSupervisor;
@@ -172,6 +175,8 @@ private:
     void CloseSplash();
     void Fail(std::uint8_t outcome, int detail);
     MessageTarget* ViewTarget() const;
+    // Stores the call records kept during a link's start-up reads, telling of any not stored.
+    void StoreStartupCallRecords(int pbx, const QList<QByteArray>& records, int dropped);
     void WaitMs(int ms) const;
     void ReportOutcomes() const;
 
@@ -189,6 +194,9 @@ private:
     std::unique_ptr<TerminationMessage> m_signals;
     int m_exitCode = 0;
 
+    // Each link's target during its start-up reads; declared before the links, which post to it, so that
+    // it outlives them.
+    std::array<std::unique_ptr<StartupCallRecords>, kPbxLinks> m_startupCallRecords;
     mutable std::mutex m_linksMutex;  // the request server's threads look the links up
     std::array<std::shared_ptr<CPbxLink>, kPbxLinks> m_links;
     std::array<std::uint8_t, kPbxLinks> m_linkStatus;

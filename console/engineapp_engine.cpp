@@ -7,8 +7,10 @@
 #include "engineserver.h"
 #include "engineview.h"
 #include "eventsender.h"
+#include "pbxeventprocessor.h"
 #include "pbxlink.h"
 #include "pbxstartupreads.h"
+#include "startupcallrecords.h"
 #include "startupprogress.h"
 #include "startupreport.h"
 #include "terminationmessage.h"
@@ -131,17 +133,40 @@ std::uint8_t CEngineApp::OpenPbxLink(int pbx, const Progress& progress)
     if (!m_engineClient)
         return kNoEngineClient;
     const bool bound = pbx == GetAssociatedPbx();
+    // The call records that come while the reads run are kept and stored after them: the download clears
+    // each extension's log, and a call that ends between its last read and the clear has no other copy.
+    auto& callRecords = m_startupCallRecords[static_cast<std::size_t>(pbx)];
+    callRecords = std::make_unique<StartupCallRecords>(*link);
+    link->SetNotifyTarget(callRecords.get());
     // A termination signal is heard between the answers and ends the one awaited (a silent PBX would hold
     // it for a minute): the GUI thread's event loop waits meanwhile.
     CEngineClient reads = *m_engineClient;
     reads.SetStopDescriptor(TerminationMessage::RequestedDescriptor());
     result = static_cast<std::uint8_t>(ReadPbxAtStartup(reads, m_database, pbx, bound ? &m_boundRecords : nullptr,
                                                         progress, [] { return TerminationMessage::IsRequested(); }));
+    MessageTarget* const view = result == kNoError ? ViewTarget() : nullptr;
+    link->SetNotifyTarget(view);
+    StoreStartupCallRecords(pbx, callRecords->Release(view), callRecords->Dropped());
     if (result != kNoError)
         return result;
-    link->SetNotifyTarget(ViewTarget());
     ResetExtensionCallStates(m_callStates, static_cast<unsigned>(pbx), kAllCallStates);
     return kNoError;
+}
+
+void CEngineApp::StoreStartupCallRecords(int pbx, const QList<QByteArray>& records, int dropped)
+{
+    int failed = 0;
+    for (const QByteArray& record : records) {
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(record.constData()),
+                                     static_cast<std::size_t>(record.size()));
+        if (PbxEventProcessor::StoreCallRecord(m_database, pbx, bytes, true) != kNoError)
+            ++failed;
+    }
+    if (failed != 0 || dropped != 0)
+        ReportStartup(QStringLiteral("PBX %1 %2: %3 call records received during the start-up reads not stored")
+                          .arg(pbx)
+                          .arg(m_database.PbxIdentifier(pbx))
+                          .arg(failed + dropped));
 }
 
 void CEngineApp::StartPbxLinks(bool firstStart)

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr std::uint8_t kNone = PbxObjectStatus::kNone;
+// The calls that end before the engine's call-log requests go to 09100001, 09100002, ...
+constexpr int kFirstCallBeforeLogRequest = 100001;
 const QString kAnyLineCode = QStringLiteral("0");
 
 QString Name(std::uint8_t objectType, int index)
@@ -126,28 +128,48 @@ void PbxCallControl::LogLineCall(Outcome& outcome, int extension, int line)
     const QDateTime start = m_model.CallStart(extension);
     if (!start.isValid())
         return;
-    const QDateTime end = m_model.Now();
     const bool outgoing = m_model.CallOutgoing(extension);
-    const int duration = static_cast<int>(std::max<qint64>(0, start.secsTo(end)));
-
     PbxLoggedCall call;
     call.start = start;
-    call.durationSeconds = duration;
+    call.durationSeconds = static_cast<int>(std::max<qint64>(0, start.secsTo(m_model.Now())));
     call.line = Byte(line);
-    call.pulses = m_model.LoggedPulses(duration, outgoing);
+    call.pulses = m_model.LoggedPulses(call.durationSeconds, outgoing);
     call.outgoing = outgoing;
     call.number = outgoing ? m_model.Digits(extension) : m_model.CallerId(line);
-    m_model.AddLoggedCall(extension, call);
+    outcome.events << EndLoggedCall(extension, call).events;
+}
 
+PbxCallControl::Outcome PbxCallControl::EndLoggedCall(int extension, const PbxLoggedCall& call)
+{
+    if (!m_model.HasObject(kObjectExtension, extension))
+        return Refused(QStringLiteral("no %1").arg(Name(kObjectExtension, extension)));
+    m_model.AddLoggedCall(extension, call);
     PbxCallRecord record;
     record.line = call.line;
-    record.outgoing = outgoing;
+    record.outgoing = call.outgoing;
     record.extension = static_cast<std::uint16_t>(extension);
-    record.start = start.time();
-    record.end = end.time();
+    record.start = call.start.time();
+    record.end = call.start.addSecs(call.durationSeconds).time();
     record.pulses = static_cast<std::uint16_t>(call.pulses);
     record.number = call.number;
+    Outcome outcome;
     outcome.events << BuildCallRecordEvent(record);
+    return outcome;
+}
+
+PbxCallControl::Outcome PbxCallControl::EndCallBeforeLogRequest(PbxModel::LogRequest request, int extension)
+{
+    const int count = m_model.TakeCallBeforeLogRequest(request);
+    if (count == 0 || !m_model.HasObject(kObjectExtension, extension))
+        return {};
+    // Each call starts a second before the one ended before it, so that no two share start and line.
+    PbxLoggedCall call;
+    call.durationSeconds = count;
+    call.start = m_model.Now().addSecs(-call.durationSeconds);
+    call.outgoing = !m_model.CallsBeforeLogRequestsIncoming(request);
+    call.pulses = m_model.LoggedPulses(call.durationSeconds, call.outgoing);
+    call.number = QStringLiteral("09%1").arg(kFirstCallBeforeLogRequest + count - 1);
+    return EndLoggedCall(extension, call);
 }
 
 PbxCallControl::Outcome PbxCallControl::OffHook(int extension)

@@ -45,6 +45,13 @@ public:
     Outcome WakeUpCall(int extension, std::uint8_t answer);
     // Sets an object's state as the PBX reports it, without touching its links.
     Outcome SetState(std::uint8_t objectType, int index, std::uint8_t state);
+    // A line call of the extension ends now: its entry in the call log (when the log has room) and the
+    // PBX's call record (event 67).
+    Outcome EndLoggedCall(int extension, const PbxLoggedCall& call);
+    // When calls are to end before requests of this kind (PbxModel::TakeCallBeforeLogRequest), the next
+    // one ends on the request's extension: a call on line 0 with a number of its own (outgoing unless they
+    // were set incoming), as one ends between two requests of the engine. No events otherwise.
+    Outcome EndCallBeforeLogRequest(PbxModel::LogRequest request, int extension);
 
 private:
     void Release(Outcome& outcome, std::uint8_t objectType, int index);

@@ -121,6 +121,30 @@ public:
 
     // Events are sent only while state reporting is on (the engine switches it on after its start-up
     // reads); off at start, so that nothing piles up on a line nobody reads.
+    // Calls to end just before the engine's next call-log reads or clears (a scripted race): how many are
+    // left for each kind of request, and the running number of the next one taken.
+    enum class LogRequest { kRead, kClear };
+    void SetCallsBeforeLogRequests(LogRequest request, int count, bool incoming = false)
+    {
+        m_callsBeforeLogRequests[Index(request)] = count;
+        m_callsBeforeLogRequestsIncoming[Index(request)] = incoming;
+    }
+    bool CallsBeforeLogRequestsIncoming(LogRequest request) const
+    {
+        return m_callsBeforeLogRequestsIncoming[Index(request)];
+    }
+    int CallsBeforeLogRequests(LogRequest request) const { return m_callsBeforeLogRequests[Index(request)]; }
+    // Takes one call to end before a request of this kind: its running number (1, 2, ... over both kinds),
+    // 0 when none is left.
+    int TakeCallBeforeLogRequest(LogRequest request)
+    {
+        int& left = m_callsBeforeLogRequests[Index(request)];
+        if (left <= 0)
+            return 0;
+        --left;
+        return ++m_callsEndedBeforeLogRequests;
+    }
+
     bool StateReporting() const { return m_stateReporting; }
     void SetStateReporting(bool on) { m_stateReporting = on; }
 
@@ -155,5 +179,9 @@ private:
     std::vector<QString> m_lineCallerIds;
     qint64 m_clockOffsetMs = 0;
     bool m_stateReporting = false;
+    std::array<int, 2> m_callsBeforeLogRequests{};
+    std::array<bool, 2> m_callsBeforeLogRequestsIncoming{};
+    int m_callsEndedBeforeLogRequests = 0;
+    static std::size_t Index(LogRequest request) { return request == LogRequest::kRead ? 0 : 1; }
     int m_callLogCapacity = kDefaultCallLogCapacity;
 };

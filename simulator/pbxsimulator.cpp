@@ -3,7 +3,9 @@
 #include "framebytes.h"
 #include "lanpbxport.h"
 #include "pbxeventbuilder.h"
+#include "pbxcode.h"
 #include "pbxframe.h"
+#include "pbxframebuilders.h"
 #include "serialpbxport.h"
 
 #include <cstdio>
@@ -65,6 +67,9 @@ void PbxSimulator::OnFrame(PbxPort* port, const QByteArray& frame)
     while (m_received.size() > kKeptFrames)
         m_received.removeFirst();
 
+    // A call scripted to end just before this call-log request ends first: its record goes out before the
+    // answer, as the PBX reports a call that ends between two requests.
+    SendEvents(CallEndingBefore(frame).events);
     const PbxRequestResult result = m_handler.Handle(frame);
     if (result.answered) {
         const QList<PortPiece> pieces = ShapeAnswer(result.answer, ByteAt(frame, kPbxCodeOffset), m_faults,
@@ -74,6 +79,20 @@ void PbxSimulator::OnFrame(PbxPort* port, const QByteArray& frame)
         port->Transmit(pieces);
     }
     SendEvents(result.events);
+}
+
+PbxCallControl::Outcome PbxSimulator::CallEndingBefore(const QByteArray& frame)
+{
+    const QByteArray payload = frame.mid(static_cast<qsizetype>(kPbxPayloadOffset));
+    if (payload.size() < 2 || static_cast<std::uint8_t>(payload.at(0)) != kCallLogSelector)
+        return {};
+    const std::uint8_t code = ByteAt(frame, kPbxCodeOffset);
+    const int extension = static_cast<std::uint8_t>(payload.at(1));
+    if (code == PbxCode::kCallLogRead)
+        return m_calls.EndCallBeforeLogRequest(PbxModel::LogRequest::kRead, extension);
+    if (code == PbxCode::kCallLogClear)  // a clear of every log finds the call on the first extension
+        return m_calls.EndCallBeforeLogRequest(PbxModel::LogRequest::kClear, extension == kAllExtensions ? 0 : extension);
+    return {};
 }
 
 int PbxSimulator::SendEvents(const QList<QByteArray>& events)

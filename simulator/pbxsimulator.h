@@ -57,6 +57,9 @@ public:
 
 private:
     void OnFrame(PbxPort* port, const QByteArray& frame);
+    // The call scripted to end before this frame, when it is a call-log read or clear (see
+    // PbxModel::SetCallsBeforeLogRequests).
+    PbxCallControl::Outcome CallEndingBefore(const QByteArray& frame);
     void Trace(const char* direction, const PbxPort& port, const QByteArray& bytes) const;
     QByteArray InterleavedEvent() const;
 

@@ -13,6 +13,8 @@ namespace {
 constexpr int kMaxByte = 255;
 constexpr int kMaxDelayMs = 600000;
 constexpr int kMaxCallSeconds = 24 * 3600 - 1;
+// Calls scripted to end before call-log requests: each lasts its running number of seconds.
+constexpr int kMaxCallsBeforeLogRequests = 9999;
 
 // A command that cannot run: its reply text.
 struct CommandError {
@@ -342,6 +344,17 @@ QString SimulatorControl::CallLog(const QStringList& words)
         }
         return QStringLiteral("OK");
     }
+    if (what == QLatin1String("end-before")) {
+        const QString& request = words.at(2);
+        if (request != QLatin1String("read") && request != QLatin1String("clear"))
+            Fail(QStringLiteral("calllog end-before read or clear"));
+        const PbxModel::LogRequest kind =
+            request == QLatin1String("read") ? PbxModel::LogRequest::kRead : PbxModel::LogRequest::kClear;
+        if (words.size() > 3)
+            model.SetCallsBeforeLogRequests(kind, Number(words.at(3), 0, kMaxCallsBeforeLogRequests, "calls"),
+                                            words.size() > 4 && words.at(4) == QLatin1String("in"));
+        return QStringLiteral("OK %1").arg(model.CallsBeforeLogRequests(kind));
+    }
     if (what == QLatin1String("capacity")) {
         model.SetCallLogCapacity(Number(words.at(2), 1, PbxModel::kMaxCallLogCapacity, "capacity"));
         return QStringLiteral("OK");
@@ -350,7 +363,7 @@ QString SimulatorControl::CallLog(const QStringList& words)
     if (what == QLatin1String("count"))
         return QStringLiteral("OK %1").arg(model.LoggedCallCount(extension));
     if (what != QLatin1String("add"))
-        Fail(QStringLiteral("calllog add, clear, count or capacity"));
+        Fail(QStringLiteral("calllog add, clear, count, capacity or end-before"));
     NeedWords(words, 8);
     PbxLoggedCall call;
     call.start = DateTime(words.at(3), words.at(4));

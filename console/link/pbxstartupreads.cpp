@@ -41,14 +41,17 @@ public:
             result = ReadStates();
         if (result == kNoError)
             result = ReadProgramming();
-        if (result == kNoError) {
-            Announce(kProgressProcessingCallLog);
-            result = DownloadCallLog(&m_client, m_database, m_pbx, kCallLogSettleTime, m_stopRequested);
-        }
+        // State reporting goes on before the call log is downloaded: a call that ends between the last
+        // read of an extension's log and its clear is erased with the log, and the PBX's call record of
+        // it (event 67, which the PBX sends only while it reports) is then its one copy.
         if (result == kNoError && Stopped())
             result = kStartupReadsStopped;
         if (result == kNoError)
             result = m_client.RequestStateEvents(m_target, 1, kStartupReadSeconds);
+        if (result == kNoError) {
+            Announce(kProgressProcessingCallLog);
+            result = DownloadCallLog(&m_client, m_database, m_pbx, kCallLogSettleTime, m_stopRequested);
+        }
         if (result == kNoError)
             result = m_database.UpdateComStat(m_database.PbxComId(m_pbx), kNoError);
         return result;

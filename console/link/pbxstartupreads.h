@@ -12,8 +12,10 @@ class CSqlDatabase;
 // workstation's request, storing each answer at once: initialization (up to five attempts), clock (then
 // set to the PC's), system configuration, the status of every detected extension, line and entry phone
 // (relays are stored idle, not read), the programming and wake-up of every extension, the programming of
-// every line, entry phone and relay, the system programming, the call log; then the PBX is asked for its
-// state events and its ComStat set to 0. Copies for the bound PBX go to `bound` when given.
+// every line, entry phone and relay, the system programming; then the PBX is asked for its state events,
+// the call log is downloaded and the PBX's ComStat set to 0. The events come on before the download so that
+// the PBX sends the record of a call that ends while its extension's log is read and cleared (the caller
+// keeps those records, see StartupCallRecords). Copies for the bound PBX go to `bound` when given.
 //
 // The progress callback receives 10008, 10009, 10010, 10011 and 10012 before the initialization, the
 // configuration, the states, the programming and the call log. The result is 0 or the first failing code

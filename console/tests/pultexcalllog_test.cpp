@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <ostream>
 #include <tuple>
 
@@ -24,13 +25,15 @@ const QString kDistinctCalls = QStringLiteral(
     "SELECT COUNT(*) AS Total FROM (SELECT DISTINCT IndiceDerivato, DataInizio, IndiceEsterna, Durata, "
     "NumeroChiamato FROM LogCalls) AS Calls");
 
-// `count` outgoing calls of the extension in its log, a minute apart, each to a number of its own.
-QStringList LoggedCalls(int extension, int count)
+// `count` outgoing calls of the extension in its log, a minute apart from the month's first day on, each
+// to a number of its own.
+QStringList LoggedCalls(int extension, int count, int month = 3)
 {
     QStringList commands;
     for (int call = 0; call < count; ++call)
-        commands << QStringLiteral("calllog add %1 2024-03-%2 %3:%4:00 %5 1 06%6")
+        commands << QStringLiteral("calllog add %1 2024-%2-%3 %4:%5:00 %6 1 06%7")
                         .arg(extension)
+                        .arg(month, 2, 10, QChar(u'0'))
                         .arg(1 + call / 600, 2, 10, QChar(u'0'))
                         .arg(8 + call % 600 / 60, 2, 10, QChar(u'0'))
                         .arg(call % 60, 2, 10, QChar(u'0'))
@@ -133,6 +136,120 @@ TEST_P(PultexCallLogTest, EachStartStoresEveryCallOnceAndEmptiesThePbxsLog)
               QStringLiteral("OK 1"));
     database.Close();
 }
+
+// Calls that end on the very extension whose log the console downloads, while it downloads it: Simulvex
+// ends one just before a read of that log, or just before its clear (after the last read: the clear erases
+// it with the log). Each goes to a number of its own, 09100001 on, and each is stored once, at the first
+// start (the PBX not reporting yet) and at the second (the PBX reporting from the first, as at a reopen of
+// the link); none is left in the PBX.
+struct RaceCase {
+    const char* name;
+    int beforeReads;   // calls that end before reads, at each start
+    int beforeClears;  // calls that end before clears, at each start
+    const char* direction;
+};
+
+std::ostream& operator<<(std::ostream& out, const RaceCase& c) { return out << c.name; }
+
+const RaceCase kRaceCases[] = {
+    {"BeforeEachClear", 0, kExtensions, "out"},
+    {"BeforeReadsAndClears", 40, kExtensions, "out"},
+    {"IncomingBeforeReadsAndClears", 40, kExtensions, "in"},
+};
+
+constexpr int kCallsPerLog = 30;
+const QString kRaceCalls = kStoredCalls + QStringLiteral(" WHERE NumeroChiamato LIKE '091%'");
+const QString kDistinctRaceNumbers =
+    QStringLiteral("SELECT COUNT(DISTINCT NumeroChiamato) AS Total FROM LogCalls WHERE NumeroChiamato LIKE '091%'");
+
+class PultexCallLogRaceTest : public ::testing::TestWithParam<std::tuple<DbBackend, RaceCase>> {
+protected:
+    const RaceCase& Case() const { return std::get<1>(GetParam()); }
+
+    QStringList RaceCommands() const
+    {
+        return {QStringLiteral("calllog end-before read %1 %2").arg(Case().beforeReads).arg(Case().direction),
+                QStringLiteral("calllog end-before clear %1 %2").arg(Case().beforeClears).arg(Case().direction)};
+    }
+
+    QStringList SimulvexConfiguration() const
+    {
+        QStringList commands{QStringLiteral("set extensions %1").arg(kExtensions), QStringLiteral("set lines 3")};
+        for (int extension = 0; extension < kExtensions; ++extension)
+            commands << LoggedCalls(extension, kCallsPerLog);
+        return commands + RaceCommands();
+    }
+
+    int SimulvexCount(const QString& command)
+    {
+        const QString reply = m_simulvex.SimulvexCommand(command);
+        return reply.startsWith(QLatin1String("OK ")) ? reply.section(u' ', 1).toInt() : -1;
+    }
+
+    // Every call that ended during the downloads so far stored once, nothing left in the PBX's log.
+    void ExpectEveryCallStoredOnce(CSqlDatabase& database, int starts)
+    {
+        EXPECT_EQ(SimulvexCount(QStringLiteral("calllog end-before read")), 0);
+        EXPECT_EQ(SimulvexCount(QStringLiteral("calllog end-before clear")), 0);
+        const int added = starts * (Case().beforeReads + Case().beforeClears);
+        const int stored = CatalogCount(database, kRaceCalls);
+        int left = 0;
+        for (int extension = 0; extension < kExtensions; ++extension)
+            left += SimulvexCount(QStringLiteral("calllog count %1").arg(extension));
+        std::cout << "[ figures  ] " << Case().name << " after start " << starts << ": " << added
+                  << " calls ended during the downloads, " << stored << " stored, " << left << " left in the PBX\n";
+        EXPECT_EQ(stored, added);
+        EXPECT_EQ(CatalogCount(database, kDistinctRaceNumbers), added);
+        EXPECT_EQ(CatalogCount(database, kStoredCalls), starts * kExtensions * kCallsPerLog + added);
+        EXPECT_EQ(CatalogCount(database, kDistinctCalls), starts * kExtensions * kCallsPerLog + added);
+        EXPECT_EQ(left, 0);
+    }
+
+    ConsoleSuite m_suite;
+    SuiteProgramProcess m_simulvex{SuiteTree::kSimulvexName};
+};
+
+TEST_P(PultexCallLogRaceTest, CallsEndingWhileTheirLogIsDownloadedAreEachStoredOnce)
+{
+    DatabaseSettings settings;
+    QString skipReason;
+    if (!TestDatabaseSettings(std::get<0>(GetParam()), settings, skipReason))
+        GTEST_SKIP() << skipReason.toStdString();
+    ASSERT_TRUE(m_suite.IsValid());
+    ASSERT_TRUE(m_suite.InstallSimulvex(SimulvexConfiguration()));
+    m_suite.Enter();
+    ASSERT_TRUE(m_simulvex.Start(m_suite.ProgramPath(SuiteTree::kSimulvexName)));
+    ASSERT_TRUE(WaitFor([this] { return !m_simulvex.SimulvexCommand(QStringLiteral("status")).isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(WaitFor([] { return FindSimulvexWindow(); }, kWaitMs));
+
+    const QString failure = m_suite.StartInSimulation(SimulvexConfiguration(), settings);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    CSqlDatabase database(m_suite.CatalogParameters(settings));
+    ASSERT_EQ(database.Connect(QString()), kNoError);
+    ExpectEveryCallStoredOnce(database, 1);
+    EXPECT_EQ(m_suite.StopConsole(), 0);
+
+    // The PBX's logs fill again, and calls end as the second start downloads them.
+    constexpr int kNextMonth = 4;
+    for (int extension = 0; extension < kExtensions; ++extension)
+        for (const QString& command : LoggedCalls(extension, kCallsPerLog, kNextMonth))
+            ASSERT_TRUE(m_simulvex.SimulvexCommand(command).startsWith(QLatin1String("OK")));
+    for (const QString& command : RaceCommands())
+        ASSERT_TRUE(m_simulvex.SimulvexCommand(command).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(m_suite.StartConsole());
+    const QString end = m_suite.WaitForStartEnd();
+    ASSERT_TRUE(end.startsWith(QLatin1String("started: "))) << m_suite.Lines().join(u'\n').toStdString();
+    ExpectEveryCallStoredOnce(database, 2);
+    database.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RacesAndDatabases, PultexCallLogRaceTest,
+    ::testing::Combine(::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres), ::testing::ValuesIn(kRaceCases)),
+    [](const ::testing::TestParamInfo<std::tuple<DbBackend, RaceCase>>& info) {
+        return std::string(std::get<1>(info.param).name) +
+               (std::get<0>(info.param) == DbBackend::kSqlite ? "_Sqlite" : "_Postgres");
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     LogsAndDatabases, PultexCallLogTest,

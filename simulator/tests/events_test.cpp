@@ -1,6 +1,8 @@
 // Scripted calls and what the engine receives of them, in order, over both kinds of line.
 #include "simulatorlinktesting.h"
 
+#include "calllogrecord.h"
+
 namespace {
 
 constexpr int kSeconds = 6;
@@ -36,6 +38,41 @@ TEST_P(SimulatorEventTest, IncomingCallRingsIsAnsweredAndEnds)
     EXPECT_TRUE(ended.at(3).startsWith(QLatin1String("67:0200000100"))) << ended.at(3).toStdString();
     EXPECT_TRUE(ended.at(3).endsWith(QByteArray("0612345").toHex() + "00")) << ended.at(3).toStdString();
     EXPECT_EQ(Command("calllog count 1"), QStringLiteral("OK 1"));
+}
+
+// A call scripted to end before a call-log request ends first: logged, and its record sent before the
+// answer. One before a clear is erased with the log, its record its one copy; one before a read is read.
+TEST_P(SimulatorEventTest, CallsScriptedBeforeCallLogRequestsEndFirst)
+{
+    Do("calllog add 1 2024-03-04 10:00:00 30 1 0612");
+    Do("calllog end-before clear 1");
+    ASSERT_EQ(client->ClearCallLog(kPbx, 1, kSeconds), kNoError);
+    QStringList events = Events(1);
+    ASSERT_EQ(events.size(), 1);
+    // Kind 2, line 0, outgoing, extension 1, ..., number 09100001.
+    EXPECT_TRUE(events.at(0).startsWith(QLatin1String("67:0200010100"))) << events.at(0).toStdString();
+    EXPECT_TRUE(events.at(0).endsWith(QByteArray("09100001").toHex() + "00")) << events.at(0).toStdString();
+    EXPECT_EQ(Command("calllog count 1"), QStringLiteral("OK 0"));
+    EXPECT_EQ(Command("calllog end-before clear"), QStringLiteral("OK 0"));
+
+    Do("calllog end-before read 1");
+    CallLogRecord record;
+    ASSERT_EQ(client->ReadCallLogRecord(kPbx, 2, false, record, kSeconds), kNoError);
+    EXPECT_EQ(record.RecordKind(), CallLogRecord::kCall);
+    events = Events(1);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_TRUE(events.at(0).startsWith(QLatin1String("67:0200010200"))) << events.at(0).toStdString();
+    EXPECT_TRUE(events.at(0).endsWith(QByteArray("09100002").toHex() + "00")) << events.at(0).toStdString();
+    ASSERT_EQ(client->ReadCallLogRecord(kPbx, 2, true, record, kSeconds), kNoError);
+    EXPECT_EQ(record.RecordKind(), CallLogRecord::kEndOfLog);
+    EXPECT_EQ(Command("calllog count 2"), QStringLiteral("OK 1"));
+
+    // Incoming, when asked so.
+    Do("calllog end-before read 1 in");
+    ASSERT_EQ(client->ReadCallLogRecord(kPbx, 2, false, record, kSeconds), kNoError);
+    events = Events(1);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_TRUE(events.at(0).startsWith(QLatin1String("67:0200000200"))) << events.at(0).toStdString();
 }
 
 TEST_P(SimulatorEventTest, CallerIdOfFixedLayout)

@@ -12,12 +12,16 @@
 #include <chrono>
 #include <thread>
 
+#include <poll.h>
+
 namespace {
 
 // Far beyond any PBX's log: a PBX that never sends the end of a log does not hold the download for ever.
 constexpr int kMaxRecordsPerExtension = 65535;
 constexpr int kRecordSeconds = 65;  // the PBX may take long to find a record in a full log
 constexpr int kClearSeconds = 6;
+// How often the PBX's pause asks a stop without a descriptor to wake it.
+constexpr std::chrono::milliseconds kStopSlice{20};
 
 template <typename Record>
 void CopyBytes(const QByteArray& from, Record& to)
@@ -25,6 +29,26 @@ void CopyBytes(const QByteArray& from, Record& to)
     to.bytes.fill(0);
     std::copy_n(from.constBegin(), std::min<std::size_t>(to.bytes.size(), static_cast<std::size_t>(from.size())),
                 to.bytes.begin());
+}
+
+// The PBX's pause after the download; false when a stop cut it short. The client's stop descriptor wakes
+// the wait at once; without one the stop is asked in slices.
+bool Settle(const CEngineClient& client, std::chrono::milliseconds time, const std::function<bool()>& stopped)
+{
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (!stopped()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return true;
+        if (client.StopDescriptor() >= 0) {
+            pollfd stop{client.StopDescriptor(), POLLIN, 0};
+            if (::poll(&stop, 1, static_cast<int>(left.count())) > 0)
+                return false;
+        } else {
+            std::this_thread::sleep_for(std::min(kStopSlice, left));
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -92,8 +116,7 @@ int DownloadCallLog(const CEngineClient* client, CSqlDatabase& database, int pbx
         }
     }
 
-    if (stopped())
+    if (stopped() || !Settle(*client, settleTime, stopped))
         return kCallLogDownloadStopped;
-    std::this_thread::sleep_for(settleTime);
     return result;
 }

@@ -8,7 +8,7 @@
 #include "pbxrecord.h"
 #include "sqldate.h"
 
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 #include <QtEndian>
 
@@ -25,12 +25,14 @@ constexpr int kLoggedColumns = 10;  // every LogCalls column but Fatturato, whic
 // Starts looked up in one statement: a log read whole may hold more calls than a statement takes values.
 constexpr qsizetype kStartsPerLookup = 250;
 
-// What tells two calls of one extension apart: two calls may start in the same second on two lines, so a
-// call is the same call when its line agrees as well. Its number and duration may not: the copy the engine
-// stored when the call ended holds the digits dialled, the PBX's log the number as the PBX noted it.
-QString CallIdentity(const QString& startText, int line)
+// What tells two calls of one extension apart, as both copies of a call carry it: the PBX's log record and
+// the event at the call's end agree on its start, its end and its line. Two calls may start in the same
+// second (on two lines, or a 0-second call and its redial on one line), but one line never carries two
+// calls that start and end together. The number and the duration may differ: the event holds the digits
+// dialled and the difference of its times, the log the number as the PBX noted it and its own duration.
+QString CallIdentity(const QString& startText, const QString& endText, int line)
 {
-    return QStringLiteral("%1|%2").arg(startText, QString::number(line));
+    return QStringLiteral("%1|%2|%3").arg(startText, endText, QString::number(line));
 }
 
 int Byte(const QByteArray& record, qsizetype offset)
@@ -59,6 +61,23 @@ OleDate TimeOfDay(const QDate& day, const QByteArray& record, qsizetype offset)
                    Byte(record, offset + 2));
 }
 
+// The end of the call an event reports, which the PBX sends as the call ends: the end time on the day
+// that puts it nearest to `now`. Just after midnight a call that ended before it ended yesterday; just
+// before midnight, with the PBX's clock a few seconds ahead of the PC's, one that ended "after" it ended
+// today as the PBX counts, which its log dates tomorrow. Invalid for an impossible time.
+OleDate NearestEnd(const OleDate& now, const QByteArray& callEvent)
+{
+    OleDate nearest = OleDate::Invalid();
+    for (const int days : {-1, 0, 1}) {
+        const OleDate end = TimeOfDay(now.Date().addDays(days), callEvent, kCallEventEnd);
+        if (!end.IsValid())
+            return end;
+        if (!nearest.IsValid() || qAbs(SecondsBetween(now, end)) < qAbs(SecondsBetween(now, nearest)))
+            nearest = end;
+    }
+    return nearest;
+}
+
 }  // namespace
 
 int CSqlDatabase::InsertCallRow(EngineTable table, const QVariantList& values)
@@ -75,18 +94,18 @@ int CSqlDatabase::StoreCallOnce(int pbx, int extension, const OleDate& start, co
     if (!start.IsValid() || !end.IsValid() || !duration.IsValid())
         return kDbRowInsertFailed;
     const QString startText = SqlDateText(start);
-    const QString durationText = SqlDateText(duration);
+    const QString endText = SqlDateText(end);
     const ColumnDefinition& numberColumn = Table(EngineTable::kLogCalls).columns[kLoggedColumns - 1];
     const QString storedNumber = FitColumn(number, numberColumn);
     if (OpenRecordset(QStringLiteral("SELECT PbxIdentifier FROM LogCalls WHERE (PbxIdentifier=? AND IndiceDerivato=? "
-                                     "AND DataInizio=? AND IndiceEsterna=?)"),
-                      {pbx, extension, startText, line}) != kNoError)
+                                     "AND DataInizio=? AND DataFine=? AND IndiceEsterna=?)"),
+                      {pbx, extension, startText, endText, line}) != kNoError)
         return kDbTableCheckFailed;
     const bool stored = !IsEof();
     CloseRecordset();
     if (stored)
-        return kNoError;  // the first stored copy of a call wins
-    return InsertCallRow(EngineTable::kLogCalls, {pbx, extension, startText, SqlDateText(end), durationText, line,
+        return kNoError;  // the PBX's log brings the whole copy of a call, which stays
+    return InsertCallRow(EngineTable::kLogCalls, {pbx, extension, startText, endText, SqlDateText(duration), line,
                                                   pulses, charge, outgoing, storedNumber});
 }
 
@@ -125,11 +144,30 @@ std::optional<LoggedCallRow> ReadLoggedCall(const QByteArray& record)
 
 using LoggedCallRows = std::vector<LoggedCallRow>;
 
-// Adds the identity of every stored call of the extension that starts when one of the rows does. The
+// What a stored copy of a call holds beyond its identity: the whole copy of the PBX's log replaces an
+// event's copy (a number that may be shorter, counters of 16 bits, a duration of its own) while no account
+// has billed it.
+struct StoredCopy {
+    QString duration;
+    qint64 pulses = 0;
+    qint64 charge = 0;
+    QString number;
+    bool billed = false;
+
+    bool HoldsTheSameAs(const StoredCopy& other) const
+    {
+        return duration == other.duration && pulses == other.pulses && charge == other.charge &&
+               number == other.number;
+    }
+};
+
+using StoredCopies = QHash<QString, StoredCopy>;
+
+// Adds each stored call of the extension that starts when one of the rows does, by its identity. The
 // bounds of the rows' period keep the look on the index's three columns: a list of values alone leaves
 // PostgreSQL's planner reading every stored call of the extension.
 int ReadStoredCalls(CSqlDatabase& database, int pbx, int extensionNumber, LoggedCallRows::const_iterator first,
-                    LoggedCallRows::const_iterator last, QSet<QString>& stored)
+                    LoggedCallRows::const_iterator last, StoredCopies& stored)
 {
     const auto [earliest, latest] = std::minmax_element(first, last, [](const LoggedCallRow& a, const LoggedCallRow& b) {
         return a.start < b.start;
@@ -140,20 +178,32 @@ int ReadStoredCalls(CSqlDatabase& database, int pbx, int extensionNumber, Logged
         values << SqlDateText(row->start);
         marks << QStringLiteral("?");
     }
-    if (database.OpenRecordset(QStringLiteral("SELECT DataInizio, IndiceEsterna FROM LogCalls "
+    if (database.OpenRecordset(QStringLiteral("SELECT DataInizio, DataFine, IndiceEsterna, Durata, Scatti, Totale, "
+                                              "NumeroChiamato, Fatturato FROM LogCalls "
                                               "WHERE PbxIdentifier=? AND IndiceDerivato=? AND DataInizio>=? AND "
                                               "DataInizio<=? AND DataInizio IN (%1)")
                                    .arg(marks.join(u',')),
                                values) != kNoError)
         return kDbTableCheckFailed;
     while (!database.IsEof()) {
-        OleDate start;
-        double line = 0;
+        OleDate start, end, duration;
+        double line = 0, pulses = 0, charge = 0, billed = 0, numberValue = 0;
+        StoredCopy copy;
         if (database.GetFieldDate(QStringLiteral("DataInizio"), start) != kNoError ||
+            database.GetFieldDate(QStringLiteral("DataFine"), end) != kNoError ||
+            database.GetFieldDate(QStringLiteral("Durata"), duration) != kNoError ||
             database.GetFieldNumber(QStringLiteral("IndiceEsterna"), line) != kNoError ||
-            database.MoveNext() != kNoError)
+            database.GetFieldNumber(QStringLiteral("Scatti"), pulses) != kNoError ||
+            database.GetFieldNumber(QStringLiteral("Totale"), charge) != kNoError ||
+            database.GetFieldValue(QStringLiteral("NumeroChiamato"), copy.number, numberValue) != kNoError ||
+            database.GetFieldNumber(QStringLiteral("Fatturato"), billed) != kNoError || database.MoveNext() != kNoError)
             return kDbTableCheckFailed;
-        stored.insert(CallIdentity(SqlDateText(start), static_cast<int>(line)));
+        copy.duration = duration.IsValid() ? SqlDateText(duration) : QString();
+        copy.pulses = static_cast<qint64>(pulses);
+        copy.charge = static_cast<qint64>(charge);
+        copy.billed = billed != 0;
+        stored.insert(CallIdentity(SqlDateText(start), end.IsValid() ? SqlDateText(end) : QString(), static_cast<int>(line)),
+                      copy);
     }
     database.CloseRecordset();
     return kNoError;
@@ -163,13 +213,7 @@ int ReadStoredCalls(CSqlDatabase& database, int pbx, int extensionNumber, Logged
 
 int CSqlDatabase::InsertLoggedCall(int pbx, const QByteArray& record, int extensionNumber)
 {
-    if (!IsOpen())
-        return kDbNotConnected;
-    const std::optional<LoggedCallRow> row = ReadLoggedCall(record);
-    if (!row)
-        return kDbRowInsertFailed;
-    return StoreCallOnce(pbx, extensionNumber, row->start, row->end, row->duration, row->line, row->pulses,
-                         row->charge, row->outgoing, row->number);
+    return InsertLoggedCalls(pbx, {record}, extensionNumber);
 }
 
 int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, int extensionNumber)
@@ -190,7 +234,7 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
     if (transaction.BeginResult() != kNoError)
         return transaction.BeginResult();
     const ColumnDefinition& numberColumn = Table(EngineTable::kLogCalls).columns[kLoggedColumns - 1];
-    QSet<QString> stored;
+    StoredCopies stored;
     const auto count = static_cast<qsizetype>(rows.size());
     for (qsizetype from = 0; from < count; from += kStartsPerLookup) {
         const int result = ReadStoredCalls(*this, pbx, extensionNumber, rows.cbegin() + from,
@@ -200,17 +244,29 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
     }
     for (const LoggedCallRow& row : rows) {
         const QString startText = SqlDateText(row.start);
-        const QString durationText = SqlDateText(row.duration);
-        const QString number = FitColumn(row.number, numberColumn);
-        const QString identity = CallIdentity(startText, row.line);
-        if (stored.contains(identity))
-            continue;  // the first stored copy of a call wins, also within the answer
-        const int result = InsertCallRow(EngineTable::kLogCalls,
-                                         {pbx, extensionNumber, startText, SqlDateText(row.end), durationText,
-                                          row.line, row.pulses, row.charge, row.outgoing, number});
+        const QString endText = SqlDateText(row.end);
+        const StoredCopy copy{SqlDateText(row.duration), row.pulses, row.charge, FitColumn(row.number, numberColumn)};
+        const QString identity = CallIdentity(startText, endText, row.line);
+        const auto found = stored.constFind(identity);
+        int result = kNoError;
+        if (found == stored.cend()) {
+            result = InsertCallRow(EngineTable::kLogCalls, {pbx, extensionNumber, startText, endText, copy.duration,
+                                                            row.line, row.pulses, row.charge, row.outgoing, copy.number});
+        } else if (!found->billed && !found->HoldsTheSameAs(copy)) {
+            // The event's copy of the call takes the log's whole one. A billed call keeps what its account
+            // listed; the condition stands again at the write, should an account bill it meanwhile.
+            result = Run(QStringLiteral("UPDATE LogCalls SET Durata=?, Scatti=?, Totale=?, NumeroChiamato=? WHERE "
+                                        "PbxIdentifier=? AND IndiceDerivato=? AND DataInizio=? AND DataFine=? AND "
+                                        "IndiceEsterna=? AND COALESCE(Fatturato, 0)=0"),
+                         {copy.duration, row.pulses, row.charge, copy.number, pbx, extensionNumber, startText,
+                          endText, row.line},
+                         kDbRowInsertFailed);
+        } else {
+            continue;  // stored whole already (a call read again, or twice in one answer)
+        }
         if (result != kNoError)
             return result;  // the transaction rolls back: none of these calls is stored
-        stored.insert(identity);
+        stored.insert(identity, copy);
     }
     return transaction.Commit();
 }
@@ -219,13 +275,10 @@ int CSqlDatabase::InsertCallEvent(int pbx, const QByteArray& callEvent)
 {
     if (!IsOpen())
         return kDbNotConnected;
-    // The event comes when the call ends: the end is today, and a start later in the day than the end was
-    // yesterday.
-    const QDate today = Now().Date();
-    const OleDate end = TimeOfDay(today, callEvent, kCallEventEnd);
-    OleDate start = TimeOfDay(today, callEvent, kCallEventStart);
-    if (start.IsValid() && end.IsValid() && end < start)
-        start = start.AddSeconds(-kSecondsPerDay);
+    const OleDate end = NearestEnd(Now(), callEvent);
+    OleDate start = end.IsValid() ? TimeOfDay(end.Date(), callEvent, kCallEventStart) : OleDate::Invalid();
+    if (start.IsValid() && end < start)
+        start = start.AddSeconds(-kSecondsPerDay);  // the call started the day before it ended
     const OleDate duration =
         start.IsValid() && end.IsValid() ? OleDate(2000, 1, 1).AddSeconds(SecondsBetween(start, end)) : OleDate::Invalid();
     if (!duration.IsValid())

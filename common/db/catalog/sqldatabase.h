@@ -120,14 +120,17 @@ public:
     int UpdateWakeUp(int pbx, const QByteArray& wakeUp);
 
     // --- Call log, wake-up and alarm rows ---
-    // A call is stored once: a row with the same PBX, extension, start, line, duration and number wins (two
-    // calls that start in the same second are two rows).
+    // A call is stored once: the same PBX, extension, start, end and line are the same call (two calls that
+    // start in the same second are two rows). The PBX's log holds the whole copy of a call: a download
+    // finding the event's copy stored gives it the log's duration, counters and number, unless the call is
+    // billed already (Fatturato non-zero), which keeps what its account listed.
     int InsertLoggedCall(int pbx, const QByteArray& callLogRecord, int extensionNumber);
     // The calls of one extension's log answer, as InsertLoggedCall stores each, in one transaction: all of
     // them or, on the first failure (whose code it returns), none.
     int InsertLoggedCalls(int pbx, const QList<QByteArray>& callLogRecords, int extensionNumber);
     // A call-end event, stored as InsertLoggedCall stores the same call downloaded: under the extension's
-    // dialling number from the PBX's stored records (57 for an extension the PBX does not have).
+    // dialling number from the PBX's stored records (57 for an extension the PBX does not have), its end on
+    // the day that puts it nearest to Now(); a copy stored already stays as it is.
     int InsertCallEvent(int pbx, const QByteArray& callEvent);
     int InsertCallSwNew(int pbx, const OleDate& end, int extension, const QByteArray& callState);
     int InsertWakeEvent(int pbx, const QByteArray& wakeEvent);

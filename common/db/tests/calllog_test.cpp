@@ -7,6 +7,8 @@
 #include "sqldate.h"
 #include "testcallrecords.h"
 
+#include <QtEndian>
+
 #include <functional>
 
 namespace {
@@ -238,12 +240,147 @@ TEST_P(CallLogTest, CallsStartingInTheSameSecondAreTwoCalls)
                            values + QVariantList{SqlDateText(OleDate(2000, 1, 1, 0, 1, 15))}),
                   1);
     }
-    // The same start on the same line, noted with another length: the engine's copy of a call the PBX's log
+    // The same start, end and line, noted with another length: the engine's copy of a call the PBX's log
     // holds too, which is one call.
-    ASSERT_EQ(Database().InsertLoggedCall(kPbx, PbxLogRecord(start, 41, 1, 1, 1, QStringLiteral("0611111")),
-                                          kRenumberedExtension),
-              kNoError);
+    QByteArray otherLength = PbxLogRecord(start, 40, 1, 1, 1, QStringLiteral("0611111"));
+    otherLength[PbxRecord::kCallLogDuration + 2] = 41;
+    ASSERT_EQ(Database().InsertLoggedCall(kPbx, otherLength, kRenumberedExtension), kNoError);
     EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), where, values), 2);
+}
+
+// A 0-second call and its redial on the same line in the same second are two calls, however each copy
+// comes (the event at the call's end, the PBX's log one by one or in one answer, in either order); every
+// copy seen again leaves them two.
+TEST_P(CallLogTest, ZeroSecondCallAndItsRedialOnTheSameLineAreTwoCalls)
+{
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    SetNow(OleDate(2024, 3, 5, 10, 6, 0));
+    const OleDate start(2024, 3, 5, 10, 0, 0);
+    const QByteArray unanswered = PbxLogRecord(start, 0, 1, 0, 1, QStringLiteral("0611111"));
+    const QByteArray redial = PbxLogRecord(start, 35, 1, 1, 1, QStringLiteral("0611111"));
+    const QByteArray unansweredEvent = CallEvent({10, 0, 0}, {10, 0, 0}, "0611111");
+    const QByteArray redialEvent = CallEvent({10, 0, 0}, {10, 0, 35}, "0611111");
+    const auto logged = [&](const QByteArray& record) {
+        ASSERT_EQ(Database().InsertLoggedCall(kPbx, record, kRenumberedExtension), kNoError);
+    };
+    const auto event = [&](const QByteArray& record) { ASSERT_EQ(Database().InsertCallEvent(kPbx, record), kNoError); };
+    struct Way {
+        const char* name;
+        std::function<void()> store;
+    };
+    const Way ways[] = {
+        {"DownloadedOneByOne", [&] { logged(unanswered); logged(redial); }},
+        {"DownloadedInOneAnswer",
+         [&] { ASSERT_EQ(Database().InsertLoggedCalls(kPbx, {unanswered, redial}, kRenumberedExtension), kNoError); }},
+        {"Events", [&] { event(unansweredEvent); event(redialEvent); }},
+        {"EventThenDownload", [&] { event(unansweredEvent); logged(redial); }},
+        {"DownloadThenEvent", [&] { logged(redial); event(unansweredEvent); }},
+    };
+    const QString where = QStringLiteral("IndiceDerivato = ? AND DataInizio = ? AND IndiceEsterna = 1");
+    const QVariantList values{kRenumberedExtension, SqlDateText(start)};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+        way.store();
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), where, values), 2);
+        ASSERT_EQ(Database().InsertLoggedCalls(kPbx, {redial, unanswered, redial}, kRenumberedExtension), kNoError);
+        event(redialEvent);
+        event(unansweredEvent);
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), where, values), 2);
+        for (const OleDate& end : {start, start.AddSeconds(35)}) {
+            EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), where + QStringLiteral(" AND DataFine = ?"),
+                               values + QVariantList{SqlDateText(end)}),
+                      1);
+        }
+    }
+}
+
+// The event of a call is handled a moment after the call ended, by the PC's clock, while the PBX's clock
+// may run a few seconds apart from it: the call is dated by the day that puts its end nearest to that
+// moment, as the PBX's log dates it, so that the download of the log finds it stored.
+TEST_P(CallLogTest, CallEndEventIsDatedByTheDayItsEndIsNearest)
+{
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    struct Case {
+        const char* name;
+        OleDate handled;
+        OleDate start;
+        int seconds;
+    };
+    const Case cases[] = {
+        {"HandledJustAfterMidnight", OleDate(2024, 3, 1, 0, 0, 5), OleDate(2024, 2, 29, 23, 59, 0), 58},
+        {"PbxClockAheadJustBeforeMidnight", OleDate(2024, 2, 29, 23, 59, 57), OleDate(2024, 2, 29, 23, 59, 30), 32},
+        {"EndedJustAfterMidnight", OleDate(2024, 3, 1, 0, 0, 50), OleDate(2024, 2, 29, 23, 59, 30), 70},
+        {"PbxClockAheadJustAfterMidnight", OleDate(2024, 3, 1, 0, 0, 1), OleDate(2024, 3, 1, 0, 0, 2), 2},
+        {"Midday", OleDate(2024, 3, 1, 12, 0, 3), OleDate(2024, 3, 1, 11, 58, 0), 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+        SetNow(c.handled);
+        const OleDate end = c.start.AddSeconds(c.seconds);
+        ASSERT_EQ(Database().InsertCallEvent(kPbx, CallEvent({c.start.Hour(), c.start.Minute(), c.start.Second()},
+                                                             {end.Hour(), end.Minute(), end.Second()})),
+                  kNoError);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("SELECT * FROM LogCalls")), kNoError);
+        ASSERT_FALSE(Database().IsEof());
+        EXPECT_EQ(Date(QStringLiteral("DataInizio")), c.start);
+        EXPECT_EQ(Date(QStringLiteral("DataFine")), end);
+        EXPECT_EQ(Date(QStringLiteral("Durata")), OleDate(2000, 1, 1).AddSeconds(c.seconds));
+        // The next download brings the PBX's copy: still one call.
+        SetNow(c.handled.AddSeconds(3600));
+        ASSERT_EQ(Database().InsertLoggedCall(kPbx, PbxLogRecord(c.start, c.seconds, 1, 5, 1, QStringLiteral("3355")),
+                                              kRenumberedExtension),
+                  kNoError);
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), 1);
+    }
+}
+
+// When the event's copy of a call is stored first, the download's copy gives the row what the PBX's log
+// holds whole: its number (the event's may be cut), its 32-bit counters and its duration. A call an
+// account has billed keeps what the account listed.
+TEST_P(CallLogTest, DownloadedCopyMakesTheEventsCopyWholeUnlessBilled)
+{
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    SetNow(OleDate(2024, 3, 5, 10, 6, 0));
+    const OleDate start(2024, 3, 5, 10, 0, 0);
+    constexpr quint32 kPulses = 70000;  // beyond the event's 16 bits
+    constexpr quint32 kCharge = 131072 + 512;
+    QByteArray downloaded = PbxLogRecord(start, 300, 1, kPulses, 1, QStringLiteral("06123456789012345678"));
+    qToBigEndian(kCharge, downloaded.data() + PbxRecord::kCallLogCharge);
+    downloaded[PbxRecord::kCallLogDuration + 2] = 1;  // the PBX's own length: 5 min 1 s
+    const QByteArray event = CallEvent({10, 0, 0}, {10, 5, 0}, "061234567");
+    struct Case {
+        const char* name;
+        bool billed;
+    };
+    for (const Case c : {Case{"Unbilled", false}, Case{"Billed", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+        ASSERT_EQ(Database().InsertCallEvent(kPbx, event), kNoError);
+        if (c.billed) {
+            ASSERT_EQ(Database().OpenRecordset(QStringLiteral("UPDATE LogCalls SET Fatturato = 1")), kNoError);
+        }
+        for (int download = 0; download < 2; ++download) {
+            ASSERT_EQ(Database().InsertLoggedCalls(kPbx, {downloaded}, kRenumberedExtension), kNoError);
+        }
+        ASSERT_EQ(Database().InsertCallEvent(kPbx, event), kNoError);  // seen again: changes nothing
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), 1);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("SELECT * FROM LogCalls")), kNoError);
+        EXPECT_EQ(Date(QStringLiteral("DataInizio")), start);
+        EXPECT_EQ(Date(QStringLiteral("DataFine")), OleDate(2024, 3, 5, 10, 5, 0));
+        if (c.billed) {
+            EXPECT_EQ(Text(QStringLiteral("NumeroChiamato")), QStringLiteral("061234567"));
+            EXPECT_EQ(Text(QStringLiteral("Scatti")), QStringLiteral("5"));
+            EXPECT_EQ(Text(QStringLiteral("Totale")), QStringLiteral("512"));
+            EXPECT_EQ(Date(QStringLiteral("Durata")), OleDate(2000, 1, 1, 0, 5, 0));
+        } else {
+            EXPECT_EQ(Text(QStringLiteral("NumeroChiamato")), QStringLiteral("06123456789012345678"));
+            EXPECT_EQ(Text(QStringLiteral("Scatti")), QString::number(kPulses));
+            EXPECT_EQ(Text(QStringLiteral("Totale")), QString::number(kCharge));
+            EXPECT_EQ(Date(QStringLiteral("Durata")), OleDate(2000, 1, 1, 0, 5, 1));
+        }
+    }
 }
 
 TEST_P(CallLogTest, CallEndEventOfAnExtensionThePbxLacksStoresNothing)

@@ -7,6 +7,12 @@
 #include "pbxrecord.h"
 #include "scriptedcalllogengine.h"
 #include "testcallrecords.h"
+#include "waitfor.h"
+
+#include <chrono>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -236,6 +242,36 @@ TEST_P(DownloadCallLogTest, StopBetweenAnswersKeepsWholeExtensionsAndClearsOnlyT
     EXPECT_EQ(StoredCalls(QStringLiteral("IndiceDerivato = 301")), 3);
     EXPECT_EQ(Engine().ClearCount(), 2);
     EXPECT_TRUE(Engine().Calls(1).isEmpty());
+}
+
+// A stop that comes during the PBX's pause after the download ends the pause at once: the client's stop
+// descriptor wakes it. What is stored and cleared stays so.
+TEST_P(DownloadCallLogTest, StopDuringThePbxsPauseEndsItAtOnce)
+{
+    StorePbx(QStringLiteral("MODEL 16 v3"));
+    Engine().SetCalls(0, {Call(9, 0, 0)});
+    constexpr int kReads = 3;  // extension 0's call and end, extension 1's empty log
+    constexpr auto kLongPause = std::chrono::seconds(60);
+    int stop[2] = {-1, -1};
+    ASSERT_EQ(::pipe(stop), 0);
+    CEngineClient client = *Client();
+    client.SetStopDescriptor(stop[0]);
+    std::thread stopper([&] {
+        // Once the last read is answered, the download has only its pause left.
+        WaitFor([this] { return Engine().ReadCount() == kReads; }, 20000);
+        [[maybe_unused]] const ssize_t written = ::write(stop[1], "x", 1);
+    });
+    const auto begun = std::chrono::steady_clock::now();
+    const int result = DownloadCallLog(&client, Database(), kPbx, kLongPause);
+    const auto took = std::chrono::steady_clock::now() - begun;
+    stopper.join();
+    ::close(stop[0]);
+    ::close(stop[1]);
+    EXPECT_EQ(result, kCallLogDownloadStopped);
+    EXPECT_LT(took, kLongPause / 2);
+    EXPECT_EQ(Engine().ReadCount(), kReads);
+    EXPECT_EQ(StoredCalls(), 1);
+    EXPECT_EQ(Engine().ClearCount(), 1);
 }
 
 TEST_P(DownloadCallLogTest, NeedsAClientAndTheStoredPbx)

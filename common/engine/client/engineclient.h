@@ -59,6 +59,8 @@ public:
     // extension is left seized with half a number.
     void SetStopDescriptor(int descriptor) { m_stopFd = descriptor; }
     const sockaddr_in& ServerAddress() const { return m_address; }
+    // The descriptor of SetStopDescriptor (-1: none), for the waits of work built on the requests.
+    int StopDescriptor() const { return m_stopFd; }
 
     // One exchange: sends the header [target, body length, budget] and the body, reads the reply header
     // and the data announced there into `reply`, each within the budget and one second. A reply header

@@ -3,6 +3,7 @@
 #include "binaryrecord.h"
 #include "boundpbxrecords.h"
 #include "boundpbxupdates.h"
+#include "engineerrorcode.h"
 #include "eventsender.h"
 #include "pbxframe.h"
 #include "pbxlink.h"
@@ -152,12 +153,19 @@ void PbxEventProcessor::OnWakeUpResult(int pbx, Frame frame)
 
 void PbxEventProcessor::OnCallRecord(int pbx, Frame frame)
 {
+    StoreCallRecord(*m_services.database, pbx, frame);
+}
+
+int PbxEventProcessor::StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame,
+                                       bool incomingToo)
+{
     const QByteArray payload = Payload(frame);
-    if (static_cast<quint8>(payload[0]) != kCallRecordOfLine || static_cast<quint8>(payload[2]) != kCallRecordEnded)
-        return;
+    if (payload.size() < 3 || static_cast<quint8>(payload[0]) != kCallRecordOfLine ||
+        (!incomingToo && static_cast<quint8>(payload[2]) != kCallRecordEnded))
+        return kNoError;
     // A longer payload than the record is cut to it.
-    m_services.database->InsertCallEvent(pbx, payload.left(PbxRecord::kCallEventSize)
-                                                  .leftJustified(PbxRecord::kCallEventSize, '\0'));
+    return database.InsertCallEvent(pbx, payload.left(PbxRecord::kCallEventSize)
+                                             .leftJustified(PbxRecord::kCallEventSize, '\0'));
 }
 
 void PbxEventProcessor::OnAlarm(int pbx, Frame frame)

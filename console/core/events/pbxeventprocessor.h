@@ -55,6 +55,12 @@ public:
     std::int64_t StorePbxEvent(std::uint64_t wParam, std::int64_t lParam);
     // The work of one frame of the PBX, as StorePbxEvent does after reading it from its slot.
     void ProcessFrame(int pbx, std::span<const std::uint8_t> frame);
+    // The call of a call record (event 67) into the call log, as ProcessFrame stores it: 0 also for a
+    // record that is not kept (not a line call, or too short). ProcessFrame keeps outgoing calls alone
+    // (an incoming call waits in the PBX's log for the next download); `incomingToo` keeps both, for the
+    // records of calls that a download's clear may have erased.
+    static int StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame,
+                               bool incomingToo = false);
 
     LinkSilenceCounters& SilenceCounters() { return m_silence; }
     LineCallTables& Lines() { return m_lines; }
