@@ -9,11 +9,15 @@
 // The rating program's database: the shared SQL layer plus the extension groups (table Groups), the
 // outgoing calls of LogCalls by extension, PBX or line over a period, and the billing mark of an account.
 // Results: 0, 44 statement or read, 46 duplicate or unreadable group, 47 not connected, 53 bad period or
-// table check, 55 table creation. A period is both ends or none; its bounds are inclusive.
+// table check, 55 table creation, kAccountClosedElsewhere. A period is both ends or none; its bounds are
+// inclusive.
 class CRatingDatabase : public CSqlDatabase {
 public:
     static constexpr int kAllExtensionNumbers = 0xFFFF;
     static constexpr int kAllLines = 255;
+    // A call of the account was billed, or is no longer stored as read, when the account was closed:
+    // another workstation closed it meanwhile.
+    static constexpr int kAccountClosedElsewhere = 201;
 
     using CSqlDatabase::CSqlDatabase;
 
@@ -31,14 +35,23 @@ public:
     int SelectPbxCalls(int pbx, const OleDate* start, const OleDate* end, std::vector<LoggedCall>* rows, int& count);
     int SelectLineCalls(int pbx, int line, const OleDate* start, const OleDate* end, std::vector<LoggedCall>* rows,
                         int& count);
+    // SelectExtensionCalls for an account: each call is read with its end as well, so that its close can
+    // name it by every value read (MarkCallsBilled).
+    int SelectAccountCalls(int pbx, int extensionNumber, const OleDate* start, const OleDate* end,
+                           std::vector<LoggedCall>* rows, int& count);
 
-    // Marks billed the outgoing calls of the extension that started at the given seconds, all or none.
-    int MarkCallsBilled(int pbx, int extensionNumber, const std::vector<OleDate>& starts);
+    // Marks billed exactly the calls an account listed (as SelectAccountCalls read them), in one
+    // transaction holding the call log's write lock, and only while every one of them is still stored
+    // unbilled as read: otherwise nothing is marked and the result is kAccountClosedElsewhere. 0, 44, 47,
+    // 53 (a call without a valid start or duration), kAccountClosedElsewhere.
+    int MarkCallsBilled(int pbx, int extensionNumber, const std::vector<LoggedCall>& calls);
 
 private:
     enum class CallFilter { kExtension, kPbx, kLine };
     int SelectCalls(CallFilter filter, int pbx, int value, const OleDate* start, const OleDate* end,
-                    std::vector<LoggedCall>* rows, int& count);
+                    std::vector<LoggedCall>* rows, int& count, bool withEnd = false);
+    // Marks billed the unbilled calls stored with every value of `call`: 0 and how many, or 44.
+    int MarkStoredCall(int pbx, int extensionNumber, const LoggedCall& call, int& marked);
     int ReadGroupRow(ExtensionGroup& group);
     int IsNameTaken(const ExtensionGroup& group, bool exceptItself, bool& taken);
     static QVariantList GroupValues(const ExtensionGroup& group);

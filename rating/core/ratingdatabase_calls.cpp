@@ -1,19 +1,10 @@
-// CRatingDatabase: the outgoing calls of the call log and their billing mark.
+// CRatingDatabase: the outgoing calls of the call log by extension, PBX or line.
 #include "ratingdatabase.h"
 
-#include "dbtransaction.h"
-#include "engineerrorcode.h"
 #include "loggedcallreader.h"
-#include "sqldate.h"
-
-namespace {
-
-constexpr int kOutgoing = 1;  // Uscente of an outgoing call
-
-}  // namespace
 
 int CRatingDatabase::SelectCalls(CallFilter filter, int pbx, int value, const OleDate* start, const OleDate* end,
-                                 std::vector<LoggedCall>* rows, int& count)
+                                 std::vector<LoggedCall>* rows, int& count, bool withEnd)
 {
     LoggedCallFilter calls;
     calls.pbx = pbx;
@@ -25,6 +16,7 @@ int CRatingDatabase::SelectCalls(CallFilter filter, int pbx, int value, const Ol
     calls.end = end;
     // Inclusive: consecutive periods that meet at a second share no call and lose none.
     calls.inclusive = true;
+    calls.withEnd = withEnd;
     return SelectLoggedCalls(*this, calls, rows, count);
 }
 
@@ -46,23 +38,8 @@ int CRatingDatabase::SelectLineCalls(int pbx, int line, const OleDate* start, co
     return SelectCalls(CallFilter::kLine, pbx, line, start, end, rows, count);
 }
 
-int CRatingDatabase::MarkCallsBilled(int pbx, int extensionNumber, const std::vector<OleDate>& starts)
+int CRatingDatabase::SelectAccountCalls(int pbx, int extensionNumber, const OleDate* start, const OleDate* end,
+                                        std::vector<LoggedCall>* rows, int& count)
 {
-    if (!IsOpen())
-        return kDbNotConnected;
-    for (const OleDate& start : starts)
-        if (!start.IsValid())
-            return kDbTableCheckFailed;
-    DbTransaction transaction(*this);
-    if (transaction.BeginResult() != kNoError)
-        return kDbStatementFailed;
-    for (const OleDate& start : starts) {
-        const int result = OpenRecordset(QStringLiteral("UPDATE LogCalls SET Fatturato=1 WHERE (PbxIdentifier=? AND "
-                                                        "IndiceDerivato=? AND DataInizio=? AND Uscente=?)"),
-                                         {pbx, extensionNumber, SqlDateText(start), kOutgoing});
-        CloseRecordset();
-        if (result != kNoError)
-            return result;  // the transaction rolls back: nothing is marked
-    }
-    return transaction.Commit();
+    return SelectCalls(CallFilter::kExtension, pbx, extensionNumber, start, end, rows, count, true);
 }

@@ -17,6 +17,7 @@ struct CallColumns {
     int billed = -1;
     int number = -1;
     int extension = -1;
+    int end = -1;
 
     static CallColumns Find(const CDbConnection& database)
     {
@@ -24,7 +25,8 @@ struct CallColumns {
                 database.FieldPosition(QStringLiteral("Scatti")), database.FieldPosition(QStringLiteral("IndiceEsterna")),
                 database.FieldPosition(QStringLiteral("Fatturato")),
                 database.FieldPosition(QStringLiteral("NumeroChiamato")),
-                database.FieldPosition(QStringLiteral("IndiceDerivato"))};
+                database.FieldPosition(QStringLiteral("IndiceDerivato")),
+                database.FieldPosition(QStringLiteral("DataFine"))};
     }
 };
 
@@ -43,6 +45,8 @@ int ReadCall(const CDbConnection& database, const CallColumns& columns, int aske
         call.billed = static_cast<std::int32_t>(number);
     if (result == kNoError)
         result = database.GetFieldValueAt(columns.number, &call.dialledNumber, number);
+    if (result == kNoError && columns.end >= 0)
+        result = database.GetFieldDateAt(columns.end, call.end);
     if (columns.extension < 0) {
         call.extension = static_cast<std::uint16_t>(askedExtension);
         return result;
@@ -67,8 +71,9 @@ int SelectLoggedCalls(CDbConnection& database, const LoggedCallFilter& filter, s
     // where a date-time value would be made and taken apart again on every row.
     // The extension asked for is not read back from every row.
     QString sql = QStringLiteral("SELECT CAST(DataInizio AS text) AS DataInizio,CAST(Durata AS text) AS Durata,Scatti,"
-                                 "IndiceEsterna,Fatturato,NumeroChiamato%1 FROM LogCalls WHERE (PbxIdentifier=?")
-                      .arg(filter.extensionNumber ? QString() : QStringLiteral(",IndiceDerivato"));
+                                 "IndiceEsterna,Fatturato,NumeroChiamato%1%2 FROM LogCalls WHERE (PbxIdentifier=?")
+                      .arg(filter.extensionNumber ? QString() : QStringLiteral(",IndiceDerivato"),
+                           filter.withEnd ? QStringLiteral(",CAST(DataFine AS text) AS DataFine") : QString());
     QVariantList values{filter.pbx};
     if (filter.extensionNumber) {
         sql += QStringLiteral(" AND IndiceDerivato=?");

@@ -16,6 +16,9 @@ struct LoggedCallFilter {
     const OleDate* start = nullptr;  // both ends or none
     const OleDate* end = nullptr;
     bool inclusive = true;           // whether calls starting at either end belong to the period
+    // Whether each call's end (DataFine) is read too: an account names its calls by every value read,
+    // when it marks them billed. Lists that only price or show calls leave it out.
+    bool withEnd = false;
 };
 
 // Counts the calls in start order and, when `rows` is given, reads them into it in the same pass, so that

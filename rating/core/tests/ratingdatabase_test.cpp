@@ -5,6 +5,11 @@
 #include "sqldate.h"
 #include "testcallrecords.h"
 
+#include <algorithm>
+#include <atomic>
+#include <latch>
+#include <thread>
+
 namespace {
 
 constexpr int kPbx = 0;
@@ -63,6 +68,15 @@ protected:
             if (entry.name == name)
                 return entry.id;
         return -1;
+    }
+
+    // The extension's whole account as a workstation lists it.
+    std::vector<LoggedCall> Account(int extension)
+    {
+        std::vector<LoggedCall> calls;
+        int count = 0;
+        EXPECT_EQ(Database().SelectAccountCalls(kPbx, extension, nullptr, nullptr, &calls, count), kNoError);
+        return calls;
     }
 
     // A row of LogCalls written by hand: the engine's store keeps one call per extension and second.
@@ -208,17 +222,19 @@ TEST_P(RatingDatabaseTest, ManyCallsAreReadInOnePass)
     ASSERT_EQ(calls.size(), static_cast<std::size_t>(kCalls));
 }
 
-TEST_P(RatingDatabaseTest, BillingMarksTheExtensionsCallsOfThatSecondOrNone)
+TEST_P(RatingDatabaseTest, BillingMarksTheListedCallsOrNone)
 {
     const OleDate second(2026, 12, 3, 9, 30, 0);
     StoreCall(kExtensionA, second);
-    ASSERT_TRUE(InsertRawCall(kExtensionA, second));  // a second call of A in the same second
     StoreCall(kExtensionB, second);
     const OleDate later = second.AddSeconds(600);
     StoreCall(kExtensionA, later);
+    const std::vector<LoggedCall> account = Account(kExtensionA);
+    ASSERT_EQ(account.size(), 2u);
+    ASSERT_TRUE(InsertRawCall(kExtensionA, second));  // a second call of A in that second, not in the account
 
-    ASSERT_EQ(Database().MarkCallsBilled(kPbx, kExtensionA, {second}), kNoError);
-    EXPECT_EQ(Billed(kExtensionA), 2);
+    ASSERT_EQ(Database().MarkCallsBilled(kPbx, kExtensionA, {account[0]}), kNoError);
+    EXPECT_EQ(Billed(kExtensionA), 1);
     EXPECT_EQ(Billed(kExtensionB), 0);
 
     // A failing update (the second of the account) leaves every call of the account unbilled.
@@ -235,10 +251,130 @@ TEST_P(RatingDatabaseTest, BillingMarksTheExtensionsCallsOfThatSecondOrNone)
                   .arg(SqlDateText(second));
     ASSERT_TRUE(Catalog().Execute(refuse));
     StoreCall(kExtensionB, later);
-    EXPECT_EQ(Database().MarkCallsBilled(kPbx, kExtensionB, {later, second}), kDbStatementFailed);
+    std::vector<LoggedCall> accountB = Account(kExtensionB);
+    std::reverse(accountB.begin(), accountB.end());
+    EXPECT_EQ(Database().MarkCallsBilled(kPbx, kExtensionB, accountB), kDbStatementFailed);
     EXPECT_EQ(Billed(kExtensionB), 0);
-    EXPECT_EQ(Database().MarkCallsBilled(kPbx, kExtensionA, {later}), kNoError);  // the connection still works
-    EXPECT_EQ(Billed(kExtensionA), 3);
+    EXPECT_EQ(Database().MarkCallsBilled(kPbx, kExtensionA, {account[1]}), kNoError);  // the connection still works
+    EXPECT_EQ(Billed(kExtensionA), 2);
+}
+
+// Two workstations, each with its own connection, list the same extension's account; the one that closes
+// second marks nothing, whether its account is the very same or only shares calls with the one closed.
+TEST_P(RatingDatabaseTest, AnAccountIsClosedOnce)
+{
+    const OleDate first(2026, 12, 4, 9, 0, 0);
+    const struct {
+        const char* name;
+        int firstCallsOfTheFirstClose;  // the first workstation's account: the extension's first n calls
+    } cases[] = {{"the same account", 3}, {"an account sharing one call", 1}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const int extension = kExtensionA + static_cast<int>(&test - cases);
+        for (int call = 0; call < 3; ++call)
+            StoreCall(extension, first.AddSeconds(call * 60));
+        CRatingDatabase other(Parameters());
+        ASSERT_EQ(other.Connect(kServer), kNoError);
+        std::vector<LoggedCall> otherAccount;
+        int count = 0;
+        ASSERT_EQ(other.SelectAccountCalls(kPbx, extension, nullptr, nullptr, &otherAccount, count), kNoError);
+        ASSERT_EQ(count, 3);
+        std::vector<LoggedCall> account = Account(extension);
+        account.resize(static_cast<std::size_t>(test.firstCallsOfTheFirstClose));
+
+        EXPECT_EQ(Database().MarkCallsBilled(kPbx, extension, account), kNoError);
+        EXPECT_EQ(other.MarkCallsBilled(kPbx, extension, otherAccount), CRatingDatabase::kAccountClosedElsewhere);
+        EXPECT_EQ(Billed(extension), test.firstCallsOfTheFirstClose);
+        // Closed at the other workstation: a second close of the same list marks nothing either.
+        EXPECT_EQ(Database().MarkCallsBilled(kPbx, extension, account), CRatingDatabase::kAccountClosedElsewhere);
+        EXPECT_EQ(Billed(extension), test.firstCallsOfTheFirstClose);
+    }
+}
+
+// A call the engine stores after the account was listed, in a second of a listed call, stays unbilled:
+// it is on no account yet.
+TEST_P(RatingDatabaseTest, ACallStoredAfterTheListStaysUnbilled)
+{
+    const OleDate second(2026, 12, 5, 11, 0, 0);
+    const struct {
+        const char* name;
+        int line;
+        int seconds;  // the later call's duration (its end follows)
+        QString number;
+    } cases[] = {{"another line", 2, 65, QStringLiteral("0612345678")},
+                 {"a redial on the same line after a 0-second call", 1, 40, QStringLiteral("0612345678")}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const int extension = kExtensionA + static_cast<int>(&test - cases);
+        ASSERT_EQ(Database().InsertLoggedCall(kPbx, PbxLogRecord(second, 0, 1, 1, 1, test.number), extension),
+                  kNoError);
+        const std::vector<LoggedCall> account = Account(extension);
+        ASSERT_EQ(account.size(), 1u);
+        // Written as such a row stands in the call log, whichever path stored it.
+        ASSERT_TRUE(Catalog().Execute(
+            QStringLiteral("INSERT INTO LogCalls (PbxIdentifier,IndiceDerivato,DataInizio,DataFine,Durata,"
+                           "IndiceEsterna,Scatti,Totale,Uscente,NumeroChiamato) VALUES (%1,%2,'%3','%4','%5',%6,1,0,"
+                           "1,'%7')")
+                .arg(kPbx)
+                .arg(extension)
+                .arg(SqlDateText(second), SqlDateText(second.AddSeconds(test.seconds)),
+                     SqlDateText(OleDate(2000, 1, 1).AddSeconds(test.seconds)))
+                .arg(test.line)
+                .arg(test.number)));
+        ASSERT_EQ(Account(extension).size(), 2u);
+
+        EXPECT_EQ(Database().MarkCallsBilled(kPbx, extension, account), kNoError);
+        EXPECT_EQ(Billed(extension), 1);
+        const std::vector<LoggedCall> next = Account(extension);
+        ASSERT_EQ(next.size(), 2u);
+        const auto unbilled =
+            std::find_if(next.begin(), next.end(), [](const LoggedCall& call) { return call.billed == 0; });
+        ASSERT_NE(unbilled, next.end());
+        EXPECT_EQ(unbilled->externalLine, test.line);
+        EXPECT_EQ(unbilled->end, second.AddSeconds(test.seconds));
+    }
+}
+
+// Two workstations close the same account at once, each on its own thread and connection: one marks
+// the calls, the other is told and marks nothing.
+TEST_P(RatingDatabaseTest, TwoWorkstationsRaceToCloseOneAccount)
+{
+    constexpr int kCalls = 40;
+    const OleDate first(2026, 12, 6, 8, 0, 0);
+    for (int call = 0; call < kCalls; ++call)
+        StoreCall(kExtensionA, first.AddSeconds(call * 30));
+    std::atomic<int> closed{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> failed{0};
+    std::latch start(2);
+    const auto close = [&] {
+        CRatingDatabase database(Parameters());
+        std::vector<LoggedCall> account;
+        int count = 0;
+        if (database.Connect(kServer) != kNoError ||
+            database.SelectAccountCalls(kPbx, kExtensionA, nullptr, nullptr, &account, count) != kNoError ||
+            count != kCalls) {
+            ++failed;
+            start.count_down();
+            return;
+        }
+        start.arrive_and_wait();  // both lists read before either close
+        const int result = database.MarkCallsBilled(kPbx, kExtensionA, account);
+        if (result == kNoError)
+            ++closed;
+        else if (result == CRatingDatabase::kAccountClosedElsewhere)
+            ++refused;
+        else
+            ++failed;
+    };
+    std::thread left(close);
+    std::thread right(close);
+    left.join();
+    right.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(closed.load(), 1);
+    EXPECT_EQ(refused.load(), 1);
+    EXPECT_EQ(Billed(kExtensionA), kCalls);
 }
 
 TEST_P(RatingDatabaseTest, NotConnected)
@@ -248,7 +384,7 @@ TEST_P(RatingDatabaseTest, NotConnected)
     ExtensionGroup group;
     std::vector<GroupListEntry> entries;
     EXPECT_EQ(Database().SelectPbxCalls(kPbx, nullptr, nullptr, nullptr, count), kDbNotConnected);
-    EXPECT_EQ(Database().MarkCallsBilled(kPbx, kExtensionA, {}), kDbNotConnected);
+    EXPECT_EQ(Database().MarkCallsBilled(kPbx, kExtensionA, std::vector<LoggedCall>{}), kDbNotConnected);
     EXPECT_EQ(Database().SelectGroup(1, group), kDbNotConnected);
     EXPECT_EQ(Database().SelectGroups(kPbx, entries), kDbNotConnected);
     EXPECT_EQ(Database().InsertGroup(group), kDbNotConnected);

@@ -269,7 +269,10 @@ TEST_P(ViewComputeTest, TimedCallsArePricedAsThePlainWalkOfTheRulesPricesThem)
 TEST_P(ViewComputeTest, ARequestedRunWithEveryCallBilledEndsTheProgram)
 {
     Store(kPulsePbx, 1, 5, 2, QStringLiteral("0612345678"));
-    ASSERT_EQ(database->MarkCallsBilled(kPulsePbx, 202, {kDay.AddSeconds(300)}), kNoError);
+    std::vector<LoggedCall> calls;
+    int count = 0;
+    ASSERT_EQ(database->SelectAccountCalls(kPulsePbx, 202, nullptr, nullptr, &calls, count), kNoError);
+    ASSERT_EQ(database->MarkCallsBilled(kPulsePbx, 202, calls), kNoError);
     view->m_applyFlag = 1;
     view->m_closeFlag = 1;
     Show(kAccountMode, kPulsePbx, 1);
@@ -340,6 +343,48 @@ TEST_P(ViewComputeTest, TwoExtensionsInOneSecondAndAFailedMarking)
     EXPECT_EQ(AccountFiles().size(), 2);  // the third file is gone
     EXPECT_EQ(Billed(), 2);
     EXPECT_EQ(frame.commands, std::vector<std::uint64_t>{CValuxaView::kAppExitCommand});
+}
+
+// Another workstation closes the account this one listed: this close writes no file, marks nothing and
+// says why; a call stored after the list was read, in the second of a listed call, is on no account.
+TEST_P(ViewComputeTest, AnAccountClosedAtAnotherWorkstationIsNotClosedAgain)
+{
+    Store(kPulsePbx, 1, 5, 2, QStringLiteral("0612345678"));
+    Store(kPulsePbx, 1, 7, 3, QStringLiteral("0698765432"));
+    view->m_closeFlag = 1;
+    Show(kAccountMode, kPulsePbx, 1);
+    Run(CValuxaView::kComputeCommand);
+    ASSERT_TRUE(Button(*view, 1010)->isEnabled());
+
+    CRatingDatabase other(Parameters());
+    ASSERT_EQ(other.Connect(kServer), kNoError);
+    std::vector<LoggedCall> calls;
+    int count = 0;
+    ASSERT_EQ(other.SelectAccountCalls(kPulsePbx, 202, nullptr, nullptr, &calls, count), kNoError);
+    ASSERT_EQ(other.MarkCallsBilled(kPulsePbx, 202, calls), kNoError);
+    // The engine stores a call of the same second on another line meanwhile.
+    ASSERT_EQ(catalog->InsertLoggedCall(kPulsePbx, PbxLogRecord(kDay.AddSeconds(5 * 60), 30, 2, 4, 1,
+                                                                QStringLiteral("0611111111")),
+                                        202),
+              kNoError);
+    frame.commands.clear();
+    Run(CValuxaView::kCloseAccountCommand, {QMessageBox::Yes});
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Confermi la chiusura del conto"),
+                                  QStringLiteral("Il conto è già stato chiuso da un'altra postazione.\nRicalcolarlo "
+                                                 "per vedere le chiamate ancora da fatturare.")}));
+    EXPECT_TRUE(AccountFiles().isEmpty());
+    EXPECT_EQ(Billed(), 2);
+    EXPECT_EQ(frame.commands, std::vector<std::uint64_t>{CValuxaView::kAppExitCommand});
+
+    // Computed again, the account holds the call stored meanwhile alone, and closes.
+    view->m_closeFlag = 0;
+    boxes.clear();
+    Run(CValuxaView::kComputeCommand);
+    ASSERT_EQ(view->List()->RowCount(), 3);  // the call, an empty row and the total
+    EXPECT_EQ(Row(0)[3], QStringLiteral("0611111***"));
+    Run(CValuxaView::kCloseAccountCommand, {QMessageBox::Yes, QMessageBox::No});
+    EXPECT_EQ(AccountFiles().size(), 1);
+    EXPECT_EQ(Billed(), 3);
 }
 
 INSTANTIATE_DB_TEST(ViewComputeTest);

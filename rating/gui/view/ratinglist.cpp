@@ -67,7 +67,7 @@ void CRatingList::ShowPictures(const CardImageList& pictures, int count)
     m_cardImages = &pictures;
     m_pictures->setIconSize(pictures.ImageSize());
     for (int slot = 0; slot < count; ++slot)
-        m_model->InsertRow(slot, {{}, slot, std::nullopt, QIcon(QPixmap::fromImage(pictures.Image(slot)))});
+        m_model->InsertRow(slot, {{}, slot, std::nullopt, QIcon(QPixmap::fromImage(pictures.Image(slot))), nullptr});
     m_stack->setCurrentWidget(m_pictures);
 }
 
@@ -95,12 +95,17 @@ int CRatingList::ColumnCount() const
 
 int CRatingList::AddRow(const QStringList& texts, int data)
 {
-    return PlaceRow({texts, data, std::nullopt, QIcon()});
+    return PlaceRow({texts, data, std::nullopt, QIcon(), nullptr});
 }
 
 int CRatingList::AddCallRow(const QStringList& texts, const OleDate& start)
 {
-    return PlaceRow({texts, m_model->rowCount(), start.Value(), QIcon()});
+    return PlaceRow({texts, m_model->rowCount(), start.Value(), QIcon(), nullptr});
+}
+
+int CRatingList::AddAccountRow(const QStringList& texts, const LoggedCall& call)
+{
+    return PlaceRow({texts, m_model->rowCount(), call.start.Value(), QIcon(), std::make_shared<const LoggedCall>(call)});
 }
 
 int CRatingList::PlaceRow(CRatingListModel::Row row)
@@ -131,6 +136,13 @@ std::optional<OleDate> CRatingList::RowStart(int row) const
     if (!start)
         return std::nullopt;
     return OleDate(*start);
+}
+
+const LoggedCall* CRatingList::RowCall(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return nullptr;
+    return m_model->RowAt(row).call.get();
 }
 
 QString CRatingList::Text(int row, int column) const

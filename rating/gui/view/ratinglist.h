@@ -41,6 +41,10 @@ public:
     int AddRow(const QStringList& texts, int data);
     // Appends a row of a call list; it keeps the call's start.
     int AddCallRow(const QStringList& texts, const OleDate& start);
+    // Appends a row of an account; it keeps the call as read, which closing the account marks billed.
+    int AddAccountRow(const QStringList& texts, const LoggedCall& call);
+    // The call an account row keeps; null for other rows.
+    const LoggedCall* RowCall(int row) const;
     // The start a call row keeps; nothing for other rows (empty and total rows).
     std::optional<OleDate> RowStart(int row) const;
     QString Text(int row, int column) const;

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "loggedcall.h"
+
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
-// The rows of the view's list: per row its texts, its item data, a call row's start and a picture. A row
+// The rows of the view's list: per row its texts, its item data, a call row's start (and an account row's
+// call as read) and a picture. A row
 // is one record, its texts shared with the caller's list, so that a list of many thousands of calls fills
 // as fast as the widgets can show it.
 class CRatingListModel : public QAbstractTableModel {
@@ -18,6 +22,7 @@ public:
         int data = 0;                 // the item data
         std::optional<double> start;  // a call row's start, in days
         QIcon picture;                // shown in picture view
+        std::shared_ptr<const LoggedCall> call;  // an account row's call as read: its close names it so
     };
 
     using QAbstractTableModel::QAbstractTableModel;

@@ -24,6 +24,7 @@ constexpr unsigned kProgramNameString = 1003;
 constexpr unsigned kFirstErrorString = 15000;
 constexpr unsigned kNoChargesString = 1216;
 constexpr unsigned kConfirmCloseString = 1195;
+constexpr unsigned kClosedElsewhereString = 1196;
 constexpr unsigned kCloseFailedString = 1197;
 constexpr unsigned kClosedSaveCopyString = 1199;
 constexpr unsigned kTotalString = 21054;
@@ -178,7 +179,9 @@ void CValuxaView::ComputeCallList()
     } else if (lines) {
         result = m_database->SelectLineCalls(pbx, item, &start, &end, &calls, count);
     } else if (const int number = m_pbxs.ExtensionNumber(pbx, item); number >= 0) {
-        result = m_database->SelectExtensionCalls(pbx, number, &start, &end, &calls, count);
+        // An account's calls are read whole: its close marks them by every value read.
+        result = account ? m_database->SelectAccountCalls(pbx, number, &start, &end, &calls, count)
+                         : m_database->SelectExtensionCalls(pbx, number, &start, &end, &calls, count);
     }  // an extension without a dialling number has no calls
     if (result != 0) {
         ShowErrorBox(LoadResString(kProgramNameString), LoadResString(kFirstErrorString + static_cast<unsigned>(result)),
@@ -215,7 +218,10 @@ void CValuxaView::ComputeCallList()
         if (!account)
             row << (call.billed != 0 ? QStringLiteral("X") : QString());
         total += rating.cost;
-        m_list->AddCallRow(row, call.start);
+        if (account)
+            m_list->AddAccountRow(row, call);
+        else
+            m_list->AddCallRow(row, call.start);
         ++listed;
     }
     if (listed > 0) {
@@ -296,20 +302,22 @@ void CValuxaView::OnCloseAccount()
                                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const QString path = ClosedAccountPath(m_accountPbx, m_accountExtension, OleDate::Now());
-    // The calls are marked by their stored starts, never by the listed text read back.
-    std::vector<OleDate> starts;
+    // The calls are marked as the account read them, never by the listed text read back.
+    std::vector<LoggedCall> calls;
     for (int row = 0; row < m_list->RowCount(); ++row) {
-        if (const auto start = m_list->RowStart(row))
-            starts.push_back(*start);
+        if (const LoggedCall* call = m_list->RowCall(row))
+            calls.push_back(*call);
     }
-    bool closed = ExportListToTextFile(*m_list->Model(), m_title->text(), path, false);
-    if (closed) {
+    int result = ExportListToTextFile(*m_list->Model(), m_title->text(), path, false) ? 0 : -1;
+    if (result == 0) {
         const int number = m_pbxs.ExtensionNumber(m_accountPbx, m_accountExtension);
-        closed = m_database && number >= 0 && m_database->MarkCallsBilled(m_accountPbx, number, starts) == 0;
+        result = m_database && number >= 0 ? m_database->MarkCallsBilled(m_accountPbx, number, calls) : -1;
     }
-    if (!closed) {
+    if (result != 0) {
         QFile::remove(path);
-        QMessageBox::critical(this, caption, LoadResString(kCloseFailedString));
+        QMessageBox::critical(this, caption,
+                              LoadResString(result == CRatingDatabase::kAccountClosedElsewhere ? kClosedElsewhereString
+                                                                                              : kCloseFailedString));
         m_applyFlag = 0;
         if (m_closeFlag)
             PostToFrame(kAppExitCommand);

@@ -80,6 +80,16 @@ public:
 
 void Pump() { QCoreApplication::processEvents(); }
 
+// The pages of a PDF file a window printed; -1 when there is no such file.
+int PdfPages(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    return bytes.startsWith("%PDF") ? static_cast<int>(bytes.count("/Type /Page") - bytes.count("/Type /Pages")) : -1;
+}
+
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -292,14 +302,6 @@ TEST_F(MainFrameTest, TheObjectWindowsPrintFromTheirMenus)
         }
         return int(QDialog::Accepted);  // the print dialog: print
     };
-    const auto pages = [](const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray bytes = file.readAll();
-        return bytes.startsWith("%PDF") ? static_cast<int>(bytes.count("/Type /Page") - bytes.count("/Type /Pages"))
-                                         : -1;
-    };
     for (const ObjectWindow window :
          {ObjectWindow::Lines, ObjectWindow::EntryPhones, ObjectWindow::Relays, ObjectWindow::PcPhone}) {
         if (!frame.IsWindowOpen(window))
@@ -323,7 +325,7 @@ TEST_F(MainFrameTest, TheObjectWindowsPrintFromTheirMenus)
                 EXPECT_GE(previewPages, 1) << static_cast<int>(window);
                 EXPECT_FALSE(QFile::exists(path));
             } else {
-                EXPECT_GE(pages(path), 1) << path.toStdString();
+                EXPECT_GE(PdfPages(path), 1) << path.toStdString();
                 // What the print looks like, beside the screenshots.
                 QDir().mkpath(ScreenshotFolder());
                 const QString kept =
@@ -403,6 +405,59 @@ TEST_F(MainFrameTest, ADirectPrintLeavesAnotherWindowsFileAndThePreviewIsReadabl
     EXPECT_GE(previewSize.width(), screen.width() / 2) << previewSize.width();
     EXPECT_GE(previewSize.height(), screen.height() / 2) << previewSize.height();
     EXPECT_GE(previewZoom, 0.25);
+}
+
+// A print that failed, on a machine without printers or to a file that cannot be written, leaves the
+// window's printer ready: the next print to a PDF file, at once or through the print dialog, is printed.
+TEST_F(MainFrameTest, AFailedPrintLeavesTheWindowAbleToPrint)
+{
+    CMainFrame& frame = Frame();
+    frame.show();
+    Pump();
+    QTemporaryDir folder;
+    QString chosen;
+    m_answer = [&chosen](QDialog& dialog) {
+        if (auto print = qobject_cast<QPrintDialog*>(&dialog)) {  // the person chooses a PDF file
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(chosen);
+        }
+        return int(QDialog::Accepted);
+    };
+    const struct {
+        const char* name;
+        ObjectWindow window;
+        QString failingFile;  // none: a machine without printers
+        std::uint32_t next;
+    } cases[] = {
+        {"no printer, then at once", ObjectWindow::Lines, QString(), ObjectWindowPrint::kPrintDirect},
+        {"no printer, then with the print dialog", ObjectWindow::Relays, QString(), ObjectWindowPrint::kPrint},
+        {"a file in no folder, then at once", ObjectWindow::EntryPhones,
+         folder.filePath(QStringLiteral("missing/folder/entry.pdf")), ObjectWindowPrint::kPrintDirect},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (!frame.IsWindowOpen(test.window))
+            frame.ToggleWindow(test.window);
+        QMenu* menu = frame.SubWindow(test.window)->systemMenu();
+        QPrinter& printer = frame.Printer(test.window);
+        // What a machine without printers offers: PDF, with no file unless one is named.
+        printer.setOutputFileName(test.failingFile);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        MessageBoxRecorder boxes;
+        menu->findChild<QAction*>(QString::number(ObjectWindowPrint::kPrintDirect))->trigger();
+        ASSERT_EQ(boxes.Seen().size(), 1u);
+        EXPECT_EQ(boxes.Seen()[0].text, LoadResString(ObjectWindowPrint::kPrintFailedString));
+
+        const QString path = folder.filePath(QStringLiteral("%1.pdf").arg(static_cast<int>(&test - cases)));
+        if (test.next == ObjectWindowPrint::kPrintDirect)
+            printer.setOutputFileName(path);
+        else
+            chosen = path;
+        menu->findChild<QAction*>(QString::number(test.next))->trigger();
+        EXPECT_EQ(boxes.Seen().size(), 1u);  // no second failure
+        EXPECT_GE(PdfPages(path), 1);
+        EXPECT_EQ(printer.outputFileName(), path);
+    }
 }
 
 TEST_F(MainFrameTest, TogglesOpenAndCloseEachWindowAndLayTheOthersOut)

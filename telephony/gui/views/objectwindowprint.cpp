@@ -25,6 +25,16 @@ constexpr int kPreviewShare = 3;        // quarters of the screen the preview ta
 constexpr int kFallbackWidth = 1024;    // the screen assumed when the view has none
 constexpr int kFallbackHeight = 768;
 
+// A PDF printer without a file, what a machine without printers offers, has nowhere to put the pages. Qt
+// marks such a printer active as it begins and, finding no file, never clears the mark: from then on the
+// printer refuses every setting, the next print's file too, and the window could never print again. So
+// it is refused before anything begins on it. (The preview paints through the same printer in a mode of its
+// own, on the screen: it needs no file.)
+bool HasOutput(const QPrinter& printer)
+{
+    return printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+}
+
 }  // namespace
 
 ObjectWindowPrint::ObjectWindowPrint(QPrinter& printer, Hooks hooks) : m_printer(printer), m_hooks(std::move(hooks))
@@ -65,10 +75,10 @@ bool ObjectWindowPrint::Run(std::uint32_t command, QWidget& view, const QString&
         QPrintDialog dialog(&m_printer, &view);
         if (m_hooks.runDialog(dialog) != QDialog::Accepted)
             return false;
-        printed = PrintWindowPicture(view, title, m_printer);
+        printed = HasOutput(m_printer) && PrintWindowPicture(view, title, m_printer);
         break;
     }
-    case kPrintDirect: printed = PrintWindowPicture(view, title, m_printer); break;
+    case kPrintDirect: printed = HasOutput(m_printer) && PrintWindowPicture(view, title, m_printer); break;
     case kPrintPreview: {
         QPrintPreviewDialog preview(&m_printer, &view);
         preview.setWindowTitle(LoadResString(kPrintPreview));
