@@ -2,6 +2,7 @@
 
 #include "blockingsocket.h"
 #include "dialleddigitsrecorder.h"
+#include "dialplan.h"
 #include "enginereplyheader.h"
 #include "pbxacknowledgement.h"
 #include "pbxcode.h"
@@ -22,19 +23,11 @@ constexpr std::size_t kClockAnswerSize = 10;
 constexpr std::size_t kWakeUpAnswerSize = 10;
 constexpr std::uint8_t kPingBody[] = {0};
 
-constexpr std::chrono::milliseconds kDigitPause{250};
-constexpr std::chrono::milliseconds kPrefixPause{2000};
-constexpr std::chrono::milliseconds kSkipPause{100};
 constexpr int kHangUpSeconds = 6;  // a dial cut short by the stop is hung up within the usual budget
 
 bool HasCode(const EngineReply& reply, std::uint8_t code)
 {
     return reply.length > kPbxCodeOffset && reply.data[kPbxCodeOffset] == code;
-}
-
-bool IsDialCharacter(char c)
-{
-    return (c >= '0' && c <= '9') || c == '#' || c == '*' || c == 'F' || c == 'P';
 }
 
 // Copies `count` payload bytes of the reply into `out`.
@@ -328,42 +321,18 @@ EngineErrorCode CEngineClient::DialNumber(std::uint8_t pbx, std::uint8_t extensi
                                           bool relay, DialledDigitsRecorder* recorder, int seconds) const
 {
     EngineErrorCode result = kNoError;
-    bool longPause = false;
-    bool afterLinePrefix = false;      // '6', '*' or '8' first
-    bool afterTwoDigitPrefix = false;  // '8' first: the prefix is one digit longer
-    const char first = text.empty() ? '\0' : text.front();
-
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.size() > 1) {
-            if (i == 0) {
-                longPause = first == '0';
-                afterLinePrefix = first == '6' || first == '*' || first == '8';
-            } else if (i == 1) {
-                if (first == '8') {
-                    afterLinePrefix = false;
-                    afterTwoDigitPrefix = true;
-                } else if (afterLinePrefix) {
-                    longPause = true;
-                }
-            } else if (i == 2) {
-                longPause = longPause || afterLinePrefix || afterTwoDigitPrefix;
-            } else if (i == 3) {
-                longPause = longPause || afterTwoDigitPrefix;
-            }
-        }
-
-        const char digit = text[i];
+    for (const DialStep& step : PlanDial(text)) {
         if (StopRequested())
             return HangUpWhenStopped(pbx, extension, kResourceNotOpen);
-        if (!IsDialCharacter(digit)) {
-            Pause(kSkipPause);
+        if (!step.sent) {
+            Pause(step.pauseAfter);
             continue;
         }
+        const char digit = step.character;
         result = SendDigits(pbx, extension, std::string_view(&digit, 1), seconds);
         if (result != kNoError)
             return HangUpWhenStopped(pbx, extension, result);
-        Pause(longPause ? kPrefixPause : kDigitPause);
-        longPause = false;
+        Pause(step.pauseAfter);
         if (recorder)
             recorder->AppendDialledDigits(pbx, extension, QString(QLatin1Char(digit)));
         if (relay) {

@@ -104,12 +104,11 @@ public:
     EngineErrorCode SendKeys(std::uint8_t pbx, std::uint8_t extension, std::span<const std::uint8_t> keys,
                              int seconds) const;
 
-    // Dials the text one character at a time: 0-9, '#', '*', 'F' and 'P' are sent (a failure ends the
-    // dialling and is the result), anything else is skipped after 100 ms. After each sent character it
-    // pauses 250 ms, or 2000 ms where an outside-line prefix needs the PBX to catch up (after a leading
-    // '0'; after the second and third characters behind '6' or '*'; after the third and fourth behind
-    // '8'), notes the digit in the recorder when there is one, and with `relay` sends the digit event
-    // [0x16 0x16 0x0D 0x02 extension character] to every workstation, whose result becomes the result.
+    // Dials the steps of PlanDial in a row, holding the calling thread for their pauses (250 ms a digit,
+    // 2000 ms behind an outside-line prefix): each character sent alone (a failure ends the dialling and is
+    // the result), then its pause; the digit noted in the recorder when there is one, and with `relay` the
+    // digit event [0x16 0x16 0x0D 0x02 extension character] sent to every workstation, whose result
+    // becomes the result.
     EngineErrorCode DialNumber(std::uint8_t pbx, std::uint8_t extension, std::string_view text, bool relay,
                                DialledDigitsRecorder* recorder, int seconds) const;
 

@@ -11,7 +11,14 @@
 #include "stringtable.h"
 #include "timedsteps.h"
 #include "udpeventlistener.h"
+#include "dialplan.h"
+#include "numberdigitsrecorder.h"
+#include "terminationmessage.h"
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <optional>
 #include <string>
 
 namespace {
@@ -42,6 +49,8 @@ constexpr unsigned kWakeUpString = 10059;
 constexpr unsigned kNoNumberString = 10071;
 
 constexpr int kShortWaitMs = 500;
+// How long the hang-up of a dial that the program's end cut short may take.
+constexpr long kHangUpOnEndMs = 500;
 constexpr int kLongWaitMs = 1000;
 // Digits after which the PBX needs the outside line first: dialled before the key, the others after it.
 constexpr std::string_view kOutsideLineStarts[] = {"0", "6", "*", "86"};
@@ -76,6 +85,13 @@ QByteArray NamedRing(const QString& name, const QByteArray& fallback)
 CallNotificationHandler::CallNotificationHandler(Services services) : m_services(std::move(services)) {}
 
 CallNotificationHandler::~CallNotificationHandler() = default;
+
+void CallNotificationHandler::EngineDigits::AppendDialledDigits(std::uint8_t pbx, std::uint8_t extension,
+                                                                const QString& digits)
+{
+    if (m_database)
+        m_database->AppendDialledDigits(pbx, extension, digits);
+}
 
 void CallNotificationHandler::OnPbxEvent(std::uint64_t wParam, std::int64_t lParam)
 {
@@ -383,43 +399,102 @@ void CallNotificationHandler::Dial(const QByteArray& number)
     for (std::string_view start : kOutsideLineStarts)
         outsideLine = outsideLine || std::string_view(digits).starts_with(start);
 
-    // The PBX needs its pauses between the requests; they run on timers, so that the window thread goes
-    // on with the PBX's events meanwhile, and end with the program. The call counts as the driver's from
-    // now, as the events of the dial arrive during it.
+    // The PBX needs its pauses between the requests, and after each digit. Each request is a step of its
+    // own and each pause a timer, so that the window thread goes on with the PBX's events between them;
+    // they end with the program. The call counts as the driver's from now, as the events of the dial
+    // arrive during it.
     m_dial = std::make_unique<TimedSteps>();
-    auto dial = [this](std::string text) {
-        return [this, text] {
-            if (const CEngineClient* client = CurrentClient())
-                client->DialNumber(Pbx(), Extension(), text, false, nullptr, kRequestSeconds);
-        };
+    QObject::connect(m_dial.get(), &TimedSteps::finished, m_dial.get(), [this] {
+        // Also a last request that the end of the program cut short leaves the dial unfinished.
+        if (m_dial->WasTerminated() || TerminationMessage::IsRequested())
+            HangUpCutDial();
+    });
+    // The digits as they reached the PBX become the extension's dialled digits, the call log's number.
+    auto recorder = std::make_shared<NumberDigitsRecorder>(&m_engineDigits,
+                                                           NumberDigitsRecorder::SeizesLineFirst(digits, !flashFirst));
+    std::vector<int> waits;  // the pauses before the next step
+    auto then = [&](std::function<void()> step) {
+        int wait = 0;
+        for (const int ms : waits)
+            wait += WaitLength(ms);
+        waits.clear();
+        m_dial->Then(wait, std::move(step));
+    };
+    auto dial = [&](const std::string& text, const std::shared_ptr<NumberDigitsRecorder>& noted) {
+        // A digit the PBX did not take ends the number, as a dial in a row would; the steps after it go on.
+        auto failed = std::make_shared<bool>(false);
+        for (const DialStep& step : PlanDial(text)) {
+            if (step.sent) {
+                then([this, character = step.character, noted, failed] {
+                    const std::optional<CEngineClient> client = DialClient();
+                    if (*failed || !client)
+                        return;
+                    *failed = client->SendDigits(Pbx(), Extension(), std::string_view(&character, 1),
+                                                 kRequestSeconds) != kNoError;
+                    if (!*failed && noted)
+                        noted->AppendDialledDigits(Pbx(), Extension(), QString(QLatin1Char(character)));
+                });
+            }
+            waits.push_back(static_cast<int>(step.pauseAfter.count()));
+        }
     };
     auto pressKey = [this] {
-        if (const CEngineClient* client = CurrentClient())
+        if (const std::optional<CEngineClient> client = DialClient())
             client->PressKey64(Pbx(), Extension(), kRequestSeconds);
     };
-    int wait = 0;  // before the next step
-    auto then = [&](std::function<void()> step, int waitAfterMs) {
-        m_dial->Then(wait > 0 ? WaitLength(wait) : 0, std::move(step));
-        wait = waitAfterMs;
-    };
     auto flash = [&] {
-        if (flashFirst)
-            then(dial("F"), kLongWaitMs);
+        if (flashFirst) {
+            dial("F", nullptr);
+            waits.push_back(kLongWaitMs);
+        }
     };
     if (outsideLine) {
         flash();
-        then(dial(digits), kLongWaitMs);
-        then(pressKey, 0);
+        dial(digits, recorder);
+        waits.push_back(kLongWaitMs);
+        then(pressKey);
     } else {
-        wait = kShortWaitMs;
-        then(pressKey, kShortWaitMs);
+        waits.push_back(kShortWaitMs);
+        then(pressKey);
+        waits.push_back(kShortWaitMs);
         flash();
-        then(dial(digits), 0);
+        dial(digits, recorder);
     }
     BoundPbxRecords& records = *m_services.boundRecords;
     BoundPbxUpdates::SetDigits(records, Extension(), BoundPbxUpdates::Digits(records, Extension()) + number);
     m_tapiCallFlag = kTapiDialled;
     m_dial->Start();
+}
+
+std::optional<CEngineClient> CallNotificationHandler::DialClient() const
+{
+    // A request of the dial that the PBX holds ends at once when the program is asked to end.
+    const CEngineClient* current = CurrentClient();
+    if (!current)
+        return std::nullopt;
+    CEngineClient client = *current;
+    client.SetStopDescriptor(TerminationMessage::RequestedDescriptor());
+    return client;
+}
+
+void CallNotificationHandler::HangUpCutDial()
+{
+    // The program ends in the middle of a dial: the extension is not left off hook with a line seized. The
+    // hang-up gets a short deadline of its own, as a silent PBX must not hold the program's end.
+    const CEngineClient* current = CurrentClient();
+    const int deadline = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    if (!current || deadline < 0) {
+        if (deadline >= 0)
+            ::close(deadline);
+        return;
+    }
+    itimerspec expiry{};
+    expiry.it_value.tv_nsec = kHangUpOnEndMs * 1000000L;
+    ::timerfd_settime(deadline, 0, &expiry, nullptr);
+    CEngineClient client = *current;
+    client.SetStopDescriptor(deadline);
+    client.OnHook(Pbx(), Extension(), false, kRequestSeconds);
+    ::close(deadline);
 }
 
 void CallNotificationHandler::HangUp()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialleddigitsrecorder.h"
+#include "engineclient.h"
 #include "incomingcallpopup.h"
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BoundPbxRecords;
 class CContactCache;
@@ -27,8 +30,9 @@ class TimedSteps;
 // All of it arrives as the view's WM_USER+101, told apart by lParam: the call notifications of the event
 // processing (0x1111), the popup's and balloon's buttons (0x2222), and the TAPI listener's datagrams
 // (anything else; the low byte of wParam is the listener's slot). Nothing happens without an engine client
-// or a TAPI listener. GUI thread only; engine requests block it up to 6 seconds each, while the waits
-// between the requests of a dial run on its timers.
+// or a TAPI listener. GUI thread only; engine requests block it up to 6 seconds each, while a dial sends
+// each digit as a step of its own, its pauses on the thread's timers; the program's end cuts a dial short
+// at once and hangs its extension up.
 class CallNotificationHandler {
 public:
     static constexpr std::int64_t kNotification = 0x1111;
@@ -102,6 +106,9 @@ private:
     void HangUpOrReject();
 
     void StopDial();
+    // The client of the dial's requests: the program's end stops them. None without an engine client.
+    std::optional<CEngineClient> DialClient() const;
+    void HangUpCutDial();
 
     void Send(QByteArrayView text) const;
     int WaitLength(int ms) const;
@@ -120,7 +127,18 @@ private:
     Services m_services;
     const CEngineClient* m_client = nullptr;  // during one message
     std::uint8_t m_tapiCallFlag = kNoTapiCall;
+    // The digits a dial sends, noted as the extension's dialled digits in the engine database.
+    class EngineDigits : public DialledDigitsRecorder {
+    public:
+        explicit EngineDigits(CSqlDatabase* database) : m_database(database) {}
+        void AppendDialledDigits(std::uint8_t pbx, std::uint8_t extension, const QString& digits) override;
+
+    private:
+        CSqlDatabase* m_database;
+    };
+
     std::unique_ptr<TimedSteps> m_dial;  // the requests of a dial still to come
+    EngineDigits m_engineDigits{m_services.database};
     std::unique_ptr<IncomingCallPopup> m_popup;
     bool m_popupAllowed = false;
     QString m_savedLine2;

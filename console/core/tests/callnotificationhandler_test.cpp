@@ -134,7 +134,8 @@ protected:
                 result = 2;
             else if (!WaitFor([this] { return !m_handler->Dialling(); }))
                 result = 3;
-            else if (Frames() != QStringList{kOffHookFrame, DigitFrame('0'), DigitFrame('6'), DigitFrame('1'), DigitFrame('2')})
+            // The dial ends before its next digit and hangs the extension up (on-hook, key 64 released).
+            else if (Frames() != QStringList{kOffHookFrame, DigitFrame('0'), QStringLiteral("00 05"), QStringLiteral("11 054000")})
                 result = 4;
             else if (!Texts().isEmpty())
                 result = 5;
@@ -258,13 +259,15 @@ TEST_P(CallNotificationTest, DriverCommands)
         std::vector<int> pauses;
         int flag;
     } cases[] = {
-        {"dial with the outside line first", {}, "atdt0612;", {}, {kOffHook, Digit('0'), Digit('6'), Digit('1'), Digit('2'), kKeyDown}, {1000}, 1},
+        // Each digit's pause is a wait of its own: 2000 ms behind the outside-line "0", else 250 ms.
+        {"dial with the outside line first", {}, "atdt0612;", {}, {kOffHook, Digit('0'), Digit('6'), Digit('1'), Digit('2'), kKeyDown},
+         {2000, 250, 250, 250, 1000}, 1},
         {"the same with F first", {"set programming extension 5 2 1"}, "ATDT0612", {},
-         {kOffHook, Digit('F'), Digit('0'), Digit('6'), Digit('1'), Digit('2'), kKeyDown}, {1000, 1000}, 1},
+         {kOffHook, Digit('F'), Digit('0'), Digit('6'), Digit('1'), Digit('2'), kKeyDown}, {250, 1000, 2000, 250, 250, 250, 1000}, 1},
         {"dial with the key first", {"set programming extension 5 2 0"}, "ATDP123", {},
-         {kOffHook, kKeyDown, Digit('1'), Digit('2'), Digit('3')}, {500, 500}, 1},
+         {kOffHook, kKeyDown, Digit('1'), Digit('2'), Digit('3')}, {500, 500, 250, 250}, 1},
         {"a carriage return ends the command", {}, "ATDP123\r", {},
-         {kOffHook, kKeyDown, Digit('1'), Digit('2'), Digit('3')}, {500, 500}, 1},
+         {kOffHook, kKeyDown, Digit('1'), Digit('2'), Digit('3')}, {500, 500, 250, 250}, 1},
         {"another dial mode", {}, "ATDX1", {kOk}, {}, {}, 0},
         {"answer on idle", {}, "ATA", {kOk, kBusy}, {kOffHook, kKeyDown}, {}, 0},
         {"answer while ringing", {"ring 5 line 1 0612345678"}, "ATA", {kOk}, {kOffHook, kKeyDown}, {}, 2},
@@ -287,8 +290,8 @@ TEST_P(CallNotificationTest, DriverCommands)
     }
 }
 
-// The dial's waits leave the window thread to the PBX's events: one posted to it as the dial begins is
-// stored before the key that ends the dial reaches the PBX.
+// The dial leaves the window thread to the PBX's events between its digits: one posted to it as the dial
+// begins is stored while the digits after the outside-line "0" are still to go.
 TEST_P(CallNotificationTest, PbxEventsAreStoredWhileADialWaits)
 {
     Idle();
@@ -303,12 +306,39 @@ TEST_P(CallNotificationTest, PbxEventsAreStoredWhileADialWaits)
     }, Qt::QueuedConnection);
     Command("ATDT0612");
     ASSERT_TRUE(stored);
-    EXPECT_EQ(framesWhenStored, (QStringList{kOffHook, Digit('0'), Digit('6'), Digit('1'), Digit('2')}));
-    EXPECT_EQ(Frames(), QStringList{kKeyDown});
+    EXPECT_EQ(framesWhenStored, (QStringList{kOffHook, Digit('0')}));
+    EXPECT_EQ(Frames(), (QStringList{Digit('6'), Digit('1'), Digit('2'), kKeyDown}));
     EXPECT_EQ(Rig().Rows(QStringLiteral("SELECT COALESCE(Digits, '') AS Value FROM DerivedStatus_PBX1 WHERE IndiceOggetto=6")),
               QStringList{QStringLiteral("7")});
-    EXPECT_EQ(pauses, std::vector<int>{1000});
+    EXPECT_EQ(pauses, (std::vector<int>{2000, 250, 250, 250, 1000}));
     EXPECT_EQ(Handler().TapiCallFlag(), 1);
+}
+
+// The driver's call is stored with the number that reached the line: the "0" that seized it (noted by the
+// engine when the line is seized) and the digits after it (noted as the dial sends them).
+TEST_P(CallNotificationTest, TheDriversCallIsStoredAsDialled)
+{
+    const struct {
+        const char* name;
+        QByteArray command;
+        const char* number;
+    } cases[] = {
+        {"outside line", "ATDT0612345", "0612345"},
+        {"a line of its own", "ATDT61612345", "61612345"},
+    };
+    Do(QStringLiteral("set programming extension 5 2 0"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Idle();
+        ASSERT_EQ(Rig().Database().OpenRecordset(QStringLiteral("DELETE FROM LogCallsSwNew")), kNoError);
+        Rig().Database().CloseRecordset();
+        Command(c.command);
+        Do(QStringLiteral("connect 5"));
+        Do(QStringLiteral("hangup 5"));
+        Rig().Settle();
+        EXPECT_EQ(Rig().Rows(QStringLiteral("SELECT NumeroChiamato AS Value FROM LogCallsSwNew WHERE IndiceDerivato=5")),
+                  QStringList{QString::fromLatin1(c.number)});
+    }
 }
 
 TEST_P(CallNotificationTest, ATerminationRequestEndsADialAtOnce)

@@ -1,6 +1,7 @@
 #include "callplacement.h"
 
 #include "databasedigits.h"
+#include "numberdigitsrecorder.h"
 
 #include "engineclient.h"
 #include "engineerrorcode.h"
@@ -18,24 +19,6 @@ constexpr std::chrono::milliseconds kAfterDialling{1000};
 constexpr std::chrono::milliseconds kAfterHook{500};
 constexpr std::size_t kPosEnabled = 2;  // POSAbilita of the extension programming: dial a flash first
 constexpr std::string_view kFlash = "F";
-constexpr char kAnyLineCode = '0';  // seizes the first free line
-
-// Notes the digits dialled after the first `skip` ones.
-class NumberDigits : public DialledDigitsRecorder {
-public:
-    NumberDigits(CSqlDatabase* database, qsizetype skip) : m_database(database), m_skip(skip) {}
-    void AppendDialledDigits(std::uint8_t pbx, std::uint8_t extension, const QString& digits) override
-    {
-        if (m_skip > 0)
-            --m_skip;
-        else
-            m_database.AppendDialledDigits(pbx, extension, digits);
-    }
-
-private:
-    DatabaseDigits m_database;
-    qsizetype m_skip;
-};
 
 // The requests of one call; the first failure ends them.
 class CallSequence {
@@ -116,8 +99,9 @@ bool PlaceCallOnLine(const OperatorConsoleState& state, const CallPlacement& pla
     // The extension's digits keep the whole dial text, the line's access code with the number, as the
     // lists read them. A "0" dialled first from idle seizes a line before any digit: the engine notes
     // that one itself.
-    const qsizetype seizedByEngine = offHookFirst && !flashFirst && dialText.starts_with(kAnyLineCode) ? 1 : 0;
-    NumberDigits numberDigits(placement.database, seizedByEngine);
+    DatabaseDigits database(placement.database);
+    NumberDigitsRecorder numberDigits(&database,
+                                      NumberDigitsRecorder::SeizesLineFirst(dialText, offHookFirst && !flashFirst));
     DialledDigitsRecorder* recorder = placement.database ? &numberDigits : nullptr;
 
     CallSequence call(placement, static_cast<std::uint8_t>(extension));

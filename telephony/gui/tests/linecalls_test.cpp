@@ -1,9 +1,12 @@
 // Calls placed on a chosen line against Simulvex through Pultex, on SQLite and PostgreSQL: the call back
-// of a missed call on the line it came in on, the call back on the default line and "Impegna" on a line.
-// Each is stored with the line's access code, the calls list shows the number the person dialled, and
-// calling that row back dials the number exactly.
+// of a missed call on the line it came in on, the call back on the default line, "Impegna" on a line, and
+// the PC phone's calls (its call key, and its keypad off hook). Each is stored with the line's access
+// code as it reached the PBX, the calls list shows the number the person dialled, and calling that row
+// back dials the number exactly.
 #include "eventlistdlg.h"
+#include "extbutton.h"
 #include "lineview.h"
+#include "pcphoneview.h"
 #include "objectwindowsfixture.h"
 #include "pbxdisplaynames.h"
 #include "sortlistctrl.h"
@@ -11,6 +14,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -29,6 +34,7 @@ class LineCallsTest : public ObjectWindowsTest {
 protected:
     void TearDown() override
     {
+        m_phone.reset();
         m_lines.reset();
         m_list.reset();
         ObjectWindowsTest::TearDown();
@@ -96,8 +102,44 @@ protected:
         return {QStringLiteral("offhook"), digits, QStringLiteral("key64 on")};
     }
 
+    // The numbers of the stored calls, in order of the text.
+    QStringList StoredNumbers()
+    {
+        QStringList numbers;
+        if (m_database->OpenRecordset(
+                QStringLiteral("SELECT NumeroChiamato AS Value FROM LogCallsSwNew ORDER BY NumeroChiamato")) !=
+            kNoError)
+            return {QStringLiteral("query failed")};
+        while (!m_database->IsEof()) {
+            QString text;
+            double value = 0;
+            m_database->GetFieldValue(QStringLiteral("Value"), text, value);
+            numbers << text;
+            if (m_database->MoveNext() != kNoError)
+                break;
+        }
+        m_database->CloseRecordset();
+        return numbers;
+    }
+
+    CPCPhoneView& Phone()
+    {
+        if (!m_phone) {
+            m_phone = std::make_unique<CPCPhoneView>(m_context);
+            m_phone->show();
+        }
+        return *m_phone;
+    }
+    void PressPhoneKey(std::uint32_t key)
+    {
+        CExtButton* button = Phone().Key(key);
+        ASSERT_NE(button, nullptr) << key;
+        button->click();
+    }
+
     std::unique_ptr<CEventListDlg> m_list;
     std::unique_ptr<CLineView> m_lines;
+    std::unique_ptr<CPCPhoneView> m_phone;
 };
 
 TEST_P(LineCallsTest, ACallOnAChosenLineIsListedAndCalledBackWithTheNumberDialled)
@@ -153,6 +195,62 @@ TEST_P(LineCallsTest, ACallOnAChosenLineIsListedAndCalledBackWithTheNumberDialle
     EXPECT_EQ(List().List().ItemText(answered, kNumberColumn), kSeizedNumber);
     EXPECT_EQ(CallBack(answered, 3), Dialled(line3 + kSeizedNumber));
     ASSERT_TRUE(HangUpAndLog(5));
+    EXPECT_TRUE(m_progress.Errors().isEmpty()) << m_progress.Errors().join(u',').toStdString();
+}
+
+// The PC phone's number 0644444 goes out on the first free line, its "0" seizing it: the call is stored
+// as dialled (not "00644444", with the engine's "0" for the seized line before the phone's own), listed
+// as 644444 and called back on that line as 61 and 644444.
+TEST_P(LineCallsTest, ThePcPhonesCallsAreStoredAsDialled)
+{
+    SimulvexModel model;
+    model.lines = 3;
+    Start(model);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    constexpr std::uint32_t kKeyZero = 1010;
+    const QString dialled = QStringLiteral("0644444");
+    const QString listed = QStringLiteral("644444");
+    const QString firstLine = FormatLineAccessCode(m_state, 1);
+    ASSERT_EQ(firstLine, QStringLiteral("61"));
+    const struct {
+        const char* name;
+        std::function<void()> place;
+    } ways[] = {
+        {"the call key with the dial string",
+         [&] {
+             m_state.ownExtensionPeerText = dialled;
+             PressPhoneKey(CPCPhoneView::kCallCommand);
+             EXPECT_EQ(Requests(), Dialled(dialled));
+         }},
+        {"the keypad after lifting the handset, the rest dialled on the phone",
+         [&] {
+             ASSERT_EQ(Simulvex(QStringLiteral("offhook %1").arg(kOwnExtension)).left(2), QStringLiteral("OK"));
+             SetOwnState(kStateWaitingSelection);
+             PressPhoneKey(kKeyZero);
+             EXPECT_EQ(Requests(), QStringList{QStringLiteral("0")});
+             ASSERT_EQ(Simulvex(QStringLiteral("digits %1 %2").arg(kOwnExtension).arg(dialled.mid(1))).left(2),
+                       QStringLiteral("OK"));
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(m_database->OpenRecordset(QStringLiteral("DELETE FROM LogCallsSwNew")), kNoError);
+        m_database->CloseRecordset();
+        SetOwnState(kStateReady);
+        Requests();
+        way.place();
+        ASSERT_EQ(Simulvex(QStringLiteral("connect %1").arg(kOwnExtension)).left(2), QStringLiteral("OK"));
+        ASSERT_TRUE(HangUpAndLog(1));
+        EXPECT_EQ(StoredNumbers(), QStringList{dialled});
+        const int answered = RowOfType(kOutgoingText);
+        ASSERT_GE(answered, 0);
+        EXPECT_EQ(List().List().ItemText(answered, kNumberColumn), listed);
+        SetOwnState(kStateReady);
+        EXPECT_EQ(CallBack(answered, 1), Dialled(firstLine + listed));
+        ASSERT_TRUE(HangUpAndLog(2));
+        EXPECT_EQ(StoredNumbers(), (QStringList{dialled, firstLine + listed}));
+    }
     EXPECT_TRUE(m_progress.Errors().isEmpty()) << m_progress.Errors().join(u',').toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "extbutton.h"
 #include "folders.h"
 #include "keypaddisplay.h"
+#include "numberdigitsrecorder.h"
 #include "operatorconsolestate.h"
 #include "operatorsettingsrecords.h"
 #include "sqldatabase.h"
@@ -241,8 +242,11 @@ void CPCPhoneView::OnDigit(QChar digit)
     const CEngineClient* engine = m_context.Engine();
     if (!engine || own == kStateReady || own == kStateNotReady || own == kStateExternalCall)
         return;
-    DatabaseDigits digits(m_context.database);
+    DatabaseDigits database(m_context.database);
     const std::string text(1, static_cast<char>(digit.toLatin1()));
+    // Off hook with nothing dialled, a "0" seizes a line: the engine notes that one.
+    NumberDigitsRecorder digits(&database,
+                                NumberDigitsRecorder::SeizesLineFirst(text, own == kStateWaitingSelection));
     Request(engine->DialNumber(Pbx(), OwnExtension(), text, own == kStateDialling, &digits, kSeconds));
 }
 
@@ -261,10 +265,14 @@ void CPCPhoneView::OnCall()
     CallProgressView* progress = m_context.callProgress;
     if (progress)
         progress->ShowWait(LoadResString(kWaitText));
-    DatabaseDigits digits(m_context.database);
     const bool flashFirst =
         m_context.state->tables.extensionProgramming[static_cast<std::size_t>(m_context.state->ownExtension)]
                                                     [kFlashFirst] != 0;
+    // The extension's digits keep the dial string as it reached the PBX; a "0" that seizes a line right
+    // after the off-hook is the engine's to note.
+    DatabaseDigits database(m_context.database);
+    const std::string dialText = dial.toStdString();
+    NumberDigitsRecorder digits(&database, NumberDigitsRecorder::SeizesLineFirst(dialText, !flashFirst));
     const auto flash = [&] {
         if (!flashFirst)
             return true;
@@ -274,7 +282,7 @@ void CPCPhoneView::OnCall()
         return true;
     };
     const auto number = [&] {
-        return Request(engine->DialNumber(Pbx(), OwnExtension(), dial.toStdString(), true, &digits, kSeconds));
+        return Request(engine->DialNumber(Pbx(), OwnExtension(), dialText, true, &digits, kSeconds));
     };
     const auto key64 = [&] { return Request(engine->PressKey64(Pbx(), OwnExtension(), kSeconds)); };
 
