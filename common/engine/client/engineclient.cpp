@@ -333,9 +333,10 @@ EngineErrorCode CEngineClient::DialNumber(std::uint8_t pbx, std::uint8_t extensi
         if (result != kNoError)
             return HangUpWhenStopped(pbx, extension, result);
         Pause(step.pauseAfter);
+        const bool enginesDigit = recorder && recorder->LeavesNextDigitToEngine();
         if (recorder)
             recorder->AppendDialledDigits(pbx, extension, QString(QLatin1Char(digit)));
-        if (relay) {
+        if (relay && !enginesDigit) {
             const std::uint8_t event[] = {kPbxSync, kPbxSync, PbxCode::kDialOnStation, 2, extension,
                                           static_cast<std::uint8_t>(digit)};
             result = SendToClients(pbx, event);

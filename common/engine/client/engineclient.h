@@ -108,7 +108,7 @@ public:
     // 2000 ms behind an outside-line prefix): each character sent alone (a failure ends the dialling and is
     // the result), then its pause; the digit noted in the recorder when there is one, and with `relay` the
     // digit event [0x16 0x16 0x0D 0x02 extension character] sent to every workstation, whose result
-    // becomes the result.
+    // becomes the result. A digit the recorder leaves to the engine is neither noted nor relayed.
     EngineErrorCode DialNumber(std::uint8_t pbx, std::uint8_t extension, std::string_view text, bool relay,
                                DialledDigitsRecorder* recorder, int seconds) const;
 

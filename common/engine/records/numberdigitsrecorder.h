@@ -7,7 +7,8 @@
 // Notes what a console dials as the extension's dialled digits, through another recorder, but for a
 // leading "0" that seizes a line for an extension with nothing dialled yet: the PBX reports that seizure
 // as the extension's external-call state, not as a digit, and the engine notes the "0" itself then.
-// Noted here too, the call would be stored with "00" before its number, and called back wrongly.
+// Noted (or relayed to the workstations) here too, the call would be stored with "00" before its number,
+// and called back or redialled wrongly.
 class NumberDigitsRecorder : public DialledDigitsRecorder {
 public:
     static constexpr char kAnyLineDigit = '0';
@@ -21,6 +22,8 @@ public:
 
     // `next` may be null: nothing is noted. With `seizesLine` the first digit is left to the engine.
     NumberDigitsRecorder(DialledDigitsRecorder* next, bool seizesLine) : m_next(next), m_skip(seizesLine) {}
+
+    bool LeavesNextDigitToEngine() const override { return m_skip; }
 
     void AppendDialledDigits(std::uint8_t pbx, std::uint8_t extension, const QString& digits) override
     {

@@ -254,6 +254,46 @@ TEST_P(LineCallsTest, ThePcPhonesCallsAreStoredAsDialled)
     EXPECT_TRUE(m_progress.Errors().isEmpty()) << m_progress.Errors().join(u',').toStdString();
 }
 
+// The PC phone's call key seizes the first free line with the "0" of 0644444; the console's own copy of
+// the number, the one the redial key dials, is read from the events every workstation gets: the PBX gets
+// exactly the first call's digits again, and both calls are stored alike. Each pause of the dialling lasts
+// until the PBX's answer to the seizing "0" has reached the console, as the real pauses let it.
+TEST_P(LineCallsTest, ThePcPhonesRedialDialsWhatReachedTheLine)
+{
+    SimulvexModel model;
+    model.lines = 3;
+    Start(model);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QString dialled = QStringLiteral("0644444");
+    const auto own = [&] { return m_state.tables.extensionStatus[static_cast<std::size_t>(kOwnExtension)]; };
+    m_client->SetSleepFunction([&](std::chrono::milliseconds) {
+        EXPECT_TRUE(DispatchUntil([&] { return own().State() == kStateExternalCall; }));
+    });
+    ASSERT_EQ(m_database->OpenRecordset(QStringLiteral("DELETE FROM LogCallsSwNew")), kNoError);
+    m_database->CloseRecordset();
+    const struct {
+        const char* name;
+        std::uint32_t key;
+    } calls[] = {{"the call key", CPCPhoneView::kCallCommand}, {"the redial key", CPCPhoneView::kRedialCommand}};
+    int logged = 0;
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.name);
+        ASSERT_TRUE(DispatchUntil([&] { return own().State() == kStateReady; }));
+        if (call.key == CPCPhoneView::kCallCommand)
+            m_state.ownExtensionPeerText = dialled;
+        Requests();
+        PressPhoneKey(call.key);
+        EXPECT_EQ(Requests(), Dialled(dialled));
+        ASSERT_EQ(Simulvex(QStringLiteral("connect %1").arg(kOwnExtension)).left(2), QStringLiteral("OK"));
+        ASSERT_TRUE(HangUpAndLog(++logged));
+        ASSERT_TRUE(DispatchUntil([&] { return own().State() == kStateReady; }));
+        EXPECT_EQ(m_state.lastNumber.toStdString(), dialled.toStdString());
+    }
+    EXPECT_EQ(StoredNumbers(), (QStringList{dialled, dialled}));
+    EXPECT_TRUE(m_progress.Errors().isEmpty()) << m_progress.Errors().join(u',').toStdString();
+}
+
 INSTANTIATE_CONSOLE_WINDOWS_TEST(LineCallsTest);
 
 }  // namespace
