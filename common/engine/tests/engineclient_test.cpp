@@ -2,6 +2,7 @@
 
 #include "dialleddigitsrecorder.h"
 #include "engineerrorcodeprinter.h"
+#include "numberdigitsrecorder.h"
 #include "scriptedengineserver.h"
 
 #include "joinbytes.h"
@@ -451,6 +452,25 @@ TEST(EngineClientDialNumber, RelaysEachDigitAndNotesIt)
     EXPECT_EQ(requests[1].body, Frame(13, {6, '0'}));
     EXPECT_EQ(requests[2].body, Frame(16, {6, '5'}));
     EXPECT_EQ(requests[3].body, Frame(13, {6, '5'}));
+}
+
+// A "0" that seizes a line is the engine's to note and to tell the workstations about: the console sends
+// it to the PBX only, and relays and notes the digits after it.
+TEST(EngineClientDialNumber, TheSeizingZeroIsSentButNeitherRelayedNorNoted)
+{
+    ScriptedEngineServer server(AnswerWith({}));
+    CEngineClient client = ClientOf(server);
+    client.SetSleepFunction([](std::chrono::milliseconds) {});
+    RecordingRecorder noted;
+    NumberDigitsRecorder recorder(&noted, NumberDigitsRecorder::SeizesLineFirst("05", true));
+    EXPECT_EQ(client.DialNumber(1, 6, "05", true, &recorder, 6), kNoError);
+    EXPECT_EQ(noted.text, QStringLiteral("5"));
+    const std::vector<ReceivedRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].body, Frame(16, {6, '0'}));
+    EXPECT_EQ(requests[1].body, Frame(16, {6, '5'}));
+    EXPECT_EQ(requests[2].target, 0x81);
+    EXPECT_EQ(requests[2].body, Frame(13, {6, '5'}));
 }
 
 TEST(EngineClientDialNumber, FailedDigitEndsTheDialling)
