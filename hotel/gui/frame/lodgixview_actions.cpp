@@ -147,7 +147,9 @@ void CLodgixView::FillActionList()
             break;
         }
         case kRoomCheckedOut:
-            if (selected == today)
+            // A checked-out night is free for a new stay, as the check-in's own rule says: a late arrival
+            // after midnight takes yesterday's night of a room checked out since.
+            if (todayOrYesterday)
                 codes.push_back(14);
             codes.push_back(20);
             break;

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -455,7 +456,7 @@ TEST_P(LodgixViewTest, ActionsFitTheStatusTheDayAndTheOperator)
         {"booked, past", false, "102", 5, {10}},
         {"occupied, administrator", true, "103", 10, {15, 17, 18, 19, 16, 21, 6}},
         {"checked out today", false, "102", 10, {14, 20}},
-        {"checked out yesterday", false, "102", 9, {20}},
+        {"checked out yesterday", false, "102", 9, {14, 20}},
         {"unavailable, not administrator", false, "101", 21, {}},
         {"unavailable, administrator", true, "101", 21, {5, 6, 7, 12, 13}},
     };
@@ -473,6 +474,54 @@ TEST_P(LodgixViewTest, ActionsFitTheStatusTheDayAndTheOperator)
     ASSERT_EQ(view.ActionList()->count(), 3);
     EXPECT_EQ(view.ActionList()->item(0)->text(), QStringLiteral("Lista prenotazioni (Ctrl+B)"));
     EXPECT_EQ(view.ActionList()->item(0)->icon().actualSize(QSize(64, 64)), QSize(32, 32));
+}
+
+TEST_P(LodgixViewTest, CheckInOnACheckedOutDayIsOfferedByTheListTheMenuAndCtrlNAlike)
+{
+    // Room 102's guest left this morning after four nights; room 101 is free.
+    CheckInAndOut(StayRecord(QStringLiteral("102"), 7, 10), OleDate(2024, 3, 10, 8, 0, 0));
+    CLodgixView& view = Open();
+    constexpr int kCheckInCommand = 32788;
+    constexpr int kCtrlN = 14;
+    QAction* menuEntry = m_frame->menuBar()->findChild<QAction*>(QString::number(kCheckInCommand));
+    ASSERT_NE(menuEntry, nullptr);
+    std::vector<std::uint64_t> posted;
+    QObject::connect(&view, &CLodgixView::MessageReceived, [&posted](std::uint32_t message, std::uint64_t wParam, std::int64_t) {
+        if (message == WM_COMMAND)
+            posted.push_back(wParam);
+    });
+    struct Case {
+        const char* name;
+        const char* room;
+        int day;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"checked out, two days back", "102", 8, false},
+        {"checked out, yesterday", "102", 9, true},
+        {"checked out, today", "102", 10, true},
+        {"free, yesterday", "101", 9, true},
+        {"free, two days back", "101", 8, false},
+        {"free, tomorrow", "101", 11, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.RefreshPlanning();
+        view.SelectCell(RoomId(QString::fromLatin1(c.room)), c.day);
+        const std::vector<int> listed = ActionCodes();
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), kCtrlN) != listed.end(), c.offered);
+        EXPECT_EQ(view.IsCommandEnabled(kCheckInCommand), c.offered);
+        for (QMenu* menu : m_frame->menuBar()->findChildren<QMenu*>())
+            emit menu->aboutToShow();
+        EXPECT_EQ(menuEntry->isEnabled(), c.offered);
+        // Ctrl+N runs the check-in exactly when it is offered (its dialog is cancelled).
+        ModalWatcher cancel;
+        posted.clear();
+        view.Target().Post(CLodgixView::kActionKeyMessage, kCtrlN, 0);
+        Deliver();
+        Deliver();
+        EXPECT_EQ(posted, c.offered ? std::vector<std::uint64_t>{kCheckInCommand} : std::vector<std::uint64_t>{});
+    }
 }
 
 TEST_P(LodgixViewTest, MessagesWakeUpAndCardActionsOfAnOccupiedRoom)
