@@ -2,6 +2,7 @@
 
 #include "checkoutdocument.h"
 #include "documentchoicedlg.h"
+#include "documentfilename.h"
 #include "engineerrorcode.h"
 #include "groupconfirmdlg.h"
 #include "itcrecordbuilder.h"
@@ -28,6 +29,10 @@ constexpr unsigned kSeparateAccountsString = 2314;
 // A stay that is no longer as the planner showed it: checked out, deleted, or its services changed at
 // another workstation.
 constexpr unsigned kStayChangedString = 60105;
+// A document issued under another number than the dialog and the bill showed: taken at another workstation
+// meanwhile, or the year ended before the clerk confirmed.
+constexpr unsigned kNumberTakenString = 60120;
+constexpr unsigned kNewYearNumberString = 60121;
 
 }  // namespace
 
@@ -50,7 +55,6 @@ void CCheckOutCommand::Run()
     const DeskDay selected = m_host.RoomDay(roomId, day, nullptr);
     if (roomId == 0 || selected.kind != kRoomOccupied || !m_hooks.documentData || !m_hooks.roomBill)
         return;
-    const OleDate now = m_desk.now ? m_desk.now() : OleDate::Now();
     const OleDate today = m_desk.Today();
     CheckInRecord stay = selected.stay;
 
@@ -66,8 +70,9 @@ void CCheckOutCommand::Run()
     data.guestIds = stay.guestIds;
     data.stayStart = stay.startDate;
     data.lastNight = stay.startDate < today ? today.AddDays(-1) : today;
-    data.nextReceipt = NextReceiptNumber(m_state.dataFolder, today.Year());
-    data.nextInvoice = NextInvoiceNumber(m_state.dataFolder, today.Year());
+    data.year = today.Year();
+    data.nextReceipt = NextReceiptNumber(m_state.dataFolder, data.year);
+    data.nextInvoice = NextInvoiceNumber(m_state.dataFolder, data.year);
     std::vector<CheckOutDocumentData> chosen;
     for (int k = 1; k <= documents; ++k) {
         data.document = k;
@@ -109,6 +114,9 @@ void CCheckOutCommand::Run()
     if (!Ask(LoadResString(kConfirmCheckOutString), QMessageBox::Information))
         return;
 
+    // The documents are issued, and the stays closed, when the clerk confirms: the documents' date and
+    // series are that moment's.
+    const OleDate now = m_desk.now ? m_desk.now() : OleDate::Now();
     for (CheckInRecord& closing : stays)
         closing.checkOutDate = now;
     QStringList issued;
@@ -135,6 +143,7 @@ void CCheckOutCommand::Run()
     if (groupCheckOut)
         rooms.assign(group.rooms.begin(), group.rooms.begin() + std::clamp(group.roomCount, 0, GroupRecord::kMaxRooms));
     LeaveRooms(rooms, chosen.back().disableCalls);
+    TellRenumbered(chosen, issued);
 
     if (groupCheckOut) {
         if (m_hooks.printDocument)
@@ -225,10 +234,17 @@ bool CCheckOutCommand::IssueDocuments(CheckInRecord& stay, const std::vector<Che
             RemoveIssued(issued);
             return false;
         }
+        // A document is numbered in the series of the year it is issued in: one asked in a year that ended
+        // meanwhile takes the new year's next number.
+        const int year = stay.checkOutDate.Year();
+        int asked = number->number;
+        if (number->year != year)
+            asked = number->kind == DocumentKind::kReceipt ? NextReceiptNumber(m_state.dataFolder, year)
+                                                           : NextInvoiceNumber(m_state.dataFolder, year);
         StayDocument& slot = stay.documents[k];
         DocumentRecord record =
             CheckOutDocument(*m_state.database, number->kind, slot.billId, stay, run, slot.paymentType);
-        const QString name = IssueDocumentFile(m_state.dataFolder, number->kind, number->year, number->number, record);
+        const QString name = IssueDocumentFile(m_state.dataFolder, number->kind, year, asked, record);
         if (name.isEmpty()) {
             RemoveIssued(issued);
             return false;
@@ -244,6 +260,24 @@ void CCheckOutCommand::RemoveIssued(const QStringList& issued) const
 {
     for (const QString& name : issued)
         QFile::remove(QDir(m_state.dataFolder).filePath(name));
+}
+
+void CCheckOutCommand::TellRenumbered(const std::vector<CheckOutDocumentData>& asked, const QStringList& issued)
+{
+    QStringList told;
+    for (std::size_t k = 0; k < asked.size() && k < std::size_t(issued.size()); ++k) {
+        const QString& shown = asked[k].file;
+        const QString& written = issued[qsizetype(k)];
+        if (shown == written)
+            continue;
+        const std::optional<DocumentFileNumber> before = ParseDocumentFileName(shown);
+        const std::optional<DocumentFileNumber> after = ParseDocumentFileName(written);
+        const bool newYear = before && after && before->year != after->year;
+        told << LoadResString(newYear ? kNewYearNumberString : kNumberTakenString)
+                    .arg(DocumentNumberOfFile(shown), DocumentNumberOfFile(written));
+    }
+    if (!told.isEmpty())
+        LodgixMessageBox(m_host.Window(), told.join(u'\n'), QMessageBox::Information);
 }
 
 void CCheckOutCommand::LeaveRooms(const std::vector<int>& rooms, bool disableCalls)

@@ -27,6 +27,7 @@ struct CheckOutDocumentData {
     std::array<int, CheckInRecord::kGuests> guestIds{};
     OleDate stayStart;
     OleDate lastNight;  // proposed; the first document's dialog may change it
+    int year = 0;       // the series of the numbers: the year the documents are issued in
     int nextReceipt = 1;
     int nextInvoice = 1;
     QString file;  // "Recv" or "Fatt", year, number, ".psx": the number asked for
@@ -81,6 +82,8 @@ private:
     bool IssueDocuments(CheckInRecord& stay, const std::vector<CheckOutDocumentData>& data,
                         const std::vector<BillLine>& lines, const DocumentLineCounts& counts, QStringList& issued);
     void RemoveIssued(const QStringList& issued) const;
+    // Tells the clerk of each document issued under another number than the one shown (asked[k].file).
+    void TellRenumbered(const std::vector<CheckOutDocumentData>& asked, const QStringList& issued);
     void LeaveRooms(const std::vector<int>& rooms, bool disableCalls);
     void Stop(unsigned stringId);
     bool Ask(const QString& text, int icon);

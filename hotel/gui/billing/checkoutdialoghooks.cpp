@@ -11,7 +11,7 @@ CheckOutHooks CheckOutDialogHooks(LodgixState& state)
     CheckOutHooks hooks;
     hooks.documentData = [&state](CheckOutDocumentData& data, QWidget* parent) {
         CCheckOutDlg dialog(data.document, data.documents, data.guestIds, *state.database, parent);
-        dialog.SetNextNumbers(data.nextReceipt, data.nextInvoice);
+        dialog.SetNextNumbers(data.year, data.nextReceipt, data.nextInvoice);
         dialog.SetDates(data.stayStart, data.lastNight);
         if (dialog.exec() != QDialog::Accepted)
             return false;

@@ -89,7 +89,7 @@ CCheckOutDlg::CCheckOutDlg(int document, int documentCount, const std::array<int
     FillCompanies(0);
     FillGuests(guestIds);
     SetDates(m_endMoment, m_endMoment);
-    OnTypeChosen();
+    SetNextNumbers(m_year, m_nextReceipt, m_nextInvoice);
     OnPaymentChosen();
 
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] { OnTypeChosen(); });
@@ -125,8 +125,11 @@ CCheckOutDlg::CCheckOutDlg(int document, int documentCount, const std::array<int
     LayOutDeskForm(this, grid, buttons);
 }
 
-void CCheckOutDlg::SetNextNumbers(int nextReceipt, int nextInvoice)
+void CCheckOutDlg::SetNextNumbers(int year, int nextReceipt, int nextInvoice)
 {
+    // The series is the year the document is issued in, whatever nights it bills.
+    m_year = year;
+    m_yearLabel->setText(QStringLiteral("/%1").arg(m_year, 4, 10, QLatin1Char('0')));
     m_nextReceipt = nextReceipt;
     m_nextInvoice = nextInvoice;
     OnTypeChosen();
@@ -137,9 +140,6 @@ void CCheckOutDlg::SetDates(const OleDate& start, const OleDate& end)
     m_endMoment = end;
     m_start->setDate(start.Date());
     m_end->setDate(end.Date());
-    // The document belongs to the year of the proposed end; a later change of the end date keeps it.
-    m_year = end.Year();
-    m_yearLabel->setText(QStringLiteral("/%1").arg(m_year, 4, 10, QLatin1Char('0')));
     ShowNights();
 }
 

@@ -26,15 +26,17 @@ struct CompanyRecord;
 //
 // Use, once per document k = 1..n:
 //   CCheckOutDlg dialog(k, n, guestIds, database, parent);
-//   dialog.SetNextNumbers(nextReceipt, nextInvoice);  // the year's next free numbers
-//   dialog.SetDates(stayStart, proposedEnd);           // the document's year is the end date's
+//   dialog.SetNextNumbers(year, nextReceipt, nextInvoice);  // the issuing year's next free numbers
+//   dialog.SetDates(stayStart, proposedEnd);
 //   if (dialog.exec() == QDialog::Accepted) {
 //       dialog.EndDate(); dialog.PaymentText(); dialog.DisableOutsideCalls();
 //       dialog.FileName();   // "Recv" or "Fatt", year, number with 5 digits, ".psx"
 //       dialog.ClientId();   // the guest's id (receipt) or the company's (invoice); 0 for none
 //       dialog.NextReceipt(); dialog.NextInvoice();  // the one used advanced past the chosen number:
 //   }                                                // hand them to the next document's dialog
-// Without SetDates both dates are now; without SetNextNumbers both next numbers are 1.
+// Without SetDates both dates are now; without SetNextNumbers the year is this one and both next numbers
+// are 1. The year shown and named in the file is the series', never the end date's: a stay whose last
+// night is 31 December checked out on 1 January takes the new year's numbers.
 class CCheckOutDlg : public CLodgixDialog {
     Q_OBJECT
 public:
@@ -70,7 +72,7 @@ public:
     CCheckOutDlg(int document, int documentCount, const std::array<int, kGuests>& guestIds,
                  CHotelDatabase& database, QWidget* parent = nullptr);
 
-    void SetNextNumbers(int nextReceipt, int nextInvoice);
+    void SetNextNumbers(int year, int nextReceipt, int nextInvoice);
     void SetDates(const OleDate& start, const OleDate& end);
 
     // After OK. The end date keeps the time of day of the date set.

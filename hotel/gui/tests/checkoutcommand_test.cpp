@@ -195,10 +195,13 @@ TEST_P(CheckOutCommandTest, FourAccountsIssueFourFilesAndFillTheStaysFourDocumen
         return ok;
     };
     hooks.roomBill = ScriptedRoomBill(onePerDocument, &shown);
-    ModalScript answers({Accounts(4), ModalScript::Yes()});
+    ModalScript answers({Accounts(4), ModalScript::Yes(), ModalScript::Ok()});
     ASSERT_TRUE(Command(hooks).CanRun());
     Command(hooks).Run();
-    EXPECT_EQ(answers.Boxes(), QStringList{LoadResString(2139)});
+    // The clerk is told which numbers were issued instead of the ones shown.
+    const QString taken = LoadResString(60120);
+    EXPECT_EQ(answers.Boxes(), (QStringList{LoadResString(2139), taken.arg("1 / 2027", "2 / 2027") + u'\n' +
+                                                                      taken.arg("2 / 2027", "3 / 2027")}));
 
     // Each dialog saw its document, the stay's guests and the proposed last night (yesterday).
     ASSERT_EQ(seen.size(), 4u);

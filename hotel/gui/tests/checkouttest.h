@@ -31,8 +31,8 @@ struct ScriptedDocument {
     QString paymentType;
 };
 
-// The check-out data dialog as a script: each document takes the next free number of its kind, as the
-// dialog proposes, and the last one ticks the outside-calls box. What each call was given is kept.
+// The check-out data dialog as a script: each document takes the next free number of its kind in the
+// series it is given, as the dialog proposes, and the last one ticks the outside-calls box. What each call was given is kept.
 inline std::function<bool(CheckOutDocumentData&, QWidget*)> ScriptedDocumentData(std::vector<ScriptedDocument> documents,
                                                                                  std::vector<CheckOutDocumentData>* seen)
 {
@@ -41,7 +41,7 @@ inline std::function<bool(CheckOutDocumentData&, QWidget*)> ScriptedDocumentData
             seen->push_back(data);
         const ScriptedDocument& document = documents.at(static_cast<std::size_t>(data.document - 1));
         int& next = document.kind == DocumentKind::kReceipt ? data.nextReceipt : data.nextInvoice;
-        data.file = DocumentFileName(document.kind, data.lastNight.Year(), next++);
+        data.file = DocumentFileName(document.kind, data.year, next++);
         data.payerId = document.payerId;
         data.paymentType = document.paymentType;
         data.disableCalls = data.document == data.documents;

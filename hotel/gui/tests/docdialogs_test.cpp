@@ -171,7 +171,7 @@ protected:
     std::unique_ptr<CCheckOutDlg> CheckOut(int k, int n, const OleDate& start, const OleDate& end)
     {
         auto dialog = std::make_unique<CCheckOutDlg>(k, n, std::array<int, 4>{m_mario, 0, 0, m_anna}, Db());
-        dialog->SetNextNumbers(7, 3);
+        dialog->SetNextNumbers(2024, 7, 3);
         dialog->SetDates(start, end);
         return dialog;
     }
@@ -275,7 +275,7 @@ TEST_P(DocDialogTest, CheckOutRefusesBadDatesAndMissingData)
         EXPECT_EQ(dialog->result() == QDialog::Accepted, c.boxes.isEmpty()) << c.name;
     }
 
-    // The nights follow the end date; the year stays the one of the proposed end.
+    // The nights follow the end date; the year stays the series' (2024).
     auto dialog = CheckOut(1, 2, OleDate(2024, 12, 30), OleDate(2024, 12, 31));
     Child<QDateEdit>(*dialog, CCheckOutDlg::kEndDate)->setDate(QDate(2025, 1, 2));
     EXPECT_EQ(Child<QLabel>(*dialog, CCheckOutDlg::kNights)->text(), QStringLiteral("3 Notti"));
