@@ -322,6 +322,23 @@ public:
     // Finds the stay that holds the document file (compared exactly) and sets that document's amount and
     // payment type; 46 when no stay holds it.
     int FindStayByDocument(int hotelId, const QString& file, Money amount, const QString& paymentType);
+    // An issued document as its stay holds it: the stay, the document's slot (1 to 4), its file name, amount
+    // and payment type. 46 when no stay holds the file (compared exactly).
+    struct DocumentPayment {
+        int checkInId = 0;
+        int document = 0;
+        QString file;
+        Money amount;
+        QString paymentType;
+    };
+    int ReadDocumentPayment(int hotelId, const QString& file, DocumentPayment& payment);
+    // Sets the amount and payment type of a document read with ReadDocumentPayment only while its stay
+    // still holds it as read: kRecordChanged or kRecordRemoved otherwise, nothing written. withFile runs
+    // in the same transaction, holding the stays' write lock, after that check and before the row is
+    // written; a result other than 0 writes nothing and is the result. So two workstations rewriting one
+    // document's file through here take turns, each seeing the other's file.
+    int SetDocumentPaymentIfUnchanged(int hotelId, const DocumentPayment& asRead, Money amount,
+                                      const QString& paymentType, const std::function<int()>& withFile);
     // Document 1 to 4 of the stay (46 for another number).
     int SetDocumentPayment(int hotelId, int document, int checkInId, Money amount, const QString& paymentType);
 

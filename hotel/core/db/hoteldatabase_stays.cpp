@@ -430,31 +430,69 @@ int CHotelDatabase::SetDocumentPayment(int hotelId, int document, int checkInId,
                    {amount.Text(), StayText(payment, paymentType), checkInId});
 }
 
-int CHotelDatabase::FindStayByDocument(int hotelId, const QString& file, Money amount, const QString& paymentType)
+int CHotelDatabase::ReadDocumentPayment(int hotelId, const QString& file, DocumentPayment& payment)
 {
     const QVariant name = StayText(QStringLiteral("FileDocumento"), file);
     QStringList files;
-    for (int n = 0; n < CheckInRecord::kDocuments; ++n)
+    QStringList columns;
+    for (int n = 0; n < CheckInRecord::kDocuments; ++n) {
         files << DocumentColumn("FileDocumento", n);
+        columns << DocumentColumn("ImportoTotale", n) << DocumentColumn("TipoPagamento", n);
+    }
     // The database compares without case; the file name must match exactly, so every row is looked at.
-    int checkInId = 0;
-    int document = 0;
+    DocumentPayment found;
     const int result =
-        ReadRows(QStringLiteral("SELECT CheckInID,%1 FROM %2 WHERE %3 ORDER BY CheckInID")
-                     .arg(files.join(u','), StayTable(hotelId), files.join(QStringLiteral(" = ? OR ")) + QStringLiteral(" = ?")),
+        ReadRows(QStringLiteral("SELECT CheckInID,%1,%2 FROM %3 WHERE %4 ORDER BY CheckInID")
+                     .arg(files.join(u','), columns.join(u','), StayTable(hotelId),
+                          files.join(QStringLiteral(" = ? OR ")) + QStringLiteral(" = ?")),
                  {name, name, name, name}, [&](FieldReader& row) {
-                     for (int n = 0; n < CheckInRecord::kDocuments && document == 0; ++n) {
+                     for (int n = 0; n < CheckInRecord::kDocuments && found.document == 0; ++n) {
                          if (row.Text(files[n]) == name.toString()) {
-                             document = n + 1;
-                             checkInId = row.Int(QStringLiteral("CheckInID"));
+                             found.document = n + 1;
+                             found.checkInId = row.Int(QStringLiteral("CheckInID"));
+                             found.file = name.toString();
+                             found.amount = row.Amount(DocumentColumn("ImportoTotale", n));
+                             found.paymentType = row.Text(DocumentColumn("TipoPagamento", n));
                          }
                      }
+                     if (!row.Ok())
+                         return row.Result();
                      // Found: the rows after it are not wanted.
-                     return document == 0 ? static_cast<int>(kNoError) : -1;
+                     return found.document == 0 ? static_cast<int>(kNoError) : -1;
                  });
-    if (document == 0)
+    if (found.document == 0)
         return result == kNoError ? static_cast<int>(kDbRecordSelection) : result;
-    return SetDocumentPayment(hotelId, document, checkInId, amount, paymentType);
+    payment = found;
+    return kNoError;
+}
+
+int CHotelDatabase::FindStayByDocument(int hotelId, const QString& file, Money amount, const QString& paymentType)
+{
+    DocumentPayment found;
+    const int result = ReadDocumentPayment(hotelId, file, found);
+    return result != kNoError ? result
+                              : SetDocumentPayment(hotelId, found.document, found.checkInId, amount, paymentType);
+}
+
+int CHotelDatabase::SetDocumentPaymentIfUnchanged(int hotelId, const DocumentPayment& asRead, Money amount,
+                                                  const QString& paymentType, const std::function<int()>& withFile)
+{
+    if (asRead.document < 1 || asRead.document > CheckInRecord::kDocuments)
+        return kDbRecordSelection;
+    const int slot = asRead.document - 1;
+    const QString file = DocumentColumn("FileDocumento", slot);
+    const QString total = DocumentColumn("ImportoTotale", slot);
+    const QString payment = DocumentColumn("TipoPagamento", slot);
+    RowValues read;
+    read.Add(file, StayText(file, asRead.file));
+    read.Add(total, asRead.amount.Text());
+    read.Add(payment, StayText(payment, asRead.paymentType));
+    return WriteIfUnchanged(HotelTable::kRoomCheckIn, hotelId, "CheckInID", asRead.checkInId, read, [&] {
+        const int written = withFile ? withFile() : static_cast<int>(kNoError);
+        return written != kNoError
+                   ? written
+                   : SetDocumentPayment(hotelId, asRead.document, asRead.checkInId, amount, paymentType);
+    });
 }
 
 }  // namespace lodgix

@@ -25,8 +25,9 @@ struct DocumentEditLinks {
 
 // Shows the document of that name (in the data folder) in the bill data dialog; on "Conferma" saves it and
 // gives the stay that holds it the new total (the sum of the lines' gross amounts) and payment method,
-// then offers to print it. A name that does not load: 2317. A failed save or stay update: 2146, and the
-// file as it was before (a document never disagrees with its stay's total). True when saved.
+// then offers to print it. A name that does not load: 2317. A document whose file or stay amount another
+// workstation changed while it was shown here: 60122, nothing written. A failed save or stay update: 2146,
+// and the file as it was before (a document never disagrees with its stay's total). True when saved.
 bool EditDocumentFile(QWidget* parent, const DocumentEditLinks& links, const QString& fileName);
 
 // The whole edit: the document number dialog, then EditDocumentFile.

@@ -732,6 +732,83 @@ TEST_P(DocumentEditTest, AStayThatRefusesTheNewTotalGetsTheOldFileBack)
     EXPECT_TRUE(m_printed.isEmpty());
 }
 
+TEST_P(DocumentEditTest, AnEditOfADocumentChangedAtTheOtherDeskIsRefusedAndWritesNothing)
+{
+    // The other desk: a connection of its own to the same catalog and the same documents.
+    const std::unique_ptr<CHotelDatabase> otherDesk = Connect();
+    const DocumentEditLinks other{*otherDesk, m_hotel, m_links->dataFolder, {}};
+    const auto payBy = [](const QString& payment) {
+        return [payment](QDialog* shown) {
+            Child<QLineEdit>(*shown, CBillDataDlg::kPayment)->setText(payment);
+            Press(*shown, CBillDataDlg::kConfirm);
+        };
+    };
+    QWidget parent;
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file)> meanwhile;  // what the other desk does while it is open here
+        std::deque<ModalScript::Answer> otherAnswers;          // the other desk's own windows
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"the other desk edits the document",
+         [&](const QString& file) { EXPECT_TRUE(EditDocumentFile(&parent, other, file)); },
+         {payBy(QStringLiteral("Bonifico")), ModalScript::No()},
+         {LoadResString(2318), LoadResString(60122)}},
+        {"the stay's amount changed at the other desk",
+         [&](const QString& file) {
+             EXPECT_EQ(otherDesk->FindStayByDocument(m_hotel, file, Money::FromCents(30000), kCash), kNoError);
+         },
+         {},
+         {LoadResString(60122)}},
+        {"the file rewritten at the other desk",
+         [&](const QString& file) {
+             DocumentRecord changed = Receipt();
+             changed.guestName = QStringLiteral("Bianchi Anna");
+             EXPECT_TRUE(SaveDocumentFile(changed, m_links->dataFolder + file));
+         },
+         {},
+         {LoadResString(60122)}},
+    };
+    int number = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = EditedDocumentName(DocumentRecord::kReceipt, 2007, ++number);
+        Issue(file, Receipt());
+        QByteArray stored;
+        CheckInRecord stay;
+        std::deque<ModalScript::Answer> answers{[&](QDialog* shown) {
+            c.meanwhile(file);
+            stored = Bytes(file);
+            stay = Stay();
+            payBy(QStringLiteral("Carta di credito"))(shown);
+        }};
+        answers.insert(answers.end(), c.otherAnswers.begin(), c.otherAnswers.end());
+        answers.push_back(ModalScript::Ok());
+        {
+            ModalScript script(answers);
+            EXPECT_FALSE(EditDocumentFile(&parent, *m_links, file));
+            EXPECT_EQ(script.Boxes(), c.boxes);
+            EXPECT_EQ(script.Left(), 0);
+        }
+        // Nothing of this desk's edit is written: the document and its stay are as the other desk left them.
+        EXPECT_EQ(Bytes(file), stored);
+        const CheckInRecord after = Stay();
+        EXPECT_EQ(after.documents[1].total, stay.documents[1].total);
+        EXPECT_EQ(after.documents[1].paymentType, stay.documents[1].paymentType);
+        EXPECT_NE(after.documents[1].paymentType, QStringLiteral("Carta di credito"));
+        EXPECT_TRUE(m_printed.isEmpty());
+
+        // Opened again, the document as stored now is edited.
+        ModalScript again({payBy(QStringLiteral("Carta di credito")), ModalScript::No()});
+        EXPECT_TRUE(EditDocumentFile(&parent, *m_links, file));
+        EXPECT_EQ(Stay().documents[1].paymentType, QStringLiteral("Carta di credito"));
+        DocumentRecord saved;
+        ASSERT_TRUE(LoadDocumentFile(saved, m_links->dataFolder + file));
+        EXPECT_EQ(saved.paymentType, QStringLiteral("Carta di credito"));
+    }
+}
+
 TEST_P(DocumentEditTest, TheViewsCommandIsAnAdministratorsAndPreviewsTheSavedDocument)
 {
     constexpr int kEditDocumentCommand = 32815;
