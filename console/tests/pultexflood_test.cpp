@@ -140,7 +140,7 @@ TEST_F(PultexFloodMemoryTest, AFloodOfFramesLeavesTheMemoryWhereItWasAndTheLineH
     const int warmedUp = CatalogCount(m_database, kStoredAlarms);
     ASSERT_GT(before, 0);
 
-    constexpr int kFlood = 100000;
+    constexpr int kFlood = 200000;
     ASSERT_TRUE(StartFlood(m_suite, kFlood));
     ASSERT_TRUE(WaitForFloodSent(m_suite)) << m_suite.SimulvexCommand(QStringLiteral("flood")).toStdString();
     const long during = ResidentKb(console);
@@ -155,7 +155,8 @@ TEST_F(PultexFloodMemoryTest, AFloodOfFramesLeavesTheMemoryWhereItWasAndTheLineH
     // What the window had not stored when the PBX had sent all was still in the line: its buffers, the
     // ring of slots and one read.
     EXPECT_GE(storedWhenSent, kFlood - kLineFrames);
-    constexpr long kFewMegabytesKb = 8 * 1024;
+    // Without the bound the frames waiting for the window took about 0.2 MB per thousand.
+    constexpr long kFewMegabytesKb = 12 * 1024;
     EXPECT_LT(during - before, kFewMegabytesKb);
     EXPECT_LT(after - before, kFewMegabytesKb);
     EXPECT_EQ(m_suite.StopConsole(), 0);
@@ -183,8 +184,10 @@ TEST_P(PultexFloodStopTest, SigtermEndsTheConsoleInOrderAtOnce)
     ASSERT_TRUE(m_suite.SignalConsole(SIGTERM));
     // Its window class is given up last of all it releases: the end of the program's own work.
     EXPECT_TRUE(WaitFor([&socket] { return !QFile::exists(socket); }, kEndWithinMs));
-    std::cout << GetParam().name << ": ended " << ending.elapsed() << " ms after SIGTERM\n";
+    const qint64 ended = ending.elapsed();
     EXPECT_EQ(m_suite.WaitForExit(), 0) << m_suite.Lines().join(u'\n').toStdString();
+    std::cout << GetParam().name << ": its work ended " << ended << " ms after SIGTERM, the process "
+              << ending.elapsed() << " ms after\n";
     // The simulator it started went with it.
     EXPECT_FALSE(m_suite.HasLine(QStringLiteral("the simulator did not end")));
     m_suite.Enter();
