@@ -30,4 +30,12 @@ void PbxPort::TransmitDue()
         const PortPiece piece = m_queue.takeFirst();
         Write(piece);
     }
+    if (!HasPendingOutput())
+        emit Drained();
+}
+
+void PbxPort::OutputWritten()
+{
+    if (IsIdle())
+        emit Drained();
 }

@@ -32,12 +32,20 @@ public:
 
     void Transmit(const QList<PortPiece>& pieces);
     bool IsTransmitting() const { return !m_queue.isEmpty(); }
+    // Whether everything queued has gone out to the line (nothing waits for a pause or for the device).
+    bool IsIdle() const { return m_queue.isEmpty() && !HasPendingOutput(); }
 
 signals:
     void FrameReceived(const QByteArray& frame);
+    // Everything queued has gone out: a sender that goes at the line's pace gives it more now.
+    void Drained();
 
 protected:
     virtual void Write(const PortPiece& piece) = 0;
+    // Bytes written that the device has not taken yet (a serial line whose reader is behind).
+    virtual bool HasPendingOutput() const { return false; }
+    // The device took its pending bytes.
+    void OutputWritten();
 
 private:
     void TransmitDue();

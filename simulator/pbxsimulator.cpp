@@ -123,3 +123,16 @@ void PbxSimulator::SendRaw(const QByteArray& bytes)
         port->Transmit({PortPiece{bytes, 0, true}});
     }
 }
+
+int PbxSimulator::Flood(const QByteArray& piece, bool raw, int count)
+{
+    QList<PbxPort*> ports;
+    if (raw || m_model.StateReporting()) {
+        for (const auto& port : m_ports) {
+            if (port->HasPeer())
+                ports.append(port.get());
+        }
+    }
+    m_flood.Start(ports, piece, raw, count);
+    return static_cast<int>(ports.size());
+}

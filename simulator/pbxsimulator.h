@@ -2,6 +2,7 @@
 
 #include "faultsettings.h"
 #include "pbxcallcontrol.h"
+#include "pbxflood.h"
 #include "pbxmodel.h"
 #include "pbxport.h"
 #include "pbxrequesthandler.h"
@@ -47,6 +48,10 @@ public:
     int SendEvents(const QList<QByteArray>& events);
     // Bytes as they are, on every port, whatever the reporting.
     void SendRaw(const QByteArray& bytes);
+    // `count` copies of an event (on the ports SendEvents would use) or of raw bytes (every port with a
+    // peer), as fast as each line takes them; the number of ports flooded.
+    int Flood(const QByteArray& piece, bool raw, int count);
+    PbxFlood& CurrentFlood() { return m_flood; }
 
     // The last frames received, oldest first: "COM98 16161E00".
     QStringList ReceivedFrames() const { return m_received; }
@@ -70,4 +75,5 @@ private:
     std::vector<std::unique_ptr<PbxPort>> m_ports;
     QStringList m_received;
     bool m_trace = false;
+    PbxFlood m_flood;
 };

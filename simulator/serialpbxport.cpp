@@ -40,7 +40,11 @@ SerialPbxPort::SerialPbxPort(const QString& name, const QString& linkPath, std::
     connect(m_readNotifier, &QSocketNotifier::activated, this, &SerialPbxPort::ReadAvailable);
     m_writeNotifier = new QSocketNotifier(master, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
-    connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialPbxPort::Flush);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, [this] {
+        Flush();
+        if (!HasPendingOutput())
+            OutputWritten();
+    });
 }
 
 SerialPbxPort::~SerialPbxPort()

@@ -30,6 +30,7 @@ public:
 
 protected:
     void Write(const PortPiece& piece) override;
+    bool HasPendingOutput() const override { return !m_pending.isEmpty(); }
 
 private:
     SerialPbxPort(const QString& name, const QString& linkPath, std::unique_ptr<PseudoTerminal> terminal);

@@ -15,6 +15,8 @@ constexpr int kMaxDelayMs = 600000;
 constexpr int kMaxCallSeconds = 24 * 3600 - 1;
 // Calls scripted to end before call-log requests: each lasts its running number of seconds.
 constexpr int kMaxCallsBeforeLogRequests = 9999;
+// Far beyond what any line carries in a test; enough for minutes of flood.
+constexpr int kMaxFloodCount = 100000000;
 
 // A command that cannot run: its reply text.
 struct CommandError {
@@ -118,7 +120,7 @@ QString SimulatorControl::Execute(const QString& line)
     try {
         if (command == QLatin1String("help"))
             return QStringLiteral("OK status set reporting offhook onhook hangup digits connect call ring "
-                                  "wakeup-call alarm calllog event send fault faults frames quit");
+                                  "wakeup-call alarm calllog event send flood fault faults frames quit");
         if (command == QLatin1String("status"))
             return Status();
         if (command == QLatin1String("set"))
@@ -143,6 +145,8 @@ QString SimulatorControl::Execute(const QString& line)
             return Event(words);
         if (command == QLatin1String("send"))
             return Send(words);
+        if (command == QLatin1String("flood"))
+            return Flood(words);
         if (command == QLatin1String("fault"))
             return Fault(words);
         if (command == QLatin1String("faults"))
@@ -392,6 +396,40 @@ QString SimulatorControl::Send(const QStringList& words)
     const QByteArray bytes = Hex(words, 1);
     m_simulator.SendRaw(bytes);
     return QStringLiteral("OK %1 bytes").arg(bytes.size());
+}
+
+QString SimulatorControl::Flood(const QStringList& words)
+{
+    PbxFlood& flood = m_simulator.CurrentFlood();
+    if (words.size() == 1)
+        return QStringLiteral("OK %1 of %2 sent%3")
+            .arg(flood.Sent())
+            .arg(flood.Count())
+            .arg(flood.IsRunning() && flood.IsDone() ? QStringLiteral(", done") : QString());
+    if (words.at(1) == QLatin1String("stop")) {
+        flood.Stop();
+        return QStringLiteral("OK");
+    }
+    NeedWords(words, 3);
+    const int count = Number(words.at(1), 1, kMaxFloodCount, "count");
+    const bool raw = words.at(2) == QLatin1String("raw");
+    QByteArray piece;
+    if (raw) {
+        NeedWords(words, 4);
+        piece = Hex(words, 3);
+    } else {
+        piece = Hex(words, 3);
+        if (piece.size() > kMaxByte)
+            Fail(QStringLiteral("a payload holds at most 255 bytes"));
+        piece = MakePbxFrame(ByteValue(words.at(2), "code"), piece);
+    }
+    if (piece.isEmpty())
+        Fail(QStringLiteral("nothing to flood"));
+    const QString started = QStringLiteral("OK flooding %1").arg(count);
+    if (m_simulator.Flood(piece, raw, count) > 0)
+        return started;
+    return started + (raw || m_simulator.Model().StateReporting() ? QStringLiteral(" not sent (no engine)")
+                                                                  : QStringLiteral(" not sent (reporting off)"));
 }
 
 QString SimulatorControl::Fault(const QStringList& words)

@@ -28,6 +28,7 @@ private:
     QString Frames(const QStringList& words);
     QString Event(const QStringList& words);
     QString Send(const QStringList& words);
+    QString Flood(const QStringList& words);
     QString Alarm(const QStringList& words);
     QString WakeUpCall(const QStringList& words);
     QString Reporting(const QStringList& words);

@@ -24,6 +24,8 @@ public:
     // not start.
     bool Start(const QString& programPath, const QStringList& arguments = {});
     bool IsRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // The running program's process id; 0 when it does not run.
+    qint64 ProcessId() const { return m_process.processId(); }
 
     // The first report that starts with the text, waiting for it; empty on time-out.
     QString WaitForLine(const QString& start, int timeoutMs = kStartTimeoutMs);

@@ -50,10 +50,47 @@ EngineErrorCode CPbxChannelBase::Queue(const std::uint8_t* bytes, std::size_t le
 
 void CPbxChannelBase::RouteFrame(std::span<const std::uint8_t> frame)
 {
-    if (IsPbxEventCode(frame[kPbxCodeOffset]) || !m_queue.TakesAnswers())
-        m_slots.Store(frame);
-    else
+    if (!IsPbxEventCode(frame[kPbxCodeOffset]) && m_queue.TakesAnswers()) {
         m_queue.DeliverAnswer(frame);
+        return;
+    }
+    // Frames keep their order: none overtakes one read ahead.
+    if (m_readAhead.empty() && m_slots.Store(frame) >= 0)
+        return;
+    if (m_readAhead.size() < kMaxReadAhead) {
+        m_readAhead.emplace_back(frame.begin(), frame.end());
+        return;
+    }
+    Log(" DROPPED PACKET", false, kNoError, frame);
+}
+
+bool CPbxChannelBase::WaitToRead(bool* heldBack)
+{
+    for (;;) {
+        while (!m_readAhead.empty() && m_slots.Store(m_readAhead.front()) >= 0)
+            m_readAhead.pop_front();
+        if (m_stopReading)
+            return false;
+        // What is not read stays in the line (the PBX's output buffer, the socket), which fills up and
+        // holds the PBX back: the frames waiting in this program stay within the ring.
+        if ((m_readAhead.empty() && m_slots.HasRoom()) || m_queue.RequestInProgress())
+            return true;
+        if (heldBack)
+            *heldBack = true;
+        m_slots.WaitForRoom([this] { return m_stopReading || m_queue.RequestInProgress(); });
+    }
+}
+
+void CPbxChannelBase::StopHoldingBack()
+{
+    m_stopReading = true;
+    m_slots.Wake();
+}
+
+void CPbxChannelBase::AllowHoldingBack()
+{
+    m_stopReading = false;
+    m_readAhead.clear();
 }
 
 void CPbxChannelBase::Log(std::string_view what, bool success, int code, std::span<const std::uint8_t> bytes)

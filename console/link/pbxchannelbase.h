@@ -5,10 +5,13 @@
 #include "pbxsendqueue.h"
 
 #include <atomic>
+#include <cstddef>
+#include <deque>
 #include <shared_mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CTrafficLog;
 
@@ -16,6 +19,11 @@ class CTrafficLog;
 // with its thread, and the lines they write to the traffic log ("SERIAL" + tag + what happened).
 class CPbxChannelBase : public CPbxChannel, protected PbxFrameWriter {
 public:
+    // Event frames read past a full ring while a request waits for its answer, kept until slots free up:
+    // about what a serial line's buffers hold of the shortest frames, so that an answer queued behind them
+    // is still reached. Beyond it frames are dropped (and logged).
+    static constexpr std::size_t kMaxReadAhead = 16384;
+
     // The registered message that a channel opened with message 0 posts.
     static std::uint32_t DefaultMessage();
 
@@ -38,8 +46,15 @@ protected:
     void StopSending(const std::function<void()>& wake = {}) { m_queue.Stop(wake); }
 
     // A whole frame from the PBX: an event, or any frame while no request can be waiting, goes to the
-    // next slot; anything else is the answer to the request in progress.
+    // next slot (after the frames read ahead); anything else is the answer to the request in progress.
     void RouteFrame(std::span<const std::uint8_t> frame);
+    // The receive thread, before each read of its line: hands the frames read ahead to the slots, then
+    // waits while the window has every slot still to handle, unless a request waits for its answer (which
+    // only reading on can bring). `heldBack` is set when it waited. False once the channel stops reading.
+    bool WaitToRead(bool* heldBack = nullptr);
+    // Close ends any wait of WaitToRead (before it ends the receive thread); Open allows it again.
+    void StopHoldingBack();
+    void AllowHoldingBack();
     // An answer that is no frame (the PBX's announcement).
     void DeliverAnswer(std::span<const std::uint8_t> answer) { m_queue.DeliverAnswer(answer); }
 
@@ -53,6 +68,7 @@ protected:
     void NoteWriteFailed() { m_writeFailed = true; }
     // A channel opened anew starts with its peer present.
     void ForgetWriteFailure() { m_writeFailed = false; }
+    void RequestUnderWay() override { m_slots.Wake(); }
 
 private:
     mutable std::shared_mutex m_lifeMutex;
@@ -60,4 +76,6 @@ private:
     CPbxFrameSlots m_slots;
     CPbxSendQueue m_queue;
     std::atomic<bool> m_writeFailed{false};
+    std::atomic<bool> m_stopReading{false};
+    std::deque<std::vector<std::uint8_t>> m_readAhead;  // the receive thread's
 };

@@ -46,6 +46,7 @@ EngineErrorCode CPbxSendQueue::Enqueue(const std::uint8_t* bytes, std::size_t le
     if (writeHere) {
         m_inHand = true;
         lock.unlock();
+        m_writer.RequestUnderWay();
         WriteInCaller(queued);
         return kNoError;
     }
@@ -78,6 +79,12 @@ void CPbxSendQueue::WriteInCaller(const std::shared_ptr<PbxRequestRecord>& recor
     }
     if (wake)
         m_queued.Set();  // the send thread takes over the wait, or the requests queued meanwhile
+}
+
+bool CPbxSendQueue::RequestInProgress() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_inHand || m_handedOver;
 }
 
 void CPbxSendQueue::Stop(const std::function<void()>& wake)
@@ -231,6 +238,7 @@ void CPbxSendQueue::Run()
         if (!written) {
             if (m_stop.IsSignalled())
                 return;
+            m_writer.RequestUnderWay();
             std::optional<std::vector<std::uint8_t>> earlyAnswer;
             const EngineErrorCode status = Write(record, earlyAnswer);
             if (status != kNoError || !record->answerExpected || earlyAnswer) {

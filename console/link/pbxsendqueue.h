@@ -29,6 +29,9 @@ public:
     // Whether a write may run on the thread that queues the request (one that never blocks for long):
     // then a request queued while nothing else is sent is written at once by its caller.
     virtual bool WritesFromAnyThread() const { return false; }
+    // A request is under way (RequestInProgress turned true): a receive side that holds back its reading
+    // must read on now, or the answer would never come.
+    virtual void RequestUnderWay() {}
 };
 
 // The send queue of a PBX channel and its send thread: 50 positions, of which 49 may hold requests (the
@@ -60,6 +63,9 @@ public:
 
     // True while the send thread runs: only then can a request be waiting for an answer.
     bool TakesAnswers() const { return m_takesAnswers; }
+    // True from the moment a request is taken to be written until it is finished (answered, timed out or
+    // failed).
+    bool RequestInProgress() const;
     // The receive side's answer to the request in progress: it finishes that request at once.
     void DeliverAnswer(std::span<const std::uint8_t> answer);
 
@@ -89,7 +95,7 @@ private:
 
     PbxFrameWriter& m_writer;
 
-    std::mutex m_mutex;  // the positions, the indexes, the thread object, the stopping flag
+    mutable std::mutex m_mutex;  // the positions, the indexes, the thread object, the stopping flag
     std::array<std::shared_ptr<PbxRequestRecord>, kPositions> m_records;
     int m_write = 0;
     int m_read = 0;

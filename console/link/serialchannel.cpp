@@ -19,6 +19,7 @@ CSerialChannel::~CSerialChannel()
 {
     if (IsOpen())
         Close();
+    StopHoldingBack();
     EndEventThread();
     StopSending();
 }
@@ -46,6 +47,8 @@ EngineErrorCode CSerialChannel::Open(const QString& resourceName, MessageTarget*
     }
     SetNotification(target, message, tag);
     ForgetWriteFailure();
+    AllowHoldingBack();
+    m_heldBackAt.reset();
     m_assembler = CPbxFrameAssembler();
     {
         std::lock_guard lock(m_lineMutex);
@@ -76,6 +79,7 @@ EngineErrorCode CSerialChannel::Close()
         return kResourceNotOpen;
     ClearNotification();
     m_openResult = kResourceNotOpen;
+    StopHoldingBack();
     EndEventThread();
     StopSending([this] { CancelWaits(); });
     const EngineErrorCode closed = CSerialEventThread::Close();
@@ -103,13 +107,24 @@ void CSerialChannel::OnPortEvent(std::uint32_t events, std::uint32_t errors)
 {
     if (!(events & SerialEvent::kReceivedCharacter) || errors != 0)
         return;
+    const auto called = CPbxFrameAssembler::Clock::now();
+    bool heldBack = false;
+    if (!WaitToRead(&heldBack))
+        return;
     std::array<std::uint8_t, kReadChunk> buffer{};
     std::size_t received = 0;
     ReadPort(buffer.data(), buffer.size(), &received, false, kNoTimeout);
     if (received == 0)
         return;
-    // The bytes of one read came together: one arrival time for all of them.
-    const auto now = CPbxFrameAssembler::Clock::now();
+    // The bytes of one read came together: one arrival time for all of them. Bytes that waited in the
+    // line while the reading was held back had come by the time it stopped: that pause is this side's,
+    // and must not count as a silence inside a frame.
+    auto now = CPbxFrameAssembler::Clock::now();
+    if (m_heldBackAt)
+        now = *m_heldBackAt;
+    else if (heldBack)
+        now = called;
+    m_heldBackAt.reset();
     std::vector<std::vector<std::uint8_t>> frames;
     for (std::size_t i = 0; i < received; ++i) {
         if (m_assembler.Feed(buffer[i], now)) {
@@ -129,6 +144,13 @@ void CSerialChannel::OnPortEvent(std::uint32_t events, std::uint32_t errors)
         m_lineQuiet.notify_all();
     for (const auto& frame : frames)
         TakeFrame(frame);
+    // The frames that found no free slot go to the window before the thread waits for the line again,
+    // which may bring nothing more.
+    const auto handled = CPbxFrameAssembler::Clock::now();
+    bool waited = false;
+    WaitToRead(&waited);
+    if (waited)
+        m_heldBackAt = handled;
 }
 
 void CSerialChannel::TakeFrame(std::span<const std::uint8_t> frame)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 // The serial channel: PBX frames on a COM port ("\\.\COM" + n, the device SerialDevicePath(n) names).
 // The port's event thread assembles the frames; the send thread writes a request only while no frame is
@@ -47,6 +48,8 @@ private:
 
     std::atomic<EngineErrorCode> m_openResult{kResourceNotOpen};  // written under LifeMutex alone
     CPbxFrameAssembler m_assembler;  // the event thread's
+    // When the event thread last stopped reading to let the window catch up (its own).
+    std::optional<CPbxFrameAssembler::Clock::time_point> m_heldBackAt;
 
     // What the send thread needs to know of the receiving.
     std::mutex m_lineMutex;

@@ -14,12 +14,28 @@ constexpr std::uint64_t kSlotMask = 0xFFFF;
 
 void StartupCallRecords::Post(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
 {
-    std::lock_guard lock(m_mutex);
+    PostTracked(message, wParam, lParam, {});
+}
+
+void StartupCallRecords::PostTracked(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
+                                     Handled handled)
+{
+    std::unique_lock lock(m_mutex);
     if (!m_link) {
         if (m_next)
-            m_next->Post(message, wParam, lParam);
+            m_next->PostTracked(message, wParam, lParam, std::move(handled));
+        else if (handled)
+            handled();
         return;
     }
+    Keep(wParam);
+    lock.unlock();
+    if (handled)
+        handled();
+}
+
+void StartupCallRecords::Keep(std::uint64_t wParam)
+{
     const int slot = static_cast<int>(wParam & kSlotMask);
     const std::uint8_t* bytes = m_link->GetFrameSlot(slot);
     const std::size_t length = m_link->GetFrameLength(slot);

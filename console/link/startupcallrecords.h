@@ -28,6 +28,8 @@ public:
 
     // Called by the link's receive thread with the slot of each frame it stored.
     void Post(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override;
+    // The frame is copied at once; once released, the post goes on to the next target, tracked there.
+    void PostTracked(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam, Handled handled) override;
 
     // Ends the holding: the records held, oldest first. Call it once the link has `next` as its target; a
     // post that was under way meanwhile goes on to `next` (null: dropped).
@@ -36,6 +38,9 @@ public:
     int Dropped() const;
 
 private:
+    // Keeps a copy of the posted slot's frame when it is a call record (under the lock).
+    void Keep(std::uint64_t wParam);
+
     mutable std::mutex m_mutex;
     const CPbxLink* m_link;  // null once released
     MessageTarget* m_next = nullptr;

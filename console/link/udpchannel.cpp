@@ -87,6 +87,7 @@ EngineErrorCode CUdpChannel::Open(const QString& resourceName, MessageTarget* ta
     }
     SetNotification(target, message, tag);
     ForgetWriteFailure();
+    AllowHoldingBack();
     try {
         m_socket.Create(CBlockingSocket::kDatagram);
         m_socket.Bind(AnySocketAddress(m_settings.localPort));
@@ -133,6 +134,7 @@ EngineErrorCode CUdpChannel::Close()
 
 void CUdpChannel::Shut()
 {
+    StopHoldingBack();
     m_socket.Interrupt();
     if (m_receiveThread.joinable())
         m_receiveThread.join();
@@ -232,7 +234,8 @@ sockaddr_in CUdpChannel::RemoteAddress(const std::string& host, std::uint16_t po
 void CUdpChannel::Receive()
 {
     std::array<std::uint8_t, kMaxLanDatagramSize> buffer{};
-    for (;;) {
+    // A datagram not read waits in the socket's buffer; once that is full the system drops what comes.
+    while (WaitToRead()) {
         sockaddr_in from{};
         std::size_t received = 0;
         try {

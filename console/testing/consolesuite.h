@@ -36,6 +36,7 @@ public:
     // `seconds` later by the PBX's clock (moved on from the PC's time). False when a command failed.
     bool PlaceCall(int extension, int line, const QString& number, int seconds);
     bool IsConsoleRunning() const { return m_console.IsRunning(); }
+    qint64 ConsoleProcessId() const { return m_console.ProcessId(); }
     QString WaitForLine(const QString& start, int timeoutMs = kStartTimeoutMs)
     {
         return m_console.WaitForLine(start, timeoutMs);

@@ -6,9 +6,16 @@
 #include <map>
 #include <mutex>
 
-WindowMessageEvent::WindowMessageEvent(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
-    : QEvent(EventType()), m_message(message), m_wParam(wParam), m_lParam(lParam)
+WindowMessageEvent::WindowMessageEvent(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
+                                       MessageTarget::Handled handled)
+    : QEvent(EventType()), m_message(message), m_wParam(wParam), m_lParam(lParam), m_handled(std::move(handled))
 {
+}
+
+WindowMessageEvent::~WindowMessageEvent()
+{
+    if (m_handled)
+        m_handled();
 }
 
 QEvent::Type WindowMessageEvent::EventType()
@@ -21,8 +28,15 @@ QtMessageTarget::QtMessageTarget(QObject* receiver) : m_receiver(receiver) {}
 
 void QtMessageTarget::Post(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
 {
+    PostTracked(message, wParam, lParam, {});
+}
+
+void QtMessageTarget::PostTracked(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam, Handled handled)
+{
     if (QObject* receiver = m_receiver.data())
-        QCoreApplication::postEvent(receiver, new WindowMessageEvent(message, wParam, lParam));
+        QCoreApplication::postEvent(receiver, new WindowMessageEvent(message, wParam, lParam, std::move(handled)));
+    else if (handled)
+        handled();
 }
 
 void MessageMap::On(std::uint32_t message, Handler handler) { m_handlers[message] = std::move(handler); }

@@ -51,9 +51,13 @@ CWaitEventGate::CWaitEventGate(QWidget* notice) : m_notice(notice)
 CWaitEventGate::~CWaitEventGate()
 {
     QCoreApplication::instance()->removeEventFilter(this);
-    for (const HeldMessage& held : m_held)
+    for (HeldMessage& held : m_held) {
         if (held.receiver)
-            QCoreApplication::postEvent(held.receiver, new WindowMessageEvent(held.message, held.wParam, held.lParam));
+            QCoreApplication::postEvent(held.receiver, new WindowMessageEvent(held.message, held.wParam, held.lParam,
+                                                                              std::move(held.handled)));
+        else if (held.handled)
+            held.handled();
+    }
 }
 
 bool CWaitEventGate::IsNoticeOwn(QObject* object) const
@@ -74,8 +78,8 @@ bool CWaitEventGate::eventFilter(QObject* watched, QEvent* event)
     if (IsNoticeOwn(watched))
         return false;
     if (type == WindowMessageEvent::EventType()) {
-        const auto* message = static_cast<const WindowMessageEvent*>(event);
-        m_held.push_back({watched, message->Message(), message->WParam(), message->LParam()});
+        auto* message = static_cast<WindowMessageEvent*>(event);
+        m_held.push_back({watched, message->Message(), message->WParam(), message->LParam(), message->TakeHandled()});
         return true;
     }
     // A timer or socket that is not served fires again: its work waits for the end of the wait.

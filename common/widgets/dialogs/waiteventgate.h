@@ -1,5 +1,7 @@
 #pragma once
 
+#include "messagetarget.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -31,6 +33,7 @@ private:
         std::uint32_t message;
         std::uint64_t wParam;
         std::int64_t lParam;
+        MessageTarget::Handled handled;  // its sender learns of its end when the message posted again ends
     };
 
     QPointer<QWidget> m_notice;
