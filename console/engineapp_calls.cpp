@@ -10,6 +10,7 @@
 #include "mainframe.h"
 #include "pbxeventprocessor.h"
 #include "pbxlink.h"
+#include "startupreport.h"
 #include "udpeventlistener.h"
 
 
@@ -83,6 +84,7 @@ void CEngineApp::CreateCallHandlers()
         if (m_view)
             m_view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
     };
+    links.report = [](const QString& line) { ReportStartup(line); };
     links.broadcastAddress = m_ports.broadcastAddress;
     links.pbxPort = m_ports.lanPbxPort;
     m_linkSupervisor = std::make_unique<LinkSupervisor>(std::move(links));

@@ -1,15 +1,54 @@
 #include "computername.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 
 namespace {
 constexpr int kMaxNameLength = 100;  // what the address book's ownership markers keep of it
+
+bool IsLoopback(const sockaddr* address)
+{
+    if (address->sa_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+        return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+    }
+    if (address->sa_family == AF_INET6)
+        return IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr);
+    return false;
 }
+
+bool SameAddress(const sockaddr* a, const sockaddr* b)
+{
+    if (!a || !b || a->sa_family != b->sa_family)
+        return false;
+    if (a->sa_family == AF_INET)
+        return reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr ==
+               reinterpret_cast<const sockaddr_in*>(b)->sin_addr.s_addr;
+    if (a->sa_family == AF_INET6)
+        return std::memcmp(&reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr,
+                           &reinterpret_cast<const sockaddr_in6*>(b)->sin6_addr, sizeof(in6_addr)) == 0;
+    return false;
+}
+
+// Whether the address is a loopback address or one of this computer's interfaces'.
+bool IsOwnAddress(const sockaddr* address, const ifaddrs* interfaces)
+{
+    if (IsLoopback(address))
+        return true;
+    for (const ifaddrs* item = interfaces; item; item = item->ifa_next)
+        if (SameAddress(address, item->ifa_addr))
+            return true;
+    return false;
+}
+
+}  // namespace
 
 QString ComputerName()
 {
@@ -36,4 +75,32 @@ std::optional<std::string> ResolveIpv4Address(const QString& name)
     if (!formatted)
         return std::nullopt;
     return std::string(text.data());
+}
+
+bool NamesThisComputer(const QString& host)
+{
+    const QString name = host.trimmed();
+    if (name.isEmpty() || name.startsWith(u'/'))
+        return true;
+    if (name.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString own = ComputerName();
+    if (!own.isEmpty() && name.compare(own, Qt::CaseInsensitive) == 0)
+        return true;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name.toLocal8Bit().constData(), nullptr, &hints, &found) != 0 || !found)
+        return false;  // a name nobody knows is no name of this computer
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0)
+        interfaces = nullptr;
+    bool ownAddress = false;
+    for (const addrinfo* item = found; item && !ownAddress; item = item->ai_next)
+        ownAddress = IsOwnAddress(item->ai_addr, interfaces);
+    if (interfaces)
+        freeifaddrs(interfaces);
+    freeaddrinfo(found);
+    return ownAddress;
 }

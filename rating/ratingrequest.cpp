@@ -85,9 +85,16 @@ RatingRequest ParseRatingRequest(QString request, const QLocale& locale)
 
 std::optional<QString> RequestFromArguments(const QStringList& arguments, const QString& ownPath)
 {
-    for (const QString& argument : arguments) {
+    for (QString argument : arguments) {
         if (argument.startsWith(u'-'))
             continue;
+        // A caller that quoted the path for a Windows command line passes its quotes through: around the path
+        // alone, or around the path and its switches.
+        if (argument.startsWith(u'"')) {
+            argument.remove(0, 1);
+            if (const qsizetype close = argument.indexOf(u'"'); close >= 0)
+                argument.remove(close, 1);
+        }
         if (!argument.startsWith(ownPath))
             return std::nullopt;
         return argument.mid(ownPath.size());

@@ -110,8 +110,12 @@ void PbxCallControl::RingCalledExtension(Outcome& outcome, int caller, const QSt
         const QByteArray programming = m_model.Programming(kObjectExtension, called);
         const std::uint16_t programmed = ProgrammedExtensionNumber(
             {reinterpret_cast<const std::uint8_t*>(programming.constData()), static_cast<std::size_t>(programming.size())});
-        if (called == caller ||
-            DefaultExtensionNumber(Byte(called), initialization, m_model.Configuration(), programmed) != digits)
+        // An extension is dialled by its number, or by its port code ("#" and its index) as the operator
+        // console dials it.
+        const bool dialled =
+            DefaultExtensionNumber(Byte(called), initialization, m_model.Configuration(), programmed) == digits ||
+            FormatExtensionPortCode(Byte(called), initialization) == digits;
+        if (called == caller || !dialled)
             continue;
         if (!IsIdle(kObjectExtension, called))
             return;

@@ -88,4 +88,21 @@ TEST(RequestFromArguments, NeedsTheProgramsOwnPathFirst)
     EXPECT_FALSE(RequestFromArguments({QStringLiteral("/copy/Tarivo/Tarivo -SOURCE:BILL")}, own));
 }
 
+TEST(RequestFromArguments, TakesThePathWithOrWithoutTheQuotesOfAWindowsCommandLine)
+{
+    const QString own = QStringLiteral("/opt/suite/Tarivo/Tarivo");
+    const struct {
+        QString argument;
+        std::optional<QString> request;
+    } cases[] = {
+        {own, QString()},
+        {u'"' + own + u'"', QString()},  // as the console's board starts it
+        {u'"' + own + QStringLiteral("\" -SOURCE:BILL"), QStringLiteral(" -SOURCE:BILL")},
+        {u'"' + own + QStringLiteral(" -SOURCE:BILL\""), QStringLiteral(" -SOURCE:BILL")},
+        {QStringLiteral("\"/copy/Tarivo/Tarivo\""), std::nullopt},
+    };
+    for (const auto& [argument, request] : cases)
+        EXPECT_EQ(RequestFromArguments({argument}, own), request) << argument.toStdString();
+}
+
 }  // namespace

@@ -124,6 +124,18 @@ TEST_P(SimulatorEventTest, ExtensionDiallingAnotherRingsIt)
     EXPECT_EQ(Events(4), (QStringList{"15:05", "65:010502", "15:04", "65:010402"}));
 }
 
+// The operator console's "Chiama" on an extension dials its port code, "#" and its index.
+TEST_P(SimulatorEventTest, ExtensionDialledByItsPortCodeRings)
+{
+    ASSERT_EQ(client->OffHook(kPbx, 1, true, kSeconds), kNoError);
+    ASSERT_EQ(client->SendDigits(kPbx, 1, "#02", kSeconds), kNoError);
+    const QStringList events = Events(6);
+    EXPECT_TRUE(events.contains(QStringLiteral("51:02100101"))) << events.join(u' ').toStdString();
+    EXPECT_TRUE(events.contains(QStringLiteral("65:010203"))) << events.join(u' ').toStdString();
+    Do("offhook 2");
+    EXPECT_EQ(Events(2), (QStringList{"14:02", "60:01010102"}));
+}
+
 TEST_P(SimulatorEventTest, WakeUpCallEndsWithItsResult)
 {
     Do("set wakeup 6 1 07:15");

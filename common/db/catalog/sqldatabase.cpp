@@ -19,6 +19,7 @@ int CSqlDatabase::Connect(const QString& serverName)
 {
     Close();
     m_pbxCount = 0;
+    m_holdsCatalog = false;  // a client's connection serves no engine
     SetTarget(serverName, true);
     if (Open() != kNoError)
         return kDbNotConnected;

@@ -54,7 +54,17 @@ public:
     int TableExists(const QString& name, bool& exists);
 
     // --- Schema of the engine ---
+    // The server's start: refused (47, with the reason as LastError and ServerRefusal) when the database
+    // engine is on another computer, or when the engine of another computer serves the catalog; otherwise
+    // the catalog is this computer's engine's while this connection lasts (EngineComputer names it to the
+    // other workstations), and its PBXs' snapshot tables are made anew.
     int ConnectAndCreateSchema(const QString& serverName);
+    enum class ServerRefusal { kNone, kDatabaseElsewhere, kServedElsewhere };
+    ServerRefusal Refusal() const { return m_refusal; }
+    // The computer that refused the start: the database's (kDatabaseElsewhere) or the serving engine's.
+    QString RefusingComputer() const { return m_refusingComputer; }
+    // The computer whose engine serves the catalog now; empty when none does, or on SQLite (one computer).
+    int EngineComputer(QString& computer);
     int CreateDatabase();
     int DropPbxTables();
     // Insert and update refuse with 44 an identifier that another PBX already has, compared without regard
@@ -312,6 +322,12 @@ private:
                  int failure = kDbTableCheckFailed);
     // Drops exactly this identifier's per-PBX tables that exist; nothing for an identifier that names none.
     int DropTablesOf(const QString& identifier);
+    // Takes the catalog for this computer's engine; 47 when another computer's engine has it.
+    int ClaimCatalog();
+    // 0 unless another computer's engine serves the catalog: 54 then, with the reason as LastError. What
+    // drops or empties the snapshot tables asks first: they are that engine's.
+    int CheckNotServedElsewhere();
+    void OnReopened() override;
     // 0 when no PBX but comId has the identifier (without regard to case), 44 when one has, 53 on failure.
     int CheckIdentifierFree(int comId, const QString& deviceName);
     // The identifier of the PBX with that ComID in the loaded list; empty when there is none.
@@ -321,6 +337,9 @@ private:
     int m_pbxCount = 0;
     std::function<OleDate()> m_clock;
     QString m_computerName;  // null: the computer's own
+    ServerRefusal m_refusal = ServerRefusal::kNone;
+    QString m_refusingComputer;
+    bool m_holdsCatalog = false;  // this connection took the catalog for its engine
 };
 
 // The text of a varchar column cut to its width; empty, never NULL, when there is none.

@@ -1,6 +1,7 @@
 // CSqlDatabase: the engine's catalog, its tables and the EngineConfiguration rows.
 #include "sqldatabase.h"
 
+#include "computername.h"
 #include "dbtransaction.h"
 #include "engineerrorcode.h"
 #include "sqlname.h"
@@ -44,10 +45,24 @@ int CSqlDatabase::ConnectAndCreateSchema(const QString& serverName)
 {
     Close();
     m_pbxCount = 0;
+    m_refusal = ServerRefusal::kNone;
+    m_refusingComputer.clear();
+    m_holdsCatalog = false;
     SetTarget(serverName, false);
+    // The engine serves the database of its own computer: a workstation whose settings name another
+    // computer's server is that server's client, and never touches its catalog here.
+    const QString host = Parameters().host.isEmpty() ? serverName : Parameters().host;
+    if (Dialect().Backend() == DbBackend::kPostgres && !NamesThisComputer(host)) {
+        m_refusal = ServerRefusal::kDatabaseElsewhere;
+        m_refusingComputer = host;
+        SetLastError(QStringLiteral("the database server %1 is another computer").arg(host));
+        return kDbNotConnected;
+    }
     if (Open() != kNoError)
         return kDbNotConnected;
     int result = CreateDatabase();
+    if (result == kNoError)
+        result = ClaimCatalog();
     if (result == kNoError)
         result = EnsureTable(TableName(EngineTable::kEngineConfiguration), Table(EngineTable::kEngineConfiguration).columns);
     if (result == kNoError)
@@ -114,6 +129,8 @@ int CSqlDatabase::DropPbxTables()
 {
     if (!IsOpen())
         return kDbNotConnected;
+    if (const int served = CheckNotServedElsewhere(); served != kNoError)
+        return served;
     DbTransaction transaction(*this);
     if (transaction.BeginResult() != kNoError)
         return kDbTableDropFailed;
@@ -194,6 +211,8 @@ int CSqlDatabase::UpdateEngineConfiguration(int comId, const QString& deviceName
     // A renamed PBX starts its snapshot tables afresh; the old name's tables would otherwise stay for good.
     // A change of case only keeps the tables: their names compare without regard to case.
     const QString previous = StoredIdentifier(comId);
+    if (const int served = CheckNotServedElsewhere(); served != kNoError)
+        return served;
     {
         DbTransaction transaction(*this);
         if (transaction.BeginResult() != kNoError)
@@ -219,6 +238,8 @@ int CSqlDatabase::DeleteEngineConfiguration(int comId)
     // The PBXs after the deleted one move down by one, and the rows keyed by their index move with them in
     // the same transaction; the deleted PBX's rows are kept under an index that no PBX has, so that no
     // call, event or label changes owner.
+    if (const int served = CheckNotServedElsewhere(); served != kNoError)
+        return served;
     QList<int> following;
     for (int pbx = 0; pbx < m_pbxCount; ++pbx)
         if (m_pbxList[pbx].comId > comId)

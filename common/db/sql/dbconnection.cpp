@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -126,6 +127,15 @@ QSqlDatabase CDbConnection::Database() const { return QSqlDatabase::database(m_c
 int CDbConnection::Open()
 {
     Close();
+    const bool reopening = m_reopening;
+    m_reopening = true;  // the session statements below are no statements to mend
+    const int result = OpenSession();
+    m_reopening = reopening;
+    return result;
+}
+
+int CDbConnection::OpenSession()
+{
     bool opened = false;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(m_dialect->DriverName(), m_connectionName);
@@ -155,6 +165,7 @@ int CDbConnection::Close()
 {
     if (IsInBusyWait())
         return kDbStatementFailed;  // a statement of this connection is under way
+    m_lost = false;  // closed on purpose: nothing to open again
     m_query.reset();
     m_record.clear();
     m_prepared.clear();
@@ -172,7 +183,46 @@ int CDbConnection::Close()
     return kNoError;
 }
 
-bool CDbConnection::IsOpen() const { return m_open && Database().isOpen(); }
+bool CDbConnection::IsOpen() const { return m_lost || (m_open && Database().isOpen()); }
+
+int CDbConnection::Reconnect() { return m_lost ? Reopen() : (IsOpen() ? kNoError : kDbConnectionFailed); }
+
+bool CDbConnection::TakeReopened() { return std::exchange(m_reopened, false); }
+
+int CDbConnection::Reopen()
+{
+    m_reopening = true;
+    const int result = Open();  // Close forgets the loss: it is set again below while the server is away
+    m_reopening = false;
+    if (result != kNoError) {
+        m_lost = true;
+        m_lastError = LostText() + QStringLiteral("; opening it again failed: ") + m_lastError.trimmed();
+        return result;
+    }
+    m_reopened = true;
+    m_reopening = true;
+    OnReopened();
+    m_reopening = false;
+    return kNoError;
+}
+
+QString CDbConnection::LostText() const
+{
+    return QStringLiteral("the connection to the database was lost (%1)").arg(m_lostReason);
+}
+
+bool CDbConnection::ServerGone()
+{
+    // An SQLite catalog is a file of this computer: its connection never goes away.
+    if (!m_open || m_reopening || m_dialect->Backend() == DbBackend::kSqlite)
+        return false;
+    const QString reason = m_lastError;
+    QSqlQuery probe(Database());
+    const bool alive = probe.exec(QStringLiteral("SELECT 1"));
+    probe.finish();
+    m_lastError = reason;
+    return !alive;
+}
 
 int CDbConnection::OpenRecordset(const QString& sql, const QVariantList& values)
 {
@@ -190,6 +240,32 @@ int CDbConnection::OpenRecordset(const QString& sql, const QVariantList& values)
 int CDbConnection::RunStatement(const QString& sql, const QVariantList& values)
 {
     CloseRecordset();
+    const bool outsideTransaction = m_transactionDepth == 0;
+    const bool endsTransaction = sql == QLatin1String("COMMIT") || sql == QLatin1String("ROLLBACK");
+    if (m_lost) {
+        // A transaction that the loss broke ends failed: none of it runs on the new connection.
+        if (!outsideTransaction || endsTransaction || m_reopening) {
+            m_lastError = LostText();
+            return kDbStatementFailed;
+        }
+        if (Reopen() != kNoError)
+            return kDbStatementFailed;  // the server is still away; Reopen kept the reason
+    }
+    const int result = RunStatementOnce(sql, values);
+    if (result == kNoError || !outsideTransaction || !ServerGone())
+        return result;
+    // The server went away: the connection is opened again, and a statement of no transaction runs once
+    // more on the new one (the server it was sent to did not answer it). The end of a transaction is never
+    // run again: the transaction was the old connection's.
+    m_lost = true;
+    m_lostReason = m_lastError.trimmed();
+    if (endsTransaction || Reopen() != kNoError)
+        return result;
+    return RunStatementOnce(sql, values);
+}
+
+int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& values)
+{
     if (!m_open) {
         m_lastError = QStringLiteral("not connected");
         return kDbStatementFailed;

@@ -37,7 +37,18 @@ public:
 
     int Open();   // 0 or 43; a previous connection is closed first
     int Close();  // 0 (also when nothing was open)
+    // Open, or lost and to be opened again by the next statement (below).
     bool IsOpen() const;
+
+    // A connection whose server went away (a statement failed and a trivial one fails after it) is opened
+    // again by the next statement outside a transaction, and a statement that found it lost outside a
+    // transaction runs once more on the new connection: the next command after the server is back works.
+    // A transaction the loss broke fails as a whole; its statements never run on the new connection.
+    bool IsConnectionLost() const { return m_lost; }
+    // Opens a lost connection again at once: 0 when it is open now, 43 when the server is still away.
+    int Reconnect();
+    // Whether the connection was opened again since the last call: what was written meanwhile failed.
+    bool TakeReopened();
 
     // Runs any statement; every value is bound, never written into the text. 0 or 44.
     int OpenRecordset(const QString& sql, const QVariantList& values = {});
@@ -78,9 +89,20 @@ public:
     const SqlDialect& Dialect() const { return *m_dialect; }
     QString LastError() const { return m_lastError; }
 
+protected:
+    void SetLastError(const QString& text) { m_lastError = text; }
+    // After the connection was opened again on its own, the session's state is set up anew here.
+    virtual void OnReopened() {}
+
 private:
     QSqlDatabase Database() const;
     int RunStatement(const QString& sql, const QVariantList& values);
+    int RunStatementOnce(const QString& sql, const QVariantList& values);
+    int OpenSession();
+    // After a failed statement: whether the server is gone (a trivial statement fails too).
+    bool ServerGone();
+    QString LostText() const;
+    int Reopen();
     int RunControl(const QString& sql);
     std::shared_ptr<QSqlQuery> PrepareStatement(const QString& sql);
     int FieldIndex(const QString& field) const;
@@ -108,4 +130,8 @@ private:
     bool m_rollbackOnly = false;
     QString m_lastError;
     std::unique_ptr<SqliteBusyWait> m_busyWait;
+    bool m_lost = false;        // the server went away: the next statement opens the connection again
+    bool m_reopening = false;   // opening, or opening again: a failure there is no loss to mend
+    bool m_reopened = false;    // opened again since TakeReopened last asked
+    QString m_lostReason;       // what the server said when it went away
 };

@@ -248,6 +248,58 @@ TEST_P(DbConnectionTest, OpeningAMissingCatalogGives43AndCreatesNothing)
     }
 }
 
+// The server ends the connection (a restart, an administrator), once while it is idle, once inside a
+// transaction, and then stays away for a while.
+TEST_P(DbConnectionTest, AConnectionWhoseServerWentAwayIsOpenedAgainByTheNextStatementOutsideATransaction)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite catalog is a file of this computer: its connection never goes away";
+    const QString catalog = Parameters().database;
+    // Waits until the sessions have ended, so that the next statement meets a closed connection.
+    const QString endSessions =
+        QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = '%1' "
+                       "AND pid <> pg_backend_pid()")
+            .arg(catalog);
+    const QString insert = QStringLiteral("INSERT INTO Sample (Number) VALUES (?)");
+    const auto lastError = [this] { return Connection().LastError().toStdString(); };
+
+    // Idle when its session ended: the next statement runs, on a new connection.
+    ASSERT_TRUE(Catalog().ExecuteOnServer(endSessions));
+    EXPECT_EQ(Connection().OpenRecordset(insert, {1}), kNoError) << lastError();
+    EXPECT_TRUE(Connection().TakeReopened());
+    EXPECT_FALSE(Connection().TakeReopened());
+    EXPECT_EQ(Count(), 1);
+
+    // Ended inside a transaction: the transaction fails whole, and none of it runs on the new connection.
+    {
+        DbTransaction transaction(Connection());
+        ASSERT_EQ(transaction.BeginResult(), kNoError);
+        ASSERT_EQ(Connection().OpenRecordset(insert, {2}), kNoError) << lastError();
+        ASSERT_TRUE(Catalog().ExecuteOnServer(endSessions));
+        EXPECT_EQ(Connection().OpenRecordset(insert, {3}), kDbStatementFailed);
+        EXPECT_NE(transaction.Commit(), kNoError);
+    }
+    EXPECT_EQ(Count(), 1) << lastError();
+    EXPECT_TRUE(Connection().TakeReopened());
+
+    // Away: every statement fails, telling why, and the connection waits to be opened again; the first
+    // statement after the server is back runs.
+    ASSERT_TRUE(Catalog().ExecuteOnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(catalog)));
+    ASSERT_TRUE(Catalog().ExecuteOnServer(endSessions));
+    for (int attempt = 4; attempt <= 5; ++attempt) {
+        EXPECT_EQ(Connection().OpenRecordset(insert, {attempt}), kDbStatementFailed);
+        EXPECT_TRUE(Connection().LastError().startsWith(QStringLiteral("the connection to the database was lost")))
+            << lastError();
+        EXPECT_TRUE(Connection().IsConnectionLost());
+        EXPECT_TRUE(Connection().IsOpen());
+    }
+    ASSERT_TRUE(Catalog().ExecuteOnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(catalog)));
+    EXPECT_EQ(Connection().OpenRecordset(insert, {6}), kNoError) << lastError();
+    EXPECT_FALSE(Connection().IsConnectionLost());
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(Count(QStringLiteral("Number IN (2, 3, 4, 5)")), 0);
+}
+
 INSTANTIATE_DB_TEST(DbConnectionTest);
 
 }  // namespace

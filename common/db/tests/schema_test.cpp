@@ -2,6 +2,9 @@
 
 #include "dbtest.h"
 #include "engineerrorcode.h"
+#include "waitfor.h"
+
+#include <functional>
 
 namespace {
 
@@ -250,6 +253,77 @@ TEST_P(SchemaTest, LinkStateOfEachPbx)
     ASSERT_EQ(database->ReadComStat(0, state), kNoError);
     EXPECT_EQ(state, kChannelTimeout);
     EXPECT_EQ(database->ReadComStat(1, state), kDbTableCheckFailed);
+}
+
+// Two workstations on one PostgreSQL catalog: computer ALFA's engine serves it, BETA is a second workstation
+// that a technician starts as a server by mistake. Neither BETA's server start nor its PBX commands drop
+// or empty ALFA's tables; once ALFA's engine is gone, BETA may serve.
+TEST_P(SchemaTest, AnotherComputersStartAndCommandsLeaveTheCatalogItsEngineServesAlone)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "one computer serves an SQLite catalog";
+    auto alfa = std::make_unique<CSqlDatabase>(Parameters());
+    alfa->SetComputerName(QStringLiteral("ALFA"));
+    ASSERT_EQ(alfa->ConnectAndCreateSchema(kServer), kNoError) << alfa->LastError().toStdString();
+    ASSERT_EQ(alfa->InsertEngineConfiguration(0, QStringLiteral("PBX1"), 0), kNoError);
+    ASSERT_EQ(alfa->ConnectAndCreateSchema(kServer), kNoError) << alfa->LastError().toStdString();
+    ASSERT_EQ(alfa->OpenRecordset(QStringLiteral("INSERT INTO DerivedStatus_PBX1 (IndiceOggetto, Stato) VALUES (0, 2)")),
+              kNoError);
+    QString serving;
+    ASSERT_EQ(alfa->EngineComputer(serving), kNoError);
+    EXPECT_EQ(serving, QStringLiteral("ALFA"));
+
+    CSqlDatabase beta(Parameters());
+    beta.SetComputerName(QStringLiteral("BETA"));
+    EXPECT_EQ(beta.ConnectAndCreateSchema(kServer), kDbNotConnected);
+    EXPECT_EQ(beta.Refusal(), CSqlDatabase::ServerRefusal::kServedElsewhere);
+    EXPECT_EQ(beta.RefusingComputer(), QStringLiteral("ALFA"));
+    EXPECT_EQ(RowCount(*alfa, QStringLiteral("DerivedStatus_PBX1")), 1);
+
+    ASSERT_EQ(beta.Connect(kServer), kNoError);  // as a client it reads the catalog
+    const struct {
+        const char* command;
+        std::function<int()> run;
+    } commands[] = {
+        {"drop the snapshot tables", [&] { return beta.DropPbxTables(); }},
+        {"rename the PBX", [&] { return beta.UpdateEngineConfiguration(0, QStringLiteral("PBX2"), 0); }},
+        {"delete the PBX", [&] { return beta.DeleteEngineConfiguration(0); }},
+    };
+    for (const auto& [command, run] : commands) {
+        EXPECT_EQ(run(), kDbTableDropFailed) << command;
+        EXPECT_TRUE(beta.LastError().contains(QStringLiteral("ALFA"))) << command << ": " << beta.LastError().toStdString();
+        EXPECT_EQ(RowCount(*alfa, QStringLiteral("DerivedStatus_PBX1")), 1) << command;
+        ASSERT_EQ(alfa->LoadEngineConfiguration(), kNoError);
+        EXPECT_EQ(alfa->PbxIdentifier(0), QStringLiteral("PBX1")) << command;
+    }
+
+    // A second connection of ALFA itself (its configuration sheet's) may change its PBXs.
+    CSqlDatabase alfaSheet(Parameters());
+    alfaSheet.SetComputerName(QStringLiteral("ALFA"));
+    ASSERT_EQ(alfaSheet.ConnectAndCreateSchema(kServer), kNoError) << alfaSheet.LastError().toStdString();
+
+    // ALFA's engine ends: once the server has ended its session, the catalog is free for another engine.
+    alfa.reset();
+    EXPECT_TRUE(WaitFor([&] { return alfaSheet.EngineComputer(serving) == kNoError && serving.isEmpty(); }))
+        << serving.toStdString();
+    EXPECT_EQ(beta.ConnectAndCreateSchema(kServer), kNoError) << beta.LastError().toStdString();
+    ASSERT_EQ(beta.EngineComputer(serving), kNoError);
+    EXPECT_EQ(serving, QStringLiteral("BETA"));
+}
+
+// A workstation whose settings name another computer's database server is that server's client: its
+// server start connects to nothing.
+TEST_P(SchemaTest, AServerStartOnAComputerWhoseSettingsNameAnotherDatabaseServerIsRefused)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite catalog is a file of this computer";
+    DbParameters parameters = Parameters();
+    parameters.host = QStringLiteral("corvanti-server.invalid");
+    CSqlDatabase workstation(parameters);
+    EXPECT_EQ(workstation.ConnectAndCreateSchema(QStringLiteral("workstation-b")), kDbNotConnected);
+    EXPECT_EQ(workstation.Refusal(), CSqlDatabase::ServerRefusal::kDatabaseElsewhere);
+    EXPECT_EQ(workstation.RefusingComputer(), parameters.host);
+    EXPECT_FALSE(workstation.IsOpen());
 }
 
 INSTANTIATE_DB_TEST(SchemaTest);

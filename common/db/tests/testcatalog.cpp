@@ -79,6 +79,11 @@ bool TestCatalog::Execute(const QString& sql) const
     return RunOn(m_parameters, m_parameters.database, sql);
 }
 
+bool TestCatalog::ExecuteOnServer(const QString& sql) const
+{
+    return RunOn(m_parameters, QStringLiteral("postgres"), sql);
+}
+
 QString BackendName(DbBackend backend)
 {
     return backend == DbBackend::kPostgres ? QStringLiteral("Postgres") : QStringLiteral("Sqlite");

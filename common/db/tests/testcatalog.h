@@ -22,6 +22,8 @@ public:
 
     // Runs statements on the catalog outside the code under test (set-up of old tables, checks).
     bool Execute(const QString& sql) const;
+    // The same on the server's maintenance database (PostgreSQL), for statements about the catalog itself.
+    bool ExecuteOnServer(const QString& sql) const;
 
 private:
     DbParameters m_parameters;

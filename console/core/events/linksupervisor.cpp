@@ -28,7 +28,9 @@ constexpr std::uint8_t kStateEventsOn = 1;
 QString StoredModel(CSqlDatabase& database, int pbx, bool& read)
 {
     QByteArray record;
-    read = database.ReadInitialization(pbx, record) == kNoError;
+    read = database.ReadInitialization(pbx, record) == kNoError && record.size() >= PbxRecord::kInitializationSize;
+    if (!read)
+        return {};  // a record that could not be read has no model
     return ReadAnsiField(record, PbxRecord::kInitializationVersion,
                          PbxRecord::kInitializationSize - PbxRecord::kInitializationVersion);
 }
@@ -46,8 +48,37 @@ void LinkSupervisor::Tick()
     const std::uint8_t outcome = m_services.engineOutcome();
     if (outcome >= kFirstEngineFailure && outcome <= kLastEngineFailure)
         RestartFailedEngine();
-    else
+    else if (CheckDatabase())
         CheckServerLinks();
+}
+
+bool LinkSupervisor::CheckDatabase()
+{
+    CSqlDatabase& database = *m_services.database;
+    if (database.IsConnectionLost() && database.Reconnect() != kNoError) {
+        if (!m_databaseAway) {
+            m_databaseAway = true;
+            Report(QStringLiteral("database connection lost, the PBX events are still relayed: ") + database.LastError());
+            if (m_services.iconShown && m_services.iconShown())
+                Post(kFaultBalloonMessage);
+            Refresh();
+        }
+        return false;  // the links' checks would only fail on the catalog
+    }
+    if (!database.TakeReopened() && !m_databaseAway)
+        return true;
+    m_databaseAway = false;
+    Report(QStringLiteral("database connection back: the PBXs are read again"));
+    // What the PBXs did while the catalog was away is read again; the calls they still keep in their logs
+    // are stored by the reads' download.
+    const int count = std::min(database.PbxCount(), kMaxPbxLinks);
+    for (int pbx = 0; pbx < count; ++pbx) {
+        const std::shared_ptr<CPbxLink> link = m_services.link(pbx);
+        if (link && link->IsOpen())
+            ReopenLink(pbx);
+    }
+    Refresh();
+    return true;
 }
 
 void LinkSupervisor::RestartFailedEngine()
@@ -199,6 +230,12 @@ void LinkSupervisor::Post(std::uint32_t message) const
 {
     if (m_services.mainFrame)
         m_services.mainFrame->Post(message, 0, 0);
+}
+
+void LinkSupervisor::Report(const QString& line) const
+{
+    if (m_services.report)
+        m_services.report(line);
 }
 
 void LinkSupervisor::Refresh() const

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <QString>
+
 class BoundPbxRecords;
 class CEngineClient;
 class CPbxLink;
@@ -26,6 +28,9 @@ class CSqlDatabase;
 // - Server: a channel that saw its peer gone (its line hung up, a request it could not write) is probed
 //   at the next tick, whatever its counter. A serial link whose far end hung up is then closed, and opened
 //   again at every tick while its device is missing (a restarted PBX is back within a tick).
+// - Server: a catalog whose connection was lost (its server stopped) is told once and reconnected at each
+//   tick; once it is back, each open PBX is read again as at the start, so that what happened meanwhile
+//   is mirrored and the calls still in the PBX's log are stored. Events keep being relayed meanwhile.
 // - Client (or no installation settings): the bound PBX's state as the server keeps it and a ping of
 //   the server; a stopped server or a failed link is shown, and the engine started again.
 //
@@ -66,6 +71,8 @@ public:
         std::function<bool()> iconShown;
         MessageTarget* mainFrame = nullptr;
         std::function<void()> refreshBoard;
+        // Tells a fact on the console's report (its standard output); may be empty.
+        std::function<void(const QString&)> report;
         std::string broadcastAddress = "255.255.255.255";
         std::uint16_t pbxPort = 61;
     };
@@ -76,6 +83,8 @@ public:
 
 private:
     void RestartFailedEngine();
+    // False while the catalog is away.
+    bool CheckDatabase();
     void CheckServerLinks();
     void CheckServerLink(int pbx);
     void ReopenLink(int pbx);
@@ -83,9 +92,11 @@ private:
     void Restored();
     void Post(std::uint32_t message) const;
     void Refresh() const;
+    void Report(const QString& line) const;
     bool TapiWaitsForLink() const;
 
     Services m_services;
     // PBXs whose link was closed because its far end hung up.
     std::array<bool, kMaxPbxLinks> m_reopenAtNextTick{};
+    bool m_databaseAway = false;  // the loss of the catalog was told
 };

@@ -28,10 +28,31 @@ quint8 ByteAt(const QByteArray& record, qsizetype offset)
     return offset < record.size() ? static_cast<quint8>(record[offset]) : 0;
 }
 
+// The digits of an extension's status row; none of a row that could not be read (an empty record).
 QString RowDigits(const QByteArray& status)
 {
+    if (status.size() < PbxRecord::kExtensionStatusSize)
+        return {};
     return ReadAnsiField(status, PbxRecord::kExtensionStatusDigits,
                          PbxRecord::kExtensionStatusSize - PbxRecord::kExtensionStatusDigits);
+}
+
+// The caller id of a line's status row; none of a row that could not be read (an empty record).
+QString RowCallerId(const QByteArray& status)
+{
+    if (status.size() < PbxRecord::kLineStatusSize)
+        return {};
+    return ReadAnsiField(status, PbxRecord::kLineStatusCallerId,
+                         PbxRecord::kLineStatusSize - PbxRecord::kLineStatusCallerId);
+}
+
+// A status row as stored; an empty record when it cannot be read (the catalog is away, or the object has
+// no row): the handlers then go on with what they know without it.
+bool ReadRow(int result, QByteArray& row)
+{
+    if (result != kNoError)
+        row.clear();
+    return result == kNoError;
 }
 
 bool IsActive(const ExtensionCallState& entry)
@@ -119,7 +140,7 @@ void PbxEventProcessor::LinkEntry(int pbx, int extension, int partnerType, int p
     entry.LinkType = static_cast<std::uint8_t>(partnerType);
     entry.LinkIndex = static_cast<std::uint8_t>(partnerIndex);
     QByteArray status;
-    m_services.database->ReadDerivedStatus(pbx, extension, status);
+    ReadRow(m_services.database->ReadDerivedStatus(pbx, extension, status), status);
     if (partnerType == kObjectExtension) {
         entry.Kind = kindWithExtension;
         return;
@@ -169,11 +190,11 @@ void PbxEventProcessor::OnStateChange(int pbx, Frame frame)
 void PbxEventProcessor::ChangeLineState(int pbx, int line, int state)
 {
     QByteArray status;
-    m_services.database->ReadLineStatus(pbx, line, status);
+    const bool read = ReadRow(m_services.database->ReadLineStatus(pbx, line, status), status);
     if (state == kStateReady) {
-        if (QString* last = m_lines.LastCallerId(pbx, line))
-            *last = ReadAnsiField(status, PbxRecord::kLineStatusCallerId,
-                                  PbxRecord::kLineStatusSize - PbxRecord::kLineStatusCallerId);
+        // The caller id the line had is kept from its row; a row that could not be read leaves the last one.
+        if (QString* last = m_lines.LastCallerId(pbx, line); last && read)
+            *last = RowCallerId(status);
         m_services.database->ClearLineCallerId(pbx, line);
         if (LineCallNumber* number = m_lines.CallNumber(pbx, line))
             *number = LineCallNumber();
@@ -185,7 +206,7 @@ void PbxEventProcessor::ChangeLineState(int pbx, int line, int state)
 void PbxEventProcessor::ChangeExtensionState(int pbx, int extension, int state, QByteArray& digitFrame)
 {
     QByteArray status;
-    m_services.database->ReadDerivedStatus(pbx, extension, status);
+    ReadRow(m_services.database->ReadDerivedStatus(pbx, extension, status), status);
     ExtensionCallState* entry = Entry(pbx, extension);
     if (!entry)
         return;
@@ -342,11 +363,10 @@ void PbxEventProcessor::FillFromLine(int pbx, ExtensionCallState& entry)
 QString PbxEventProcessor::LineCallerIdFromDatabase(int pbx, int line, std::uint8_t* state)
 {
     QByteArray status;
-    m_services.database->ReadLineStatus(pbx, line, status);
+    ReadRow(m_services.database->ReadLineStatus(pbx, line, status), status);
     if (state)
         *state = ByteAt(status, kLineRowState);
-    return ReadAnsiField(status, PbxRecord::kLineStatusCallerId,
-                         PbxRecord::kLineStatusSize - PbxRecord::kLineStatusCallerId);
+    return RowCallerId(status);
 }
 
 void PbxEventProcessor::TakeCallerId(int pbx, int line, const QString& number)

@@ -35,6 +35,21 @@ TEST(ConsoleStrings, EngineAndTapiOutcomesHaveTheirTexts)
         EXPECT_EQ(test.text, test.expected);
 }
 
+// The notice of a missing country code names where the code is set on this system, in either language.
+TEST(ConsoleStrings, TheCountryCodeNoticeNamesWhereTheCodeIsSet)
+{
+    constexpr unsigned kNoCountryCodeString = 10089;
+    for (int language : {kLanguageItalian, kLanguageEnglish}) {
+        SetLanguage(language);
+        const QString notice = LoadResString(kNoCountryCodeString);
+        for (const char* name : {"Shared/Registry.ini", "[Telephony]", "CountryCode"})
+            EXPECT_TRUE(notice.contains(QLatin1String(name))) << language << ": " << notice.toStdString();
+        for (const char* windows : {"Pannello di Controllo", "Control Panel", "Modem"})
+            EXPECT_FALSE(notice.contains(QLatin1String(windows))) << language << ": " << notice.toStdString();
+    }
+    SetLanguage(kLanguageItalian);
+}
+
 TEST(ConsoleStrings, ResultCodesShowTheConsolesShortTitles)
 {
     struct Case {

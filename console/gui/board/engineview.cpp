@@ -574,9 +574,10 @@ void CEngineView::OnApplicationDoubleClick()
     const QString name = item->text();
     const QString path = ProgramPath(name);
     // The window goes behind its icon first, then the program starts in its own folder with its path as
-    // the one parameter. A program that does not start says nothing.
+    // the one parameter: as it is, the quotes a Windows command line needs being the parser's business
+    // there. A program that does not start says nothing.
     PostToMainWindow(kHideToIconMessage, 0, 0);
-    StartDetachedProcess(path, {u'"' + path + u'"'}, GetSuiteFolder() + name + u'/');
+    StartDetachedProcess(path, {path}, GetSuiteFolder() + name + u'/');
 }
 
 // --- The information list ---

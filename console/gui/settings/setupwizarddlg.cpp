@@ -52,6 +52,10 @@ constexpr unsigned kBadServerString = 10025;
 constexpr unsigned kReadFailedString = 10052;
 constexpr unsigned kServerWaitString = 10091;
 constexpr unsigned kNoExtensionString = 10905;
+constexpr unsigned kDatabaseElsewhereString = 10940;
+constexpr unsigned kServedElsewhereString = 10941;
+constexpr unsigned kNoServerDatabaseString = 10942;
+constexpr unsigned kNoCatalogCreationString = 10943;
 constexpr int kRoleStartDelayMs = 500;
 constexpr int kListHeight = 120;
 constexpr int kListMargin = 30;
@@ -112,6 +116,11 @@ CSetupWizardDlg::CSetupWizardDlg(std::uint8_t initialMode, const DbParameters& d
     m_roleCombo->setObjectName(QStringLiteral("1015"));
     QPushButton* roleDone = Button("1016", kDoneString);
     LayOutStep(m_roleStep, Label("1014", kRoleHeadingString), m_roleCombo, roleDone);
+    m_serverNote = new QLabel;
+    m_serverNote->setObjectName(QStringLiteral("serverNote"));
+    m_serverNote->setWordWrap(true);
+    m_serverNote->hide();
+    m_roleStep->layout()->addWidget(m_serverNote);
     connect(roleDone, &QPushButton::clicked, this, &CSetupWizardDlg::TakeRole);
     layout->addWidget(m_roleStep);
 
@@ -233,9 +242,17 @@ void CSetupWizardDlg::EnterRoleStep()
     QEventLoop pause;
     QTimer::singleShot(kRoleWaitMs, &pause, &QEventLoop::quit);
     pause.exec(QEventLoop::ExcludeUserInputEvents);
-    // The server roles need the database engine on this computer.
-    const bool server = m_initialMode != InstallationSettings::kModeReconfigure &&
-                        m_database->ConnectAndCreateSchema(computer) == kNoError;
+    // The server roles need the database engine on this computer, and a catalog that no other computer's
+    // engine serves.
+    m_serverNote->clear();
+    m_serverNote->hide();
+    bool server = false;
+    if (m_initialMode != InstallationSettings::kModeReconfigure) {
+        const int result = m_database->ConnectAndCreateSchema(computer);
+        server = result == kNoError;
+        if (!server)
+            ShowServerRefusal(result);
+    }
     if (server)
         m_roleCombo->addItem(LoadResString(kServerRoleString), InstallationSettings::kModeServer);
     m_roleCombo->addItem(LoadResString(kClientRoleString), InstallationSettings::kModeClient);
@@ -244,6 +261,28 @@ void CSetupWizardDlg::EnterRoleStep()
     m_roleCombo->setCurrentIndex(0);
     unsetCursor();
     ShowStep(kStepRole);
+}
+
+void CSetupWizardDlg::ShowServerRefusal(int result)
+{
+    QString text;
+    switch (m_database->Refusal()) {
+    case CSqlDatabase::ServerRefusal::kDatabaseElsewhere:
+        text = LoadResString(kDatabaseElsewhereString).arg(m_database->RefusingComputer());
+        // The client step asks for that server: it is offered as typed in the settings.
+        if (m_serverNameEdit->text().isEmpty())
+            m_serverNameEdit->setText(m_database->RefusingComputer());
+        break;
+    case CSqlDatabase::ServerRefusal::kServedElsewhere:
+        text = LoadResString(kServedElsewhereString).arg(m_database->RefusingComputer());
+        break;
+    case CSqlDatabase::ServerRefusal::kNone:
+        text = LoadResString(result == kDbCatalogCreationFailed ? kNoCatalogCreationString : kNoServerDatabaseString)
+                   .arg(m_database->LastError().trimmed());
+        break;
+    }
+    m_serverNote->setText(text);
+    m_serverNote->show();
 }
 
 void CSetupWizardDlg::TakeRole()

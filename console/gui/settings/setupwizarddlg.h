@@ -51,6 +51,8 @@ public:
 private:
     void ShowStep(int step);
     void EnterRoleStep();
+    // Tells, under the roles, why the server attempt failed.
+    void ShowServerRefusal(int result);
     void TakeRole();
     void FillPbxList();  // reads the list of PBXs again and shows it
     void ShowPbxList();  // shows the list as last read
@@ -85,6 +87,7 @@ private:
 
     QWidget* m_roleStep;
     QComboBox* m_roleCombo;
+    QLabel* m_serverNote;  // why this computer cannot be the server, when it cannot
     QWidget* m_pbxListStep;
     QLabel* m_pbxListHeading;
     QTreeWidget* m_pbxList;

@@ -190,7 +190,7 @@ TEST(EngineView, DoubleClickOnAnApplicationHidesTheWindowThenStartsItInItsFolder
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     const QString program = host.m_tree.ProgramPath(QStringLiteral("Tarivo"));
-    EXPECT_EQ(lines[0], u'"' + program + u'"');
+    EXPECT_EQ(lines[0], program);  // one argument, without the quotes of a Windows command line
     EXPECT_EQ(QFileInfo(lines[1]).canonicalFilePath(), QFileInfo(host.m_tree.ProgramFolder(QStringLiteral("Tarivo"))).canonicalFilePath());
 }
 

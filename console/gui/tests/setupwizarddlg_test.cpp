@@ -1,6 +1,7 @@
 #include "setupwizarddlg.h"
 
 #include "computerbrowsedlg.h"
+#include "computername.h"
 #include "configurationcatalog.h"
 #include "configurationwidgets.h"
 #include "installationsettings.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -334,6 +336,51 @@ TEST_P(SetupWizardTest, AClientWhosePbxHasNoExtensionIsToldAndStays)
     EXPECT_EQ(wizard->Step(), CSetupWizardDlg::kStepExtension);
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_NE(wizard->result(), QDialog::Accepted);
+}
+
+// Workstation B's first run on a PostgreSQL catalog that computer ALFA's engine serves, and on one whose
+// settings name the database server: the role step offers the client role alone, says why, and leaves
+// ALFA's tables as they were.
+TEST_P(SetupWizardTest, ASecondWorkstationIsOfferedTheClientRoleAloneAndLeavesTheServersTablesAlone)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "one computer serves an SQLite catalog";
+    ASSERT_NE(ComputerName().compare(QStringLiteral("ALFA"), Qt::CaseInsensitive), 0);
+    CSqlDatabase alfa(Parameters());
+    alfa.SetComputerName(QStringLiteral("ALFA"));
+    ASSERT_EQ(alfa.ConnectAndCreateSchema(QString()), kNoError) << alfa.LastError().toStdString();
+    ASSERT_EQ(alfa.InsertEngineConfiguration(0, QStringLiteral("Centrale1"), 0), kNoError);
+    ASSERT_EQ(alfa.ConnectAndCreateSchema(QString()), kNoError) << alfa.LastError().toStdString();
+    ASSERT_EQ(alfa.SaveInitialization(0, Initialization()), kNoError);
+
+    DbParameters namingTheServer = Parameters();
+    namingTheServer.host = QStringLiteral("corvanti-server.invalid");
+    const struct {
+        DbParameters database;
+        QString note;
+        QString serverName;
+    } cases[] = {
+        {Parameters(),
+         QStringLiteral("Pultex del computer ALFA serve già questo catalogo: questa postazione può esserne solo client."),
+         QString()},
+        {namingTheServer,
+         QStringLiteral("Il database di questa installazione è sul computer corvanti-server.invalid: questa postazione "
+                        "può esserne solo client."),
+         namingTheServer.host},
+    };
+    for (const auto& [database, note, serverName] : cases) {
+        Wizard wizard(kNotConfigured, database);
+        ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
+        EXPECT_EQ(wizard.Roles(), QStringList{QStringLiteral("Client")});
+        auto shown = Find<QLabel>(*wizard, "serverNote");
+        EXPECT_EQ(shown->text(), note);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(Find<QLineEdit>(*wizard, "1031")->text(), serverName);
+        wizard.Screenshot(QStringLiteral("step0-second-workstation"));
+        QByteArray initialization;
+        ASSERT_EQ(alfa.ReadInitialization(0, initialization), kNoError) << alfa.LastError().toStdString();
+        EXPECT_EQ(initialization, Initialization());
+    }
 }
 
 INSTANTIATE_CONFIGURATION_TEST(SetupWizardTest);
