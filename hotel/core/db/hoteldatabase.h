@@ -275,10 +275,11 @@ public:
     int UpdateCheckInWithGroup(int hotelId, int oldGroupId, const CheckInRecord& stay);
     int DeleteCheckInWithGroup(int hotelId, const CheckInRecord& stay);
     int CheckOutWithGroup(int hotelId, const CheckInRecord& stay);
-    // Closes every stay given (each as CheckOutWithGroup does) in one transaction: all or none. A stay that
-    // is no longer open (checked out or deleted elsewhere meanwhile), or whose services differ from the
-    // record's (the bill was built without them), refuses the whole (46).
-    int CheckOutStays(int hotelId, const std::vector<CheckInRecord>& stays);
+    // Closes every stay given (each as CheckOutWithGroup does) in one transaction: all or none. asRead holds
+    // each stay as it was read when its bill was built, in the same order. A stay that is no longer stored
+    // as read (changed, checked out or deleted elsewhere meanwhile, its services among the rest) refuses
+    // the whole (46), and nothing is written.
+    int CheckOutStays(int hotelId, const std::vector<CheckInRecord>& asRead, const std::vector<CheckInRecord>& stays);
 
     // --- Writes of a record that a window read earlier ---
     // Several workstations share the catalog. Such a write compares, in the transaction that writes, the
