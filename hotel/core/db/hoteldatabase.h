@@ -94,6 +94,9 @@ public:
     int UpdateRoom(int hotelId, const RoomRecord& room);
     // The room as the window read it rewritten with room (its id): as UpdateHotelIfUnchanged.
     int UpdateRoomIfUnchanged(int hotelId, const RoomRecord& asRead, const RoomRecord& room);
+    // Hides the room only while it has no open stay (kRoomHasOpenStay otherwise, nothing changed), checked
+    // in the transaction that hides it.
+    static constexpr int kRoomHasOpenStay = 203;
     int DeleteRoom(int hotelId, const RoomRecord& room);
     int LoadRooms(int hotelId, std::vector<RoomRecord>& rooms);  // visible rooms by label, as text
 

@@ -294,9 +294,20 @@ int CHotelDatabase::UpdateRoomIfUnchanged(int hotelId, const RoomRecord& asRead,
 
 int CHotelDatabase::DeleteRoom(int hotelId, const RoomRecord& room)
 {
-    return Execute(QStringLiteral("UPDATE %1 SET IsVisible=0 WHERE IDRoom=?")
-                       .arg(HotelTableName(HotelTable::kRoomConfiguration, hotelId)),
-                   {room.id});
+    // Under the stays' write lock, which every check-in takes: a check-in stored while the question was
+    // shown is found here, and none can be stored between the look and the hiding.
+    return WithTableLock(HotelTable::kRoomCheckIn, hotelId, [&] {
+        bool open = false;
+        if (Exists(QStringLiteral("SELECT CheckInID FROM %1 WHERE RoomID = ? AND CheckOutDate IS NULL AND IsVisible = 1")
+                       .arg(HotelTableName(HotelTable::kRoomCheckIn, hotelId)),
+                   {room.id}, open) != kNoError)
+            return static_cast<int>(kDbStatementFailed);
+        if (open)
+            return kRoomHasOpenStay;
+        return Execute(QStringLiteral("UPDATE %1 SET IsVisible=0 WHERE IDRoom=?")
+                           .arg(HotelTableName(HotelTable::kRoomConfiguration, hotelId)),
+                       {room.id});
+    });
 }
 
 int CHotelDatabase::LoadRooms(int hotelId, std::vector<RoomRecord>& rooms)
