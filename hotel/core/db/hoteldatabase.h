@@ -77,9 +77,11 @@ public:
     // stored, so the same hotel can be saved again. The new id comes back in `id`.
     int CreateHotel(const HotelRecord& hotel, const std::vector<RoomRecord>& rooms, int& id);
     int UpdateHotel(int id, const HotelRecord& hotel, int roomCount);
-    // The hotel as the window read it (asRead's texts) rewritten: kRecordChanged or kRecordRemoved, nothing
-    // written, when the stored hotel's texts are no longer asRead's; else as UpdateHotel.
-    int UpdateHotelIfUnchanged(int id, const HotelRecord& asRead, const HotelRecord& hotel, int roomCount);
+    // The hotel as the window read it (asRead's texts, readRoomCount its stored room count) rewritten:
+    // kRecordChanged or kRecordRemoved, nothing written, when the stored hotel's texts or count are no
+    // longer those; else as UpdateHotel.
+    int UpdateHotelIfUnchanged(int id, const HotelRecord& asRead, int readRoomCount, const HotelRecord& hotel,
+                               int roomCount);
     int LoadHotel(HotelRecord& hotel, int& roomCount, int id);
     int LoadHotelPeriods(int hotelId, SeasonTable& seasons);  // 46 when the hotel has no row
     int SaveHotelPeriods(int hotelId, const SeasonTable& seasons);
@@ -296,31 +298,38 @@ public:
     // that writes, holding the write locks of the groups and of those three tables, and writes only when
     // the check finds the period free: two workstations taking one room for one night cannot both pass.
     // The result is 0, a database code, or kDayTaken when the check refused (nothing is written then).
+    // `removed` are the bookings, as read, that the clerk agreed to remove to make room: they are hidden
+    // (each taken out of its group) in the same transaction, before the check, so a refused write keeps
+    // them. One changed at another workstation since it was read refuses the write (kDayTaken); one
+    // removed there is passed over.
     using DayCheck = std::function<bool(const RoomDayRecords& rows)>;
     static constexpr int kDayTaken = 200;  // none of the EngineErrorCode values
     int InsertBookingChecked(int hotelId, BookingRecord& booking, const DayCheck& isFree);
-    int InsertUnavailabilityChecked(int hotelId, AvailabilityRecord& period, const DayCheck& isFree);
+    int InsertUnavailabilityChecked(int hotelId, AvailabilityRecord& period, const DayCheck& isFree,
+                                    const std::vector<BookingRecord>& removed = {});
     // A booking or period that the window read (asRead) rewritten: besides the day check, the stored row
     // must still be asRead (kRecordChanged, kRecordRemoved otherwise, nothing written). The booking leaves
     // asRead's group for its own.
     int UpdateBookingChecked(int hotelId, const BookingRecord& asRead, const BookingRecord& booking,
                              const DayCheck& isFree);
     int UpdateUnavailabilityChecked(int hotelId, const AvailabilityRecord& asRead, const AvailabilityRecord& period,
-                                    const DayCheck& isFree);
+                                    const DayCheck& isFree, const std::vector<BookingRecord>& removed = {});
     // A booking or period that the window read, deleted (the booking taken out of its group) only while it
     // is still stored as read: kRecordChanged or kRecordRemoved otherwise, nothing changed.
     int DeleteBookingIfUnchanged(int hotelId, const BookingRecord& asRead);
     int DeleteUnavailabilityIfUnchanged(int hotelId, const AvailabilityRecord& asRead);
     // A new stay, checked from `from` to its last night. Its booking (when it has one) is hidden first in
     // the same transaction, so the check sees that booking gone and a refusal leaves it as it was.
-    int InsertCheckInChecked(int hotelId, CheckInRecord& stay, const OleDate& from, const DayCheck& isFree);
+    int InsertCheckInChecked(int hotelId, CheckInRecord& stay, const OleDate& from, const DayCheck& isFree,
+                             const std::vector<BookingRecord>& removed = {});
     // A stored stay rewritten with UpdateCheckInWithGroup, checked from `from` to its last night.
     int UpdateCheckInChecked(int hotelId, int oldGroupId, const CheckInRecord& stay, const OleDate& from,
                              const DayCheck& isFree);
     // The same for a stay read earlier, written only while the stored stay is still the one read (as
     // UpdateReadCheckIn): kRecordChanged, 46 or kRecordRemoved otherwise, tested before the days.
     int UpdateReadCheckInChecked(int hotelId, const CheckInRecord& read, const CheckInRecord& stay,
-                                 const OleDate& from, const DayCheck& isFree);
+                                 const OleDate& from, const DayCheck& isFree,
+                                 const std::vector<BookingRecord>& removed = {});
 
     // --- Payment of an issued document ---
     // Finds the stay that holds the document file (compared exactly) and sets that document's amount and

@@ -259,14 +259,15 @@ int CHotelDatabase::UpdateReadCheckIn(int hotelId, const CheckInRecord& read, co
 }
 
 int CHotelDatabase::UpdateReadCheckInChecked(int hotelId, const CheckInRecord& read, const CheckInRecord& stay,
-                                             const OleDate& from, const DayCheck& isFree)
+                                             const OleDate& from, const DayCheck& isFree,
+                                             const std::vector<BookingRecord>& removed)
 {
     if (stay.checkInId != read.checkInId)
         return kDbRecordSelection;
     return CheckedWrite(
         hotelId, stay.roomId, from, stay.endDate, isFree,
         [&] { return UpdateCheckInWithGroup(hotelId, read.groupId, stay); },
-        [&] { return StayStillAsRead(hotelId, read); });
+        [&] { return StayStillAsRead(hotelId, read); }, removed);
 }
 
 int CHotelDatabase::CloseCheckIn(int hotelId, const CheckInRecord& stay)
