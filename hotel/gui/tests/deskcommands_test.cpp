@@ -816,6 +816,46 @@ TEST_P(DeskCommandsTest, AStayChangedAtAnotherDeskKeepsItsCardAndNote)
     EXPECT_EQ(afterCard.cards, stored.cards) << "no card stored";
 }
 
+// A group booked at the English desk ("Half board") is checked in at the Italian one: the board is
+// recognised, each room priced from its own stored prices, and the stored text kept in every stay.
+TEST_P(DeskCommandsTest, AGroupBookedAtTheOtherLanguagesDeskIsCheckedInWithEachRoomsOwnPrice)
+{
+    m_state.rooms[0].prices.Price(Season::kMedium, Treatment::kHalfBoard) = Money::FromCents(11000);
+    m_state.rooms[1].prices.Price(Season::kMedium, Treatment::kHalfBoard) = Money::FromCents(9500);
+    const GroupRecord group = BookingGroup(QStringLiteral("Convegno"));
+    for (int room = 1; room <= 2; ++room) {
+        BookingRecord booking;
+        booking.roomId = room;
+        booking.startDate = booking.endDate = kToday;
+        booking.clientName = QStringLiteral("Convegno");
+        booking.groupId = group.id;
+        booking.treatment = QStringLiteral("Half board");
+        ASSERT_EQ(Db().InsertBookingWithGroup(m_state.hotelId, booking), kNoError);
+    }
+    // The clerk types a price where the dialog shows none, as a desk that did not know the board had to.
+    const auto checkIn = [](QDialog* dialog) {
+        if (qobject_cast<CCheckInDlg*>(dialog) && Child<CNumericEdit>(*dialog, CCheckInDlg::kPrice)->GetValue() == 0.0) {
+            Child<CNumericEdit>(*dialog, CCheckInDlg::kPrice)->SetValue(110.0);
+            Child<CNumericEdit>(*dialog, CCheckInDlg::kVat)->SetValue(10.0);
+        }
+        CheckInOf(1)(dialog);
+    };
+    const QString groupQuestion = LoadResString(2283) + QStringLiteral(" 'Convegno'\n") + LoadResString(2285) + u'?';
+    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, checkIn, {QMessageBox::Yes, QMessageBox::Yes}),
+              (QStringList{groupQuestion, LoadResString(2039)}));
+    const struct {
+        int room;
+        Money price;
+    } expected[] = {{1, Money::FromCents(11000)}, {2, Money::FromCents(9500)}};
+    for (const auto& [room, price] : expected) {
+        SCOPED_TRACE(room);
+        const std::vector<CheckInRecord> stays = OpenStays(room);
+        ASSERT_EQ(stays.size(), 1u);
+        EXPECT_EQ(stays[0].dailyPrice, price);
+        EXPECT_EQ(stays[0].treatment, QStringLiteral("Half board"));
+    }
+}
+
 TEST_P(DeskCommandsTest, AGroupCheckInStopsAtARefusedFirstRoom)
 {
     const GroupRecord group = BookingGroup(QStringLiteral("Convegno"));
