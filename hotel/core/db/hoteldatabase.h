@@ -399,7 +399,11 @@ private:
     // Runs write in one transaction holding the locks of the checked writes, after the check passed over
     // the room's rows of [from, to] loaded there.
     int CheckedWrite(int hotelId, int roomId, const OleDate& from, const OleDate& to, const DayCheck& isFree,
-                     const std::function<int()>& write, const std::function<int()>& before = {});
+                     const std::function<int()>& write, const std::function<int()>& before = {},
+                     const std::vector<BookingRecord>& removed = {});
+    // Hides the bookings as read, each only while it is still stored so: 0, kDayTaken for one changed
+    // since, or a database code. Inside CheckedWrite's transaction.
+    int RemoveBookingsAsRead(int hotelId, const std::vector<BookingRecord>& removed);
     // StoredRowMatches for a booking or period as read (the write's own key: the row it rewrites).
     int BookingUnchanged(int hotelId, int bookingId, const BookingRecord& asRead);
     int PeriodUnchanged(int hotelId, int periodId, const AvailabilityRecord& asRead);

@@ -168,11 +168,14 @@ int CHotelDatabase::UpdateHotel(int id, const HotelRecord& hotel, int roomCount)
     });
 }
 
-int CHotelDatabase::UpdateHotelIfUnchanged(int id, const HotelRecord& asRead, const HotelRecord& hotel, int roomCount)
+int CHotelDatabase::UpdateHotelIfUnchanged(int id, const HotelRecord& asRead, int readRoomCount,
+                                           const HotelRecord& hotel, int roomCount)
 {
-    // The texts alone: the room count the window holds is the room table's, which the count column need
-    // not match.
-    return WriteIfUnchanged(HotelTable::kHotelConfiguration, 0, "IDHotel", id, HotelTextsAsRead(asRead),
+    // The row as read: its texts and the count column as it was read with them (the count the window
+    // writes is the room table's, which that column need not match).
+    RowValues row = HotelTextsAsRead(asRead);
+    row.Add(QStringLiteral("NumeroCamere"), readRoomCount);
+    return WriteIfUnchanged(HotelTable::kHotelConfiguration, 0, "IDHotel", id, row,
                             [&] { return UpdateHotel(id, hotel, roomCount); });
 }
 

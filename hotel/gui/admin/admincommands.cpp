@@ -71,12 +71,13 @@ bool AdminCommands::RunWizard(int roomCount, int page)
     CHotelConfigDlg wizard(*m_state.database, m_parent);
     wizard.SetHotelId(m_state.hotelId);
     wizard.SetRoomCount(roomCount);
-    wizard.SetHotel(m_state.hotel);
+    wizard.SetHotel(m_state.hotel, m_state.hotelRoomCount);
     wizard.SetRooms(m_state.rooms);
     wizard.SetPage(page);
     if (wizard.exec() != QDialog::Accepted)
         return false;
     m_state.hotel = wizard.Hotel();
+    m_state.hotelRoomCount = wizard.StoredRoomCount();
     m_state.roomCount = wizard.RoomCount();
     m_state.rooms = wizard.Rooms();
     return true;
