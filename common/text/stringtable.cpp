@@ -68,8 +68,13 @@ QString StringTable::Text(unsigned id, bool english) const
 
 QString LoadResString(unsigned id)
 {
+    return LoadResString(id, IsEnglish());
+}
+
+QString LoadResString(unsigned id, bool english)
+{
     static const StringTable programTable = StringTable::FromResource(QStringLiteral(":/strings/program.tsv"));
     static const StringTable commonTable = StringTable::FromResource(QStringLiteral(":/strings/common.tsv"));
     const StringTable& table = programTable.Contains(id) ? programTable : commonTable;
-    return table.Text(id, IsEnglish());
+    return table.Text(id, english);
 }

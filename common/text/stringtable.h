@@ -28,6 +28,9 @@ private:
 // The text of a string id in the current language: the program's own table first (":/strings/program.tsv"),
 // then the table every program shares (":/strings/common.tsv"); empty when neither has it.
 QString LoadResString(unsigned id);
+// The same text in the language given, whatever the current one: for a text that another workstation
+// stored in its own language.
+QString LoadResString(unsigned id, bool english);
 
 // Texts of the shared table that every dialog uses.
 inline constexpr unsigned kOkButtonString = 19001;

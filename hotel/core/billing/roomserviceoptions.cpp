@@ -19,10 +19,21 @@ QString TreatmentText(int index)
 
 int TreatmentIndex(const QString& text)
 {
-    for (int index = 0; index < kOtherTreatment; ++index)
-        if (text == TreatmentText(index))
+    // Each desk stores the text of its own language: a booking made at an English desk is read at an
+    // Italian one too.
+    for (int index = 0; index < kOtherTreatment; ++index) {
+        const unsigned id = kFirstTreatmentString + static_cast<unsigned>(index);
+        if (text == LoadResString(id, false) || text == LoadResString(id, true))
             return index;
+    }
     return kOtherTreatment;
+}
+
+QString TreatmentTextFor(int index, const QString& shown)
+{
+    if (TreatmentIndex(shown) == std::clamp(index, 0, kOtherTreatment))
+        return shown;
+    return index >= kOtherTreatment ? QString() : TreatmentText(index);
 }
 
 bool LoadRoomOptionalServices(CHotelDatabase& database, const RoomRecord& room, std::vector<ServiceRecord>& services)

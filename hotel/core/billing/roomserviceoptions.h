@@ -18,9 +18,13 @@ inline constexpr int kOtherTreatment = 4;
 inline constexpr int kTreatmentChoices = 5;
 // The text of a treatment in the running language.
 QString TreatmentText(int index);
-// The index of a stored treatment text: one of the four named treatments of the running language, compared
+// The index of a stored treatment text: one of the four named treatments in either language, compared
 // exactly, else kOtherTreatment.
 int TreatmentIndex(const QString& text);
+// The text a treatment field holds once `index` is chosen: the text it shows when that already names the
+// treatment (a stored text stays as stored, in whichever language), else the running language's text of a
+// named treatment, or nothing for kOtherTreatment (the clerk types it).
+QString TreatmentTextFor(int index, const QString& shown);
 
 // The optional services the room offers, in the stored order (by name), none selected. False when they
 // cannot be read or the room offers none.

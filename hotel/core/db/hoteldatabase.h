@@ -77,9 +77,11 @@ public:
     // stored, so the same hotel can be saved again. The new id comes back in `id`.
     int CreateHotel(const HotelRecord& hotel, const std::vector<RoomRecord>& rooms, int& id);
     int UpdateHotel(int id, const HotelRecord& hotel, int roomCount);
-    // The hotel as the window read it (asRead's texts) rewritten: kRecordChanged or kRecordRemoved, nothing
-    // written, when the stored hotel's texts are no longer asRead's; else as UpdateHotel.
-    int UpdateHotelIfUnchanged(int id, const HotelRecord& asRead, const HotelRecord& hotel, int roomCount);
+    // The hotel as the window read it (asRead's texts, readRoomCount its stored room count) rewritten:
+    // kRecordChanged or kRecordRemoved, nothing written, when the stored hotel's texts or count are no
+    // longer those; else as UpdateHotel.
+    int UpdateHotelIfUnchanged(int id, const HotelRecord& asRead, int readRoomCount, const HotelRecord& hotel,
+                               int roomCount);
     int LoadHotel(HotelRecord& hotel, int& roomCount, int id);
     int LoadHotelPeriods(int hotelId, SeasonTable& seasons);  // 46 when the hotel has no row
     int SaveHotelPeriods(int hotelId, const SeasonTable& seasons);
@@ -94,6 +96,9 @@ public:
     int UpdateRoom(int hotelId, const RoomRecord& room);
     // The room as the window read it rewritten with room (its id): as UpdateHotelIfUnchanged.
     int UpdateRoomIfUnchanged(int hotelId, const RoomRecord& asRead, const RoomRecord& room);
+    // Hides the room only while it has no open stay (kRoomHasOpenStay otherwise, nothing changed), checked
+    // in the transaction that hides it.
+    static constexpr int kRoomHasOpenStay = 203;
     int DeleteRoom(int hotelId, const RoomRecord& room);
     int LoadRooms(int hotelId, std::vector<RoomRecord>& rooms);  // visible rooms by label, as text
 
@@ -275,10 +280,11 @@ public:
     int UpdateCheckInWithGroup(int hotelId, int oldGroupId, const CheckInRecord& stay);
     int DeleteCheckInWithGroup(int hotelId, const CheckInRecord& stay);
     int CheckOutWithGroup(int hotelId, const CheckInRecord& stay);
-    // Closes every stay given (each as CheckOutWithGroup does) in one transaction: all or none. A stay that
-    // is no longer open (checked out or deleted elsewhere meanwhile), or whose services differ from the
-    // record's (the bill was built without them), refuses the whole (46).
-    int CheckOutStays(int hotelId, const std::vector<CheckInRecord>& stays);
+    // Closes every stay given (each as CheckOutWithGroup does) in one transaction: all or none. asRead holds
+    // each stay as it was read when its bill was built, in the same order. A stay that is no longer stored
+    // as read (changed, checked out or deleted elsewhere meanwhile, its services among the rest) refuses
+    // the whole (46), and nothing is written.
+    int CheckOutStays(int hotelId, const std::vector<CheckInRecord>& asRead, const std::vector<CheckInRecord>& stays);
 
     // --- Writes of a record that a window read earlier ---
     // Several workstations share the catalog. Such a write compares, in the transaction that writes, the
@@ -292,31 +298,38 @@ public:
     // that writes, holding the write locks of the groups and of those three tables, and writes only when
     // the check finds the period free: two workstations taking one room for one night cannot both pass.
     // The result is 0, a database code, or kDayTaken when the check refused (nothing is written then).
+    // `removed` are the bookings, as read, that the clerk agreed to remove to make room: they are hidden
+    // (each taken out of its group) in the same transaction, before the check, so a refused write keeps
+    // them. One changed at another workstation since it was read refuses the write (kDayTaken); one
+    // removed there is passed over.
     using DayCheck = std::function<bool(const RoomDayRecords& rows)>;
     static constexpr int kDayTaken = 200;  // none of the EngineErrorCode values
     int InsertBookingChecked(int hotelId, BookingRecord& booking, const DayCheck& isFree);
-    int InsertUnavailabilityChecked(int hotelId, AvailabilityRecord& period, const DayCheck& isFree);
+    int InsertUnavailabilityChecked(int hotelId, AvailabilityRecord& period, const DayCheck& isFree,
+                                    const std::vector<BookingRecord>& removed = {});
     // A booking or period that the window read (asRead) rewritten: besides the day check, the stored row
     // must still be asRead (kRecordChanged, kRecordRemoved otherwise, nothing written). The booking leaves
     // asRead's group for its own.
     int UpdateBookingChecked(int hotelId, const BookingRecord& asRead, const BookingRecord& booking,
                              const DayCheck& isFree);
     int UpdateUnavailabilityChecked(int hotelId, const AvailabilityRecord& asRead, const AvailabilityRecord& period,
-                                    const DayCheck& isFree);
+                                    const DayCheck& isFree, const std::vector<BookingRecord>& removed = {});
     // A booking or period that the window read, deleted (the booking taken out of its group) only while it
     // is still stored as read: kRecordChanged or kRecordRemoved otherwise, nothing changed.
     int DeleteBookingIfUnchanged(int hotelId, const BookingRecord& asRead);
     int DeleteUnavailabilityIfUnchanged(int hotelId, const AvailabilityRecord& asRead);
     // A new stay, checked from `from` to its last night. Its booking (when it has one) is hidden first in
     // the same transaction, so the check sees that booking gone and a refusal leaves it as it was.
-    int InsertCheckInChecked(int hotelId, CheckInRecord& stay, const OleDate& from, const DayCheck& isFree);
+    int InsertCheckInChecked(int hotelId, CheckInRecord& stay, const OleDate& from, const DayCheck& isFree,
+                             const std::vector<BookingRecord>& removed = {});
     // A stored stay rewritten with UpdateCheckInWithGroup, checked from `from` to its last night.
     int UpdateCheckInChecked(int hotelId, int oldGroupId, const CheckInRecord& stay, const OleDate& from,
                              const DayCheck& isFree);
     // The same for a stay read earlier, written only while the stored stay is still the one read (as
     // UpdateReadCheckIn): kRecordChanged, 46 or kRecordRemoved otherwise, tested before the days.
     int UpdateReadCheckInChecked(int hotelId, const CheckInRecord& read, const CheckInRecord& stay,
-                                 const OleDate& from, const DayCheck& isFree);
+                                 const OleDate& from, const DayCheck& isFree,
+                                 const std::vector<BookingRecord>& removed = {});
 
     // --- Payment of an issued document ---
     // Finds the stay that holds the document file (compared exactly) and sets that document's amount and
@@ -403,7 +416,11 @@ private:
     // Runs write in one transaction holding the locks of the checked writes, after the check passed over
     // the room's rows of [from, to] loaded there.
     int CheckedWrite(int hotelId, int roomId, const OleDate& from, const OleDate& to, const DayCheck& isFree,
-                     const std::function<int()>& write, const std::function<int()>& before = {});
+                     const std::function<int()>& write, const std::function<int()>& before = {},
+                     const std::vector<BookingRecord>& removed = {});
+    // Hides the bookings as read, each only while it is still stored so: 0, kDayTaken for one changed
+    // since, or a database code. Inside CheckedWrite's transaction.
+    int RemoveBookingsAsRead(int hotelId, const std::vector<BookingRecord>& removed);
     // StoredRowMatches for a booking or period as read (the write's own key: the row it rewrites).
     int BookingUnchanged(int hotelId, int bookingId, const BookingRecord& asRead);
     int PeriodUnchanged(int hotelId, int periodId, const AvailabilityRecord& asRead);

@@ -6,9 +6,26 @@
 
 namespace lodgix {
 
+int CHotelDatabase::RemoveBookingsAsRead(int hotelId, const std::vector<BookingRecord>& removed)
+{
+    for (const BookingRecord& booking : removed) {
+        const int unchanged = BookingUnchanged(hotelId, booking.bookingId, booking);
+        // Gone already: nothing left to remove. Changed: the clerk agreed to remove it as it was, not as
+        // another desk stored it since, so its days count as taken.
+        if (unchanged == kRecordRemoved)
+            continue;
+        if (unchanged == kRecordChanged)
+            return kDayTaken;
+        const int result = unchanged == kNoError ? DeleteBookingWithGroup(hotelId, booking) : unchanged;
+        if (result != kNoError)
+            return result;
+    }
+    return kNoError;
+}
+
 int CHotelDatabase::CheckedWrite(int hotelId, int roomId, const OleDate& from, const OleDate& to,
                                  const DayCheck& isFree, const std::function<int()>& write,
-                                 const std::function<int()>& before)
+                                 const std::function<int()>& before, const std::vector<BookingRecord>& removed)
 {
     return InTransaction([&] {
         // Always in this order, the groups first as the membership wrappers take them, so that two
@@ -27,6 +44,9 @@ int CHotelDatabase::CheckedWrite(int hotelId, int roomId, const OleDate& from, c
             if (result != kNoError)
                 return result;
         }
+        // The bookings the write makes room for go with it: a refused write leaves them stored.
+        if (const int result = RemoveBookingsAsRead(hotelId, removed); result != kNoError)
+            return result;
         RoomDayRecords rows;
         int result = LoadBookings(hotelId, from, to, roomId, rows.bookings);
         if (result == kNoError)
@@ -56,23 +76,26 @@ int CHotelDatabase::UpdateBookingChecked(int hotelId, const BookingRecord& asRea
         [&] { return BookingUnchanged(hotelId, booking.bookingId, asRead); });
 }
 
-int CHotelDatabase::InsertUnavailabilityChecked(int hotelId, AvailabilityRecord& period, const DayCheck& isFree)
+int CHotelDatabase::InsertUnavailabilityChecked(int hotelId, AvailabilityRecord& period, const DayCheck& isFree,
+                                                const std::vector<BookingRecord>& removed)
 {
-    return CheckedWrite(hotelId, period.roomId, period.startDate, period.endDate, isFree,
-                        [&] { return InsertUnavailability(hotelId, period); });
+    return CheckedWrite(
+        hotelId, period.roomId, period.startDate, period.endDate, isFree,
+        [&] { return InsertUnavailability(hotelId, period); }, {}, removed);
 }
 
 int CHotelDatabase::UpdateUnavailabilityChecked(int hotelId, const AvailabilityRecord& asRead,
-                                                const AvailabilityRecord& period, const DayCheck& isFree)
+                                                const AvailabilityRecord& period, const DayCheck& isFree,
+                                                const std::vector<BookingRecord>& removed)
 {
     return CheckedWrite(
         hotelId, period.roomId, period.startDate, period.endDate, isFree,
         [&] { return UpdateUnavailability(hotelId, period); },
-        [&] { return PeriodUnchanged(hotelId, period.availabilityId, asRead); });
+        [&] { return PeriodUnchanged(hotelId, period.availabilityId, asRead); }, removed);
 }
 
 int CHotelDatabase::InsertCheckInChecked(int hotelId, CheckInRecord& stay, const OleDate& from,
-                                         const DayCheck& isFree)
+                                         const DayCheck& isFree, const std::vector<BookingRecord>& removed)
 {
     CheckInRecord stored = stay;
     const auto hideBooking = [&] {
@@ -92,7 +115,7 @@ int CHotelDatabase::InsertCheckInChecked(int hotelId, CheckInRecord& stay, const
             // A room already in the group (a group check-in copies the booking group's rooms) stays once.
             return inserted == kNoError ? UpdateGroupMembership(0, stay.groupId, stay.roomId) : inserted;
         },
-        hideBooking);
+        hideBooking, removed);
     if (result == kNoError)
         stay.checkInId = stored.checkInId;
     return result;

@@ -37,15 +37,15 @@ QString BirthDateText(const QDate& date)
     return date.isValid() ? SqlDateText(OleDate(date.year(), date.month(), date.day())) : QString();
 }
 
-// The guest's row as a write binds it: texts, date of birth (left out when the record holds no usable
-// date: a guest stored without one is compared by its other columns), visibility.
+// The guest's row as read, for the comparison before a write: texts, date of birth, visibility. A guest
+// read without a date of birth (stored so by older versions) is compared as having none: a date stored
+// since at another workstation is a change.
 RowValues GuestValues(const GuestRecord& guest)
 {
     RowValues row;
     for (const TextColumn<GuestRecord>& text : GuestRecord::Columns())
         row.Add(QLatin1String(text.column), HotelTextValue(HotelTable::kGuestConfiguration, text.column, guest.*text.field));
-    if (const QString birth = BirthDateText(guest.dateOfBirth); !birth.isEmpty())
-        row.Add(QStringLiteral("DataDiNascita"), birth);
+    row.Add(QStringLiteral("DataDiNascita"), BirthDateText(guest.dateOfBirth));
     row.Add(QStringLiteral("IsVisible"), 1);
     return row;
 }

@@ -168,11 +168,14 @@ int CHotelDatabase::UpdateHotel(int id, const HotelRecord& hotel, int roomCount)
     });
 }
 
-int CHotelDatabase::UpdateHotelIfUnchanged(int id, const HotelRecord& asRead, const HotelRecord& hotel, int roomCount)
+int CHotelDatabase::UpdateHotelIfUnchanged(int id, const HotelRecord& asRead, int readRoomCount,
+                                           const HotelRecord& hotel, int roomCount)
 {
-    // The texts alone: the room count the window holds is the room table's, which the count column need
-    // not match.
-    return WriteIfUnchanged(HotelTable::kHotelConfiguration, 0, "IDHotel", id, HotelTextsAsRead(asRead),
+    // The row as read: its texts and the count column as it was read with them (the count the window
+    // writes is the room table's, which that column need not match).
+    RowValues row = HotelTextsAsRead(asRead);
+    row.Add(QStringLiteral("NumeroCamere"), readRoomCount);
+    return WriteIfUnchanged(HotelTable::kHotelConfiguration, 0, "IDHotel", id, row,
                             [&] { return UpdateHotel(id, hotel, roomCount); });
 }
 
@@ -294,9 +297,20 @@ int CHotelDatabase::UpdateRoomIfUnchanged(int hotelId, const RoomRecord& asRead,
 
 int CHotelDatabase::DeleteRoom(int hotelId, const RoomRecord& room)
 {
-    return Execute(QStringLiteral("UPDATE %1 SET IsVisible=0 WHERE IDRoom=?")
-                       .arg(HotelTableName(HotelTable::kRoomConfiguration, hotelId)),
-                   {room.id});
+    // Under the stays' write lock, which every check-in takes: a check-in stored while the question was
+    // shown is found here, and none can be stored between the look and the hiding.
+    return WithTableLock(HotelTable::kRoomCheckIn, hotelId, [&] {
+        bool open = false;
+        if (Exists(QStringLiteral("SELECT CheckInID FROM %1 WHERE RoomID = ? AND CheckOutDate IS NULL AND IsVisible = 1")
+                       .arg(HotelTableName(HotelTable::kRoomCheckIn, hotelId)),
+                   {room.id}, open) != kNoError)
+            return static_cast<int>(kDbStatementFailed);
+        if (open)
+            return kRoomHasOpenStay;
+        return Execute(QStringLiteral("UPDATE %1 SET IsVisible=0 WHERE IDRoom=?")
+                           .arg(HotelTableName(HotelTable::kRoomConfiguration, hotelId)),
+                       {room.id});
+    });
 }
 
 int CHotelDatabase::LoadRooms(int hotelId, std::vector<RoomRecord>& rooms)

@@ -259,14 +259,15 @@ int CHotelDatabase::UpdateReadCheckIn(int hotelId, const CheckInRecord& read, co
 }
 
 int CHotelDatabase::UpdateReadCheckInChecked(int hotelId, const CheckInRecord& read, const CheckInRecord& stay,
-                                             const OleDate& from, const DayCheck& isFree)
+                                             const OleDate& from, const DayCheck& isFree,
+                                             const std::vector<BookingRecord>& removed)
 {
     if (stay.checkInId != read.checkInId)
         return kDbRecordSelection;
     return CheckedWrite(
         hotelId, stay.roomId, from, stay.endDate, isFree,
         [&] { return UpdateCheckInWithGroup(hotelId, read.groupId, stay); },
-        [&] { return StayStillAsRead(hotelId, read); });
+        [&] { return StayStillAsRead(hotelId, read); }, removed);
 }
 
 int CHotelDatabase::CloseCheckIn(int hotelId, const CheckInRecord& stay)
@@ -291,25 +292,36 @@ int CHotelDatabase::CloseCheckIn(int hotelId, const CheckInRecord& stay)
     });
 }
 
-int CHotelDatabase::CheckOutStays(int hotelId, const std::vector<CheckInRecord>& stays)
+int CHotelDatabase::CheckOutStays(int hotelId, const std::vector<CheckInRecord>& asRead,
+                                  const std::vector<CheckInRecord>& stays)
 {
+    if (asRead.size() != stays.size())
+        return kDbRecordSelection;
     const auto closeAll = [&] {
-        for (const CheckInRecord& stay : stays) {
+        for (std::size_t n = 0; n < stays.size(); ++n) {
+            const CheckInRecord& read = asRead[n];
+            if (stays[n].checkInId != read.checkInId)
+                return static_cast<int>(kDbRecordSelection);
+            // The bill was built from the stay as read: its price, nights, treatment, guests, notes and
+            // services. The close rewrites the row from that copy, so a stay changed since is refused
+            // whole, as one checked out or deleted meanwhile.
+            const int unchanged = StayStillAsRead(hotelId, read);
+            if (unchanged != kNoError)
+                return IsOtherWorkstationChange(unchanged) ? static_cast<int>(kDbRecordSelection) : unchanged;
             CheckInRecord stored;
-            const int loaded = LoadStay(hotelId, stay.checkInId, stored);
+            const int loaded = LoadStay(hotelId, read.checkInId, stored);
             if (loaded != kNoError)
                 return loaded;
-            if (stored.checkOutDate.IsValid() || !SameServices(stay, stored))
+            if (stored.checkOutDate.IsValid() || !SameServices(read, stored))
                 return static_cast<int>(kDbRecordSelection);
-            const int closed = CheckOutWithGroup(hotelId, stay);
+            const int closed = CheckOutWithGroup(hotelId, stays[n]);
             if (closed != kNoError)
                 return closed;
         }
         return static_cast<int>(kNoError);
     };
-    // Under the stays' write lock, as services are added: a service stored after the bill was built
-    // would be missing from the documents, so such a stay refuses the check-out like a closed one. The
-    // groups' lock first, as every writer that takes both does.
+    // Under the stays' write lock, as services are added and stays rewritten: what the check found is
+    // what is closed. The groups' lock first, as every writer that takes both does.
     return WithTableLock(HotelTable::kHotelGroups,
                          [&] { return WithTableLock(HotelTable::kRoomCheckIn, hotelId, closeAll); });
 }

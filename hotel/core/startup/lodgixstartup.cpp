@@ -251,6 +251,7 @@ int LodgixStartup::LoadHotel()
     Progress(kLoadingProgressString, current.hotel.name);
     m_state.hotelId = current.id;
     m_state.hotel = std::move(current.hotel);
+    m_state.hotelRoomCount = current.roomCount;
     m_state.rooms = std::move(current.rooms);
     m_state.roomCount = static_cast<int>(m_state.rooms.size());
     return kNoError;

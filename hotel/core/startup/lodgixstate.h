@@ -37,6 +37,7 @@ struct LodgixState {
     std::unique_ptr<CEngineClient> engine;  // none: no engine link
     int hotelId = 0;
     HotelRecord hotel;  // the hotel's 14 texts
+    int hotelRoomCount = 0;  // the room count stored in the hotel's row, read with its texts
     int roomCount = 0;  // the rooms in use: the room table, cut to the PBXs' extension capacity
     std::vector<RoomRecord> rooms;
     SeasonTable seasons;

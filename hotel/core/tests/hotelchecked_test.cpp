@@ -3,6 +3,7 @@
 #include "hoteldbtest.h"
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -167,6 +168,71 @@ TEST_P(HotelCheckedTest, AStayHidesItsBookingOnlyWhenItIsStored)
     ASSERT_EQ(Db().LoadCheckIns(m_hotel, kRoom, stays), kNoError);
     ASSERT_EQ(stays.size(), 1u);
     EXPECT_EQ(stays[0].endDate, OleDate(2027, 5, 13));
+}
+
+// The bookings a write makes room for are removed in its transaction: each write refused (its days taken,
+// its own record changed at another desk, a booking changed there since the clerk agreed) leaves them; one
+// removed there already is passed over.
+TEST_P(HotelCheckedTest, BookingsAreRemovedOnlyWithTheWriteTheyMakeRoomFor)
+{
+    const auto deskB = Connect();
+    const auto withoutBookings = [](const RoomDayRecords& rows) {
+        return rows.unavailability.empty() && rows.stays.empty() && rows.bookings.empty();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const BookingRecord& agreed)> meanwhile;  // at desk B
+        int result;
+    };
+    const Case cases[] = {
+        {"nothing", [](const BookingRecord&) {}, kNoError},
+        {"a stay on the last night",
+         [&](const BookingRecord&) {
+             CheckInRecord stay = Stay(kLast, kLast);
+             ASSERT_EQ(deskB->InsertCheckIn(m_hotel, stay), kNoError);
+         },
+         CHotelDatabase::kDayTaken},
+        {"the booking renamed",
+         [&](const BookingRecord& agreed) {
+             BookingRecord renamed = agreed;
+             renamed.clientName = QStringLiteral("Bianchi");
+             ASSERT_EQ(deskB->UpdateBooking(m_hotel, renamed), kNoError);
+         },
+         CHotelDatabase::kDayTaken},
+        {"the booking deleted",
+         [&](const BookingRecord& agreed) { ASSERT_EQ(deskB->DeleteBooking(m_hotel, agreed.bookingId), kNoError); },
+         kNoError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BookingRecord agreed = Booking(kRoom, kFirst.AddDays(1), kFirst.AddDays(1));
+        ASSERT_EQ(Db().InsertBooking(m_hotel, agreed), kNoError);
+        ASSERT_EQ(Db().LoadBooking(m_hotel, agreed.bookingId, agreed), kNoError);
+        c.meanwhile(agreed);
+        const int bookingsBefore = StoredBookings(kRoom);
+        AvailabilityRecord period;
+        period.roomId = kRoom;
+        period.startDate = kFirst;
+        period.endDate = kLast;
+        period.reason = QStringLiteral("Lavori");
+        EXPECT_EQ(Db().InsertUnavailabilityChecked(m_hotel, period, withoutBookings, {agreed}), c.result);
+        std::vector<AvailabilityRecord> periods;
+        ASSERT_EQ(Db().LoadUnavailability(m_hotel, kFirst, kLast, kRoom, periods), kNoError);
+        if (c.result == kNoError) {
+            EXPECT_EQ(periods.size(), 1u);
+            EXPECT_EQ(StoredBookings(kRoom), 0);
+        } else {
+            EXPECT_TRUE(periods.empty());
+            EXPECT_EQ(StoredBookings(kRoom), bookingsBefore) << "the booking stays";
+        }
+        // The room cleared for the next case.
+        ASSERT_EQ(Db().OpenRecordset(QStringLiteral("UPDATE %1 SET IsVisible = 0").arg(HotelTableName(HotelTable::kRoomAvailability, m_hotel))), kNoError);
+        Db().CloseRecordset();
+        ASSERT_EQ(Db().OpenRecordset(QStringLiteral("UPDATE %1 SET IsVisible = 0").arg(HotelTableName(HotelTable::kRoomBooking, m_hotel))), kNoError);
+        Db().CloseRecordset();
+        ASSERT_EQ(Db().OpenRecordset(QStringLiteral("UPDATE %1 SET IsVisible = 0").arg(HotelTableName(HotelTable::kRoomCheckIn, m_hotel))), kNoError);
+        Db().CloseRecordset();
+    }
 }
 
 TEST_P(HotelCheckedTest, AStayJoinsItsGroupOnce)

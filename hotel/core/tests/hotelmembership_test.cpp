@@ -183,13 +183,19 @@ TEST_P(HotelMembershipTest, StaysCheckedOutTogetherCloseAllOrNone)
     const int group = NewGroup({1, 2, 3});
     std::vector<CheckInRecord> stays{Stay(1, group), Stay(2, group), Stay(3, group)};
     std::vector<CheckInRecord> open;
+    // The stays as the bill read them: open, as stored.
+    const auto asRead = [](std::vector<CheckInRecord> closing) {
+        for (CheckInRecord& stay : closing)
+            stay.checkOutDate = OleDate::Invalid();
+        return closing;
+    };
 
     // One stay closed elsewhere meanwhile, one that is not there: nothing closes, the group keeps its rooms.
     CheckInRecord missing = stays[1];
     missing.checkInId += 100;
     for (const auto& refused : {std::vector<CheckInRecord>{stays[0], missing, stays[2]},
                                 std::vector<CheckInRecord>{stays[0], stays[1], stays[2], stays[0]}}) {
-        EXPECT_EQ(Db().CheckOutStays(m_hotel, refused), kDbRecordSelection);
+        EXPECT_EQ(Db().CheckOutStays(m_hotel, asRead(refused), refused), kDbRecordSelection);
         ASSERT_EQ(Db().LoadCheckIns(m_hotel, 0xFFFF, open), kNoError);
         EXPECT_EQ(open.size(), 3u);
         EXPECT_EQ(Rooms(group), (std::vector<int>{1, 2, 3}));
@@ -197,7 +203,7 @@ TEST_P(HotelMembershipTest, StaysCheckedOutTogetherCloseAllOrNone)
 
     // A service stored after the bill was built (the record has none): nothing closes.
     ASSERT_EQ(Db().AddStayService(m_hotel, stays[1].checkInId, "Laundry", Money::FromCents(1200), VatRate(), 1), kNoError);
-    EXPECT_EQ(Db().CheckOutStays(m_hotel, stays), kDbRecordSelection);
+    EXPECT_EQ(Db().CheckOutStays(m_hotel, asRead(stays), stays), kDbRecordSelection);
     ASSERT_EQ(Db().LoadCheckIns(m_hotel, 0xFFFF, open), kNoError);
     EXPECT_EQ(open.size(), 3u);
     CheckInRecord billedAgain;
@@ -205,9 +211,10 @@ TEST_P(HotelMembershipTest, StaysCheckedOutTogetherCloseAllOrNone)
     stays[1].serviceCount = billedAgain.serviceCount;
     stays[1].services = billedAgain.services;
 
+    const std::vector<CheckInRecord> billed = asRead(stays);
     stays[0].documents[0].file = QStringLiteral("Recv202700001.psx");
     stays[0].documents[0].total = Money::FromCents(12345);
-    ASSERT_EQ(Db().CheckOutStays(m_hotel, stays), kNoError);
+    ASSERT_EQ(Db().CheckOutStays(m_hotel, billed, stays), kNoError);
     ASSERT_EQ(Db().LoadCheckIns(m_hotel, 0xFFFF, open), kNoError);
     EXPECT_TRUE(open.empty());
     EXPECT_FALSE(Visible(group));

@@ -169,10 +169,10 @@ std::vector<RecordKind> RecordKinds()
              HotelRecord asRead;
              int rooms = 0;
              EXPECT_EQ(db.LoadHotel(asRead, rooms, id), kNoError);
-             return [&db, id, asRead] {
+             return [&db, id, asRead, rooms] {
                  HotelRecord edited = asRead;
                  edited.name = QLatin1String(kDeskAName);
-                 return db.UpdateHotelIfUnchanged(id, asRead, edited, 5);
+                 return db.UpdateHotelIfUnchanged(id, asRead, rooms, edited, 5);
              };
          }},
         {"guest message", HotelTable::kRoomMessages, true, "MessageID", "MessageFrom",
@@ -438,6 +438,80 @@ TEST_P(HotelOtherDeskTest, ADeletionOfABookingOrPeriodChangedAtAnotherDeskChange
             EXPECT_EQ(Stored(kind, id), expected);
             OnRecord(Db(), "UPDATE {t} SET IsVisible = 0 WHERE {k} = ?", kind, {}, id);
         }
+    }
+}
+
+// Columns the comparison once left out: the hotel's room count, and a guest's date of birth read empty
+// (older versions stored guests without one). Desk B stores one of them after desk A read the record;
+// desk A's write of its copy is refused and B's value stays.
+TEST_P(HotelOtherDeskTest, ARoomCountOrADateOfBirthStoredAtAnotherDeskIsNotOverwritten)
+{
+    struct Case {
+        const char* what;
+        // Desk A reads the record now; the write returned stores its copy later.
+        std::function<std::function<int()>()> read;
+        std::function<void()> deskB;
+        std::function<QString()> stored;  // the column desk B wrote, as stored
+    };
+    HotelRecord hotel;
+    int guestId = 0;
+    const Case cases[] = {
+        {"hotel room count",
+         [&]() -> std::function<int()> {
+             int rooms = 0;
+             EXPECT_EQ(Db().LoadHotel(hotel, rooms, m_hotel), kNoError);
+             return [&, rooms] {
+                 HotelRecord edited = hotel;
+                 edited.city = QStringLiteral("Siena");
+                 return Db().UpdateHotelIfUnchanged(m_hotel, hotel, rooms, edited, rooms);
+             };
+         },
+         [&] { ASSERT_EQ(m_deskB->UpdateHotel(m_hotel, hotel, 12), kNoError); },
+         [&] {
+             HotelRecord stored;
+             int rooms = 0;
+             EXPECT_EQ(Db().LoadHotel(stored, rooms, m_hotel), kNoError);
+             return QString::number(rooms) + u' ' + stored.city;
+         }},
+        {"guest's date of birth",
+         [&]() -> std::function<int()> {
+             GuestRecord guest;
+             guest.name = QStringLiteral("Rossi");
+             guest.dateOfBirth = QDate(1980, 4, 2);
+             EXPECT_EQ(Db().InsertGuest(guest, guestId), kNoError);
+             EXPECT_EQ(Db().OpenRecordset(QStringLiteral("UPDATE GuestConfiguration SET DataDiNascita = NULL WHERE IDGuest = ?"),
+                                          {guestId}),
+                       kNoError);
+             Db().CloseRecordset();
+             GuestRecord asRead;
+             EXPECT_TRUE(Db().LoadGuest(guestId, asRead));
+             EXPECT_FALSE(asRead.dateOfBirth.isValid());
+             return [&, asRead] {
+                 GuestRecord edited = asRead;
+                 edited.birthPlace = QStringLiteral("Siena");
+                 edited.dateOfBirth = QDate(1980, 1, 1);
+                 return Db().UpdateGuestIfUnchanged(guestId, asRead, edited);
+             };
+         },
+         [&] {
+             GuestRecord guest;
+             ASSERT_TRUE(m_deskB->LoadGuest(guestId, guest));
+             guest.dateOfBirth = QDate(1980, 4, 2);
+             ASSERT_EQ(m_deskB->UpdateGuest(guestId, guest), kNoError);
+         },
+         [&] {
+             GuestRecord stored;
+             EXPECT_TRUE(Db().LoadGuest(guestId, stored));
+             return stored.dateOfBirth.toString(Qt::ISODate) + u' ' + stored.birthPlace;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::function<int()> write = c.read();
+        c.deskB();
+        const QString storedByB = c.stored();
+        EXPECT_EQ(write(), CHotelDatabase::kRecordChanged);
+        EXPECT_EQ(c.stored(), storedByB) << "desk B's value stays, nothing of desk A's written";
     }
 }
 

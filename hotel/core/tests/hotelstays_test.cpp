@@ -365,6 +365,56 @@ TEST_P(HotelStaysTest, AStayChangedAtAnotherDeskIsNotOverwritten)
     }
 }
 
+// A desk builds a bill from a stay and closes it later: another desk's edit of the stay meanwhile (price and
+// note, nights, board, guest) refuses the check-out, and the stay stays open as that desk stored it.
+TEST_P(HotelStaysTest, ACheckOutOfAStayChangedSinceItWasBilledWritesNothing)
+{
+    const auto deskB = Connect();
+    struct Case {
+        const char* what;
+        std::function<void(CheckInRecord& stay)> edit;  // desk B's Edit check-in
+    };
+    const Case cases[] = {
+        {"price and note",
+         [](CheckInRecord& stay) {
+             stay.dailyPrice = Money::FromCents(8900);
+             stay.notes = QStringLiteral("Prezzo concordato");
+         }},
+        {"one more night", [](CheckInRecord& stay) { stay.endDate = stay.endDate.AddDays(1); }},
+        {"board", [](CheckInRecord& stay) { stay.treatment = QStringLiteral("Half board"); }},
+        {"second guest", [](CheckInRecord& stay) { stay.guestIds[1] = 12; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckInRecord read = Stay(1, OleDate(2027, 3, 1), OleDate(2027, 3, 5));
+        read.checkInId = Insert(read);
+        ASSERT_EQ(Db().LoadStay(m_hotel, read.checkInId, read), kNoError);  // the bill is built from this
+
+        CheckInRecord edited;
+        ASSERT_EQ(deskB->LoadStay(m_hotel, read.checkInId, edited), kNoError);
+        c.edit(edited);
+        ASSERT_EQ(deskB->UpdateReadCheckIn(m_hotel, read, edited), kNoError);
+
+        CheckInRecord closing = read;
+        closing.checkOutDate = OleDate(2027, 3, 6, 10, 0);
+        closing.documents[0] = {11, QStringLiteral("Recv202700001.psx"), QStringLiteral("Contanti"), Money::FromCents(35800)};
+        EXPECT_EQ(Db().CheckOutStays(m_hotel, {read}, {closing}), kDbRecordSelection);
+        CheckInRecord stored;
+        ASSERT_EQ(Db().LoadStay(m_hotel, read.checkInId, stored), kNoError);
+        EXPECT_EQ(stored, edited) << "open, as desk B stored it";
+    }
+    // Nobody changed it: closed as billed.
+    CheckInRecord read = Stay(2, OleDate(2027, 3, 1), OleDate(2027, 3, 5));
+    read.checkInId = Insert(read);
+    ASSERT_EQ(Db().LoadStay(m_hotel, read.checkInId, read), kNoError);
+    CheckInRecord closing = read;
+    closing.checkOutDate = OleDate(2027, 3, 6, 10, 0);
+    ASSERT_EQ(Db().CheckOutStays(m_hotel, {read}, {closing}), kNoError);
+    CheckInRecord stored;
+    ASSERT_EQ(Db().LoadStay(m_hotel, read.checkInId, stored), kNoError);
+    EXPECT_EQ(stored.checkOutDate, closing.checkOutDate);
+}
+
 TEST_P(HotelStaysTest, AStaleEditDoesNotReopenAStayCheckedOutElsewhere)
 {
     CheckInRecord stay = Stay(1, OleDate(2027, 3, 1), OleDate(2027, 3, 5));

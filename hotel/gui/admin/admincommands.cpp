@@ -71,12 +71,13 @@ bool AdminCommands::RunWizard(int roomCount, int page)
     CHotelConfigDlg wizard(*m_state.database, m_parent);
     wizard.SetHotelId(m_state.hotelId);
     wizard.SetRoomCount(roomCount);
-    wizard.SetHotel(m_state.hotel);
+    wizard.SetHotel(m_state.hotel, m_state.hotelRoomCount);
     wizard.SetRooms(m_state.rooms);
     wizard.SetPage(page);
     if (wizard.exec() != QDialog::Accepted)
         return false;
     m_state.hotel = wizard.Hotel();
+    m_state.hotelRoomCount = wizard.StoredRoomCount();
     m_state.roomCount = wizard.RoomCount();
     m_state.rooms = wizard.Rooms();
     return true;
@@ -143,8 +144,12 @@ void AdminCommands::DeleteRoom()
     if (LodgixMessageBox(m_parent, question, QMessageBox::Information, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
-    if (m_state.database->DeleteRoom(m_state.hotelId, room) != kNoError) {
-        LodgixMessageBox(m_parent, kSaveFailedString, QMessageBox::Critical);
+    // The look above answers before the question; the deletion looks again where no check-in can slip in.
+    if (const int result = m_state.database->DeleteRoom(m_state.hotelId, room); result != kNoError) {
+        const bool occupied = result == CHotelDatabase::kRoomHasOpenStay;
+        LodgixMessageBox(m_parent, occupied ? kOpenStayString : kSaveFailedString, QMessageBox::Critical);
+        if (occupied && m_hooks.refreshPlanning)
+            m_hooks.refreshPlanning();  // the planner shows the stay checked in meanwhile
         return;
     }
     ReloadRooms();

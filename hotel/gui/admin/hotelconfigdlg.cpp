@@ -357,7 +357,8 @@ void CHotelConfigDlg::OnNext()
         }
         if (!Ask(kConfirmDataString))
             return;
-        const int result = m_database.UpdateHotelIfUnchanged(m_hotelId, m_hotelAsRead, m_hotel, m_roomCount);
+        const int result =
+            m_database.UpdateHotelIfUnchanged(m_hotelId, m_hotelAsRead, m_storedRoomCount, m_hotel, m_roomCount);
         if (ReportOtherWorkstationChange(this, result)) {
             ShowStored();
             return;
@@ -366,6 +367,7 @@ void CHotelConfigDlg::OnNext()
             LodgixMessageBox(this, kHotelSaveFailedString, QMessageBox::Critical);
             return;
         }
+        m_storedRoomCount = m_roomCount;
         accept();
         return;
     }
@@ -408,6 +410,7 @@ bool CHotelConfigDlg::SaveNewHotel()
     if (m_database.LoadRooms(id, stored) != kNoError)
         return false;
     m_hotelId = id;
+    m_storedRoomCount = static_cast<int>(Rooms().size());
     m_roomCount = static_cast<int>(stored.size());
     SetRooms(stored);
     return true;
@@ -438,7 +441,7 @@ void CHotelConfigDlg::ShowStored()
     HotelRecord hotel;
     int count = 0;
     if (m_database.LoadHotel(hotel, count, m_hotelId) == kNoError)
-        SetHotel(hotel);
+        SetHotel(hotel, count);
     std::vector<RoomRecord> rooms;
     if (m_page > 0 && m_database.LoadRooms(m_hotelId, rooms) == kNoError) {
         m_roomCount = static_cast<int>(rooms.size());

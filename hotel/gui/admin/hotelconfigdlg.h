@@ -52,13 +52,19 @@ public:
     // page to show.
     void SetHotelId(int id) { m_hotelId = id; }
     void SetRoomCount(int count) { m_roomCount = count; }
-    void SetHotel(const HotelRecord& hotel) { m_hotel = m_hotelAsRead = hotel; }
+    // The hotel as read, with the room count stored in its row.
+    void SetHotel(const HotelRecord& hotel, int storedRoomCount)
+    {
+        m_hotel = m_hotelAsRead = hotel;
+        m_storedRoomCount = storedRoomCount;
+    }
     void SetRooms(const std::vector<RoomRecord>& rooms);
     void SetPage(int page);
 
     int HotelId() const { return m_hotelId; }
     int RoomCount() const { return m_roomCount; }
     const HotelRecord& Hotel() const { return m_hotel; }
+    int StoredRoomCount() const { return m_storedRoomCount; }  // the hotel row's, as read or written
     // The first RoomCount() rooms of the private copy.
     std::vector<RoomRecord> Rooms() const;
     int Page() const { return m_page; }
@@ -98,6 +104,7 @@ private:
     std::vector<RoomRecord> m_rooms;
     // The hotel and rooms as given or read back, which a save of an existing one checks are still stored.
     HotelRecord m_hotelAsRead;
+    int m_storedRoomCount = 0;
     std::vector<RoomRecord> m_roomsAsRead;
 
     QStackedWidget* m_pages = nullptr;

@@ -26,8 +26,8 @@ constexpr unsigned kStayOfGroupString = 2299;     // "Il check in appartiene al 
 constexpr unsigned kGroupCheckOutString = 2300;   // "Effettuare il check out di gruppo"
 constexpr unsigned kSingleAccountString = 2313;   // "Rendicontazione unica"
 constexpr unsigned kSeparateAccountsString = 2314;
-// A stay that is no longer as the planner showed it: checked out, deleted, or its services changed at
-// another workstation.
+// A stay that is no longer as it was read for the bill: changed (Edit check-in, a service), checked out or
+// deleted at another workstation.
 constexpr unsigned kStayChangedString = 60105;
 // A document issued under another number than the dialog and the bill showed: taken at another workstation
 // meanwhile, or the year ended before the clerk confirmed.
@@ -92,6 +92,9 @@ void CCheckOutCommand::Run()
         m_host.RefreshPlanning();
         return;
     }
+    // The stays as read: the close is written only while each is still stored so, since the bill is
+    // built from these and the close rewrites the row.
+    const std::vector<CheckInRecord> asRead = stays;
     for (CheckInRecord& closing : stays) {
         closing.endDate = lastNight;
         closing.checkOutUserId = m_state.currentOperator.id;
@@ -132,7 +135,7 @@ void CCheckOutCommand::Run()
         }
     }
 
-    if (const int closed = m_state.database->CheckOutStays(m_state.hotelId, stays); closed != kNoError) {
+    if (const int closed = m_state.database->CheckOutStays(m_state.hotelId, asRead, stays); closed != kNoError) {
         RemoveIssued(issued);
         Stop(closed == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
         m_host.RefreshPlanning();

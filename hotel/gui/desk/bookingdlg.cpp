@@ -65,11 +65,11 @@ CBookingDlg::CBookingDlg(const BookingRecord* booking, DeskServices& services, Q
 
     FillTreatmentCombo(m_treatment);
     const bool stored = booking && booking->bookingId != 0;
-    if (stored)
+    if (stored) {
         m_treatment->setCurrentIndex(TreatmentIndex(booking->treatment));
-    OnTreatmentChosen();
-    if (stored)
         m_treatmentText->setText(booking->treatment);
+    }
+    OnTreatmentChosen();
     m_price->setEnabled(false);
 
     FillGroupCombo(m_group, m_desk.database, m_desk.hotelId, kBookingGroup);
@@ -118,14 +118,14 @@ Money CBookingDlg::Price() const { return MoneyOfEdit(m_price->GetValue()); }
 void CBookingDlg::OnTreatmentChosen()
 {
     const int treatment = m_treatment->currentIndex();
+    // A new start date prices again; the board's text changes only with the board.
+    m_treatmentText->setText(TreatmentTextFor(treatment, m_treatmentText->text()));
     if (treatment >= kOtherTreatment) {
         m_treatmentText->setEnabled(true);
-        m_treatmentText->clear();
         m_price->SetValue(0);
         return;
     }
     m_treatmentText->setEnabled(false);
-    m_treatmentText->setText(m_treatment->currentText());
     Money price;
     VatRate vat;
     const bool priced = m_hasRecord && m_desk.billing.CalcDailyPriceOnDate(StartDate(), m_roomId, treatment, m_services, price, vat);

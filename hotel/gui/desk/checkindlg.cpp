@@ -312,12 +312,8 @@ void CCheckInDlg::RecomputePrice(bool setTreatmentText)
     VatRate vat;
     ComputePrice(price, vat);
     if (setTreatmentText) {
-        const bool other = treatment >= kOtherTreatment;
-        m_treatmentText->setEnabled(other);
-        if (other)
-            m_treatmentText->clear();
-        else
-            m_treatmentText->setText(m_treatment->currentText());
+        m_treatmentText->setEnabled(treatment >= kOtherTreatment);
+        m_treatmentText->setText(TreatmentTextFor(treatment, m_treatmentText->text()));
     }
     m_price->SetValue(EditValue(price));
     m_vat->SetValue(EditValue(vat));
@@ -343,11 +339,10 @@ void CCheckInDlg::OnBookingChosen()
         return;
     }
     SelectBookingServices(booking, m_services);
-    const int treatment = TreatmentIndex(booking.treatment);
-    m_treatment->setCurrentIndex(treatment);
+    // The booking's board as it was stored, in whichever language its desk wrote it.
+    m_treatment->setCurrentIndex(TreatmentIndex(booking.treatment));
+    m_treatmentText->setText(booking.treatment);
     RecomputePrice(true);
-    if (treatment == kOtherTreatment)
-        m_treatmentText->setText(booking.treatment);
 }
 
 void CCheckInDlg::OnGuestChosen(int slot)

@@ -143,14 +143,21 @@ CHotelDatabase::DayCheck CDeskCommands::PeriodFree(int roomId, const OleDate& fr
 }
 
 DeskDay CDeskCommands::ClearBookings(int roomId, const OleDate& from, const OleDate& to,
-                                     DeskCommandHost::Except except, int exceptId, bool checkedOutIsFree)
+                                     DeskCommandHost::Except except, int exceptId, bool checkedOutIsFree,
+                                     std::vector<BookingRecord>& removed)
 {
     constexpr unsigned kBookingFoundString = 2101;
     constexpr unsigned kDeleteToGoOnString = 2102;
+    removed.clear();
     for (;;) {
         RoomDayRecords rows;
         if (!LoadRows(roomId, from, to, rows))
             return {};  // the checked write reads them again and refuses what it must
+        // The bookings agreed to so far are removed only with the write: the days are looked at without them.
+        std::erase_if(rows.bookings, [&](const BookingRecord& booking) {
+            return std::any_of(removed.begin(), removed.end(),
+                               [&](const BookingRecord& agreed) { return agreed.bookingId == booking.bookingId; });
+        });
         const DeskDay taken = FirstTakenDay(roomId, from, to, rows, except, exceptId, checkedOutIsFree);
         if (taken.kind != kRoomBooked)
             return taken;
@@ -158,17 +165,7 @@ DeskDay CDeskCommands::ClearBookings(int roomId, const OleDate& from, const OleD
                                  LoadResString(kDeleteToGoOnString);
         if (!Ask(question, QMessageBox::Warning))
             return taken;
-        // A booking changed at another desk while the question was shown is read and asked for again; one
-        // that cannot be removed would be found, and asked for, again and again.
-        const int result = m_state.database->DeleteBookingIfUnchanged(m_state.hotelId, taken.booking);
-        if (CHotelDatabase::IsOtherWorkstationChange(result))
-            continue;
-        if (result != kNoError) {
-            Stop(kSaveFailedString);
-            DeskDay refused = taken;
-            refused.told = true;
-            return refused;
-        }
+        removed.push_back(taken.booking);
     }
 }
 
@@ -189,6 +186,16 @@ void CDeskCommands::ShowDaysTakenElsewhere(int roomId, const OleDate& from, cons
             return;
     }
     m_host.RefreshPlanning();
+}
+
+void CDeskCommands::ShowDaysTaken(int roomId, const OleDate& from, const OleDate& to, DeskCommandHost::Except except,
+                                  int exceptId, bool checkedOutIsFree, const std::vector<BookingRecord>& removed)
+{
+    // A booking the clerk agreed to remove may have changed at another desk since: the planner shows it.
+    if (!removed.empty())
+        m_host.RefreshPlanning();
+    else
+        ShowDaysTakenElsewhere(roomId, from, to, except, exceptId, checkedOutIsFree);
 }
 
 bool CDeskCommands::Ask(const QString& text, int icon)
@@ -337,17 +344,18 @@ void CDeskCommands::StorePeriod(AvailabilityRecord& period, const AvailabilityRe
     const bool stored = asRead != nullptr;
     const auto except = stored ? DeskCommandHost::Except::kUnavailability : DeskCommandHost::Except::kNone;
     const int exceptId = stored ? period.availabilityId : 0;
-    if (const DeskDay taken = ClearBookings(period.roomId, period.startDate, period.endDate, except, exceptId, false);
+    std::vector<BookingRecord> removed;
+    if (const DeskDay taken = ClearBookings(period.roomId, period.startDate, period.endDate, except, exceptId, false,
+                                            removed);
         taken.kind != kRoomFree) {
-        if (!taken.told)
-            Stop(kPeriodTakenString);
+        Stop(kPeriodTakenString);
         ShowDaysTakenElsewhere(period.roomId, period.startDate, period.endDate, except, exceptId, false);
         return;
     }
     const auto isFree = PeriodFree(period.roomId, period.startDate, period.endDate, except, exceptId, false);
     CHotelDatabase& database = *m_state.database;
-    const int result = stored ? database.UpdateUnavailabilityChecked(m_state.hotelId, *asRead, period, isFree)
-                              : database.InsertUnavailabilityChecked(m_state.hotelId, period, isFree);
+    const int result = stored ? database.UpdateUnavailabilityChecked(m_state.hotelId, *asRead, period, isFree, removed)
+                              : database.InsertUnavailabilityChecked(m_state.hotelId, period, isFree, removed);
     if (ReportOtherWorkstationChange(m_host.Window(), result)) {
         m_host.RefreshPlanning();  // the planner shows what the other desk stored
         return;
@@ -355,7 +363,7 @@ void CDeskCommands::StorePeriod(AvailabilityRecord& period, const AvailabilityRe
     if (result != kNoError) {
         Stop(result == CHotelDatabase::kDayTaken ? kPeriodTakenString : kSaveFailedString);
         if (result == CHotelDatabase::kDayTaken)
-            ShowDaysTakenElsewhere(period.roomId, period.startDate, period.endDate, except, exceptId, false);
+            ShowDaysTaken(period.roomId, period.startDate, period.endDate, except, exceptId, false, removed);
         return;
     }
     m_host.RefreshPlanning();

@@ -19,7 +19,6 @@ struct DeskDay {
     BookingRecord booking;
     AvailabilityRecord period;
     CheckInRecord stay;
-    bool told = false;  // the command already showed why it stops
 };
 
 // What the commands use of the front-desk view: its selection, its day-status resolution and its rebuild.
@@ -98,9 +97,10 @@ private:
     CHotelDatabase::DayCheck PeriodFree(int roomId, const OleDate& from, const OleDate& to, DeskCommandHost::Except except,
                                         int exceptId, bool checkedOutIsFree) const;
     // The period check with its question: each booking found may be removed (2101/2102) and the days
-    // checked again. The first day still taken, or a free day.
+    // checked again without it. The first day still taken, or a free day; `removed` holds the bookings the
+    // clerk agreed to remove, as read, for the checked write to remove in its own transaction.
     DeskDay ClearBookings(int roomId, const OleDate& from, const OleDate& to, DeskCommandHost::Except except,
-                          int exceptId, bool checkedOutIsFree);
+                          int exceptId, bool checkedOutIsFree, std::vector<BookingRecord>& removed);
     bool LoadRows(int roomId, const OleDate& from, const OleDate& to, RoomDayRecords& rows) const;
     // The selected day as stored now, for a command on the booking or period (`kind`) the planner shows
     // there, whose copy may be hours old. False when the planner shows no such record there; when the day
@@ -114,6 +114,9 @@ private:
     void Stop(unsigned stringId);
     void ShowDaysTakenElsewhere(int roomId, const OleDate& from, const OleDate& to, DeskCommandHost::Except except,
                                 int exceptId, bool checkedOutIsFree);
+    // After a checked write refused the days: the planner read again when it may not show why.
+    void ShowDaysTaken(int roomId, const OleDate& from, const OleDate& to, DeskCommandHost::Except except, int exceptId,
+                       bool checkedOutIsFree, const std::vector<BookingRecord>& removed);
     bool Ask(const QString& text, int icon);
 
     LodgixState& m_state;

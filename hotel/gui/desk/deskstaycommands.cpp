@@ -70,19 +70,19 @@ bool CDeskCommands::SaveCheckIn(CheckInRecord& stay, const OleDate& from, bool e
     // The stay's own booking counts as free: it is hidden when the stay is stored, in the same
     // transaction, so that a refused check-in leaves it as it was.
     const auto except = stay.bookingId != 0 ? DeskCommandHost::Except::kBooking : DeskCommandHost::Except::kNone;
-    if (const DeskDay taken = ClearBookings(stay.roomId, from, stay.endDate, except, stay.bookingId, true);
+    std::vector<BookingRecord> removed;
+    if (const DeskDay taken = ClearBookings(stay.roomId, from, stay.endDate, except, stay.bookingId, true, removed);
         taken.kind != kRoomFree) {
-        if (!taken.told)
-            Stop(kCheckInTakenString);
+        Stop(kCheckInTakenString);
         ShowDaysTakenElsewhere(stay.roomId, from, stay.endDate, except, stay.bookingId, true);
         return false;
     }
     const int result = m_state.database->InsertCheckInChecked(
-        m_state.hotelId, stay, from, PeriodFree(stay.roomId, from, stay.endDate, except, stay.bookingId, true));
+        m_state.hotelId, stay, from, PeriodFree(stay.roomId, from, stay.endDate, except, stay.bookingId, true), removed);
     if (result != kNoError) {
         Stop(result == CHotelDatabase::kDayTaken ? kCheckInTakenString : kSaveFailedString);
         if (result == CHotelDatabase::kDayTaken)
-            ShowDaysTakenElsewhere(stay.roomId, from, stay.endDate, except, stay.bookingId, true);
+            ShowDaysTaken(stay.roomId, from, stay.endDate, except, stay.bookingId, true, removed);
         return false;
     }
     if (enableCalls) {
@@ -214,16 +214,17 @@ void CDeskCommands::CheckInEdit()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const auto except = DeskCommandHost::Except::kStay;
-    if (const DeskDay taken = ClearBookings(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId, false);
+    std::vector<BookingRecord> removed;
+    if (const DeskDay taken = ClearBookings(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId, false,
+                                            removed);
         taken.kind != kRoomFree) {
-        if (!taken.told)
-            Stop(kCheckInTakenString);
+        Stop(kCheckInTakenString);
         return;
     }
     stay.userId = m_state.currentOperator.id;
     const int result = m_state.database->UpdateReadCheckInChecked(
         m_state.hotelId, read, stay, stay.startDate,
-        PeriodFree(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId, false));
+        PeriodFree(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId, false), removed);
     if (result == CHotelDatabase::kDayTaken)
         Stop(kCheckInTakenString);
     else if (result == CHotelDatabase::kRecordChanged)

@@ -106,6 +106,38 @@ TEST_P(AdminCommandsTest, ARoomWithAnOpenStayIsNotDeleted)
     EXPECT_EQ(m_refreshes, 1);
 }
 
+// Desk A asks to delete a free room; desk B checks a guest into it while the question is shown; A answers
+// Yes. The deletion looks again in its own transaction: the room is kept, with its stay, and A is told.
+TEST_P(AdminCommandsTest, ARoomCheckedInAtAnotherDeskWhileItsDeletionIsAskedIsKept)
+{
+    AddRooms(2);
+    const RoomRecord room = m_state.rooms[1];
+    const auto deskB = Connect();
+    CheckInRecord stay;
+    stay.roomId = room.id;
+    stay.startDate = OleDate(2027, 3, 10);
+    stay.endDate = OleDate(2027, 3, 12);
+    stay.checkInDate = OleDate(2027, 3, 10, 14, 0);
+    const auto checkInThenYes = [&](QDialog* box) {
+        EXPECT_EQ(deskB->InsertCheckInChecked(m_state.hotelId, stay, stay.startDate,
+                                              [](const RoomDayRecords& rows) { return rows.stays.empty(); }),
+                  kNoError);
+        PressButton(box, QMessageBox::Yes);
+    };
+    ModalScript script({checkInThenYes, ModalScript::Ok()});
+    Commands(room.id).DeleteRoom();
+    EXPECT_EQ(script.Boxes(), (QStringList{QStringLiteral("Confermi l'eliminazione della camera '102' ?"),
+                                           LoadResString(2235)}));
+    std::vector<RoomRecord> stored;
+    ASSERT_EQ(Db().LoadRooms(m_state.hotelId, stored), kNoError);
+    ASSERT_EQ(stored.size(), 2u) << "the room stays in the planner and the lists";
+    EXPECT_EQ(stored[1].label, QStringLiteral("102"));
+    std::vector<CheckInRecord> open;
+    ASSERT_EQ(Db().LoadCheckIns(m_state.hotelId, room.id, open), kNoError);
+    EXPECT_EQ(open.size(), 1u);
+    EXPECT_EQ(m_state.roomCount, 2);
+}
+
 TEST_P(AdminCommandsTest, ARoomIsKeptWhenItsStaysCannotBeReadOrItsDeletionIsRefused)
 {
     AddRooms(2);

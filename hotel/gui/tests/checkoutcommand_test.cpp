@@ -347,6 +347,53 @@ TEST_P(CheckOutCommandTest, TheBillIsTheStoredStaysAndAStayChangedMeanwhileIsNot
     EXPECT_EQ(closed[0].documents[0].total, Money::FromCents(8000 + 500 + 1200));
 }
 
+// Desk A stops at the room bill; desk B changes the stay (Edit check-in); A confirms. The bill was built
+// from the stay as A read it, so the check-out is refused with 60105: no document left, the stay open as B
+// stored it.
+TEST_P(CheckOutCommandTest, AStayEditedAtAnotherDeskWhileItsBillIsShownIsNotClosed)
+{
+    const CheckInRecord stay = Open(1, kToday.AddDays(-1), Money::FromCents(8000));
+    const std::vector<ScriptedDocument> receipt{{DocumentKind::kReceipt, m_guest, QStringLiteral("Contanti")}};
+    struct Edit {
+        const char* what;
+        std::function<void(CheckInRecord& stay)> change;
+    };
+    const Edit edits[] = {
+        {"price and note",
+         [](CheckInRecord& edited) {
+             edited.dailyPrice = Money::FromCents(8900);
+             edited.notes = QStringLiteral("Prezzo concordato");
+         }},
+        {"one night more", [](CheckInRecord& edited) { edited.endDate = edited.endDate.AddDays(1); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const auto deskB = Connect();
+        CheckInRecord storedByB;
+        CheckOutHooks hooks;
+        hooks.documentData = ScriptedDocumentData(receipt, nullptr);
+        hooks.roomBill = [&](std::vector<BillLine>&, DocumentLineCounts&, const CheckInRecord&, QWidget*) {
+            CheckInRecord read;
+            EXPECT_EQ(deskB->LoadStay(m_state.hotelId, stay.checkInId, read), kNoError);
+            storedByB = read;
+            edit.change(storedByB);
+            EXPECT_EQ(deskB->UpdateReadCheckIn(m_state.hotelId, read, storedByB), kNoError);
+            return true;
+        };
+        const int refreshes = m_host->refreshes;
+        ModalScript answers({Accounts(1), ModalScript::Yes(), ModalScript::Ok()});
+        Command(hooks).Run();
+        EXPECT_EQ(answers.Boxes(), (QStringList{LoadResString(2139), LoadResString(60105)}));
+        EXPECT_TRUE(DocumentFiles(m_state.dataFolder).isEmpty());
+        EXPECT_TRUE(m_previewed.isEmpty());
+        EXPECT_EQ(m_host->refreshes, refreshes + 1) << "the planner shows the stored stay";
+        CheckInRecord after;
+        ASSERT_EQ(Db().LoadStay(m_state.hotelId, stay.checkInId, after), kNoError);
+        EXPECT_FALSE(after.checkOutDate.IsValid());
+        EXPECT_EQ(after, storedByB);
+    }
+}
+
 TEST_P(CheckOutCommandTest, AGroupOfThreeRoomsClosesEveryRoomAndShowsTheFirstDocument)
 {
     GroupRecord group;

@@ -171,6 +171,8 @@ protected:
                 texts << box->text();
                 if (m_onBox)
                     m_onBox();
+                if (m_onBoxText)
+                    m_onBoxText(box->text());
                 if (!answers.empty()) {
                     PressButton(box, answers.front());
                     answers.pop_front();
@@ -224,6 +226,7 @@ protected:
     std::unique_ptr<CDeskCommands> m_commands;
     int m_guest = 0;
     std::function<void()> m_onBox;  // runs while each message box is shown
+    std::function<void(const QString&)> m_onBoxText;  // the same, given the box's text
 };
 
 TEST_P(DeskCommandsTest, BookingsAreStoredOnlyOnFreeDays)
@@ -263,11 +266,10 @@ TEST_P(DeskCommandsTest, AnUnavailablePeriodOverTwoBookingsAsksForEach)
         Click(*dialog, CUnavailabilityDlg::kOk);
     };
     const QString question = LoadResString(2101) + QStringLiteral(" '%1'\n") + LoadResString(2102);
-    // No to the second: nothing stored, the first booking already gone.
+    // No to the second: nothing stored, and the first booking, removed only with the period, stays.
     EXPECT_EQ(Run([&] { m_commands->NewUnavailability(); }, period, {QMessageBox::Yes, QMessageBox::No}),
               (QStringList{question.arg("Bianchi"), question.arg("Neri"), LoadResString(2103)}));
-    EXPECT_EQ(Bookings(1).size(), 1u);
-    Book(1, OleDate(2027, 3, 11), OleDate(2027, 3, 11), QStringLiteral("Bianchi"));
+    EXPECT_EQ(Bookings(1).size(), 2u);
     EXPECT_EQ(Run([&] { m_commands->NewUnavailability(); }, period, {QMessageBox::Yes, QMessageBox::Yes}),
               (QStringList{question.arg("Bianchi"), question.arg("Neri")}));
     EXPECT_TRUE(Bookings(1).empty());
@@ -275,6 +277,88 @@ TEST_P(DeskCommandsTest, AnUnavailablePeriodOverTwoBookingsAsksForEach)
     ASSERT_EQ(Db().LoadUnavailability(m_state.hotelId, kToday, OleDate(2027, 3, 31), 1, periods), kNoError);
     ASSERT_EQ(periods.size(), 1u);
     EXPECT_EQ(periods[0].endDate, OleDate(2027, 3, 15));
+}
+
+// The clerk agrees to remove a booking that stands in the way; while the question is shown another desk
+// stores something that refuses the write. The booking is removed only with the write, in its transaction:
+// it stays, and nothing of the write is stored.
+TEST_P(DeskCommandsTest, ABookingAgreedToBeRemovedStaysWhenTheWriteIsRefused)
+{
+    const QString question = LoadResString(2101) + QStringLiteral(" 'Gialli'\n") + LoadResString(2102);
+    const auto period = [](QDialog* dialog) {
+        Child<QLineEdit>(*dialog, CUnavailabilityDlg::kReason)->setText(QStringLiteral("Lavori"));
+        Child<QDateEdit>(*dialog, CUnavailabilityDlg::kEnd)->setDate(QDate(2027, 3, 12));
+        Click(*dialog, CUnavailabilityDlg::kOk);
+    };
+    // Another desk's stay on the room's third night, stored on its own connection.
+    const auto otherDeskChecksIn = [this] {
+        CheckInRecord stay;
+        stay.roomId = m_host->room;
+        stay.guestIds[0] = m_guest;
+        stay.startDate = stay.endDate = OleDate(2027, 3, 12);
+        stay.checkInDate = kNow;
+        ASSERT_EQ(Connect()->InsertCheckIn(m_state.hotelId, stay), kNoError);
+    };
+    CheckInRecord edited;  // the stay of the edit case
+    struct Case {
+        const char* what;
+        int room;
+        std::function<void()> before;   // the room as it stands when the command starts
+        std::function<void()> command;
+        std::function<void(QDialog*)> fill;
+        std::function<void()> meanwhile;  // at another desk, while the question is shown
+        std::deque<QMessageBox::StandardButton> answers;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"new period", 1, {}, [&] { m_commands->NewUnavailability(); }, period, otherDeskChecksIn,
+         {QMessageBox::Yes}, {question, LoadResString(2103)}},
+        {"new check-in", 2, {}, [&] { m_commands->CheckInNew(); }, CheckInOf(3), otherDeskChecksIn,
+         {QMessageBox::Yes, QMessageBox::Yes}, {LoadResString(2039), question, LoadResString(2192)}},
+        {"edited check-in", 3,
+         [&] {
+             edited.roomId = 3;
+             edited.guestIds[0] = m_guest;
+             edited.startDate = edited.endDate = kToday;
+             edited.checkInDate = kNow;
+             edited.treatment = TreatmentText(0);
+             edited.dailyPrice = Money::FromCents(5000);
+             edited.vat = VatRate::FromHundredths(1000);
+             ASSERT_EQ(Db().InsertCheckIn(m_state.hotelId, edited), kNoError);
+         },
+         [&] { m_commands->CheckInEdit(); }, CheckInOf(2),
+         [&] {
+             auto other = Connect();
+             CheckInRecord changed;
+             ASSERT_EQ(other->LoadStay(m_state.hotelId, edited.checkInId, changed), kNoError);
+             changed.notes = QStringLiteral("Arrivo tardi");
+             ASSERT_EQ(other->UpdateCheckIn(m_state.hotelId, changed), kNoError);
+         },
+         {QMessageBox::Yes, QMessageBox::Yes}, {LoadResString(2039), question, LoadResString(60103)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_host->room = c.room;
+        if (c.before)
+            c.before();
+        const BookingRecord gialli = Book(c.room, OleDate(2027, 3, 11), OleDate(2027, 3, 11), QStringLiteral("Gialli"));
+        // The other desk writes while the question about the booking is shown.
+        m_onBoxText = [&](const QString& text) {
+            if (text == question)
+                c.meanwhile();
+        };
+        EXPECT_EQ(Run(c.command, c.fill, c.answers), c.boxes);
+        m_onBoxText = {};
+        const std::vector<BookingRecord> bookings = Bookings(c.room);
+        ASSERT_EQ(bookings.size(), 1u) << "the booking stays";
+        EXPECT_EQ(bookings[0], gialli);
+        std::vector<AvailabilityRecord> periods;
+        ASSERT_EQ(Db().LoadUnavailability(m_state.hotelId, kToday, OleDate(2027, 3, 31), c.room, periods), kNoError);
+        EXPECT_TRUE(periods.empty());
+        const OleDate night(2027, 3, 11);
+        for (const CheckInRecord& stay : OpenStays(c.room))
+            EXPECT_FALSE(stay.startDate <= night && night <= stay.endDate) << "no stay over the booking's night";
+    }
 }
 
 TEST_P(DeskCommandsTest, DeletingAGroupBookingAsksForTheGroup)
@@ -730,6 +814,46 @@ TEST_P(DeskCommandsTest, AStayChangedAtAnotherDeskKeepsItsCardAndNote)
     const CheckInRecord afterCard = OpenStays(1).at(0);
     EXPECT_EQ(afterCard.notes, QStringLiteral("Allergico"));
     EXPECT_EQ(afterCard.cards, stored.cards) << "no card stored";
+}
+
+// A group booked at the English desk ("Half board") is checked in at the Italian one: the board is
+// recognised, each room priced from its own stored prices, and the stored text kept in every stay.
+TEST_P(DeskCommandsTest, AGroupBookedAtTheOtherLanguagesDeskIsCheckedInWithEachRoomsOwnPrice)
+{
+    m_state.rooms[0].prices.Price(Season::kMedium, Treatment::kHalfBoard) = Money::FromCents(11000);
+    m_state.rooms[1].prices.Price(Season::kMedium, Treatment::kHalfBoard) = Money::FromCents(9500);
+    const GroupRecord group = BookingGroup(QStringLiteral("Convegno"));
+    for (int room = 1; room <= 2; ++room) {
+        BookingRecord booking;
+        booking.roomId = room;
+        booking.startDate = booking.endDate = kToday;
+        booking.clientName = QStringLiteral("Convegno");
+        booking.groupId = group.id;
+        booking.treatment = QStringLiteral("Half board");
+        ASSERT_EQ(Db().InsertBookingWithGroup(m_state.hotelId, booking), kNoError);
+    }
+    // The clerk types a price where the dialog shows none, as a desk that did not know the board had to.
+    const auto checkIn = [](QDialog* dialog) {
+        if (qobject_cast<CCheckInDlg*>(dialog) && Child<CNumericEdit>(*dialog, CCheckInDlg::kPrice)->GetValue() == 0.0) {
+            Child<CNumericEdit>(*dialog, CCheckInDlg::kPrice)->SetValue(110.0);
+            Child<CNumericEdit>(*dialog, CCheckInDlg::kVat)->SetValue(10.0);
+        }
+        CheckInOf(1)(dialog);
+    };
+    const QString groupQuestion = LoadResString(2283) + QStringLiteral(" 'Convegno'\n") + LoadResString(2285) + u'?';
+    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, checkIn, {QMessageBox::Yes, QMessageBox::Yes}),
+              (QStringList{groupQuestion, LoadResString(2039)}));
+    const struct {
+        int room;
+        Money price;
+    } expected[] = {{1, Money::FromCents(11000)}, {2, Money::FromCents(9500)}};
+    for (const auto& [room, price] : expected) {
+        SCOPED_TRACE(room);
+        const std::vector<CheckInRecord> stays = OpenStays(room);
+        ASSERT_EQ(stays.size(), 1u);
+        EXPECT_EQ(stays[0].dailyPrice, price);
+        EXPECT_EQ(stays[0].treatment, QStringLiteral("Half board"));
+    }
 }
 
 TEST_P(DeskCommandsTest, AGroupCheckInStopsAtARefusedFirstRoom)

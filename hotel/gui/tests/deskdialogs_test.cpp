@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace lodgix {
 namespace {
 
@@ -413,6 +415,57 @@ TEST_P(DeskDialogTest, CheckInOfABookingTakesItsServicesAndTreatment)
     EXPECT_FALSE(Child<QComboBox>(grouped, CCheckInDlg::kBooking)->isEnabled());
     EXPECT_FALSE(Child<QLabel>(grouped, CCheckInDlg::kBookingWarning)->isVisibleTo(&grouped));
     EXPECT_FALSE(Child<QComboBox>(grouped, CCheckInDlg::kGroup)->isVisibleTo(&grouped));
+}
+
+// Each desk stores the board in its own language. A booking made at the other language's desk opens as
+// that board, priced, its text kept as stored; its check-in is priced and accepted without a typed price.
+TEST_P(DeskDialogTest, ABoardStoredAtADeskOfTheOtherLanguageOpensAsThatBoardAndKeepsItsText)
+{
+    Guest(QStringLiteral("Mario Rossi"));
+    struct Case {
+        int deskLanguage;  // 1 Italian, 2 English
+        const char* stored;
+        int board;
+        double price;  // medium season, with the booked minibar
+    };
+    const Case cases[] = {
+        {1, "Half board", 2, 60.0 + 5.0},
+        {1, "Full board", 3, 80.0 + 5.0},
+        {1, "Room only", 0, 50.0 + 5.0},
+        {2, "Mezza pensione", 2, 60.0 + 5.0},
+        {2, "Solo pernottamento", 0, 50.0 + 5.0},
+        {2, "Half board", 2, 60.0 + 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + (c.deskLanguage == 2 ? " at an English desk" : " at an Italian desk"));
+        SetLanguage(c.deskLanguage);
+        BookingRecord booking = StoredBooking(kToday, OleDate(2027, 3, 11), QLatin1String(c.stored));
+        {
+            CBookingDlg dialog(&booking, Desk());
+            EXPECT_EQ(Child<QComboBox>(dialog, CBookingDlg::kTreatment)->currentIndex(), c.board);
+            EXPECT_EQ(Child<QLineEdit>(dialog, CBookingDlg::kTreatmentText)->text(), QLatin1String(c.stored));
+            EXPECT_DOUBLE_EQ(Number(dialog, CBookingDlg::kPrice), c.price);
+            // A new start date prices again and keeps the board's text.
+            Child<QDateEdit>(dialog, CBookingDlg::kStart)->setDate(QDate(2027, 3, 12));
+            EXPECT_TRUE(PressAndRead(dialog, CBookingDlg::kOk).isEmpty());
+            EXPECT_EQ(dialog.Treatment(), QLatin1String(c.stored));
+        }
+        CheckInRecord stay;
+        stay.roomId = kRoomId;
+        stay.bookingId = booking.bookingId;
+        stay.startDate = kToday;
+        stay.endDate = booking.endDate;
+        CCheckInDlg dialog(&stay, Desk());
+        EXPECT_EQ(Child<QComboBox>(dialog, CCheckInDlg::kTreatment)->currentIndex(), c.board);
+        EXPECT_DOUBLE_EQ(Number(dialog, CCheckInDlg::kPrice), c.price);
+        EXPECT_EQ(PressAndRead(dialog, CCheckInDlg::kOk, QMessageBox::Yes), QStringList{LoadResString(2039)});
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(stay.treatment, QLatin1String(c.stored));
+        EXPECT_EQ(stay.dailyPrice, Money::FromCents(std::llround(c.price * 100)));
+        EXPECT_FALSE(dialog.PriceDiffers());
+        ASSERT_EQ(Db().DeleteBooking(m_hotel, booking.bookingId), kNoError);
+    }
+    SetLanguage(1);
 }
 
 TEST_P(DeskDialogTest, GroupConfirmationListsTheRoomsTheOperationMayCover)

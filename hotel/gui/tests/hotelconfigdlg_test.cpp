@@ -230,7 +230,7 @@ TEST_P(HotelConfigTest, EditingTheHotelWritesOnlyItsRowAndARoomWithoutIdIsInsert
         hotel.companyName = QStringLiteral("Aurora S.r.l.");
         // The view hands the wizard the hotel as stored.
         ASSERT_EQ(Db().UpdateHotel(m_existing, hotel, 1), kNoError);
-        dialog.SetHotel(hotel);
+        dialog.SetHotel(hotel, 1);
         dialog.SetPage(0);
         dialog.show();
         EXPECT_FALSE(dialog.findChild<CNumericEdit*>(QString::number(CHotelConfigDlg::kRoomCount))->isEnabled());
