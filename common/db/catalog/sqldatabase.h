@@ -4,6 +4,7 @@
 #include "columndefinition.h"
 #include "engineerrorcode.h"
 #include "dbconnection.h"
+#include "guardedrow.h"
 #include "noterecord.h"
 #include "operatorconsolequeries.h"
 
@@ -241,6 +242,19 @@ public:
     // only that workstation's contact of the name is considered.
     int DeleteSharedContact(const QString& name, QString& owner, const QString& rowOwner = {});
 
+    // --- Writes of a record read earlier (guardedrow.h) ---
+    static constexpr int kRecordChanged = 201;  // changed at another workstation meanwhile
+    static constexpr int kRecordRemoved = 202;  // removed (or hidden) at another workstation meanwhile
+    // Whether the stored row is still the record as read: 0; kRecordRemoved when the row is missing or
+    // hidden; kRecordChanged when a column differs; 44 when it cannot be read. The caller holds the table's
+    // write lock in the transaction that then writes (WithWriteLock, or WriteIfUnchanged).
+    int StoredRowMatches(const GuardedRow& asRead);
+    // One transaction holding the table's write lock: StoredRowMatches, then write when it gave 0. The
+    // result is the first code that is not 0; nothing is written unless every step gave 0.
+    int WriteIfUnchanged(const GuardedRow& asRead, const std::function<int()>& write);
+    // Runs the body in one transaction holding the table's write lock; it commits when the body gives 0.
+    int WithWriteLock(const QString& table, const std::function<int()>& body);
+
 protected:
     // The clock's moment ("now" of the rows written).
     OleDate Now() const;
@@ -254,6 +268,8 @@ private:
         QString identifier;
     };
 
+    // Whether the current row's column holds its value as read; failure gets 44 when it cannot be read.
+    bool StoredValueMatches(const GuardedRow::Column& column, int& failure);
     // Runs one statement and forgets its rows: 0 or the given failure code.
     int Run(const QString& sql, const QVariantList& values, int failure);
     // The first row's column as a byte ("floored, low byte kept") or as text.
