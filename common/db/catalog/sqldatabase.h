@@ -61,6 +61,10 @@ public:
     // Insert and update refuse with 44 an identifier that another PBX already has, compared without regard
     // to case (53 when that cannot be checked). A rename or a delete drops the old identifier's snapshot
     // tables in the same transaction.
+    // The PBX is the one the loaded list shows under that ComID: update and delete give kRecordChanged or
+    // kRecordRemoved, nothing written, when the stored PBX of that ComID is no longer the one listed (an
+    // update compares its identifier and port, a delete its identifier), and insert gives kRecordChanged
+    // when the ComID is taken already. Checked and written in one transaction holding the table's lock.
     int InsertEngineConfiguration(int comId, const QString& deviceName, int comNumber);
     int UpdateEngineConfiguration(int comId, const QString& deviceName, int comNumber);
     int DeleteEngineConfiguration(int comId);
@@ -332,6 +336,9 @@ private:
     int CheckIdentifierFree(int comId, const QString& deviceName);
     // The identifier of the PBX with that ComID in the loaded list; empty when there is none.
     QString StoredIdentifier(int comId) const;
+    // The guarded row of the PBX of that ComID as the loaded list shows it (its identifier, and its port
+    // when asked); a ComID the list lacks names no stored row.
+    GuardedRow PbxAsListed(int comId, bool withPort) const;
 
     PbxEntry m_pbxList[kMaxPbxCount];
     int m_pbxCount = 0;
