@@ -236,8 +236,18 @@ public:
     // the name that holds a number (56) or the owner of a closed contact (57). A shared contact given
     // with its owner (a list row's) is that workstation's one of the name, never another's of the same
     // name; without an owner the first of the book.
+    // Given the contact's 16 texts as a window read them (asRead), the save is refused when the stored
+    // contact is no longer that: kRecordChanged, or kRecordRemoved when it is gone; nothing is written.
+    // The checks and the write run in one transaction holding the book's write lock.
     int SaveContact(const QStringList& contact, bool shared, bool updatable, bool overwrite,
-                    const QString& previousName, QString& found, const QString& previousOwner = {});
+                    const QString& previousName, QString& found, const QString& previousOwner = {},
+                    const QStringList* asRead = nullptr);
+    // Opens or closes this workstation's shared contact to changes by others, its stored texts kept;
+    // kRecordRemoved when it is no longer stored.
+    int SetSharedContactUpdatable(const QString& name, bool updatable);
+    // Moves this workstation's contact, as stored, to the shared book (share) or back to its own one, as
+    // SaveContact stores it there, in one transaction; kRecordRemoved when it is no longer stored.
+    int MoveContactToBook(const QString& name, bool share, QString& found);
     int InsertContactFromList(const QStringList& contact, bool shared, bool updatable);
     // Deleting a contact that does not exist deletes nothing and gives 0.
     int DeleteLocalContact(const QString& name);
@@ -324,6 +334,9 @@ private:
     // The statement of a contact search; its values are appended.
     QString ContactSearch(int field, const QString& text, int book, QVariantList& values) const;
     QVariantList ContactValues(const QStringList& contact) const;
+    int SaveContactLocked(const QStringList& contact, bool shared, bool updatable, bool overwrite,
+                          const QString& previousName, QString& found, const QString& previousOwner,
+                          const QStringList* asRead);
     static bool IsValidRange(const OleDate* from, const OleDate* to);
     // Reads every row of the statement into the sink: the columns' texts, reshaped when asked, and the
     // item data column's number. A failed statement or read gives `failure`.
