@@ -25,7 +25,10 @@ public:
     int SelectGroups(int pbx, std::vector<GroupListEntry>& entries);
     int SelectGroup(std::int32_t id, ExtensionGroup& group);
     int InsertGroup(const ExtensionGroup& group);
-    int UpdateGroup(const ExtensionGroup& group);
+    // The group as read (asRead, from SelectGroup) rewritten with group: CSqlDatabase::kRecordChanged or
+    // kRecordRemoved, nothing written, when the stored group is no longer as read; 46 for a name another
+    // group has. Checked and written in one transaction holding the table's write lock.
+    int UpdateGroup(const ExtensionGroup& asRead, const ExtensionGroup& group);
     int DeleteGroup(std::int32_t id);
 
     // Outgoing calls (Uscente 1) in start order, counted and, when `rows` is given, read into it in the
@@ -55,4 +58,5 @@ private:
     int ReadGroupRow(ExtensionGroup& group);
     int IsNameTaken(const ExtensionGroup& group, bool exceptItself, bool& taken);
     static QVariantList GroupValues(const ExtensionGroup& group);
+    static GuardedRow GroupAsRead(const ExtensionGroup& asRead);
 };

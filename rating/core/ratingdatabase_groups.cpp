@@ -157,30 +157,42 @@ int CRatingDatabase::InsertGroup(const ExtensionGroup& group)
     return transaction.Commit();
 }
 
-int CRatingDatabase::UpdateGroup(const ExtensionGroup& group)
+GuardedRow CRatingDatabase::GroupAsRead(const ExtensionGroup& asRead)
+{
+    GuardedRow row;
+    row.table = QStringLiteral("Groups");
+    row.AddKey(QStringLiteral("ID"), asRead.id);
+    const QStringList columns = WrittenColumns();
+    const QVariantList values = GroupValues(asRead);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        row.Add(columns[i], i == 1 ? StoredKind::kText : StoredKind::kInteger, values[i]);
+    return row;
+}
+
+int CRatingDatabase::UpdateGroup(const ExtensionGroup& asRead, const ExtensionGroup& group)
 {
     if (!IsOpen())
         return kDbNotConnected;
-    if (group.memberCount < 0 || group.memberCount > ExtensionGroup::kMaxMembers)
+    if (group.memberCount < 0 || group.memberCount > ExtensionGroup::kMaxMembers || group.id != asRead.id)
         return kDbRecordSelection;
-    DbTransaction transaction(*this);
-    if (transaction.BeginResult() != kNoError)
-        return kDbStatementFailed;
-    bool taken = false;
-    if (const int result = IsNameTaken(group, true, taken); result != kNoError)
-        return result;
-    if (taken)
-        return kDbRecordSelection;
-    QStringList assignments;
-    for (const QString& column : WrittenColumns())
-        assignments << column + QStringLiteral("=?");
-    QVariantList values = GroupValues(group);
-    values << group.id;
-    if (OpenRecordset(QStringLiteral("UPDATE Groups SET %1 WHERE ID = ?").arg(assignments.join(u',')), values) !=
-        kNoError)
-        return kDbStatementFailed;
-    CloseRecordset();
-    return transaction.Commit();
+    // The group is rewritten only as it was read: a member another workstation added, or a group it
+    // deleted, is never overwritten or reported written.
+    return WriteIfUnchanged(GroupAsRead(asRead), [&] {
+        bool taken = false;
+        if (const int result = IsNameTaken(group, true, taken); result != kNoError)
+            return result;
+        if (taken)
+            return static_cast<int>(kDbRecordSelection);
+        QStringList assignments;
+        for (const QString& column : WrittenColumns())
+            assignments << column + QStringLiteral("=?");
+        QVariantList values = GroupValues(group);
+        values << group.id;
+        const int result =
+            OpenRecordset(QStringLiteral("UPDATE Groups SET %1 WHERE ID = ?").arg(assignments.join(u',')), values);
+        CloseRecordset();
+        return result == kNoError ? kNoError : static_cast<int>(kDbStatementFailed);
+    });
 }
 
 int CRatingDatabase::DeleteGroup(std::int32_t id)

@@ -4,6 +4,7 @@
 #include "columndefinition.h"
 #include "engineerrorcode.h"
 #include "dbconnection.h"
+#include "guardedrow.h"
 #include "noterecord.h"
 #include "operatorconsolequeries.h"
 
@@ -70,6 +71,10 @@ public:
     // Insert and update refuse with 44 an identifier that another PBX already has, compared without regard
     // to case (53 when that cannot be checked). A rename or a delete drops the old identifier's snapshot
     // tables in the same transaction.
+    // The PBX is the one the loaded list shows under that ComID: update and delete give kRecordChanged or
+    // kRecordRemoved, nothing written, when the stored PBX of that ComID is no longer the one listed (an
+    // update compares its identifier and port, a delete its identifier), and insert gives kRecordChanged
+    // when the ComID is taken already. Checked and written in one transaction holding the table's lock.
     int InsertEngineConfiguration(int comId, const QString& deviceName, int comNumber);
     int UpdateEngineConfiguration(int comId, const QString& deviceName, int comNumber);
     int DeleteEngineConfiguration(int comId);
@@ -241,8 +246,18 @@ public:
     // the name that holds a number (56) or the owner of a closed contact (57). A shared contact given
     // with its owner (a list row's) is that workstation's one of the name, never another's of the same
     // name; without an owner the first of the book.
+    // Given the contact's 16 texts as a window read them (asRead), the save is refused when the stored
+    // contact is no longer that: kRecordChanged, or kRecordRemoved when it is gone; nothing is written.
+    // The checks and the write run in one transaction holding the book's write lock.
     int SaveContact(const QStringList& contact, bool shared, bool updatable, bool overwrite,
-                    const QString& previousName, QString& found, const QString& previousOwner = {});
+                    const QString& previousName, QString& found, const QString& previousOwner = {},
+                    const QStringList* asRead = nullptr);
+    // Opens or closes this workstation's shared contact to changes by others, its stored texts kept;
+    // kRecordRemoved when it is no longer stored.
+    int SetSharedContactUpdatable(const QString& name, bool updatable);
+    // Moves this workstation's contact, as stored, to the shared book (share) or back to its own one, as
+    // SaveContact stores it there, in one transaction; kRecordRemoved when it is no longer stored.
+    int MoveContactToBook(const QString& name, bool share, QString& found);
     int InsertContactFromList(const QStringList& contact, bool shared, bool updatable);
     // Deleting a contact that does not exist deletes nothing and gives 0.
     int DeleteLocalContact(const QString& name);
@@ -250,6 +265,19 @@ public:
     // changes; 54 and its owner when it is closed. Given the owner of the contact meant (a list row's),
     // only that workstation's contact of the name is considered.
     int DeleteSharedContact(const QString& name, QString& owner, const QString& rowOwner = {});
+
+    // --- Writes of a record read earlier (guardedrow.h) ---
+    static constexpr int kRecordChanged = 201;  // changed at another workstation meanwhile
+    static constexpr int kRecordRemoved = 202;  // removed (or hidden) at another workstation meanwhile
+    // Whether the stored row is still the record as read: 0; kRecordRemoved when the row is missing or
+    // hidden; kRecordChanged when a column differs; 44 when it cannot be read. The caller holds the table's
+    // write lock in the transaction that then writes (WithWriteLock, or WriteIfUnchanged).
+    int StoredRowMatches(const GuardedRow& asRead);
+    // One transaction holding the table's write lock: StoredRowMatches, then write when it gave 0. The
+    // result is the first code that is not 0; nothing is written unless every step gave 0.
+    int WriteIfUnchanged(const GuardedRow& asRead, const std::function<int()>& write);
+    // Runs the body in one transaction holding the table's write lock; it commits when the body gives 0.
+    int WithWriteLock(const QString& table, const std::function<int()>& body);
 
 protected:
     // The clock's moment ("now" of the rows written).
@@ -264,6 +292,8 @@ private:
         QString identifier;
     };
 
+    // Whether the current row's column holds its value as read; failure gets 44 when it cannot be read.
+    bool StoredValueMatches(const GuardedRow::Column& column, int& failure);
     // Runs one statement and forgets its rows: 0 or the given failure code.
     int Run(const QString& sql, const QVariantList& values, int failure);
     // The first row's column as a byte ("floored, low byte kept") or as text.
@@ -314,6 +344,9 @@ private:
     // The statement of a contact search; its values are appended.
     QString ContactSearch(int field, const QString& text, int book, QVariantList& values) const;
     QVariantList ContactValues(const QStringList& contact) const;
+    int SaveContactLocked(const QStringList& contact, bool shared, bool updatable, bool overwrite,
+                          const QString& previousName, QString& found, const QString& previousOwner,
+                          const QStringList* asRead);
     static bool IsValidRange(const OleDate* from, const OleDate* to);
     // Reads every row of the statement into the sink: the columns' texts, reshaped when asked, and the
     // item data column's number. A failed statement or read gives `failure`.
@@ -332,6 +365,9 @@ private:
     int CheckIdentifierFree(int comId, const QString& deviceName);
     // The identifier of the PBX with that ComID in the loaded list; empty when there is none.
     QString StoredIdentifier(int comId) const;
+    // The guarded row of the PBX of that ComID as the loaded list shows it (its identifier, and its port
+    // when asked); a ComID the list lacks names no stored row.
+    GuardedRow PbxAsListed(int comId, bool withPort) const;
 
     PbxEntry m_pbxList[kMaxPbxCount];
     int m_pbxCount = 0;

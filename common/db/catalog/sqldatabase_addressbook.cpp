@@ -160,11 +160,23 @@ int CSqlDatabase::InsertContactFromList(const QStringList& contact, bool shared,
 }
 
 int CSqlDatabase::SaveContact(const QStringList& contact, bool shared, bool updatable, bool overwrite,
-                              const QString& previousName, QString& found, const QString& previousOwner)
+                              const QString& previousName, QString& found, const QString& previousOwner,
+                              const QStringList* asRead)
 {
     found.clear();
     if (!IsOpen())
         return kDbNotConnected;
+    // The checks and the write stand together under the book's write lock: no other workstation stores a
+    // number or changes the contact between them.
+    return WithWriteLock(QStringLiteral("AddressBook"), [&] {
+        return SaveContactLocked(contact, shared, updatable, overwrite, previousName, found, previousOwner, asRead);
+    });
+}
+
+int CSqlDatabase::SaveContactLocked(const QStringList& contact, bool shared, bool updatable, bool overwrite,
+                                    const QString& previousName, QString& found, const QString& previousOwner,
+                                    const QStringList* asRead)
+{
     const QString previous = previousName.isEmpty() ? contact.value(0) : previousName;
     const QString manager = (shared ? kSharedContactMarker : kLocalContactMarker) + ThisComputer();
     const int book = shared ? kSharedBook : kLocalBook;
@@ -211,7 +223,8 @@ int CSqlDatabase::SaveContact(const QStringList& contact, bool shared, bool upda
         return kDbStatementFailed;
     if (IsEof()) {
         CloseRecordset();
-        return InsertContactFromList(contact, shared, updatable);
+        // A contact read earlier and gone since is not stored again as new.
+        return asRead != nullptr ? kRecordRemoved : InsertContactFromList(contact, shared, updatable);
     }
     QString storedManager;
     QString storedUpdatable;
@@ -219,6 +232,18 @@ int CSqlDatabase::SaveContact(const QStringList& contact, bool shared, bool upda
         FieldText(QStringLiteral("Updatable"), storedUpdatable) != kNoError)
         return kDbStatementFailed;
     CloseRecordset();
+    if (asRead != nullptr) {
+        // The texts as the window read them: another operator's change meanwhile is never overwritten.
+        GuardedRow row;
+        row.table = QStringLiteral("AddressBook");
+        row.AddKey(QStringLiteral("Name"), previous);
+        row.AddKey(QStringLiteral("Manager"), storedManager);
+        const QVariantList texts = ContactValues(*asRead);
+        for (int column = 0; column < kContactTexts; ++column)
+            row.Add(ColumnName(column), StoredKind::kText, texts[column]);
+        if (const int result = StoredRowMatches(row); result != kNoError)
+            return result;
+    }
     const bool ours = storedManager.compare(manager, Qt::CaseInsensitive) == 0;
     if (!ours && storedUpdatable == QStringLiteral("0")) {
         found = storedManager.mid(kSharedContactMarker.size());
@@ -288,4 +313,54 @@ int CSqlDatabase::DeleteSharedContact(const QString& name, QString& owner, const
     }
     return Run(QStringLiteral("DELETE FROM AddressBook WHERE Name = ? AND Manager = ?"), {name, manager},
                kDbStatementFailed);
+}
+
+int CSqlDatabase::SetSharedContactUpdatable(const QString& name, bool updatable)
+{
+    if (!IsOpen())
+        return kDbNotConnected;
+    // Only the flag of the stored contact changes: its texts stay as they are stored.
+    if (OpenRecordset(QStringLiteral("UPDATE AddressBook SET Updatable = ? WHERE Name = ? AND Manager = ?"),
+                      {updatable ? 1 : 0, name, kSharedContactMarker + ThisComputer()}) != kNoError)
+        return kDbStatementFailed;
+    const int rows = RowsAffected();
+    CloseRecordset();
+    return rows > 0 ? kNoError : kRecordRemoved;
+}
+
+int CSqlDatabase::MoveContactToBook(const QString& name, bool share, QString& found)
+{
+    found.clear();
+    if (!IsOpen())
+        return kDbNotConnected;
+    return WithWriteLock(QStringLiteral("AddressBook"), [&] {
+        // The contact as stored in the book it leaves, not a list's copy of it.
+        const QString from = (share ? kLocalContactMarker : kSharedContactMarker) + ThisComputer();
+        QStringList columns;
+        for (int column = 0; column < kContactTexts; ++column)
+            columns << ColumnName(column);
+        if (OpenRecordset(QStringLiteral("SELECT %1 FROM AddressBook WHERE Name = ? AND Manager = ?").arg(columns.join(u',')),
+                          {name, from}) != kNoError)
+            return static_cast<int>(kDbStatementFailed);
+        if (IsEof()) {
+            CloseRecordset();
+            return static_cast<int>(kRecordRemoved);
+        }
+        QStringList stored;
+        for (const QString& column : columns) {
+            QString text;
+            if (FieldText(column, text) != kNoError) {
+                CloseRecordset();
+                return static_cast<int>(kDbStatementFailed);
+            }
+            stored << text;
+        }
+        CloseRecordset();
+        int result = SaveContact(stored, share, false, true, name, found, ThisComputer());
+        if (result == kNoError) {
+            QString owner;
+            result = share ? DeleteLocalContact(name) : DeleteSharedContact(name, owner, ThisComputer());
+        }
+        return result;
+    });
 }

@@ -179,27 +179,48 @@ QString CSqlDatabase::StoredIdentifier(int comId) const
     return {};
 }
 
+GuardedRow CSqlDatabase::PbxAsListed(int comId, bool withPort) const
+{
+    // The PBX as the loaded list shows it: a list read before another workstation changed the PBXs names
+    // another PBX under that ComID, or none.
+    GuardedRow row;
+    row.table = QStringLiteral("EngineConfiguration");
+    row.AddKey(QStringLiteral("ComID"), comId);
+    for (int pbx = 0; pbx < m_pbxCount; ++pbx) {
+        if (m_pbxList[pbx].comId != comId)
+            continue;
+        row.Add(QStringLiteral("DeviceName"), StoredKind::kText, m_pbxList[pbx].identifier);
+        if (withPort)
+            row.Add(QStringLiteral("ComNumber"), StoredKind::kInteger, m_pbxList[pbx].comNumber);
+        return row;
+    }
+    row.keyValues = {QVariant()};  // no PBX of the list has it: nothing stored is the PBX meant
+    return row;
+}
+
 int CSqlDatabase::InsertEngineConfiguration(int comId, const QString& deviceName, int comNumber)
 {
     if (!IsOpen())
         return kDbNotConnected;
     if (!IsValidPbxIdentifier(deviceName))
         return kDbStatementFailed;
-    {
-        DbTransaction transaction(*this);
-        if (transaction.BeginResult() != kNoError)
-            return kDbStatementFailed;
-        int result = CheckIdentifierFree(comId, deviceName);
-        if (result == kNoError)
-            result = Run(
+    const int result = WithWriteLock(QStringLiteral("EngineConfiguration"), [&] {
+        // A ComID taken already: the list that gave it was read before another workstation added a PBX.
+        bool taken = false;
+        if (OpenRecordset(QStringLiteral("SELECT ComID FROM EngineConfiguration WHERE ComID=?"), {comId}) != kNoError)
+            return static_cast<int>(kDbTableCheckFailed);
+        taken = !IsEof();
+        CloseRecordset();
+        if (taken)
+            return kRecordChanged;
+        int checked = CheckIdentifierFree(comId, deviceName);
+        if (checked == kNoError)
+            checked = Run(
                 QStringLiteral("INSERT INTO EngineConfiguration (ComID,ComNumber,DeviceName,ComStat) VALUES (?,?,?,0)"),
                 {comId, comNumber, deviceName}, kDbStatementFailed);
-        if (result == kNoError)
-            result = transaction.Commit();
-        if (result != kNoError)
-            return result;
-    }
-    return LoadEngineConfiguration();
+        return checked;
+    });
+    return result == kNoError ? LoadEngineConfiguration() : result;
 }
 
 int CSqlDatabase::UpdateEngineConfiguration(int comId, const QString& deviceName, int comNumber)
@@ -209,26 +230,21 @@ int CSqlDatabase::UpdateEngineConfiguration(int comId, const QString& deviceName
     if (!IsValidPbxIdentifier(deviceName))
         return kDbStatementFailed;
     // A renamed PBX starts its snapshot tables afresh; the old name's tables would otherwise stay for good.
-    // A change of case only keeps the tables: their names compare without regard to case.
+    // A change of case only keeps the tables: their names compare without regard to case. The PBX is the
+    // one the list showed, as the check makes sure.
     const QString previous = StoredIdentifier(comId);
     if (const int served = CheckNotServedElsewhere(); served != kNoError)
         return served;
-    {
-        DbTransaction transaction(*this);
-        if (transaction.BeginResult() != kNoError)
-            return kDbStatementFailed;
-        int result = CheckIdentifierFree(comId, deviceName);
-        if (result == kNoError)
-            result = Run(QStringLiteral("UPDATE EngineConfiguration SET ComNumber=?,DeviceName=? WHERE (ComID=?)"),
-                         {comNumber, deviceName, comId}, kDbStatementFailed);
-        if (result == kNoError && previous.compare(deviceName, Qt::CaseInsensitive) != 0)
-            result = DropTablesOf(previous);
-        if (result == kNoError)
-            result = transaction.Commit();
-        if (result != kNoError)
-            return result;
-    }
-    return LoadEngineConfiguration();
+    const int result = WriteIfUnchanged(PbxAsListed(comId, true), [&] {
+        int written = CheckIdentifierFree(comId, deviceName);
+        if (written == kNoError)
+            written = Run(QStringLiteral("UPDATE EngineConfiguration SET ComNumber=?,DeviceName=? WHERE (ComID=?)"),
+                          {comNumber, deviceName, comId}, kDbStatementFailed);
+        if (written == kNoError && previous.compare(deviceName, Qt::CaseInsensitive) != 0)
+            written = DropTablesOf(previous);
+        return written;
+    });
+    return result == kNoError ? LoadEngineConfiguration() : result;
 }
 
 int CSqlDatabase::DeleteEngineConfiguration(int comId)
@@ -237,34 +253,40 @@ int CSqlDatabase::DeleteEngineConfiguration(int comId)
         return kDbNotConnected;
     // The PBXs after the deleted one move down by one, and the rows keyed by their index move with them in
     // the same transaction; the deleted PBX's rows are kept under an index that no PBX has, so that no
-    // call, event or label changes owner.
+    // call, event or label changes owner. Which PBX goes, and which follow it, is what is stored, checked
+    // against the list the user saw under the table's write lock.
     if (const int served = CheckNotServedElsewhere(); served != kNoError)
         return served;
-    QList<int> following;
-    for (int pbx = 0; pbx < m_pbxCount; ++pbx)
-        if (m_pbxList[pbx].comId > comId)
-            following << m_pbxList[pbx].comId;
-    {
-        DbTransaction transaction(*this);
-        if (transaction.BeginResult() != kNoError)
-            return kDbStatementFailed;
-        int result = Run(QStringLiteral("DELETE FROM EngineConfiguration WHERE ComID = ?"), {comId}, kDbStatementFailed);
-        if (result == kNoError)
-            result = MoveKeyedRows(comId, kRetiredPbxIdentifier);
-        if (result == kNoError)
-            result = DropTablesOf(StoredIdentifier(comId));
-        for (const int id : following) {
-            if (result == kNoError)
-                result = RenumberEngineConfiguration(id);
-            if (result == kNoError)
-                result = MoveKeyedRows(id, id - 1);
+    const QString identifier = StoredIdentifier(comId);
+    const int result = WriteIfUnchanged(PbxAsListed(comId, false), [&] {
+        QList<int> following;
+        if (OpenRecordset(QStringLiteral("SELECT ComID FROM EngineConfiguration WHERE ComID > ? ORDER BY ComID"),
+                          {comId}) != kNoError)
+            return static_cast<int>(kDbTableCheckFailed);
+        for (; !IsEof(); MoveNext()) {
+            QString text;
+            double id = 0;
+            if (GetFieldValue(QStringLiteral("ComID"), text, id) != kNoError) {
+                CloseRecordset();
+                return static_cast<int>(kDbTableCheckFailed);
+            }
+            following << static_cast<int>(id);
         }
-        if (result == kNoError)
-            result = transaction.Commit();
-        if (result != kNoError)
-            return result;
-    }
-    return LoadEngineConfiguration();
+        CloseRecordset();
+        int deleted = Run(QStringLiteral("DELETE FROM EngineConfiguration WHERE ComID = ?"), {comId}, kDbStatementFailed);
+        if (deleted == kNoError)
+            deleted = MoveKeyedRows(comId, kRetiredPbxIdentifier);
+        if (deleted == kNoError)
+            deleted = DropTablesOf(identifier);
+        for (const int id : following) {
+            if (deleted == kNoError)
+                deleted = RenumberEngineConfiguration(id);
+            if (deleted == kNoError)
+                deleted = MoveKeyedRows(id, id - 1);
+        }
+        return deleted;
+    });
+    return result == kNoError ? LoadEngineConfiguration() : result;
 }
 
 int CSqlDatabase::RenumberEngineConfiguration(int comId)

@@ -19,6 +19,7 @@ constexpr unsigned kDuplicateResourceString = 10033;
 constexpr unsigned kDeleteQuestionString = 10044;
 constexpr unsigned kNewPbxTitleString = 10028;
 constexpr unsigned kPbxNotSavedString = 10903;
+constexpr unsigned kPbxListStaleString = 60744;  // the list was changed at another workstation meanwhile
 // The identifier takes three quarters of the list's width, the resource the rest.
 constexpr int kIdentifierShare = 3;
 constexpr int kShares = 4;
@@ -39,6 +40,12 @@ bool IsFreeEntry(QWidget* parent, const CSqlDatabase& database, int row, const Q
         }
     }
     return true;
+}
+
+// A write refused because the PBX list shown was changed at another workstation since it was read.
+bool IsStaleListRefusal(int result)
+{
+    return result == CSqlDatabase::kRecordChanged || result == CSqlDatabase::kRecordRemoved;
 }
 
 }  // namespace
@@ -82,11 +89,16 @@ bool EditPbxEntry(QWidget* parent, CSqlDatabase& database, int row)
                                  : database.UpdateEngineConfiguration(database.PbxComId(row), entry.Identifier(), port);
         const QString problem = database.LastError();
         // A write that failed is told first, then a list that could not be read again.
-        if (result != kNoError)
+        if (IsStaleListRefusal(result))
+            ShowConfigurationError(parent, kPbxListStaleString);
+        else if (result != kNoError)
             ShowEngineErrorBox(parent, kPbxNotSavedString, std::uint8_t(result), problem);
         ReloadPbxList(parent, database);
         if (result == kNoError)
             return true;
+        // The row no longer stands for the PBX the entry was made for: the user starts again from the list.
+        if (IsStaleListRefusal(result))
+            return false;
         // The user gets the entry back as typed to try again or cancel.
         identifier = entry.Identifier();
         resource = entry.Resource();
@@ -104,7 +116,9 @@ bool DeletePbxEntry(QWidget* parent, CSqlDatabase& database, int row)
         return false;
     const int result = database.DeleteEngineConfiguration(database.PbxComId(row));
     const QString problem = database.LastError();
-    if (result != kNoError)
+    if (IsStaleListRefusal(result))
+        ShowConfigurationError(parent, kPbxListStaleString);
+    else if (result != kNoError)
         ShowEngineErrorBox(parent, kPbxNotSavedString, std::uint8_t(result), problem);
     ReloadPbxList(parent, database);
     return result == kNoError;

@@ -20,6 +20,8 @@ QString PbxResourceText(int comNumber);
 // has (without regard to case) or a port that another uses is refused with its error box; otherwise the
 // PBX is inserted with the next ComID, or updated. True when the database changed.
 bool EditPbxEntry(QWidget* parent, CSqlDatabase& database, int row);
+// A list read before another workstation changed the PBXs is refused with its box, nothing written, and
+// read again.
 // Asks whether to remove the row's PBX and removes it on yes. True when it was removed.
 bool DeletePbxEntry(QWidget* parent, CSqlDatabase& database, int row);
 // Reads the list of PBXs again; a read the database refuses is shown with its error box and leaves the

@@ -4,87 +4,63 @@
 #include "hoteldatabase.h"
 
 #include "engineerrorcode.h"
-#include "fieldreader.h"
-#include "sqldate.h"
 #include "statementtext.h"
 
 #include <QByteArray>
 
 namespace lodgix {
 
+static_assert(CHotelDatabase::kRecordChanged == CSqlDatabase::kRecordChanged &&
+                  CHotelDatabase::kRecordRemoved == CSqlDatabase::kRecordRemoved,
+              "the hotel's windows name the results of the shared check");
+
 namespace {
 
-enum class ValueKind { kText, kInteger, kAmount, kDate };
-
-ValueKind KindOf(HotelTable table, const QString& column)
+StoredKind KindOf(HotelTable table, const QString& column)
 {
     for (const ColumnDefinition& definition : HotelColumns(table)) {
         if (column.compare(QLatin1String(definition.name), Qt::CaseInsensitive) != 0)
             continue;
         const QByteArray type(definition.type);
         if (type.startsWith("varchar"))
-            return ValueKind::kText;
+            return StoredKind::kText;
         if (type == kAmountType)
-            return ValueKind::kAmount;
+            return StoredKind::kAmount;
         if (type == kDateType)
-            return ValueKind::kDate;
-        return ValueKind::kInteger;
+            return StoredKind::kDate;
+        return StoredKind::kInteger;
     }
-    return ValueKind::kText;
+    return StoredKind::kText;
 }
 
-// Whether the stored field holds the value as read, in the form a write binds it. Texts are compared
-// exactly (the database compares them without case, a correction of case is a change all the same),
-// amounts to the cent, dates to the second, NULL as 0 or an empty text, as the readers give it.
-bool SameValue(FieldReader& row, const QString& column, ValueKind kind, const QVariant& asRead)
+// The hotel's record as read, in the shared check's terms. Visibility is answered by the check itself;
+// a write makes the row visible, so IsVisible is not compared as a value.
+GuardedRow HotelRowAsRead(HotelTable table, int hotelId, const char* key, int id, const RowValues& asRead)
 {
-    switch (kind) {
-    case ValueKind::kText: return row.Text(column) == asRead.toString();
-    case ValueKind::kInteger: return row.Int(column) == asRead.toLongLong();
-    case ValueKind::kDate: return SqlDateText(row.Date(column)) == asRead.toString();
-    case ValueKind::kAmount: {
-        const QString stored = row.Text(column);
-        Money storedAmount;
-        Money readAmount;
-        if (Money::FromText(stored.isEmpty() ? QStringLiteral("0") : stored, storedAmount) &&
-            Money::FromText(asRead.toString().isEmpty() ? QStringLiteral("0") : asRead.toString(), readAmount))
-            return storedAmount == readAmount;
-        return stored == asRead.toString();
+    GuardedRow row;
+    row.table = HotelTableName(table, hotelId);
+    row.AddKey(QLatin1String(key), id);
+    if (HotelColumnPosition(table, "IsVisible") >= 0)
+        row.visibleColumn = QStringLiteral("IsVisible");
+    for (qsizetype i = 0; i < asRead.columns.size(); ++i) {
+        const QString& column = asRead.columns[i];
+        if (column.compare(QLatin1String("IsVisible"), Qt::CaseInsensitive) != 0)
+            row.Add(column, KindOf(table, column), asRead.values[i]);
     }
-    }
-    return false;
+    return row;
 }
 
 }  // namespace
 
 int CHotelDatabase::StoredRowMatches(HotelTable table, int hotelId, const char* key, int id, const RowValues& asRead)
 {
-    const bool hides = HotelColumnPosition(table, "IsVisible") >= 0;
-    const int result = LoadRow(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                                   .arg(HotelTableName(table, hotelId), QLatin1StringView(key)),
-                               {id}, [&](FieldReader& row) {
-                                   if (hides && row.Int(QStringLiteral("IsVisible")) == 0)
-                                       return row.Ok() ? kRecordRemoved : row.Result();
-                                   for (qsizetype i = 0; i < asRead.columns.size(); ++i) {
-                                       const QString& column = asRead.columns[i];
-                                       // Visibility was answered above; a write makes the row visible.
-                                       if (column.compare(QLatin1String("IsVisible"), Qt::CaseInsensitive) == 0)
-                                           continue;
-                                       if (!SameValue(row, column, KindOf(table, column), asRead.values[i]))
-                                           return row.Ok() ? kRecordChanged : row.Result();
-                                   }
-                                   return static_cast<int>(kNoError);
-                               });
-    return result == kDbRecordSelection ? kRecordRemoved : result;
+    return CSqlDatabase::StoredRowMatches(HotelRowAsRead(table, hotelId, key, id, asRead));
 }
 
 int CHotelDatabase::WriteIfUnchanged(HotelTable table, int hotelId, const char* key, int id, const RowValues& asRead,
                                      const std::function<int()>& write)
 {
-    return WithTableLock(table, hotelId, [&] {
-        const int result = StoredRowMatches(table, hotelId, key, id, asRead);
-        return result == kNoError ? write() : result;
-    });
+    return CSqlDatabase::WriteIfUnchanged(HotelRowAsRead(table, hotelId, key, id, asRead), write);
 }
 
 }  // namespace lodgix

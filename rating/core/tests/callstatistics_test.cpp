@@ -246,9 +246,10 @@ TEST_P(CallStatisticsTest, GroupsAverageTheirMembersMeans)
     EXPECT_DOUBLE_EQ(rows[3].meanDuration, 120.0 / 3);
     EXPECT_EQ(rows[0].grandTotalDuration, 260.0);
 
-    group.id = groups[0].id;
+    ASSERT_EQ(Database().SelectGroup(groups[0].id, group), kNoError);
+    const ExtensionGroup asRead = group;
     group.memberCount = 0;
-    ASSERT_EQ(Database().UpdateGroup(group), kNoError);
+    ASSERT_EQ(Database().UpdateGroup(asRead, group), kNoError);
     EXPECT_FALSE(Statistics().ComputeGroupCostStats(groups[0].id, m_request, rows, code));
     EXPECT_FALSE(Statistics().ComputeGroupEfficiencyStats(groups[0].id + 1, m_request, rows, code));
     EXPECT_EQ(code, kDbRecordSelection);

@@ -120,8 +120,9 @@ TEST_P(RatingDatabaseTest, GroupNamesAreUniqueAcrossPbxsWithoutCase)
 
     EXPECT_EQ(Database().InsertGroup(Group(QStringLiteral("SALA D'ATTESA"), 1, {1})), kDbRecordSelection);
 
+    const ExtensionGroup asRead = group;
     group.members[group.memberCount++] = 9;
-    EXPECT_EQ(Database().UpdateGroup(group), kNoError);  // keeping its own name
+    EXPECT_EQ(Database().UpdateGroup(asRead, group), kNoError);  // keeping its own name
     ASSERT_EQ(Database().SelectGroup(id, group), kNoError);
     EXPECT_EQ(group.memberCount, 4);
     EXPECT_EQ(group.members[3], 9);
@@ -129,7 +130,7 @@ TEST_P(RatingDatabaseTest, GroupNamesAreUniqueAcrossPbxsWithoutCase)
     ASSERT_EQ(Database().InsertGroup(Group(QStringLiteral("Reception"), kPbx, {1})), kNoError);
     ExtensionGroup renamed = group;
     renamed.name = QStringLiteral("reception");
-    EXPECT_EQ(Database().UpdateGroup(renamed), kDbRecordSelection);
+    EXPECT_EQ(Database().UpdateGroup(group, renamed), kDbRecordSelection);
 
     EXPECT_EQ(Database().DeleteGroup(id), kNoError);
     EXPECT_EQ(Database().SelectGroup(id, group), kDbRecordSelection);

@@ -36,6 +36,8 @@ constexpr unsigned kConfirmDeleteString = 1240;
 constexpr unsigned kInsertFailedString = 1246;
 constexpr unsigned kUpdateFailedString = 1247;
 constexpr unsigned kFirstErrorString = 15000;  // + a database result code
+constexpr unsigned kGroupChangedString = 60740;  // the group was changed at another workstation meanwhile
+constexpr unsigned kGroupRemovedString = 60741;  // the group was deleted at another workstation meanwhile
 constexpr int kListWidth = 420;
 constexpr int kListHeight = 260;
 constexpr int kColumnMargin = 4;
@@ -161,7 +163,9 @@ void CExtensionGroupsDlg::OnModify()
     ExtensionGroup group;
     if (ids.size() != 1 || m_database.SelectGroup(ids.front(), group) != 0)
         return;
-    EditAndStore(group, [this](const ExtensionGroup& edited) { return m_database.UpdateGroup(edited); },
+    const ExtensionGroup asRead = group;
+    EditAndStore(group,
+                 [this, asRead](const ExtensionGroup& edited) { return m_database.UpdateGroup(asRead, edited); },
                  kUpdateFailedString);
 }
 
@@ -171,9 +175,14 @@ void CExtensionGroupsDlg::EditAndStore(ExtensionGroup& group, const std::functio
     CExtensionGroupDlg dialog(group, m_pbxs, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // The table refuses a name another group has.
-    if (store(group) != 0)
-        QMessageBox::critical(this, LoadResString(kProgramNameString), LoadResString(failureString));
+    // The table refuses a name another group has, and a group changed or deleted since it was read.
+    const int result = store(group);
+    if (result != 0) {
+        const unsigned text = result == CRatingDatabase::kRecordChanged   ? kGroupChangedString
+                              : result == CRatingDatabase::kRecordRemoved ? kGroupRemovedString
+                                                                          : failureString;
+        QMessageBox::critical(this, LoadResString(kProgramNameString), LoadResString(text));
+    }
     FillList();
 }
 

@@ -2,6 +2,7 @@
 
 #include "errorbox.h"
 #include "sortlistctrl.h"
+#include "sqldatabase.h"
 #include "stringtable.h"
 
 #include <QComboBox>
@@ -24,6 +25,8 @@ constexpr unsigned kCannotChange = 10089;
 constexpr unsigned kNumberBelongsTo = 10090;
 constexpr unsigned kMadeReadOnlyBy = 10091;
 constexpr unsigned kQueryError = 15044;
+constexpr unsigned kContactChangedElsewhere = 60742;
+constexpr unsigned kContactRemovedElsewhere = 60743;
 constexpr unsigned kFirstErrorString = 15000;
 constexpr unsigned kErrorCodeLabel = 10013;
 const QString kClosingQuote = QStringLiteral("\"");
@@ -81,6 +84,10 @@ void ShowRefusal(QWidget* parent, int result, const QString& name, const QString
         text = LoadResString(kCannotChange) + name + LoadResString(kNumberBelongsTo) + other + kClosingQuote;
     else if (result == kContactClosed || result == kContactKept)
         text = LoadResString(kCannotChange) + name + LoadResString(kMadeReadOnlyBy) + other + kClosingQuote;
+    else if (result == CSqlDatabase::kRecordChanged)
+        text = LoadResString(kCannotChange) + name + LoadResString(kContactChangedElsewhere);
+    else if (result == CSqlDatabase::kRecordRemoved)
+        text = LoadResString(kCannotChange) + name + LoadResString(kContactRemovedElsewhere);
     else
         text = LoadResString(kQueryError);
     QMessageBox::critical(parent, LoadResString(kProgramNameString), text);

@@ -41,7 +41,8 @@ QList<int> SelectedRows(const CSortListCtrl& list);
 void FillSearchCombos(QComboBox& field, QComboBox& book, int selectedBook);
 
 // The box of a refused save or deletion of the contact: 56 names the contact holding a number, 57 and
-// 54 the owner; any other failure is the query error. Shown with the stop icon.
+// 54 the owner; a contact changed or deleted at another workstation since it was read says so; any other
+// failure is the query error. Shown with the stop icon.
 void ShowRefusal(QWidget* parent, int result, const QString& name, const QString& other);
 // The error box of a search that failed (its result code, not 0): the list it left empty is no answer.
 void ShowSearchFailure(int result);

@@ -138,9 +138,11 @@ void CContactManagerDlg::OnSelectContact()
 
 int CContactManagerDlg::SaveRow(int row, const QStringList& texts, bool shared, bool editable, QString& found)
 {
-    // The row's own contact: the owner it shows, never another workstation's of the same name.
+    // The row's own contact: the owner it shows, never another workstation's of the same name; and only
+    // while it is stored as the row shows it.
+    const QStringList asRead = ContactList::RowTexts(*m_list, row);
     return m_database->SaveContact(texts, shared, editable, true, m_list->ItemText(row, 0), found,
-                                   m_list->ItemText(row, ContactList::kOwnerColumn));
+                                   m_list->ItemText(row, ContactList::kOwnerColumn), &asRead);
 }
 
 void CContactManagerDlg::OnDelete()
@@ -166,10 +168,10 @@ void CContactManagerDlg::OnLock()
 {
     const bool editable = m_lock->text() != LoadResString(kLockText);
     for (int row : ContactList::SelectedRows(*m_list)) {
-        QString found;
-        const int result = SaveRow(row, ContactList::RowTexts(*m_list, row), true, editable, found);
+        // The stored contact's flag alone: its texts as stored stay, whatever the list shows.
+        const int result = m_database->SetSharedContactUpdatable(m_list->ItemText(row, 0), editable);
         if (result != 0)
-            ContactList::ShowRefusal(this, result, m_list->ItemText(row, 0), found);
+            ContactList::ShowRefusal(this, result, m_list->ItemText(row, 0), QString());
     }
     OnSearch();
 }
@@ -180,13 +182,8 @@ void CContactManagerDlg::OnShare()
     for (int row : ContactList::SelectedRows(*m_list)) {
         const QString name = m_list->ItemText(row, 0);
         QString found;
-        // The contact is this workstation's: its copy in the other book is ours too.
-        int result = m_database->SaveContact(ContactList::RowTexts(*m_list, row), share, false, true, name, found,
-                                             m_database->ThisComputer());
-        if (result == 0) {
-            result = share ? m_database->DeleteLocalContact(name)
-                           : m_database->DeleteSharedContact(name, found, m_database->ThisComputer());
-        }
+        // The contact is this workstation's: it moves, as stored, to the other book, where it is ours too.
+        const int result = m_database->MoveContactToBook(name, share, found);
         if (result != 0)
             ContactList::ShowRefusal(this, result, name, found);
     }
