@@ -8,6 +8,7 @@
 #include "valuxaview.h"
 #include "modalscript.h"
 #include "viewtesting.h"
+#include "waitdlg.h"
 #include "widgettesting.h"
 
 #include <QComboBox>
@@ -372,6 +373,56 @@ TEST_F(ViewPrintTest, AllZeroFontRecordsPrintEveryModeReadably)
         EXPECT_EQ(close.Done(), 1U) << command;
         EXPECT_EQ(previewPages, view->m_pageCount) << command;
         EXPECT_GE(previewPages, 1) << command;
+    }
+}
+
+// Records the wait notices shown while it lives.
+class NoticeWatcher : public QObject {
+public:
+    NoticeWatcher() { qApp->installEventFilter(this); }
+    ~NoticeWatcher() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* notice = qobject_cast<CWaitDlg*>(object))
+                shown << notice->Text();
+        return false;
+    }
+};
+
+// A long list shows the wait notice while it prints, to the printer and into the preview; a short one
+// prints without it.
+TEST_F(ViewPrintTest, ALongListShowsTheWaitNoticeWhileItPrints)
+{
+    view->OnCommand(CValuxaView::kLineHistoryCommand);
+    CRatingList& list = *view->List();
+    ASSERT_TRUE(list.IsReport());
+    const auto fill = [&list](int rows) {
+        list.Clear();
+        for (int row = 0; row < rows; ++row)
+            list.AddRow(QStringList(list.ColumnCount(), QStringLiteral("riga%1").arg(row)), row);
+    };
+    const struct {
+        int rows;
+        bool notice;
+    } cases[] = {{20, false}, {2000, true}};
+    for (const auto& c : cases) {
+        fill(c.rows);
+        {
+            NoticeWatcher watcher;
+            view->PrintDocument(printer);
+            EXPECT_EQ(watcher.shown, c.notice ? QStringList{QStringLiteral("Stampa in corso...")} : QStringList())
+                << c.rows;
+        }
+        NoticeWatcher watcher;
+        ModalScript close({[](QDialog* preview) { preview->reject(); }});
+        view->OnCommand(CValuxaView::kFilePrintPreviewCommand);
+        EXPECT_EQ(close.Done(), 1U);
+        EXPECT_EQ(watcher.shown.size(), c.notice ? 1 : 0) << c.rows;
+        EXPECT_TRUE(view->findChildren<CWaitDlg*>().isEmpty());
     }
 }
 
