@@ -5,15 +5,15 @@
 // already has a hotel is left alone. Arguments: the suite folder. It prints the operator's name and
 // password and the rooms with their extensions.
 #include "computername.h"
-#include "defaultprefixgroups.h"
-#include "defaultrules.h"
-#include "defaulttariffs.h"
 #include "engineerrorcode.h"
 #include "hoteldatabase.h"
 #include "hoteltablesetup.h"
 #include "installationdatabase.h"
 #include "installationsettings.h"
+#include "language.h"
+#include "languagelocale.h"
 #include "ratingconfigurationfile.h"
+#include "ratingconfigurationsteps.h"
 #include "rowsink.h"
 #include "suitelocation.h"
 
@@ -101,16 +101,22 @@ bool HasEveryService(CHotelDatabase& database)
     return true;
 }
 
-bool WriteDefaultRatingWhenMissing()
+// The rating program's own first run, in the installation's language, with the demo's area code chosen:
+// the file holds what that run would have written (print settings and view state included).
+bool WriteDefaultRatingWhenMissing(const InstallationSettings& installation)
 {
     const QString path = RatingConfigurationPath();
     if (QFileInfo::exists(path))
         return true;
+    SetLanguage(installation.Language() == kLanguageEnglish ? kLanguageEnglish : kLanguageItalian);
+    const auto chooseDemoArea = [](const PrefixGroup& areaCodes) {
+        for (int i = 0; i < areaCodes.Count(); ++i)
+            if (areaCodes.entries[static_cast<std::size_t>(i)].number == kDemoAreaCode)
+                return i;
+        return 0;
+    };
     auto configuration = std::make_unique<RatingConfiguration>();
-    BuildDefaultPrefixGroups(kDemoAreaCode, kDemoAreaName, configuration->prefixGroups);
-    BuildDefaultTariffs(configuration->tariffs, configuration->variations);
-    BuildDefaultRules(configuration->rules, configuration->prefixGroups);
-    return SaveRatingConfiguration(path, kRatingFileTag, *configuration) == RatingFileResult::Ok;
+    return RunRatingFirstRun(*configuration, path, chooseDemoArea) == RatingFileResult::Ok;
 }
 
 void PrintDemo(const std::vector<RoomRecord>& rooms)
@@ -134,7 +140,7 @@ int main(int argc, char** argv)
     InstallationSettings installation;
     if (installation.Load() != InstallationSettings::LoadResult::Loaded)
         return Fail("the suite has no installation store: run the console's demo set-up first");
-    if (!WriteDefaultRatingWhenMissing())
+    if (!WriteDefaultRatingWhenMissing(installation))
         return Fail("the rating configuration cannot be written");
 
     CHotelDatabase database(DbParametersFor(installation.Database()));

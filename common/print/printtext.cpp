@@ -6,13 +6,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
 
 constexpr int kPointsPerInch = 72;
 
+// The text font of a first run's print settings: what a record prints with when its face or size is
+// missing (a configuration written without print settings holds all zeros).
+const QString kDefaultPrintFace = QStringLiteral("Arial");
+constexpr int kDefaultPrintPoints = 10;
+// Beyond this a stored size is damage, not a choice: no page holds a line of it.
+constexpr int kLargestPrintPoints = 400;
+
 }  // namespace
+
+QString PrintFontFace(const LogFont& font)
+{
+    const QString face = font.FaceName().trimmed();
+    return face.isEmpty() ? kDefaultPrintFace : face;
+}
+
+int PrintFontPoints(const LogFont& font)
+{
+    const std::int64_t height = std::abs(static_cast<std::int64_t>(font.Height()));
+    return height == 0 || height > kLargestPrintPoints ? kDefaultPrintPoints : static_cast<int>(height);
+}
 
 int PointsToDevice(int points, const QPaintDevice& device)
 {
@@ -21,8 +41,8 @@ int PointsToDevice(int points, const QPaintDevice& device)
 
 QFont DeviceFont(const LogFont& logFont, const QPaintDevice& device)
 {
-    QFont font(logFont.FaceName());
-    font.setPixelSize(std::max(1, PointsToDevice(std::abs(logFont.Height()), device)));
+    QFont font(PrintFontFace(logFont));
+    font.setPixelSize(std::max(1, PointsToDevice(PrintFontPoints(logFont), device)));
     if (logFont.Weight() > 0)
         font.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.Weight(), 1, 1000)));
     font.setItalic(logFont.Italic() != 0);

@@ -13,7 +13,13 @@ class QPainter;
 // one printer keeps its proportions on another.
 int PointsToDevice(int points, const QPaintDevice& device);
 
-// The font a stored LOGFONTA describes (its height holds the size in points), sized for the device.
+// The face and the size in points a stored LOGFONTA prints with: an empty face, or a size of zero or past
+// any page, takes the default text font (Arial 10).
+QString PrintFontFace(const LogFont& font);
+int PrintFontPoints(const LogFont& font);
+
+// The font a stored LOGFONTA describes (its height holds the size in points), sized for the device; a
+// missing face or size takes the default text font.
 QFont DeviceFont(const LogFont& font, const QPaintDevice& device);
 
 // Horizontal placement of a text line at its x.

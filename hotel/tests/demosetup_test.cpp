@@ -5,14 +5,19 @@
 #include "hoteldatabase.h"
 #include "hoteltablesetup.h"
 #include "installationsettings.h"
+#include "language.h"
+#include "languagelocale.h"
 #include "ratingconfigurationfile.h"
+#include "ratingconfigurationsteps.h"
 #include "registrykey.h"
 #include "rowlist.h"
 #include "suiteprogramprocess.h"
 #include "suitetree.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +95,47 @@ TEST_F(DemoHotelTest, TheHotelItsOperatorAndItsServicesAreStoredOnceAndTheProgra
     ASSERT_TRUE(lodgix.Start(m_suite.ProgramPath()));
     EXPECT_FALSE(lodgix.WaitForLine(QStringLiteral("login asked")).isEmpty()) << lodgix.Lines().join(u'\n').toStdString();
     EXPECT_EQ(lodgix.Terminate(), 0);
+}
+
+// The rating configuration the set-up writes is the one the rating program's first run writes in the
+// installation's language, print settings and view state included; the other language's names differ.
+TEST_F(DemoHotelTest, TheRatingConfigurationIsTheRatingProgramsFirstRunInTheInstallationsLanguage)
+{
+    for (const int language : {kLanguageEnglish, kLanguageItalian}) {
+        InstallationSettings installation;
+        ASSERT_EQ(installation.Load(), InstallationSettings::LoadResult::Loaded);
+        installation.SetLanguage(static_cast<std::uint8_t>(language));
+        ASSERT_TRUE(installation.Save());
+        QFile::remove(RatingConfigurationPath());
+        QString output;
+        ASSERT_EQ(RunSetup(output), 0) << output.toStdString();
+
+        RatingConfiguration written;
+        ASSERT_EQ(LoadRatingConfiguration(RatingConfigurationPath(), kRatingFileOlderTag, kRatingFileTag, written),
+                  RatingFileResult::Ok);
+        SetLanguage(language);
+        RatingConfiguration firstRun;
+        QTemporaryDir folder;
+        const auto chooseRome = [](const PrefixGroup& areaCodes) {
+            for (int i = 0; i < areaCodes.Count(); ++i)
+                if (areaCodes.entries[static_cast<std::size_t>(i)].number == QStringLiteral("06"))
+                    return i;
+            return -1;
+        };
+        ASSERT_EQ(RunRatingFirstRun(firstRun, folder.filePath(QStringLiteral("PrcCnf.psx")), chooseRome),
+                  RatingFileResult::Ok);
+        SetLanguage(kLanguageItalian);
+
+        EXPECT_EQ(written.printSettings.textFont, firstRun.printSettings.textFont) << language;
+        EXPECT_EQ(written.viewState.historyStart.Month(), 1) << language;
+        EXPECT_EQ(written.viewState.accountStart.Day(), 1) << language;
+        EXPECT_EQ(written.tariffs.tariffs[2].name,
+                  language == kLanguageEnglish ? QStringLiteral("Local") : QStringLiteral("Urbane"));
+        EXPECT_EQ(written.rules.rules[0].name, firstRun.rules.rules[0].name) << language;
+        EXPECT_EQ(written.prefixGroups.groups[0].entries, firstRun.prefixGroups.groups[0].entries) << language;
+        EXPECT_EQ(EncodeRatingConfiguration(written, kRatingFileTag), EncodeRatingConfiguration(firstRun, kRatingFileTag))
+            << language;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ namespace {
 // The size of a LOGFONT of height 0: the dialogs' usual 8-point font on a 96 dpi screen.
 constexpr int kDefaultPixelSize = 11;
 constexpr int kHeavyWeight = 900;
+// A stored height past this is damage, not a choice (no window holds a line of it): it takes the default
+// size, as 0 does.
+constexpr int kLargestPixelSize = 1000;
 // A chosen font's point size becomes pixels on the 96 dpi screen the settings files were made for.
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 constexpr std::uint8_t kOutPrecision = 3;
@@ -23,8 +26,10 @@ constexpr std::uint8_t kVariablePitchSwiss = 0x22;
 
 QFont FontFromLogFont(const LogFont& font)
 {
-    QFont result(font.FaceName().isEmpty() ? QStringLiteral("Arial") : font.FaceName());
-    const int height = font.Height();
+    const QString face = font.FaceName().trimmed();
+    QFont result(face.isEmpty() ? QStringLiteral("Arial") : face);
+    const int stored = font.Height();
+    const int height = stored < -kLargestPixelSize || stored > kLargestPixelSize ? 0 : stored;
     if (height < 0) {
         result.setPixelSize(-height);
     } else if (height > 0) {

@@ -2,6 +2,8 @@
 
 #include "rulematcher.h"
 
+#include <vector>
+
 bool RuleMatchesPrefixSample(int existing, const QString& prefix, const RuleTable& table,
                              const PrefixGroupTable& groups)
 {
@@ -55,10 +57,55 @@ std::uint16_t InsertRuleOrdered(const RatingRule& rule, RuleTable& table, const 
     return static_cast<std::uint16_t>(place);
 }
 
+namespace {
+
+// Whether rule `ahead` must come before rule `behind`: `behind` would catch the numbers `ahead` is written
+// for while `ahead` would not catch those of `behind`. When each would catch the other's numbers (an OR rule
+// and one of its own groups' rules), neither place is wrong and the order the user has stays.
+bool MustGoAhead(int ahead, int behind, const RuleTable& table, const PrefixGroupTable& groups)
+{
+    return RuleCoversRule(behind, table.rules[ahead], table, groups) &&
+           !RuleCoversRule(ahead, table.rules[behind], table, groups);
+}
+
+}  // namespace
+
 void SortRuleTable(RuleTable& table, const PrefixGroupTable& groups)
 {
-    RuleTable old;
-    std::swap(old, table);
-    for (const RatingRule& rule : old.rules)
-        InsertRuleOrdered(rule, table, groups);
+    const int count = table.Count();
+    std::vector<std::vector<bool>> mustGoAhead(count, std::vector<bool>(count, false));
+    for (int ahead = 0; ahead < count; ++ahead)
+        for (int behind = 0; behind < count; ++behind)
+            if (ahead != behind)
+                mustGoAhead[ahead][behind] = MustGoAhead(ahead, behind, table, groups);
+
+    // The order is filled from its end: the latest rule that no unplaced rule has to follow goes last.
+    // A rule is thus moved only when it must go ahead of an earlier one, and then just ahead of it, so an
+    // order that holds stays whole and an edit moves only the rules its prefix concerns.
+    std::vector<bool> placed(count, false);
+    std::vector<int> order(count);
+    for (int slot = count - 1; slot >= 0; --slot) {
+        int chosen = -1;
+        for (int candidate = count - 1; candidate >= 0 && chosen < 0; --candidate) {
+            if (placed[candidate])
+                continue;
+            bool free = true;
+            for (int other = 0; other < count && free; ++other)
+                free = placed[other] || !mustGoAhead[candidate][other];
+            if (free)
+                chosen = candidate;
+        }
+        // Rules that would each have to go ahead of the other keep their places among themselves.
+        for (int candidate = count - 1; candidate >= 0 && chosen < 0; --candidate)
+            if (!placed[candidate])
+                chosen = candidate;
+        placed[chosen] = true;
+        order[slot] = chosen;
+    }
+
+    std::vector<RatingRule> sorted;
+    sorted.reserve(count);
+    for (const int index : order)
+        sorted.push_back(std::move(table.rules[index]));
+    table.rules = std::move(sorted);
 }

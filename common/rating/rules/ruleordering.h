@@ -15,8 +15,9 @@ constexpr QStringView kRuleSampleSuffix = u"TESTREGOLA";
 // the end) and returns its index; kNoRule, with the table unchanged, when the table is full.
 std::uint16_t InsertRuleOrdered(const RatingRule& rule, RuleTable& table, const PrefixGroupTable& groups);
 
-// Re-inserts every rule, in its old order, with InsertRuleOrdered: the order after a group's prefixes
-// changed.
+// The order after a group's prefixes changed: a rule that an earlier rule would now catch the numbers of,
+// while it would not catch that rule's numbers, moves just ahead of it; every other rule keeps its place, so
+// a table already in order stays as it is.
 void SortRuleTable(RuleTable& table, const PrefixGroupTable& groups);
 
 // Whether existing rule `existing` would match the samples of `rule`: per expression of the new rule, a

@@ -232,8 +232,8 @@ void CPrintSettingsDlg::OnColour(int line)
 
 void CPrintSettingsDlg::OnFont(LogFont& font, bool repaintPreview)
 {
-    QFont initial(font.FaceName());
-    initial.setPointSize(std::clamp(std::abs(font.Height()), kSmallestFont, kLargestFont));
+    QFont initial(PrintFontFace(font));
+    initial.setPointSize(std::clamp(PrintFontPoints(font), kSmallestFont, kLargestFont));
     if (font.Weight() > 0)
         initial.setWeight(static_cast<QFont::Weight>(std::clamp(font.Weight(), 1, 1000)));
     initial.setItalic(font.Italic() != 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "paintedtexts.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -25,11 +27,16 @@ public:
     QImage Image(int slot) const;
     // False (and nothing changed) outside the list or for a picture of another size.
     bool Replace(int slot, const QImage& image);
+    // The texts drawn on the slot's picture, each with its room in the picture (the list showing the pictures
+    // tells them, so that a check of the window measures them).
+    std::vector<PaintedText> Texts(int slot) const;
+    void SetTexts(int slot, std::vector<PaintedText> texts);
 
 private:
     QSize m_size;
     QImage m_background;
     std::vector<QImage> m_images;
+    std::vector<std::vector<PaintedText>> m_texts;
 };
 
 // The plain background of a card: white, the size of the list's pictures.

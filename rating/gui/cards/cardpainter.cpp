@@ -22,7 +22,7 @@ QColor ColourFromColorRef(std::uint32_t colorRef)
                   static_cast<int>((colorRef >> 16) & 0xFF));
 }
 
-CardPainter::CardPainter(QImage& image) : m_painter(&image)
+CardPainter::CardPainter(QImage& image) : m_painter(&image), m_width(image.width())
 {
     const QFont font = CardFont();
     m_painter.setFont(font);
@@ -43,6 +43,10 @@ void CardPainter::DrawText(int x, int top, const QString& text, const QColor& co
 {
     m_painter.setPen(colour);
     m_painter.drawText(x, top + m_ascent, text);
+    if (!text.isEmpty())
+        m_drawn.push_back({text, m_painter.font(),
+                           QRect(QPoint(x, top), QSize(std::max(0, m_width - 1 - x),
+                                                       m_painter.fontMetrics().size(Qt::TextSingleLine, text).height()))});
 }
 
 void CardPainter::DrawCentredText(int centreX, int top, const QString& text, const QColor& colour)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "paintedtexts.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -29,12 +31,17 @@ public:
     void DrawCentredText(int centreX, int top, const QString& text, const QColor& colour = Qt::black);
     void DrawBox(int left, int top, int right, int bottom, const QColor& fill);
 
+    // Every text drawn so far, its room reaching to the picture's right edge, a cell high.
+    const std::vector<PaintedText>& TextsDrawn() const { return m_drawn; }
+
 private:
     QPainter m_painter;
     int m_textHeight = 0;
     int m_internalLeading = 0;
     int m_externalLeading = 0;
     int m_ascent = 0;
+    int m_width = 0;
+    std::vector<PaintedText> m_drawn;
 };
 
 // The font of the cards, sized so that its cell is kCellHeight pixels high.

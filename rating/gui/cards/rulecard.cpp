@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kWidth = 250;
+constexpr int kWidth = kRuleCardSize.width();
 constexpr int kRowHeight = 16;
 constexpr int kHeaderTop = 5;
 constexpr int kFirstRowTop = kHeaderTop + kRowHeight;
@@ -65,6 +65,7 @@ void DrawRuleCard(CardImageList& pictures, int index, const RatingRule& rule, co
     if (index < 0 || index >= pictures.Count())
         return;
     QImage image = pictures.Background().copy();
+    std::vector<PaintedText> texts;
     {
         CardPainter painter(image);
         const int y0 = (kRowHeight - painter.TextHeight()) / 2 + kHeaderTop;
@@ -92,6 +93,8 @@ void DrawRuleCard(CardImageList& pictures, int index, const RatingRule& rule, co
         painter.DrawBox(0, kLastRowTop, kWidth, kLastRowTop + kRowHeight, Qt::white);
         DrawPhrase(painter, y0 + kLastRowTop - kHeaderTop, LoadResString(kThenString),
                    LoadResString(kApplyTariffString), TariffName(rule.tariffSlot, tariffs));
+        texts = painter.TextsDrawn();
     }
     pictures.Replace(index, image);
+    pictures.SetTexts(index, std::move(texts));
 }

@@ -47,6 +47,11 @@ CTimeBandDlg::CTimeBandDlg(int band, double start, QWidget* parent)
     m_valueEdit = NamedControl(new CNumericEdit, 1045);
     m_valueEdit->SetFormat(CNumericEdit::kDecimals, m_pulseTariff ? 1 : 4, 0);
     m_valueEdit->SetRange(0, m_pulseTariff ? kMaxPulseSeconds : kMaxCents);
+    // The numeric edit keeps Enter to commit its value; here Enter confirms the band, as in the end field.
+    connect(m_valueEdit, &CNumericEdit::Notify, this, [this](int code) {
+        if (code == CNumericEdit::kReturnCode)
+            QMetaObject::invokeMethod(this, &CTimeBandDlg::accept, Qt::QueuedConnection);
+    });
 
     auto grid = new QGridLayout;
     grid->addWidget(NamedControl(new QLabel(LoadResString(kStartText)), 1046), 0, 0);

@@ -70,6 +70,26 @@ TEST_F(EditorTest, BandEndsMustBeFourDigitsOfATimeUpToMidnight)
         EXPECT_EQ(CTimeBandDlg::ParseEnd(QLatin1StringView(c.text)), c.seconds) << c.text;
 }
 
+// Enter in the cost field confirms the band with the typed value, as Enter in the end field does.
+TEST_F(EditorTest, EnterInTheCostFieldConfirmsTheBand)
+{
+    CTimeBandDlg band(0, 0.0);
+    band.show();
+    auto* end = band.findChild<QLineEdit*>(QStringLiteral("1044"));
+    auto* cost = band.findChild<CNumericEdit*>(QStringLiteral("1045"));
+    ASSERT_TRUE(end && cost);
+    end->setText(QStringLiteral("1200"));
+    cost->setFocus();
+    cost->selectAll();
+    QTest::keyClicks(cost, QStringLiteral("2"));
+    QTest::keyClick(cost, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(band.result(), QDialog::Accepted);
+    EXPECT_FALSE(band.isVisible());
+    EXPECT_EQ(band.End(), 43200.0);
+    EXPECT_DOUBLE_EQ(band.Value(), 0.02);
+}
+
 TEST_F(EditorTest, FirstBandEndingAt2400MakesOneBandDayAndBadEndsKeepTheBandDialogOpen)
 {
     TariffRecord tariff = TimeTariff();

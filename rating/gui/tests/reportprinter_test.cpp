@@ -8,11 +8,13 @@
 #include "valuxaview.h"
 #include "modalscript.h"
 #include "viewtesting.h"
+#include "waitdlg.h"
 #include "widgettesting.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -315,6 +317,113 @@ TEST_F(ViewPrintTest, TariffCardsPrintOnPages)
     view->PrintDocument(printer);
     EXPECT_GE(view->m_pageCount, 1);
     EXPECT_TRUE(PdfText(printer.outputFileName()).contains(QStringLiteral("Pagina 1/")));
+}
+
+// A configuration written without print settings holds all-zero font records: every list mode still prints
+// its rows readably to a PDF and into the preview.
+TEST_F(ViewPrintTest, AllZeroFontRecordsPrintEveryModeReadably)
+{
+    data.configuration.printSettings = PrintSettings();
+    data.configuration.printSettings.flags = PrintSettings::kPrintPageNumbers;
+    constexpr int kRows = 150;
+    constexpr double kSmallestReadablePoints = 5.0;
+    const int commands[] = {CValuxaView::kRulesCommand,      CValuxaView::kTariffsCommand,
+                            CValuxaView::kPrefixesCommand,   CValuxaView::kHistoryCommand,
+                            CValuxaView::kViewAccountCommand, CValuxaView::kStatisticsCommand,
+                            CValuxaView::kLineHistoryCommand};
+    const QRegularExpression word(
+        QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const int command : commands) {
+        view->OnCommand(command);
+        CRatingList& list = *view->List();
+        // The statistics list has its columns once a subject is analysed: its rows are left empty here.
+        const bool rows = list.IsReport() && list.ColumnCount() > 0;
+        if (rows) {
+            for (int row = 0; row < kRows; ++row) {
+                QStringList texts;
+                for (int column = 0; column < list.ColumnCount(); ++column)
+                    texts << QStringLiteral("r%1c%2").arg(row).arg(column);
+                list.AddRow(texts, row);
+            }
+        }
+        view->OnPreparePrinting();
+        view->PrintDocument(printer);
+        const QString boxes = PdfText(printer.outputFileName(), {QStringLiteral("-bbox")});
+        int rowsSeen = 0;
+        double smallest = 1000.0;
+        for (auto match = word.globalMatch(boxes); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            smallest = std::min(smallest, found.captured(2).toDouble() - found.captured(1).toDouble());
+            if (found.captured(3).startsWith(u'r') && found.captured(3).endsWith(QStringLiteral("c0")))
+                ++rowsSeen;
+        }
+        EXPECT_TRUE(boxes.contains(QStringLiteral("Pagina"))) << command;
+        EXPECT_GE(smallest, kSmallestReadablePoints) << command;
+        if (rows) {
+            EXPECT_EQ(rowsSeen, kRows) << command;
+        }
+
+        int previewPages = 0;
+        ModalScript close({[&](QDialog* preview) {
+            if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
+                previewPages = pages->pageCount();
+            preview->reject();
+        }});
+        view->OnCommand(CValuxaView::kFilePrintPreviewCommand);
+        EXPECT_EQ(close.Done(), 1U) << command;
+        EXPECT_EQ(previewPages, view->m_pageCount) << command;
+        EXPECT_GE(previewPages, 1) << command;
+    }
+}
+
+// Records the wait notices shown while it lives.
+class NoticeWatcher : public QObject {
+public:
+    NoticeWatcher() { qApp->installEventFilter(this); }
+    ~NoticeWatcher() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* notice = qobject_cast<CWaitDlg*>(object))
+                shown << notice->Text();
+        return false;
+    }
+};
+
+// A long list shows the wait notice while it prints, to the printer and into the preview; a short one
+// prints without it.
+TEST_F(ViewPrintTest, ALongListShowsTheWaitNoticeWhileItPrints)
+{
+    view->OnCommand(CValuxaView::kLineHistoryCommand);
+    CRatingList& list = *view->List();
+    ASSERT_TRUE(list.IsReport());
+    const auto fill = [&list](int rows) {
+        list.Clear();
+        for (int row = 0; row < rows; ++row)
+            list.AddRow(QStringList(list.ColumnCount(), QStringLiteral("riga%1").arg(row)), row);
+    };
+    const struct {
+        int rows;
+        bool notice;
+    } cases[] = {{20, false}, {2000, true}};
+    for (const auto& c : cases) {
+        fill(c.rows);
+        {
+            NoticeWatcher watcher;
+            view->PrintDocument(printer);
+            EXPECT_EQ(watcher.shown, c.notice ? QStringList{QStringLiteral("Stampa in corso...")} : QStringList())
+                << c.rows;
+        }
+        NoticeWatcher watcher;
+        ModalScript close({[](QDialog* preview) { preview->reject(); }});
+        view->OnCommand(CValuxaView::kFilePrintPreviewCommand);
+        EXPECT_EQ(close.Done(), 1U);
+        EXPECT_EQ(watcher.shown.size(), c.notice ? 1 : 0) << c.rows;
+        EXPECT_TRUE(view->findChildren<CWaitDlg*>().isEmpty());
+    }
 }
 
 }  // namespace

@@ -170,7 +170,8 @@ TEST_F(ViewFileTest, ExportCarriesTheExportTagAndTheProgramsOwnFileIsRefusedOnIm
 
 TEST_F(ViewFileTest, MenuEnablingByModeButtonsAndProtection)
 {
-    EXPECT_EQ(view->IsCommandEnabled(CValuxaView::kFileOpenCommand), true);  // account mode
+    // Reopening a closed account is not offered: greyed in account mode too, rather than doing nothing.
+    EXPECT_EQ(view->IsCommandEnabled(CValuxaView::kFileOpenCommand), false);
     EXPECT_EQ(view->IsCommandEnabled(CValuxaView::kFileSaveAsCommand), false);
     EXPECT_EQ(view->IsCommandEnabled(CValuxaView::kFilePrintCommand), false);  // nothing computed
     view->OnCommand(CValuxaView::kTariffsCommand);

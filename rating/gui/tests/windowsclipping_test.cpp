@@ -25,6 +25,7 @@
 #include "viewtesting.h"
 #include "widgettesting.h"
 
+#include <QComboBox>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTableView>
@@ -194,6 +195,27 @@ TEST_P(WindowsClipping, MainFrameInEveryModeOfTheView)
             EXPECT_FALSE(report->horizontalScrollBar()->isVisible());
             SaveScreenshot(*frame, QStringLiteral("rating_clip_") + QLatin1StringView(shown.name) + suffix);
         }
+    }
+}
+
+// The rules mode with each default rule chosen in turn: the rule combo shows every name whole, in either language.
+TEST_P(WindowsClipping, RuleComboShowsEveryRuleWhole)
+{
+    for (const int language : {kLanguageItalian, kLanguageEnglish}) {
+        SetLanguage(language);
+        MakeFrame();
+        Show(kRulesMode, 0, 0, false);
+        auto* combo = view->findChild<QComboBox*>(QStringLiteral("1005"));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->count(), data->configuration.rules.Count());
+        for (int rule = 0; rule < combo->count(); ++rule) {
+            SCOPED_TRACE(combo->itemText(rule).toStdString());
+            view->SetViewMode(kRulesMode, rule, 0);
+            ASSERT_EQ(combo->currentIndex(), rule);
+            EXPECT_TRUE(HasNoClippedText(*frame));
+        }
+        SaveScreenshot(*frame, language == kLanguageEnglish ? QStringLiteral("rating_clip_rule_combo_en")
+                                                            : QStringLiteral("rating_clip_rule_combo_it"));
     }
 }
 

@@ -196,8 +196,27 @@ void CChartControl::paintEvent(QPaintEvent*)
     Draw(painter, rect());
 }
 
+std::vector<PaintedText> CChartControl::TextsPainted() const
+{
+    QImage scratch(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(font());
+    std::vector<PaintedText> texts;
+    DrawInto(painter, rect(), &texts);
+    return texts;
+}
+
 void CChartControl::Draw(QPainter& painter, const QRect& area) const
 {
+    DrawInto(painter, area, nullptr);
+}
+
+void CChartControl::DrawInto(QPainter& painter, const QRect& area, std::vector<PaintedText>* texts) const
+{
+    const auto told = [&](const QRect& room, const QString& text) {
+        if (texts)
+            texts->push_back({text, painter.font(), room});
+    };
     painter.fillRect(area, Qt::white);
     const QFontMetrics metrics = painter.fontMetrics();
     const int lineHeight = metrics.height();
@@ -214,7 +233,7 @@ void CChartControl::Draw(QPainter& painter, const QRect& area) const
     for (int step = 0; axis.bottom + axis.step * step <= axis.top + axis.step * 1e-6; ++step) {
         const double value = axis.bottom + axis.step * step;
         axisLabels.emplace_back(value, AxisLabel(value, axis.decimals));
-        axisLabelWidth = std::max(axisLabelWidth, metrics.horizontalAdvance(axisLabels.back().second));
+        axisLabelWidth = std::max(axisLabelWidth, metrics.size(Qt::TextSingleLine, axisLabels.back().second).width());
     }
 
     QRect plot = area.adjusted(kMargin + axisLabelWidth + kAxisLabelGap, kMargin + lineHeight, -kMargin,
@@ -247,6 +266,7 @@ void CChartControl::Draw(QPainter& painter, const QRect& area) const
         taken.push_back(labelRect);
         painter.setPen(Qt::black);
         painter.drawText(labelRect, Qt::AlignRight | Qt::AlignVCenter, label);
+        told(labelRect, label);
     }
     painter.setPen(Qt::black);
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
@@ -269,13 +289,17 @@ void CChartControl::Draw(QPainter& painter, const QRect& area) const
                 painter.drawRect(bar);
                 if (PointLabelsShown(column)) {
                     // A label that would cover one already drawn (narrow bars side by side) is left out.
+                    // A label wider than its bar would lie over the neighbours' bars and labels: it is left out
+                    // (the list under the chart gives every value).
                     const QString label = PointLabel(row, column);
-                    const int textWidth = metrics.horizontalAdvance(label);
+                    const int textWidth = metrics.size(Qt::TextSingleLine, label).width();
                     const QRect labelRect((left + right - textWidth) / 2, std::min(y, zero) - lineHeight, textWidth,
                                           lineHeight);
-                    if (isFree(labelRect)) {
+                    const QRect room(left, labelRect.top(), std::max(0, right - left), lineHeight);
+                    if (textWidth <= room.width() && isFree(labelRect)) {
                         taken.push_back(labelRect);
                         drawnLabels.emplace_back(labelRect, label);
+                        told(room, label);
                     }
                 }
             }
@@ -293,6 +317,8 @@ void CChartControl::Draw(QPainter& painter, const QRect& area) const
             if (!RowLabel(row).isEmpty() && isFree(rowLabelRect)) {
                 taken.push_back(rowLabelRect);
                 painter.drawText(rowLabelRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, RowLabel(row));
+                if (needed.height() <= lineHeight)
+                    told(rowLabelRect, RowLabel(row));  // a name wrapped onto two lines is not measured as one
             }
         }
         for (const auto& [rect, label] : drawnLabels)
@@ -306,9 +332,10 @@ void CChartControl::Draw(QPainter& painter, const QRect& area) const
                                kLegendSwatch);
             painter.fillRect(swatch, kSeriesColours[column % kMaxSeriesColours]);
             painter.drawRect(swatch);
-            painter.drawText(QRect(swatch.right() + kMargin, y, kLegendWidth - kLegendSwatch - kMargin * 3, lineHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(ColumnLabel(column), Qt::ElideRight,
-                                                                                 kLegendWidth - kLegendSwatch - kMargin * 3));
+            const QRect legendRect(swatch.right() + kMargin, y, kLegendWidth - kLegendSwatch - kMargin * 3, lineHeight);
+            painter.drawText(legendRect, Qt::AlignLeft | Qt::AlignVCenter,
+                             metrics.elidedText(ColumnLabel(column), Qt::ElideRight, legendRect.width()));
+            told(legendRect, ColumnLabel(column));
             y += lineHeight;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "paintedtexts.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -11,8 +13,9 @@
 // the series, one colour each), row and column labels, a legend of the series, and per series the
 // labels of its points, shown or not, in a format such as "0,00 €" (digits after the separator, then
 // the unit) or "0,0%" (the value shown as a percentage). Draws itself, and renders into an image for
-// printing.
-class CChartControl : public QWidget {
+// printing. Tells the texts it paints, each with the room it has, so that a check of a shown window measures
+// them: a point label has the width of its own bar, so that it covers neither a neighbour's bar nor its label.
+class CChartControl : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
     explicit CChartControl(QWidget* parent = nullptr);
@@ -41,6 +44,8 @@ public:
     // What the chart shows, drawn by `painter` into `area`.
     void Draw(QPainter& painter, const QRect& area) const;
 
+    std::vector<PaintedText> TextsPainted() const override;
+
     // The text of `value` in a point-label format: "0" and the separator, one '0' per decimal digit,
     // then the unit (a '%' multiplies the value by 100; double quotes around a word are dropped).
     static QString FormatValue(double value, const QString& format);
@@ -49,6 +54,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Draws as Draw does and, given `texts`, adds each text drawn with its room.
+    void DrawInto(QPainter& painter, const QRect& area, std::vector<PaintedText>* texts) const;
+
     struct Series {
         QString label;
         bool labelsShown = false;

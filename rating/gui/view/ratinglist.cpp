@@ -12,12 +12,43 @@
 #include <QTableView>
 
 namespace {
+
 constexpr int kPictureSpacing = 8;
+
+// The pictures of the list: tells the texts drawn on each card wholly in view (a card scrolled partly out is
+// not cut), so that a check of the window measures them.
+class CardListView : public QListView, public PaintedTexts {
+public:
+    std::vector<PaintedText> TextsPainted() const override
+    {
+        std::vector<PaintedText> texts;
+        auto list = qobject_cast<const CRatingList*>(parentWidget());
+        const CardImageList* cards = list ? list->Pictures() : nullptr;
+        if (!cards || !model())
+            return texts;
+        const QRect shown = viewport()->rect();
+        const QPoint viewportOrigin = viewport()->geometry().topLeft();
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            const QRect item = visualRect(model()->index(row, 0));
+            const QRect card(item.left() + (item.width() - iconSize().width()) / 2,
+                             item.top() + (item.height() - iconSize().height()) / 2, iconSize().width(),
+                             iconSize().height());
+            if (!shown.contains(card))
+                continue;
+            for (PaintedText text : cards->Texts(row)) {
+                text.place.translate(card.topLeft() + viewportOrigin);
+                texts.push_back(std::move(text));
+            }
+        }
+        return texts;
+    }
+};
+
 }  // namespace
 
 CRatingList::CRatingList(QWidget* parent)
     : QWidget(parent), m_model(new CRatingListModel(this)), m_report(new QTableView),
-      m_pictures(new QListView), m_stack(new QStackedLayout(this))
+      m_pictures(new CardListView), m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("1000"));
     m_report->setModel(m_model);

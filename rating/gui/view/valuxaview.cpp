@@ -95,7 +95,10 @@ void CValuxaView::BuildForm()
     for (int i = 2; i < 5; ++i)
         selection->addWidget(m_buttons[i]);
     selection->addStretch();
-    m_selectionBox->setFixedWidth(kSelectionWidth);
+    // The box widens past its usual width where a rule or tariff name needs it: a combo shows its entries whole.
+    m_itemCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_selectionBox->setMinimumWidth(kSelectionWidth);
+    m_selectionBox->setSizePolicy(QSizePolicy::Fixed, m_selectionBox->sizePolicy().verticalPolicy());
 
     m_chartRow = new QWidget;
     auto charts = new QHBoxLayout(m_chartRow);

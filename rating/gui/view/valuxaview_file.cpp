@@ -52,7 +52,7 @@ std::optional<bool> CValuxaView::IsCommandEnabled(int command) const
     case kFileNewCommand:
         return editors && m_buttons[2]->isEnabled();
     case kFileOpenCommand:
-        return m_mode == kAccountMode;
+        return false;  // reopening a saved closed account is not offered: the item stays greyed
     case kFileSaveAsCommand:
         return (m_mode == kHistoryMode || m_mode == kStatisticsMode || m_mode == kLineHistoryMode) &&
                m_buttons[3]->isEnabled();

@@ -4,7 +4,10 @@
 #include "chartcontrol.h"
 #include "ratinglist.h"
 #include "reportprinter.h"
+#include "stringtable.h"
+#include "waitdlg.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -16,6 +19,9 @@ namespace {
 
 constexpr int kPortrait = 1;
 constexpr int kLandscape = 2;
+// From about this many rows a print keeps the window busy long enough to want the wait notice.
+constexpr int kWaitNoticeRows = 200;
+constexpr unsigned kPrintingText = 21055;
 
 }  // namespace
 
@@ -86,6 +92,14 @@ void CValuxaView::PrintDocument(QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return;
+    // A long report lays out and prints on this thread: the suite's wait notice says the program works,
+    // over the preview when the print comes from there.
+    std::unique_ptr<CWaitDlg> notice;
+    if (m_list->IsReport() && m_list->RowCount() >= kWaitNoticeRows) {
+        QWidget* modal = QApplication::activeModalWidget();
+        notice = std::make_unique<CWaitDlg>(LoadResString(kPrintingText), modal ? modal : this);
+        notice->ShowNow();
+    }
     OnBeginPrinting(painter);
     for (int page = 1; page <= m_pageCount; ++page) {
         if (page > 1)

@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -287,6 +288,23 @@ TEST(GdiObjects, AChosenFontComesBackAsTheLogFontItWasMadeFrom)
     points.setUnderline(true);
     EXPECT_EQ(LogFontFromFont(points).Height(), -12);
     EXPECT_EQ(LogFontFromFont(points).Underline(), 1);
+}
+
+// A record with no face or no usable height (all zero, or damaged) draws with a face and the default size.
+TEST(GdiObjects, AMissingFaceOrHeightTakesTheDefaultFont)
+{
+    const int defaultPixels = FontFromLogFont(LogFont()).pixelSize();
+    EXPECT_GT(defaultPixels, 4);
+    EXPECT_EQ(FontFromLogFont(LogFont()).family(), QStringLiteral("Arial"));
+    for (const std::int32_t height : {std::numeric_limits<std::int32_t>::min(), -100000, 100000,
+                                      std::numeric_limits<std::int32_t>::max()}) {
+        LogFont record;
+        record.SetFaceName(QStringLiteral("DejaVu Sans"));
+        record.SetHeight(height);
+        const QFont font = FontFromLogFont(record);
+        EXPECT_EQ(font.pixelSize(), defaultPixels) << height;
+        EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans")) << height;
+    }
 }
 
 TEST_P(SystemConfigurationTest, AlarmsSwitchedOnByApplyAreStoredAsOne)
