@@ -72,6 +72,10 @@ constexpr unsigned kSaveCaption = 10145;
 constexpr unsigned kSaveFilter = 10126;
 constexpr unsigned kOpenFailedText = 10127;
 constexpr unsigned kWriteFailedText = 10128;
+constexpr unsigned kPositionChangedText = 60745;
+// A write refused because the position holds what another operator stored since it was read; beyond
+// every result code of the engine.
+constexpr std::uint8_t kPositionChanged = 201;
 // Headings of the address-book list's numbers, in the order of SearchContactNumbers' columns.
 constexpr unsigned kNumberHeadings[] = {10076, 10077, 10082, 10083, 10080, 10081, 10078, 10079};
 constexpr int kPositionGroupId = 1079;
@@ -438,6 +442,45 @@ std::uint8_t CPbxDirectoryDlg::WritePosition(Book book, int position, const QStr
                                        digits, kRequestSeconds);
 }
 
+QString CPbxDirectoryDlg::ShownNumber(int position) const
+{
+    for (int row = 0; row < m_positions->ItemCount(); ++row)
+        if (m_positions->ItemData(row) == position)
+            return m_positions->ItemText(row, 1);
+    return {};
+}
+
+std::uint8_t CPbxDirectoryDlg::WriteShownPosition(Book book, int position, const QString& number)
+{
+    if (!IsDirectoryNumber(number))
+        return kNoNumberToDial;
+    // The PBX's book takes no lock: the position is read again at once before it is written, so that an
+    // entry another operator stored there since this window read it is not overwritten.
+    std::string stored;
+    if (const std::uint8_t code = ReadPosition(book, position, stored); code != kNoError)
+        return code;
+    const QString storedNumber = QString::fromLatin1(stored);
+    if (storedNumber != ShownNumber(position)) {
+        if (storedNumber.isEmpty()) {
+            for (int row = 0; row < m_positions->ItemCount(); ++row) {
+                if (m_positions->ItemData(row) == position) {
+                    delete m_positions->takeTopLevelItem(row);
+                    break;
+                }
+            }
+        } else {
+            SetPositionItem(position, storedNumber);
+        }
+        return kPositionChanged;
+    }
+    return WritePosition(book, position, number);
+}
+
+void CPbxDirectoryDlg::ShowPositionChanged(int position)
+{
+    QMessageBox::warning(this, LoadResString(kProgramCaption), LoadResString(kPositionChangedText).arg(position));
+}
+
 void CPbxDirectoryDlg::SetPositionItem(int position, const QString& number, const QString& knownName)
 {
     int row = 0;
@@ -525,12 +568,15 @@ void CPbxDirectoryDlg::OnImport()
                 continue;
             m_progress->SetStatusText(StepText(kWriteStep, position));
             m_progress->SetProgress(written * kPercent / m_selected);
-            const std::uint8_t code = WritePosition(book, position, number);
+            const std::uint8_t code = WriteShownPosition(book, position, number);
             if (code != kNoError) {
                 EndProgress();
                 SortPositions();
                 m_save->setEnabled(m_positions->ItemCount() > 0);
-                ShowFailure(code);
+                if (code == kPositionChanged)
+                    ShowPositionChanged(position);
+                else
+                    ShowFailure(code);
                 return;
             }
             // The contact's name stays with its number, which the book may hold written otherwise.
@@ -558,10 +604,13 @@ void CPbxDirectoryDlg::OnDelete()
         const int position = positions.at(k);
         m_progress->SetStatusText(StepText(kDeleteStep, position));
         m_progress->SetProgress(static_cast<int>(k * kPercent / positions.size()));
-        const std::uint8_t code = WritePosition(BookOfPosition(position), position, QString());
+        const std::uint8_t code = WriteShownPosition(BookOfPosition(position), position, QString());
         if (code != kNoError) {
             EndProgress();
-            ShowFailure(code);
+            if (code == kPositionChanged)
+                ShowPositionChanged(position);
+            else
+                ShowFailure(code);
             break;
         }
         for (int row = 0; row < m_positions->ItemCount(); ++row) {
@@ -590,7 +639,11 @@ void CPbxDirectoryDlg::OnModify()
     dialog.SetNumber(item->text(1));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::uint8_t code = WritePosition(BookOfPosition(position), position, dialog.Number());
+    const std::uint8_t code = WriteShownPosition(BookOfPosition(position), position, dialog.Number());
+    if (code == kPositionChanged) {
+        ShowPositionChanged(position);
+        return;
+    }
     if (code != kNoError) {
         ShowFailure(code);
         return;

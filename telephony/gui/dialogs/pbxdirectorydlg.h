@@ -94,6 +94,13 @@ private:
     // One position of a book: read its number, or write one (empty: clear).
     std::uint8_t ReadPosition(Book book, int position, std::string& number) const;
     std::uint8_t WritePosition(Book book, int position, const QString& number) const;
+    // What this window shows at a position: the listed number, or nothing for a position not listed.
+    QString ShownNumber(int position) const;
+    // Writes the number (empty: clears) only while the PBX still holds at the position what this window
+    // shows there, read again just before the write: kPositionChanged, nothing written, when another
+    // operator stored something else there meanwhile; the list then shows what is stored.
+    std::uint8_t WriteShownPosition(Book book, int position, const QString& number);
+    void ShowPositionChanged(int position);
     // The book a listed position lies in, as delete and modify address it.
     Book BookOfPosition(int position) const;
     void SetPositionItem(int position, const QString& number, const QString& knownName = {});

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 namespace {
 
 using namespace consolewindows;
@@ -533,6 +535,77 @@ TEST_P(PbxDirectoryTest, OpeningFailsWithTheBoxWithoutADatabaseOrAnAnswerOfThePb
         EXPECT_EQ(boxes.Seen().front().title, QStringLiteral("Fonivra"));
         EXPECT_TRUE(boxes.Seen().front().text.contains(c.text)) << boxes.Seen().front().text.toStdString();
         EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+QStringList Texts(const MessageBoxRecorder& recorder)
+{
+    QStringList texts;
+    for (const SeenMessageBox& box : recorder.Seen())
+        texts << box.text;
+    return texts;
+}
+
+// Another operator stores an entry at the position between this dialog's read and its write.
+TEST_P(PbxDirectoryTest, AnEntryStoredMeanwhileByAnotherOperatorIsNotOverwritten)
+{
+    Start();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    AddContact(QStringLiteral("Prova Delta"), {QStringLiteral("0655")});
+    struct Case {
+        const char* what;
+        int position;  // in the common book
+        std::function<QStringList(QWidget& dialog)> act;  // the texts of the boxes it showed
+    };
+    const Case cases[] = {
+        // One watcher answers both the number editor and the box that follows it: two watchers would race
+        // for whichever modal comes first.
+        {"modify", 3,
+         [](QWidget& dialog) {
+             Select(Positions(dialog), {0});
+             QStringList boxes;
+             ModalAnswerer answer([&boxes](QDialog* modal) {
+                 if (auto box = qobject_cast<QMessageBox*>(modal))
+                     boxes << box->text();
+                 else if (auto number = modal->findChild<QLineEdit*>(QStringLiteral("1080"))) {
+                     number->setText(QStringLiteral("4445"));
+                     modal->findChild<QPushButton*>(QStringLiteral("1081"))->click();
+                 }
+             });
+             Click(dialog, CPbxDirectoryDlg::kModify);
+             return boxes;
+         }},
+        {"delete", 3,
+         [](QWidget& dialog) {
+             Select(Positions(dialog), {0});
+             MessageBoxRecorder recorder;
+             Click(dialog, CPbxDirectoryDlg::kDelete);
+             return Texts(recorder);
+         }},
+        {"import", 4,
+         [](QWidget& dialog) {
+             Get<QLineEdit>(dialog, CPbxDirectoryDlg::kSearchText)->setText(QStringLiteral("Prova Delta"));
+             Click(dialog, CPbxDirectoryDlg::kSearch);
+             Select(*Get<CSortListCtrl>(dialog, CPbxDirectoryDlg::kContacts), {0});
+             TypePosition(dialog, 4);
+             MessageBoxRecorder recorder;
+             Click(dialog, CPbxDirectoryDlg::kImport);
+             return Texts(recorder);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        WriteCommon(3, "111");
+        WriteCommon(4, "");
+        std::unique_ptr<CPbxDirectoryDlg> dialog = Open();
+        ReadRange(*dialog, 3, 4);
+        ASSERT_EQ(Listed(*dialog), QStringList{"3 111"});
+        WriteCommon(test.position, "999");  // the other operator, through its own engine connection
+        const QStringList boxes = test.act(*dialog);
+        EXPECT_EQ(ReadCommon(test.position), QStringLiteral("999"));
+        EXPECT_EQ(boxes, QStringList{LoadResString(60745).arg(test.position)});
+        EXPECT_TRUE(Listed(*dialog).contains(QStringLiteral("%1 999").arg(test.position)));
     }
 }
 
