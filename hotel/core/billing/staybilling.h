@@ -32,8 +32,10 @@ Season GetSeason(const OleDate& date, const SeasonTable& seasons);
 inline constexpr int kTreatmentCount = 4;
 
 // Builds the bills of stays: the room's nights, its extension's outgoing calls priced with the rating
-// program's tariffs, the charged services and the key-card charges. It works on the tables start-up
-// loaded (rooms, seasons, rating configuration, settings), which must outlive it.
+// program's tariffs, the charged services and the key-card charges. A daily price comes from the room's
+// prices and the hotel's seasons as stored when it is asked for (another workstation may have changed them
+// since start-up); the rest works on the tables start-up loaded (rooms, rating configuration, settings),
+// which must outlive it.
 class StayBilling {
 public:
     static constexpr unsigned kPhoneChargeFailedString = 2126;  // asked Yes/No: go on without the calls?
@@ -44,7 +46,7 @@ public:
     // Asks the question of a string id; true for Yes.
     using Question = std::function<bool(unsigned stringId)>;
 
-    StayBilling(CHotelDatabase& database, const std::vector<RoomRecord>& rooms, const SeasonTable& seasons,
+    StayBilling(CHotelDatabase& database, int hotelId, const std::vector<RoomRecord>& rooms,
                 const RatingConfiguration& rating, const HotelSettings& settings);
     ~StayBilling();
 
@@ -52,7 +54,8 @@ public:
     void SetClock(std::function<OleDate()> clock);
 
     // Today's daily price of the room with that treatment and the selected services, from the agreement's
-    // prices when one is given, and its VAT. False for an unknown room or treatment.
+    // prices when one is given, and its VAT. False for an unknown room or treatment, or when the stored room
+    // or seasons cannot be read.
     bool CalcDailyPrice(int roomId, int treatment, const std::vector<ServiceRecord>& services,
                         const ConventionRecord* convention, Money& price, VatRate& vat) const;
     // The same on another day, without an agreement.
@@ -84,8 +87,8 @@ private:
     const CompiledRules& Rules();
 
     CHotelDatabase& m_database;
+    int m_hotelId;
     const std::vector<RoomRecord>& m_rooms;
-    const SeasonTable& m_seasons;
     const RatingConfiguration& m_rating;
     const HotelSettings& m_settings;
     std::function<OleDate()> m_clock;
