@@ -111,7 +111,7 @@ bool RunGroupBooking(QWidget* parent, LodgixState& state)
         return false;
     }
     const std::vector<ServiceRecord> services = GroupBookingServices(*state.database, search);
-    StayBilling billing(*state.database, state.hotelId, state.rooms, state.rating, state.hotelSettings);
+    StayBilling billing(*state.database, state.rooms, state.seasons, state.rating, state.hotelSettings);
     CRoomSelectDlg choice(
         rooms,
         [&](int roomId, int treatment, Money& price) {

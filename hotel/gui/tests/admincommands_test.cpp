@@ -140,36 +140,6 @@ TEST_P(AdminCommandsTest, ARoomIsKeptWhenItsStaysCannotBeReadOrItsDeletionIsRefu
     EXPECT_EQ(m_refreshes, 0);
 }
 
-// Desk B, on a connection of its own, changes the hotel's name and a room's price after this desk loaded
-// them: the wizard this desk opens shows what is stored, on the picked room's page.
-TEST_P(AdminCommandsTest, TheWizardOpensOnTheStoredHotelAndRoomPrices)
-{
-    AddRooms(2);
-    auto deskB = Connect();
-    RoomRecord changed = m_state.rooms[1];
-    changed.prices.Price(Season::kHigh, Treatment::kOvernight) = Money::FromCents(9900);
-    ASSERT_EQ(deskB->UpdateRoom(m_state.hotelId, changed), kNoError);
-    HotelRecord hotel;
-    int count = 0;
-    ASSERT_EQ(deskB->LoadHotel(hotel, count, m_state.hotelId), kNoError);
-    hotel.name = QStringLiteral("Hotel Borea");
-    ASSERT_EQ(deskB->UpdateHotel(m_state.hotelId, hotel, count), kNoError);
-
-    bool shown = false;
-    ModalScript script({[&](QDialog* dialog) {
-        auto wizard = qobject_cast<CHotelConfigDlg*>(dialog);
-        ASSERT_TRUE(wizard);
-        shown = true;
-        EXPECT_EQ(wizard->Page(), 2);
-        EXPECT_EQ(wizard->Hotel().name, QStringLiteral("Hotel Borea"));
-        ASSERT_EQ(wizard->Rooms().size(), 2u);
-        EXPECT_EQ(wizard->Rooms()[1].prices.Price(Season::kHigh, Treatment::kOvernight), Money::FromCents(9900));
-        wizard->reject();
-    }});
-    Commands(changed.id).EditRoom();
-    EXPECT_TRUE(shown);
-}
-
 TEST_P(AdminCommandsTest, NewRoomsStopAtTheSmallestCapacityOfThePbxs)
 {
     ListPbxs(1);

@@ -74,7 +74,7 @@ protected:
             m_state.rooms.push_back(room);
         }
         m_state.roomCount = 3;
-        m_billing = std::make_unique<StayBilling>(*m_state.database, m_state.hotelId, m_state.rooms, m_state.rating,
+        m_billing = std::make_unique<StayBilling>(*m_state.database, m_state.rooms, m_state.seasons, m_state.rating,
                                                   m_state.hotelSettings);
         m_billing->SetClock([] { return kNow; });
         m_desk = std::make_unique<DeskServices>(
