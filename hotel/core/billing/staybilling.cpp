@@ -49,9 +49,9 @@ Season GetSeason(const OleDate& date, const SeasonTable& seasons)
     return Season::kMedium;
 }
 
-StayBilling::StayBilling(CHotelDatabase& database, int hotelId, const std::vector<RoomRecord>& rooms,
+StayBilling::StayBilling(CHotelDatabase& database, const std::vector<RoomRecord>& rooms, const SeasonTable& seasons,
                          const RatingConfiguration& rating, const HotelSettings& settings)
-    : m_database(database), m_hotelId(hotelId), m_rooms(rooms), m_rating(rating), m_settings(settings),
+    : m_database(database), m_rooms(rooms), m_seasons(seasons), m_rating(rating), m_settings(settings),
       m_clock(&OleDate::Now)
 {
 }
@@ -63,28 +63,16 @@ void StayBilling::SetClock(std::function<OleDate()> clock) { m_clock = std::move
 bool StayBilling::DailyPrice(const OleDate& day, int roomId, int treatment, const std::vector<ServiceRecord>& services,
                              const ConventionRecord* convention, Money& price, VatRate& vat) const
 {
-    if (treatment < 0 || treatment >= kTreatmentCount)
-        return false;
-    // The room's prices and the seasons as stored now, not the copies loaded at start-up.
-    std::vector<RoomRecord> rooms;
-    if (m_database.LoadRooms(m_hotelId, rooms) != kNoError)
-        return false;
-    // A hotel without stored periods works with the default calendar, the one its start-up stores.
-    SeasonTable seasons;
-    if (const int read = m_database.LoadHotelPeriods(m_hotelId, seasons); read == kDbRecordSelection)
-        seasons = SeasonTable::Defaults();
-    else if (read != kNoError)
-        return false;
-    const quint16 index = FindRoomIndex(roomId, rooms);
-    if (index == kNoRoom)
+    const quint16 index = FindRoomIndex(roomId, m_rooms);
+    if (index == kNoRoom || treatment < 0 || treatment >= kTreatmentCount)
         return false;
     Money selected;
     for (const ServiceRecord& service : services)
         if (service.selected)
             selected = selected + service.price;
-    const RoomRecord& room = rooms[index];
+    const RoomRecord& room = m_rooms[index];
     const PriceTable& prices = convention ? convention->prices : room.prices;
-    price = prices.Price(GetSeason(day, seasons), static_cast<Treatment>(kTreatmentOrder[treatment])) + selected;
+    price = prices.Price(GetSeason(day, m_seasons), static_cast<Treatment>(kTreatmentOrder[treatment])) + selected;
     vat = convention ? convention->vat : room.vat;
     return true;
 }

@@ -32,10 +32,8 @@ Season GetSeason(const OleDate& date, const SeasonTable& seasons);
 inline constexpr int kTreatmentCount = 4;
 
 // Builds the bills of stays: the room's nights, its extension's outgoing calls priced with the rating
-// program's tariffs, the charged services and the key-card charges. A daily price comes from the room's
-// prices and the hotel's seasons as stored when it is asked for (another workstation may have changed them
-// since start-up); the rest works on the tables start-up loaded (rooms, rating configuration, settings),
-// which must outlive it.
+// program's tariffs, the charged services and the key-card charges. It works on the tables start-up
+// loaded (rooms, seasons, rating configuration, settings), which must outlive it.
 class StayBilling {
 public:
     static constexpr unsigned kPhoneChargeFailedString = 2126;  // asked Yes/No: go on without the calls?
@@ -46,7 +44,7 @@ public:
     // Asks the question of a string id; true for Yes.
     using Question = std::function<bool(unsigned stringId)>;
 
-    StayBilling(CHotelDatabase& database, int hotelId, const std::vector<RoomRecord>& rooms,
+    StayBilling(CHotelDatabase& database, const std::vector<RoomRecord>& rooms, const SeasonTable& seasons,
                 const RatingConfiguration& rating, const HotelSettings& settings);
     ~StayBilling();
 
@@ -54,8 +52,7 @@ public:
     void SetClock(std::function<OleDate()> clock);
 
     // Today's daily price of the room with that treatment and the selected services, from the agreement's
-    // prices when one is given, and its VAT. False for an unknown room or treatment, or when the stored room
-    // or seasons cannot be read.
+    // prices when one is given, and its VAT. False for an unknown room or treatment.
     bool CalcDailyPrice(int roomId, int treatment, const std::vector<ServiceRecord>& services,
                         const ConventionRecord* convention, Money& price, VatRate& vat) const;
     // The same on another day, without an agreement.
@@ -87,8 +84,8 @@ private:
     const CompiledRules& Rules();
 
     CHotelDatabase& m_database;
-    int m_hotelId;
     const std::vector<RoomRecord>& m_rooms;
+    const SeasonTable& m_seasons;
     const RatingConfiguration& m_rating;
     const HotelSettings& m_settings;
     std::function<OleDate()> m_clock;
