@@ -193,40 +193,57 @@ TEST_P(LodgixAppTest, SigtermWithTheFrameUpEndsTheEventLoopInOrder)
 
 TEST_P(LodgixAppTest, AStatementWaitingForACatalogAnotherProgramHoldsShowsTheWaitNoticeWhoseCancelEndsIt)
 {
-    if (GetParam() != DbBackend::kSqlite)
-        GTEST_SKIP() << "the catalog's lock is SQLite's";
     PrepareReturningStart();
     StartupAnswers answers;
     answers.logins = {{kUser, kPassword}};
     CLodgixApp app(m_places);
     ASSERT_TRUE(app.InitInstance());
+    // Another program holds the catalog's write lock (SQLite), or another workstation the table's (PostgreSQL).
     CDbConnection otherProgram(Parameters());
     ASSERT_EQ(otherProgram.Open(), kNoError);
     ASSERT_EQ(otherProgram.BeginTransaction(), kNoError);
+    if (GetParam() == DbBackend::kPostgres) {
+        ASSERT_EQ(otherProgram.OpenRecordset(QStringLiteral("LOCK TABLE Operatori IN SHARE ROW EXCLUSIVE MODE")),
+                  kNoError);
+    }
 
-    // The clerk gives the wait up as soon as the notice shows.
+    // While the notice shows, the window is painted; the clerk then gives the wait up.
     QWidget* noticeOwner = nullptr;
     QString noticeText;
+    bool framePainted = false;
     struct NoticeWatcher : QObject {
         std::function<void(CWaitDlg&)> shown;
+        std::function<void()> framePaint;
+        QWidget* frame = nullptr;
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (auto notice = qobject_cast<CWaitDlg*>(watched); notice && event->type() == QEvent::Show)
                 shown(*notice);
+            if (watched == frame && event->type() == QEvent::Paint)
+                framePaint();
             return false;
         }
     } watcher;
+    watcher.frame = app.MainFrame();
+    QPointer<QPushButton> cancel;
     watcher.shown = [&](CWaitDlg& notice) {
         noticeOwner = notice.parentWidget();
         noticeText = notice.Text();
-        QPointer<QPushButton> cancel = notice.findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton));
-        QMetaObject::invokeMethod(qApp, [cancel] { if (cancel) cancel->click(); }, Qt::QueuedConnection);
+        cancel = notice.findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton));
+        app.MainFrame()->update();
+    };
+    watcher.framePaint = [&] {
+        if (!cancel || framePainted)
+            return;
+        framePainted = true;
+        QMetaObject::invokeMethod(qApp, [&cancel] { if (cancel) cancel->click(); }, Qt::QueuedConnection);
     };
     qApp->installEventFilter(&watcher);
     const int result = app.State().database->OpenRecordset(QStringLiteral("DELETE FROM Operatori WHERE 1 = 0"));
     qApp->removeEventFilter(&watcher);
 
     EXPECT_EQ(result, kDbStatementFailed);
+    EXPECT_TRUE(framePainted);
     EXPECT_EQ(noticeOwner, app.MainFrame());
     EXPECT_EQ(noticeText, LoadResString(19200));
     ASSERT_EQ(otherProgram.RollbackTransaction(), kNoError);

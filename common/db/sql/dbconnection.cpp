@@ -2,6 +2,7 @@
 
 #include "engineerrorcode.h"
 #include "sqldate.h"
+#include "postgreslockwait.h"
 #include "sqlitebusywait.h"
 
 #include <QLocale>
@@ -74,6 +75,13 @@ QString DateText(const OleDate& date)
     return text;
 }
 
+// A statement of the connection's own (a setting, a savepoint) beside the current one: true when it ran.
+bool RunOwnStatement(const QSqlDatabase& database, const QString& sql)
+{
+    QSqlQuery query(database);
+    return query.exec(sql);
+}
+
 }  // namespace
 
 CDbConnection::CDbConnection() : CDbConnection(DbParameters{}) {}
@@ -89,16 +97,26 @@ CDbConnection::~CDbConnection() { Close(); }
 
 void CDbConnection::SetBusyWaitObserver(BusyWaitObserver* observer)
 {
-    if (m_open && m_busyWait && !observer)
-        SqliteBusyWait::Uninstall(Database());
+    if (IsInBusyWait())
+        return;  // the observer is being asked right now
+    if (m_open && m_busyWait && !observer) {
+        if (m_dialect->Backend() == DbBackend::kSqlite)
+            SqliteBusyWait::Uninstall(Database());
+        else
+            RunOwnStatement(Database(), PostgresLockWait::PlainSetting());
+    }
     m_busyWait = observer ? std::make_unique<SqliteBusyWait>(*observer) : nullptr;
     InstallBusyWait();
 }
 
 void CDbConnection::InstallBusyWait()
 {
-    if (m_open && m_busyWait && m_dialect->Backend() == DbBackend::kSqlite)
+    if (!m_open || !m_busyWait)
+        return;
+    if (m_dialect->Backend() == DbBackend::kSqlite)
         m_busyWait->Install(Database());
+    else
+        RunOwnStatement(Database(), PostgresLockWait::ObservedSetting());
 }
 
 bool CDbConnection::IsInBusyWait() const { return m_busyWait && m_busyWait->IsObserving(); }
@@ -149,7 +167,6 @@ int CDbConnection::OpenSession()
         return kDbConnectionFailed;
     }
     m_open = true;
-    InstallBusyWait();
     m_dialect->ForgetSchema();
     for (const QString& statement : m_dialect->SessionStatements(m_withCatalog)) {
         if (OpenRecordset(statement) != kNoError) {
@@ -158,6 +175,7 @@ int CDbConnection::OpenSession()
         }
     }
     CloseRecordset();
+    InstallBusyWait();
     return kNoError;
 }
 
@@ -172,6 +190,8 @@ int CDbConnection::Close()
     m_eof = true;
     m_transactionDepth = 0;
     m_rollbackOnly = false;
+    if (m_busyWait)
+        m_busyWait->SetSavepointKept(false);
     if (!m_open)
         return kNoError;
     {
@@ -271,35 +291,72 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
         return kDbStatementFailed;
     }
     m_dialect->BeforeStatement(Database());
+    // One try of the statement: true when it ran; `query` stays null when it could not even be prepared.
     std::shared_ptr<QSqlQuery> query;
-    bool ran = false;
-    if (values.isEmpty()) {
-        query = std::make_shared<QSqlQuery>(Database());
-        query->setForwardOnly(true);
-        ran = query->exec(sql);
-        if (ChangesSchema(sql)) {
-            // Statements prepared against the old schema may no longer fit it.
-            m_prepared.clear();
-            m_dialect->ForgetSchema();
+    const auto tryStatement = [&] {
+        query.reset();
+        if (values.isEmpty()) {
+            query = std::make_shared<QSqlQuery>(Database());
+            query->setForwardOnly(true);
+            const bool ran = query->exec(sql);
+            if (ChangesSchema(sql)) {
+                // Statements prepared against the old schema may no longer fit it.
+                m_prepared.clear();
+                m_dialect->ForgetSchema();
+            }
+            return ran;
         }
-    } else {
         // A statement kept from an earlier use is tried once more freshly prepared when it fails: another
-        // program may have changed the table since (PostgreSQL refuses a plan whose columns changed).
+        // program may have changed the table since (PostgreSQL refuses a plan whose columns changed). A lock
+        // that did not come is no such failure: the wait below decides.
         if (!m_dialect->KeepsPreparedStatements())
             m_prepared.clear();
         const bool reused = m_prepared.contains(sql);
-        for (int attempt = reused ? 0 : 1; attempt < 2 && !ran; ++attempt) {
+        for (int attempt = reused ? 0 : 1; attempt < 2; ++attempt) {
             query = attempt == 0 ? m_prepared.value(sql) : PrepareStatement(sql);
-            if (!query)
-                break;
+            if (!m_prepared.contains(sql))
+                return false;  // not even prepared (PostgreSQL's parse takes the table's lock too)
             for (qsizetype i = 0; i < values.size(); ++i)
                 query->bindValue(static_cast<int>(i), values.at(i));
-            ran = query->exec();
-            if (!ran)
-                m_prepared.remove(sql);
+            if (query->exec())
+                return true;
+            if (PostgresLockWait::IsLockTimeout(query->lastError()))
+                return false;
+            m_prepared.remove(sql);
         }
-        if (!query)
-            return kDbStatementFailed;  // not even prepared: PrepareStatement kept the reason
+        return false;
+    };
+    // An observed PostgreSQL statement that another workstation's lock keeps out is tried again, as SQLite's
+    // busy handler tries again, so that the window is painted and the wait can be given up meanwhile. Inside
+    // a transaction each try starts from a savepoint: a refused try then costs the transaction nothing.
+    SqliteBusyWait* lockWait = m_dialect->Backend() == DbBackend::kPostgres ? m_busyWait.get() : nullptr;
+    const bool fromSavepoint = lockWait && m_transactionDepth > 0;
+    const QString savepoint = QString::fromLatin1(PostgresLockWait::kSavepoint);
+    if (lockWait) {
+        if (m_transactionDepth == 0)
+            lockWait->SetSavepointKept(false);  // gone with its transaction
+        lockWait->StatementStarted();
+    }
+    bool ran = false;
+    for (;;) {
+        if (fromSavepoint) {
+            const bool released =
+                !lockWait->SavepointKept() || RunOwnStatement(Database(), QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+            if (!released || !RunOwnStatement(Database(), QStringLiteral("SAVEPOINT ") + savepoint)) {
+                lockWait->SetSavepointKept(false);
+                m_lastError = QStringLiteral("the transaction cannot go on");
+                return kDbStatementFailed;
+            }
+            lockWait->SetSavepointKept(true);
+        }
+        ran = tryStatement();
+        if (ran || !lockWait || !PostgresLockWait::IsLockTimeout(query->lastError()) || !lockWait->KeepTrying())
+            break;
+        query->finish();
+        if (fromSavepoint && !RunOwnStatement(Database(), QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint)) {
+            m_lastError = QStringLiteral("the transaction cannot go on");
+            return kDbStatementFailed;
+        }
     }
     if (!ran) {
         m_lastError = query->lastError().text();
@@ -320,17 +377,16 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
     return kNoError;
 }
 
+// The statement prepared and kept for its next use; one the server refused is given back with its error,
+// and not kept.
 std::shared_ptr<QSqlQuery> CDbConnection::PrepareStatement(const QString& sql)
 {
     if (m_prepared.size() >= kMaxPreparedStatements)
         m_prepared.clear();
     auto query = std::make_shared<QSqlQuery>(Database());
     query->setForwardOnly(true);
-    if (!query->prepare(sql)) {
-        m_lastError = query->lastError().text();
-        return nullptr;
-    }
-    m_prepared.insert(sql, query);
+    if (query->prepare(sql))
+        m_prepared.insert(sql, query);
     return query;
 }
 

@@ -81,9 +81,9 @@ public:
     int CommitTransaction();
     int RollbackTransaction();
 
-    // Who is told while a statement waits for a lock another program holds on an SQLite catalog (a window
-    // shows the wait and may give it up); null: nobody, the plain time-out. Kept across Open; the observer
-    // must outlive the connection or be taken off first. PostgreSQL statements are not observed.
+    // Who is told while a statement waits for a lock another program holds on the catalog (a window shows
+    // the wait and may give it up); null: nobody, the plain time-out. Kept across Open; the observer must
+    // outlive the connection or be taken off first; set it outside a transaction (PostgreSQL's setting).
     void SetBusyWaitObserver(BusyWaitObserver* observer);
 
     const SqlDialect& Dialect() const { return *m_dialect; }

@@ -46,19 +46,23 @@ bool SqliteBusyWait::KeepWaiting(int count)
     // SQLite counts the calls of one wait from 0.
     if (count == 0)
         m_start = now;
-    const auto waited = now - m_start;
-    if (waited >= kLimit)
+    if (!Observe(now - m_start))
         return false;
-    if (waited >= kMoment) {
-        m_told = true;
-        m_observing = true;
-        const bool keep = m_observer.KeepWaiting();
-        m_observing = false;
-        if (!keep)
-            return false;
-    }
     std::this_thread::sleep_for(kStep);
     return true;
+}
+
+bool SqliteBusyWait::Observe(std::chrono::steady_clock::duration waited)
+{
+    if (waited >= kLimit)
+        return false;
+    if (waited < kMoment)
+        return true;
+    m_told = true;
+    m_observing = true;
+    const bool keep = m_observer.KeepWaiting();
+    m_observing = false;
+    return keep;
 }
 
 void SqliteBusyWait::StatementEnded()

@@ -6,10 +6,11 @@
 
 class BusyWaitObserver;
 
-// The wait of an SQLite connection for a lock another program holds: it replaces the driver's busy
-// time-out by a handler that keeps the same limit but, once the wait has lasted a moment, calls an
-// observer between its short sleeps, which may give the wait up. Without an observer it is the plain
-// time-out.
+// The wait of a connection for a lock another program holds on the catalog, with the limit of the plain
+// time-out; once the wait has lasted a moment an observer is called, which may give it up. On SQLite a busy
+// handler replaces the driver's busy time-out and calls the observer between its short sleeps; without an
+// observer it is the plain time-out. On PostgreSQL the connection tries a statement the server refused for a
+// lock again (postgreslockwait.h) and asks KeepTrying between the tries.
 class SqliteBusyWait {
 public:
     static constexpr std::chrono::milliseconds kLimit{15000};
@@ -31,12 +32,24 @@ public:
     // After each step of a statement: tells the observer that a wait it was told of has ended.
     void StatementEnded();
 
+    // PostgreSQL: before the first try of a statement, and after each try the server refused for a lock
+    // (false when the wait is over: the limit passed or the observer gave it up).
+    void StatementStarted() { m_start = std::chrono::steady_clock::now(); }
+    bool KeepTrying() { return Observe(std::chrono::steady_clock::now() - m_start); }
+    // PostgreSQL: whether the transaction's last statement left its savepoint for the next to release
+    // (releasing it at once would drop the rows a query has not yet read).
+    bool SavepointKept() const { return m_savepointKept; }
+    void SetSavepointKept(bool kept) { m_savepointKept = kept; }
+
 private:
     static int OnBusy(void* self, int count);
     bool KeepWaiting(int count);
+    // The limit, then the observer once the wait has lasted a moment: false ends the wait.
+    bool Observe(std::chrono::steady_clock::duration waited);
 
     BusyWaitObserver& m_observer;
     std::chrono::steady_clock::time_point m_start;
     bool m_told = false;
     bool m_observing = false;
+    bool m_savepointKept = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -65,6 +66,17 @@ QString CLoginDlg::UserName() const
 QString CLoginDlg::Password() const
 {
     return m_password->text();
+}
+
+void CLoginDlg::keyPressEvent(QKeyEvent* event)
+{
+    // A clerk types the password and presses Enter: that is the OK button's commit, not nothing.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        OnOk();
+        return;
+    }
+    CButtonOnlyDialog::keyPressEvent(event);
 }
 
 void CLoginDlg::OnOk()

@@ -8,9 +8,9 @@ class QLineEdit;
 class QPushButton;
 
 // The login dialog of the programs that ask for an operator: user name and password, both required.
-// Each program gives its own texts. Enter and Escape do not end it; "OK" closes it when both fields are
-// filled, else the program's message shows and it stays open; the exit button cancels. The dialog does
-// not check the credentials.
+// Each program gives its own texts. "OK", or Enter in the dialog, closes it when both fields are filled,
+// else the program's message shows and it stays open; the exit button cancels, Escape does nothing. The
+// dialog does not check the credentials.
 class CLoginDlg : public CButtonOnlyDialog {
     Q_OBJECT
 public:
@@ -35,6 +35,9 @@ public:
 
     QString UserName() const;
     QString Password() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnOk();

@@ -50,21 +50,44 @@ TEST(LoginDlg, BothFieldsAreNeeded)
     }
 }
 
-TEST(LoginDlg, EnterAndEscapeDoNotEndItButExitDoes)
+TEST(LoginDlg, EnterConfirmsEscapeDoesNothingExitCancels)
 {
-    LoginFixture f;
-    ASSERT_TRUE(WaitFor([&] { return f.dialog.windowHandle() && f.dialog.windowHandle()->isExposed(); }));
-    EXPECT_TRUE(HasNoClippedText(f.dialog));
-    SaveScreenshot(f.dialog, QStringLiteral("logindlg"));
-    f.Edit(CLoginDlg::kUserName)->setText(QStringLiteral("mario"));
-    f.Edit(CLoginDlg::kPassword)->setText(QStringLiteral("segreta"));
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        QTest::keyClick(f.Edit(CLoginDlg::kPassword), key);
-        EXPECT_TRUE(f.dialog.isVisible()) << key;
+    {
+        LoginFixture f;
+        ASSERT_TRUE(WaitFor([&] { return f.dialog.windowHandle() && f.dialog.windowHandle()->isExposed(); }));
+        EXPECT_TRUE(HasNoClippedText(f.dialog));
+        SaveScreenshot(f.dialog, QStringLiteral("logindlg"));
+        f.Edit(CLoginDlg::kUserName)->setText(QStringLiteral("mario"));
+        f.Edit(CLoginDlg::kPassword)->setText(QStringLiteral("segreta"));
+        QTest::keyClick(f.Edit(CLoginDlg::kPassword), Qt::Key_Escape);
+        EXPECT_TRUE(f.dialog.isVisible());
+        f.Button(CLoginDlg::kExit)->click();
+        EXPECT_FALSE(f.dialog.isVisible());
+        EXPECT_EQ(f.dialog.result(), QDialog::Rejected);
     }
-    f.Button(CLoginDlg::kExit)->click();
-    EXPECT_FALSE(f.dialog.isVisible());
-    EXPECT_EQ(f.dialog.result(), QDialog::Rejected);
+    // Enter in either field is the OK button's commit: both fields filled close it, an empty one shows the
+    // program's message and keeps it open.
+    const struct {
+        Qt::Key key;
+        int field;
+        const char* password;
+        bool accepted;
+    } cases[] = {{Qt::Key_Return, CLoginDlg::kPassword, "segreta", true},
+                 {Qt::Key_Enter, CLoginDlg::kUserName, "segreta", true},
+                 {Qt::Key_Return, CLoginDlg::kUserName, "", false}};
+    for (const auto& c : cases) {
+        LoginFixture f;
+        f.Edit(CLoginDlg::kUserName)->setText(QStringLiteral("mario"));
+        f.Edit(CLoginDlg::kPassword)->setText(QString::fromLatin1(c.password));
+        MessageBoxRecorder boxes;
+        QTest::keyClick(f.Edit(c.field), c.key);
+        EXPECT_EQ(f.dialog.isVisible(), !c.accepted) << c.key;
+        EXPECT_EQ(f.dialog.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected) << c.key;
+        ASSERT_EQ(boxes.Seen().size(), c.accepted ? 0u : 1u) << c.key;
+        if (!c.accepted) {
+            EXPECT_EQ(boxes.Seen()[0].text, "Dati immessi non corretti");
+        }
+    }
 }
 
 TEST(LoginDlg, FieldsTakeAtMost63CharactersAndThePasswordIsMasked)

@@ -4,6 +4,7 @@
 #include "pbxframebuilders.h"
 #include "pbxframe.h"
 #include "pbxobjecttype.h"
+#include "dbtransaction.h"
 #include "sqldatabase.h"
 
 #include <algorithm>
@@ -12,9 +13,54 @@
 namespace lodgix {
 namespace {
 
+// What a wake-up record says: extension index, mode, hour, minute (the seconds are not kept by every
+// reader).
+constexpr qsizetype kWakeUpCompared = 4;
+
 std::span<const std::uint8_t> Bytes(const QByteArray& bytes)
 {
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
+
+bool SameWakeUp(const QByteArray& a, const QByteArray& b) { return a.left(kWakeUpCompared) == b.left(kWakeUpCompared); }
+
+WakeUpBytes ToWakeUpBytes(const QByteArray& wakeUp)
+{
+    WakeUpBytes bytes{};
+    // Byte by byte: gcc 12 at -O3 misreads a bounded copy_n into the record as an overflow.
+    for (std::size_t i = 0; i < bytes.size() && i < static_cast<std::size_t>(wakeUp.size()); ++i)
+        bytes[i] = static_cast<std::uint8_t>(wakeUp[static_cast<qsizetype>(i)]);
+    return bytes;
+}
+
+QByteArray FromWakeUpBytes(const WakeUpBytes& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// The wake-up stored in place of asRead, in one transaction holding the state table's write lock, only while
+// the stored one is still asRead: 0, kWakeUpChangedElsewhere, or the database's code.
+int StoreWakeUpIfUnchanged(CSqlDatabase& database, int pbx, int extension, const QByteArray& asRead,
+                           const QByteArray& wakeUp)
+{
+    DbTransaction transaction(database);
+    if (transaction.BeginResult() != kNoError)
+        return transaction.BeginResult();
+    const QString lock = database.Dialect().LockTableForWrite(database.PbxTableName(EngineTable::kDerivedStatus, pbx));
+    if (!lock.isEmpty()) {
+        const int locked = database.OpenRecordset(lock);
+        database.CloseRecordset();
+        if (locked != kNoError)
+            return locked;
+    }
+    QByteArray stored;
+    if (const int read = database.ReadWakeUp(pbx, extension, stored); read != kNoError)
+        return read;
+    if (!SameWakeUp(stored, asRead))
+        return kWakeUpChangedElsewhere;
+    if (const int written = database.UpdateWakeUp(pbx, wakeUp); written != kNoError)
+        return written;
+    return transaction.Commit();
 }
 
 }  // namespace
@@ -44,29 +90,58 @@ int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, Exte
     return kNoError;
 }
 
-int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
-               const QByteArray& wakeUp)
+int ReadRoomWakeUp(CSqlDatabase& database, ExtensionTables& tables, int roomIndex, QByteArray& stored)
 {
     const ExtensionTables::Room room = tables.RoomAt(roomIndex);
     if (!room.valid)
         return kNoExtensionData;
-    WakeUpBytes bytes{};
-    // Byte by byte: gcc 12 at -O3 misreads a bounded copy_n into the record as an overflow.
-    for (std::size_t i = 0; i < bytes.size() && i < static_cast<std::size_t>(wakeUp.size()); ++i)
-        bytes[i] = static_cast<std::uint8_t>(wakeUp[static_cast<qsizetype>(i)]);
-    const int sent = engine.SetWakeUp(static_cast<std::uint8_t>(room.pbx), bytes, kPbxRequestSeconds);
-    if (sent != kNoError)
+    if (const int read = database.ReadWakeUp(room.pbx, room.extension, stored); read != kNoError)
+        return read;
+    tables.SetState(roomIndex, stored);
+    return kNoError;
+}
+
+int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
+               const QByteArray& asRead, const QByteArray& wakeUp)
+{
+    const ExtensionTables::Room room = tables.RoomAt(roomIndex);
+    if (!room.valid)
+        return kNoExtensionData;
+    const auto pbx = static_cast<std::uint8_t>(room.pbx);
+    // Always the room's own extension, whatever index the records carry.
+    WakeUpBytes bytes = ToWakeUpBytes(wakeUp);
+    bytes[0] = static_cast<std::uint8_t>(room.extension);
+    WakeUpBytes readBytes = ToWakeUpBytes(asRead);
+    readBytes[0] = bytes[0];
+    const QByteArray kept = FromWakeUpBytes(bytes);
+    const QByteArray read = FromWakeUpBytes(readBytes);
+    if (SameWakeUp(kept, read))
+        return kNoError;
+    // The PBX first: a call it does not take is stored nowhere. The database's lock is not held across the
+    // PBX's answer, which may take seconds while the engine and the other workstations write.
+    if (const int sent = engine.SetWakeUp(pbx, bytes, kPbxRequestSeconds); sent != kNoError)
         return sent;
-    const QByteArray kept(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    const int stored = StoreWakeUpIfUnchanged(database, room.pbx, room.extension, read, kept);
+    if (stored != kNoError) {
+        // The PBX goes back to what the database holds: the other workstation's wake-up when it changed,
+        // else the one this window read.
+        QByteArray holds = read;
+        if (stored == kWakeUpChangedElsewhere && database.ReadWakeUp(room.pbx, room.extension, holds) != kNoError)
+            holds = read;
+        WakeUpBytes back = ToWakeUpBytes(holds);
+        back[0] = bytes[0];
+        if (engine.SetWakeUp(pbx, back, kPbxRequestSeconds) != kNoError)
+            return kWakeUpOnlyOnPbx;
+        tables.SetState(roomIndex, FromWakeUpBytes(back));
+        return stored == kWakeUpChangedElsewhere ? kWakeUpChangedElsewhere : kWakeUpNotStored;
+    }
     tables.SetState(roomIndex, kept);
-    const int stored = database.UpdateWakeUp(room.pbx, kept);
-    // The PBX rings whatever the database holds, so the workstations learn of the call either way.
     std::array<std::uint8_t, kPbxFrameHeaderSize + std::tuple_size_v<WakeUpBytes>> frame{};
     const std::size_t length = BuildWakeUpFrame(frame.data(), bytes);
-    // Sent without a wait, as the outside-calls switch sends its change: the PBX has the call already, and a
-    // workstation that misses it reads the stored wake-up at its next start.
-    engine.SendToClients(static_cast<std::uint8_t>(room.pbx), {frame.data(), length});
-    return stored;
+    // Sent without a wait, as the outside-calls switch sends its change: a workstation that misses it reads
+    // the stored wake-up at its next refresh.
+    engine.SendToClients(pbx, {frame.data(), length});
+    return kNoError;
 }
 
 }  // namespace lodgix

@@ -23,11 +23,24 @@ inline constexpr int kNoExtensionData = -1;        // the room's extension recor
 int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
                        bool enable);
 
-// Sends the room's wake-up record (extension index, mode, hour, minute, second). After the PBX's
-// acknowledgement it is kept in the tables, written to the extension's state row and passed to the engine
-// for the workstations; the request's result, else the database's, else the relay's. Nothing is kept or
-// passed on when the PBX did not take it.
+// The results of a wake-up write besides the engine's and the database's codes.
+inline constexpr int kWakeUpChangedElsewhere = -2;  // the stored wake-up was no longer the one read
+inline constexpr int kWakeUpOnlyOnPbx = -3;         // the PBX holds the new wake-up, the database does not
+inline constexpr int kWakeUpNotStored = -4;         // the database did not store it (locked, given up, failed)
+
+// Reads the room's wake-up as stored now (another workstation may have set or cleared it since start-up)
+// and keeps it in the tables, so that the planner shows it: 0, the database's code, or kNoExtensionData.
+int ReadRoomWakeUp(CSqlDatabase& database, ExtensionTables& tables, int roomIndex, QByteArray& stored);
+
+// Sets the room's wake-up record (extension index, mode, hour, minute, second) in place of asRead, the
+// stored one a window showed. One equal to asRead changes nothing. Else the PBX takes it first (nothing is
+// kept when it refuses: the request's code), then the database stores it in a transaction holding the
+// table's lock, only while the stored wake-up is still asRead. When the database does not store it (changed
+// at another workstation: kWakeUpChangedElsewhere; locked past the wait, given up or failed: kWakeUpNotStored),
+// the PBX is set back to what the database holds, so that the PBX, the database and every workstation agree; when the
+// PBX refuses that too, kWakeUpOnlyOnPbx. Only a stored wake-up is kept in the tables and passed to the
+// engine for the workstations.
 int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
-               const QByteArray& wakeUp);
+               const QByteArray& asRead, const QByteArray& wakeUp);
 
 }  // namespace lodgix

@@ -1,5 +1,6 @@
 // A room's outside calls and wake-up call switched through the real engine, Pultex in simulation with
 // Simulvex as the PBX: what the PBX holds, what the database keeps and what the workstations receive.
+#include "busywaitobserver.h"
 #include "consolesuite.h"
 #include "engineerrorcode.h"
 #include "extensionswitches.h"
@@ -142,7 +143,9 @@ TEST_F(ExtensionSwitchesTest, OutsideCallsChangeOnlyTheirByteAndReachTheWorkstat
 TEST_F(ExtensionSwitchesTest, AWakeUpIsKeptAndReachesTheWorkstationsOnlyWhenThePbxTookIt)
 {
     const QByteArray wakeUp("\x01\x02\x07\x1e\x00", 5);  // single, 07:30
-    ASSERT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, wakeUp), kNoError);
+    QByteArray asRead;
+    ASSERT_EQ(ReadRoomWakeUp(*m_database, m_tables, kRoomIndex, asRead), kNoError);
+    ASSERT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, asRead, wakeUp), kNoError);
     EXPECT_EQ(m_events.Next(kWakeUpCode), wakeUp);
     WakeUpBytes onPbx{};
     ASSERT_EQ(Engine().ReadWakeUp(kPbx, kExtension, onPbx, kPbxRequestSeconds), kNoError);
@@ -153,7 +156,7 @@ TEST_F(ExtensionSwitchesTest, AWakeUpIsKeptAndReachesTheWorkstationsOnlyWhenTheP
     EXPECT_EQ(m_tables.RoomAt(kRoomIndex).state, wakeUp);
 
     Silence(true);
-    EXPECT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, QByteArray("\x01\x00\x08\x00\x00", 5)),
+    EXPECT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, wakeUp, QByteArray("\x01\x00\x08\x00\x00", 5)),
               kChannelTimeout);
     Silence(false);
     ASSERT_EQ(m_database->ReadWakeUp(kPbx, kExtension, stored), kNoError);
@@ -161,15 +164,151 @@ TEST_F(ExtensionSwitchesTest, AWakeUpIsKeptAndReachesTheWorkstationsOnlyWhenTheP
     EXPECT_EQ(m_tables.RoomAt(kRoomIndex).state, wakeUp);
     // The next wake-up the workstations get is the one the PBX took afterwards, not the refused one.
     const QByteArray daily("\x01\x01\x06\x2d\x00", 5);  // daily, 06:45
-    ASSERT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, daily), kNoError);
+    ASSERT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, wakeUp, daily), kNoError);
     EXPECT_EQ(m_events.Next(kWakeUpCode), daily);
 }
 
 TEST_F(ExtensionSwitchesTest, ARoomWithoutExtensionDataIsLeftAlone)
 {
     EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_database, m_tables, 5, true), kNoExtensionData);
-    EXPECT_EQ(SendWakeUp(Engine(), *m_database, m_tables, 5, QByteArray(5, '\0')), kNoExtensionData);
+    EXPECT_EQ(SendWakeUp(Engine(), *m_database, m_tables, 5, QByteArray(5, '\0'), QByteArray(5, '\1')),
+              kNoExtensionData);
 }
+
+// Gives up every wait for the catalog at once, as the clerk's Cancel in the wait notice does.
+class GiveUpAtOnce : public BusyWaitObserver {
+public:
+    bool KeepWaiting() override
+    {
+        ++asked;
+        return false;
+    }
+    void WaitEnded() override {}
+    int asked = 0;
+};
+
+// Two desks on one catalog, on each database, with the engine and Simulvex as the PBX: each desk has its
+// own connection and the extension tables it loaded at its start.
+class WakeUpTwoDesksTest : public ::testing::TestWithParam<DbBackend> {
+protected:
+    struct Desk {
+        std::unique_ptr<CHotelDatabase> database;
+        ExtensionTables tables;
+    };
+
+    void SetUp() override
+    {
+        QString skipReason;
+        if (!TestDatabaseSettings(GetParam(), m_settings, skipReason))
+            GTEST_SKIP() << skipReason.toStdString();
+        ASSERT_TRUE(m_suite.IsValid());
+        const QString failure = m_suite.StartInSimulation({QStringLiteral("set extensions 4")}, m_settings);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        m_started = true;
+        ASSERT_TRUE(m_events.Start(m_suite.Ports().eventPort));
+        for (Desk* desk : {&m_a, &m_b}) {
+            desk->database = std::make_unique<CHotelDatabase>(m_suite.CatalogParameters(m_settings));
+            ASSERT_EQ(desk->database->Connect(QString()), kNoError);
+            RoomRecord room;
+            room.pbx = kPbx;
+            room.extension = kExtension;
+            desk->tables.LoadPbxTables(*desk->database, 1);
+            desk->tables.LoadExtensionStates(*desk->database, {room});
+            ASSERT_TRUE(desk->tables.RoomAt(kRoomIndex).valid);
+        }
+    }
+    void TearDown() override
+    {
+        for (Desk* desk : {&m_a, &m_b})
+            desk->database.reset();
+        if (m_started) {
+            EXPECT_EQ(m_suite.StopConsole(), 0);
+        }
+    }
+
+    CEngineClient Engine() const { return CEngineClient("127.0.0.1", m_suite.Ports().requestPort); }
+    QByteArray OnPbx()
+    {
+        WakeUpBytes onPbx{};
+        EXPECT_EQ(Engine().ReadWakeUp(kPbx, kExtension, onPbx, kPbxRequestSeconds), kNoError);
+        return QByteArray(reinterpret_cast<const char*>(onPbx.data()), 4);
+    }
+    QByteArray Stored()
+    {
+        QByteArray stored;
+        EXPECT_EQ(m_a.database->ReadWakeUp(kPbx, kExtension, stored), kNoError);
+        return stored.left(4);
+    }
+
+    DatabaseSettings m_settings;
+    ConsoleSuite m_suite;
+    bool m_started = false;
+    EventCatcher m_events;
+    Desk m_a;
+    Desk m_b;
+};
+
+TEST_P(WakeUpTwoDesksTest, AWakeUpIsSetFromWhatIsStoredAndNeverOverAnotherDesks)
+{
+    const QByteArray startCopy = m_b.tables.RoomAt(kRoomIndex).state;  // B's copy from its start
+    const QByteArray single0730("\x01\x02\x07\x1e\x00", 5);
+    QByteArray asRead;
+    ASSERT_EQ(ReadRoomWakeUp(*m_a.database, m_a.tables, kRoomIndex, asRead), kNoError);
+    ASSERT_EQ(SendWakeUp(Engine(), *m_a.database, m_a.tables, kRoomIndex, asRead, single0730), kNoError);
+    EXPECT_EQ(m_events.Next(kWakeUpCode), single0730);
+
+    // B's dialog opens on the stored 07:30 and its OK with nothing changed changes nothing.
+    QByteArray shownAtB;
+    ASSERT_EQ(ReadRoomWakeUp(*m_b.database, m_b.tables, kRoomIndex, shownAtB), kNoError);
+    EXPECT_EQ(shownAtB.left(4), single0730.left(4));
+    EXPECT_EQ(m_b.tables.RoomAt(kRoomIndex).state.left(4), single0730.left(4)) << "B's planner shows it";
+    EXPECT_EQ(SendWakeUp(Engine(), *m_b.database, m_b.tables, kRoomIndex, shownAtB, shownAtB), kNoError);
+    EXPECT_EQ(OnPbx(), single0730.left(4));
+    EXPECT_EQ(Stored(), single0730.left(4));
+
+    // A write from B's start-up copy is refused: the PBX is set back to A's 07:30, the catalog keeps it.
+    const QByteArray daily0800("\x01\x01\x08\x00\x00", 5);
+    EXPECT_EQ(SendWakeUp(Engine(), *m_b.database, m_b.tables, kRoomIndex, startCopy, daily0800),
+              kWakeUpChangedElsewhere);
+    EXPECT_EQ(OnPbx(), single0730.left(4));
+    EXPECT_EQ(Stored(), single0730.left(4));
+    EXPECT_EQ(m_b.tables.RoomAt(kRoomIndex).state.left(4), single0730.left(4));
+}
+
+TEST_P(WakeUpTwoDesksTest, ACatalogLockedAndTheWaitGivenUpLeavesThePbxAsStored)
+{
+    QByteArray asRead;
+    ASSERT_EQ(ReadRoomWakeUp(*m_a.database, m_a.tables, kRoomIndex, asRead), kNoError);
+    // Another program holds the lock of the catalog (SQLite) or of the state table (PostgreSQL).
+    CDbConnection other(m_suite.CatalogParameters(m_settings));
+    ASSERT_EQ(other.Open(), kNoError);
+    ASSERT_EQ(other.BeginTransaction(), kNoError);
+    if (GetParam() == DbBackend::kPostgres) {
+        ASSERT_EQ(other.OpenRecordset(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+                                          .arg(m_a.database->PbxTableName(EngineTable::kDerivedStatus, kPbx))),
+                  kNoError);
+    }
+    GiveUpAtOnce cancel;
+    m_a.database->SetBusyWaitObserver(&cancel);
+    const QByteArray single0730("\x01\x02\x07\x1e\x00", 5);
+    EXPECT_EQ(SendWakeUp(Engine(), *m_a.database, m_a.tables, kRoomIndex, asRead, single0730), kWakeUpNotStored);
+    m_a.database->SetBusyWaitObserver(nullptr);
+    EXPECT_GE(cancel.asked, 1);
+    ASSERT_EQ(other.RollbackTransaction(), kNoError);
+    EXPECT_EQ(OnPbx(), asRead.left(4)) << "the PBX is set back";
+    EXPECT_EQ(Stored(), asRead.left(4));
+    EXPECT_EQ(m_a.tables.RoomAt(kRoomIndex).state.left(4), asRead.left(4));
+
+    // Once the lock is gone the same wake-up is set everywhere.
+    ASSERT_EQ(SendWakeUp(Engine(), *m_a.database, m_a.tables, kRoomIndex, asRead, single0730), kNoError);
+    EXPECT_EQ(OnPbx(), single0730.left(4));
+    EXPECT_EQ(Stored(), single0730.left(4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, WakeUpTwoDesksTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),
+                         [](const ::testing::TestParamInfo<DbBackend>& info) {
+                             return info.param == DbBackend::kSqlite ? std::string("Sqlite") : std::string("Postgres");
+                         });
 
 }  // namespace
 }  // namespace lodgix

@@ -38,9 +38,12 @@ public:
             text = palette.color(QPalette::Disabled, QPalette::Text);
         painter->setPen(text);
         const int margin = m_list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &m_list) + 1;
-        painter->drawText(option.rect.adjusted(margin, 0, -margin, 0),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs,
-                          index.data(Qt::DisplayRole).toString());
+        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+        // A text longer than the pane ends in "…", so that the clerk sees there is more: the item's tool tip
+        // holds it whole.
+        const QString shown = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                            textRect.width(), Qt::TextExpandTabs);
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs, shown);
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.rect = option.rect;
@@ -69,6 +72,8 @@ int CColorListBox::InsertColoredString(int index, const QString& text, std::uint
         return -1;
     auto item = new QListWidgetItem(text);
     item->setData(kColourRole, QVariant::fromValue(colour));
+    // The alert pane is narrow and an alert may be long: pointing at it shows it whole.
+    item->setToolTip(text);
     insertItem(at, item);
     return at;
 }

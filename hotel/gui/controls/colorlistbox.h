@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // A list whose items carry their own colour (a COLORREF; 0 is the normal text colour): the text is drawn
-// in it, a selected item is filled with it, a disabled item is grey.
+// in it, a selected item is filled with it, a disabled item is grey. A text wider than the list ends in "…"
+// and its item's tool tip holds it whole.
 class CColorListBox : public QListWidget {
     Q_OBJECT
 public:

@@ -15,6 +15,11 @@ namespace {
 constexpr unsigned kNoCardSlotString = 1249;
 constexpr unsigned kCardFailedString = 1251;
 constexpr unsigned kWakeUpFailedString = 2243;
+// A wake-up the PBX took and the database did not store: changed at another workstation meanwhile, or not
+// written (the PBX was set back to the stored one), or the PBX refused to be set back.
+constexpr unsigned kWakeUpChangedString = 60460;
+constexpr unsigned kWakeUpNotStoredString = 60461;
+constexpr unsigned kWakeUpOnlyOnPbxString = 60462;
 constexpr unsigned kSaveFailedString = 2146;
 // A stay that is no longer as the command read it: changed, or checked out or deleted, at another
 // workstation meanwhile.
@@ -38,14 +43,23 @@ void CDeskCommands::WakeUp()
     const int index = SwitchableRoom(m_state, m_host.SelectedRoom());
     if (index < 0)
         return;
-    QByteArray wakeUp = m_state.extensions.RoomAt(index).state;
+    // The dialog opens on the wake-up as stored now: another workstation may have set or cleared it since
+    // this one started, and OK with nothing changed must leave it so.
+    QByteArray asRead;
+    if (const int read = ReadRoomWakeUp(*m_state.database, m_state.extensions, index, asRead); read != kNoError) {
+        Stop(read == kNoExtensionData ? kWakeUpFailedString : kEngineErrorTextBase + static_cast<unsigned>(read));
+        return;
+    }
+    QByteArray wakeUp = asRead;
     CWakeUpDlg dialog(0, wakeUp, m_host.Window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // The room's record changes only once the PBX took the call.
-    if (SendWakeUp(*m_state.engine, *m_state.database, m_state.extensions, index, wakeUp) != kNoError) {
-        Stop(kWakeUpFailedString);
-        return;
+    switch (SendWakeUp(*m_state.engine, *m_state.database, m_state.extensions, index, asRead, wakeUp)) {
+    case kNoError: break;
+    case kWakeUpChangedElsewhere: Stop(kWakeUpChangedString); break;
+    case kWakeUpOnlyOnPbx: Stop(kWakeUpOnlyOnPbxString); break;
+    case kWakeUpNotStored: Stop(kWakeUpNotStoredString); break;
+    default: Stop(kWakeUpFailedString); break;  // the PBX did not take it: nothing changed
     }
     m_host.RefreshPlanning();
 }

@@ -58,10 +58,12 @@ void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool(
         return;
     if (outsideCallsOff())
         SwitchOutsideCalls(*state.engine, *state.database, state.extensions, index, false);
-    QByteArray wakeUp = state.extensions.RoomAt(index).state;
-    if (wakeUp.size() > kWakeUpModeByte) {
-        wakeUp[kWakeUpModeByte] = 0;
-        SendWakeUp(*state.engine, *state.database, state.extensions, index, wakeUp);
+    // The wake-up as stored now, switched off in its place.
+    QByteArray asRead;
+    if (ReadRoomWakeUp(*state.database, state.extensions, index, asRead) == kNoError && asRead.size() > kWakeUpModeByte) {
+        QByteArray off = asRead;
+        off[kWakeUpModeByte] = 0;
+        SendWakeUp(*state.engine, *state.database, state.extensions, index, asRead, off);
     }
 }
 

@@ -62,4 +62,17 @@ TEST(ColorListBox, TextsInTheirColoursSelectionFilledDisabledGrey)
     SaveScreenshot(list, QStringLiteral("lodgix_colorlistbox"));
 }
 
+TEST(ColorListBox, ALongAlertIsCutVisiblyAndReadWholeInItsToolTip)
+{
+    CColorListBox list;
+    list.resize(160, 80);
+    const QString alert = QStringLiteral("Messaggio per la camera 103: il cliente Rossi richiede la sveglia alle 06:30");
+    list.InsertColoredString(-1, alert, kRed);
+    list.InsertColoredString(-1, QStringLiteral("Emergenze"), kBlue);
+    list.show();
+    EXPECT_EQ(list.item(0)->toolTip(), alert);
+    EXPECT_TRUE(HasNoClippedText(list));
+    SaveScreenshot(list, QStringLiteral("lodgix_colorlistbox_long"));
+}
+
 }  // namespace

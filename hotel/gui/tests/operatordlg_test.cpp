@@ -137,6 +137,8 @@ TEST(HotelOperatorDialogs, EnterAndEscapeCloseOnlyThePasswordRequest)
         COperatorDlg operatorDialog(false);
         CLoginDlg login(HotelLoginTexts());
         for (QDialog* dialog : {static_cast<QDialog*>(&operatorDialog), static_cast<QDialog*>(&login)}) {
+            if (dialog == &login && key == Qt::Key_Return)
+                continue;  // Enter is the login's OK (the login dialog's own tests)
             dialog->show();
             QTest::keyClick(dialog, static_cast<Qt::Key>(key));
             EXPECT_TRUE(dialog->isVisible()) << dialog->objectName().toStdString() << " " << key;
