@@ -1,4 +1,5 @@
 #include "clippedtextcheck.h"
+#include "closedaccountsdlg.h"
 #include "datetimedlg.h"
 #include "language.h"
 #include "localareacodedlg.h"
@@ -7,7 +8,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +71,46 @@ TEST(LocalAreaCodeDlg, ListsPlaceAndCodeInListOrderAndReturnsTheChoice)
         shown->accept();
     });
     EXPECT_EQ(CLocalAreaCodeDlg::Choose(areaCodes), 2);
+}
+
+TEST(ClosedAccountsDlg, ListsTheSavedAccountsWholeInBothLanguagesAndOffersOkOnlyForASelection)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList names = {QStringLiteral("000120261203101010.sbf"), QStringLiteral("001220261231235959.sbf")};
+    for (const QString& name : names + QStringList{QStringLiteral("PrcCnf.psx"), QStringLiteral("conto.txt")}) {
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        int language;
+        const char* title;
+        const char* screenshot;
+    } cases[] = {{kLanguageItalian, "Apri conto chiuso", "rating_dialog_144_it"},
+                 {kLanguageEnglish, "Open closed account", "rating_dialog_144_en"}};
+    for (const auto& c : cases) {
+        SetLanguage(c.language);
+        CClosedAccountsDlg dialog(folder.path());
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_GE(dialog.width(), dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()));
+        EXPECT_TRUE(HasNoClippedText(dialog)) << c.title;
+        auto* accounts = dialog.findChild<QListWidget*>(QStringLiteral("1109"));
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("1110"));
+        ASSERT_NE(accounts, nullptr);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_EQ(accounts->count(), 2);
+        EXPECT_EQ(accounts->item(1)->text(), names[1]);
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_TRUE(dialog.ChosenPath().isEmpty());
+        accounts->setCurrentRow(1);
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_EQ(dialog.ChosenPath(), QDir(folder.path()).filePath(names[1]));
+        accounts->clearSelection();
+        EXPECT_FALSE(ok->isEnabled());
+        SaveScreenshot(dialog, QString::fromLatin1(c.screenshot));
+    }
+    SetLanguage(kLanguageItalian);
 }
 
 TEST(ValuxaAboutDlg, ShowsNameVersionAndMaker)

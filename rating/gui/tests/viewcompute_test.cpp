@@ -3,6 +3,7 @@
 #include "dbtest.h"
 #include "ratingdatabase.h"
 #include "ratinglist.h"
+#include "stringtable.h"
 #include "tempsuite.h"
 #include "testcallrecords.h"
 #include "valuxaview.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMessageBox>
 
 #include <iterator>
@@ -111,6 +114,56 @@ protected:
         return texts;
     }
 
+    // Runs "Apri conto chiuso...": dialog 144 shows the saved accounts with OK greyed; `prepare` runs on
+    // it, then the entry `entry` is selected and OK pressed. Boxes are answered and kept; other windows
+    // closed. The entries the dialog listed are kept.
+    void OpenClosedAccount(int entry, const std::function<void()>& prepare = {})
+    {
+        ModalAnswerer answerer([&](QDialog* shown) {
+            if (auto box = qobject_cast<QMessageBox*>(shown)) {
+                boxes.append(box->text());
+                box->accept();
+                return;
+            }
+            if (shown->objectName() != QStringLiteral("144")) {
+                shown->reject();
+                return;
+            }
+            auto* accounts = shown->findChild<QListWidget*>(QStringLiteral("1109"));
+            auto* ok = shown->findChild<QPushButton*>(QStringLiteral("1110"));
+            listed.clear();
+            for (int row = 0; accounts && row < accounts->count(); ++row)
+                listed << accounts->item(row)->text();
+            okGreyedUntilChosen = ok && !ok->isEnabled();
+            if (prepare)
+                prepare();
+            if (!accounts || !ok || entry >= accounts->count()) {
+                shown->reject();
+                return;
+            }
+            accounts->setCurrentRow(entry);
+            okGreyedUntilChosen = okGreyedUntilChosen && ok->isEnabled();
+            ok->click();
+        });
+        PostAndSettle(*view, CValuxaView::kFileOpenCommand);
+    }
+
+    QStringList Headings() const
+    {
+        QStringList texts;
+        for (int column = 0; column < view->List()->ColumnCount(); ++column)
+            texts << view->List()->Model()->headerData(column, Qt::Horizontal).toString();
+        return texts;
+    }
+
+    QList<QStringList> Rows() const
+    {
+        QList<QStringList> rows;
+        for (int row = 0; row < view->List()->RowCount(); ++row)
+            rows << Row(row);
+        return rows;
+    }
+
     int Billed()
     {
         QString text;
@@ -140,6 +193,8 @@ protected:
     std::unique_ptr<CValuxaView> view;
     QStringList boxes;
     QStringList dialogs;
+    QStringList listed;
+    bool okGreyedUntilChosen = false;
 };
 
 TEST_P(ViewComputeTest, ZeroPulsesCostNothingInTheHistoryAndStayOutOfTheAccount)
@@ -385,6 +440,82 @@ TEST_P(ViewComputeTest, AnAccountClosedAtAnotherWorkstationIsNotClosedAgain)
     Run(CValuxaView::kCloseAccountCommand, {QMessageBox::Yes, QMessageBox::No});
     EXPECT_EQ(AccountFiles().size(), 1);
     EXPECT_EQ(Billed(), 3);
+}
+
+// A closed account opens again from its file with the title, headings and rows it was closed with, for a
+// copy and printing, never for a second close.
+TEST_P(ViewComputeTest, AClosedAccountOpensAgainAsItWasClosed)
+{
+    Store(kPulsePbx, 1, 5, 2, QStringLiteral("0612345678"));
+    Store(kPulsePbx, 1, 9, 4, QStringLiteral("0698765432"));
+    Show(kAccountMode, kPulsePbx, 1);
+    Run(CValuxaView::kComputeCommand);
+    const QString title = view->Title()->text();
+    const QStringList headings = Headings();
+    const QList<QStringList> rows = Rows();
+    ASSERT_EQ(rows.size(), 4);  // two calls, the empty row and the total
+    Run(CValuxaView::kCloseAccountCommand, {QMessageBox::Yes, QMessageBox::No});
+    ASSERT_EQ(AccountFiles().size(), 1);
+
+    // Another extension's account is on screen when the closed one is opened.
+    Show(kAccountMode, kPulsePbx, 2);
+    Run(CValuxaView::kComputeCommand);
+    ASSERT_EQ(view->IsCommandEnabled(CValuxaView::kFileOpenCommand), true);
+    boxes.clear();
+    OpenClosedAccount(0);
+    EXPECT_EQ(listed, AccountFiles());
+    EXPECT_TRUE(okGreyedUntilChosen);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(view->Title()->text(), title);
+    EXPECT_EQ(Headings(), headings);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_TRUE(Button(*view, 1009)->isEnabled());   // printing
+    EXPECT_FALSE(Button(*view, 1010)->isEnabled());  // no second close
+    EXPECT_EQ(view->IsCommandEnabled(CValuxaView::kFileSaveAsCommand), true);
+    EXPECT_EQ(view->IsCommandEnabled(CValuxaView::kFilePrintCommand), true);
+    EXPECT_EQ(Billed(), 2);
+}
+
+// A file that is gone or is no closed account's file says so and leaves the list on screen as it was.
+TEST_P(ViewComputeTest, AnUnreadableClosedAccountChangesNothing)
+{
+    Store(kPulsePbx, 1, 5, 2, QStringLiteral("0612345678"));
+    Show(kAccountMode, kPulsePbx, 1);
+    Run(CValuxaView::kComputeCommand);
+    const QString title = view->Title()->text();
+    const QStringList headings = Headings();
+    const QList<QStringList> rows = Rows();
+    ASSERT_EQ(rows.size(), 3);
+    const QString path = suite->SharedFolder() + QStringLiteral("000120261203101010.sbf");
+    const struct {
+        const char* name;
+        QByteArray bytes;  // empty: the file is removed once listed
+    } cases[] = {
+        {"removed once listed", QByteArray()},
+        {"no line end", QByteArray("CONTO\r\nData\tCosto\r\n03/12/2026\t0.20")},
+        {"a row of another width", QByteArray("CONTO\r\nData\tCosto\r\n03/12/2026\t0.20\tX\r\n")},
+        {"title only", QByteArray("CONTO\r\n")},
+        {"bad UTF-8", QByteArray("CONTO \xff\xfe\r\nData\tCosto\r\n")},
+        {"LF line ends", QByteArray("CONTO\nData\tCosto\n03/12/2026\t0.20\n")},
+    };
+    for (const auto& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes.isEmpty() ? QByteArray("CONTO\r\nData\tCosto\r\n") : c.bytes);
+        file.close();
+        boxes.clear();
+        OpenClosedAccount(0, [&] {
+            if (c.bytes.isEmpty())
+                QFile::remove(path);
+        });
+        EXPECT_EQ(boxes, QStringList{LoadResString(1292)}) << c.name;
+        EXPECT_EQ(view->Title()->text(), title) << c.name;
+        EXPECT_EQ(Headings(), headings) << c.name;
+        EXPECT_EQ(Rows(), rows) << c.name;
+        EXPECT_TRUE(Button(*view, 1010)->isEnabled()) << c.name;
+    }
+    EXPECT_EQ(boxes.value(0), QStringLiteral("Il conto chiuso scelto non può essere letto.\nIl file manca o non è un "
+                                             "conto chiuso valido."));
 }
 
 INSTANTIATE_DB_TEST(ViewComputeTest);

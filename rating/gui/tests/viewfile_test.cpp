@@ -170,8 +170,8 @@ TEST_F(ViewFileTest, ExportCarriesTheExportTagAndTheProgramsOwnFileIsRefusedOnIm
 
 TEST_F(ViewFileTest, MenuEnablingByModeButtonsAndProtection)
 {
-    // Reopening a closed account is not offered: greyed in account mode too, rather than doing nothing.
-    EXPECT_EQ(view->IsCommandEnabled(CValuxaView::kFileOpenCommand), false);
+    // Opening a closed account is offered in account mode only.
+    EXPECT_EQ(view->IsCommandEnabled(CValuxaView::kFileOpenCommand), true);
     EXPECT_EQ(view->IsCommandEnabled(CValuxaView::kFileSaveAsCommand), false);
     EXPECT_EQ(view->IsCommandEnabled(CValuxaView::kFilePrintCommand), false);  // nothing computed
     view->OnCommand(CValuxaView::kTariffsCommand);

@@ -275,7 +275,8 @@ bool CValuxaView::OnCommand(int command)
         OnFileNew();
         return true;
     case kFileOpenCommand:
-        return true;  // reopening a closed account is not offered
+        OnFileOpen();
+        return true;
     case kFilePrintSetupCommand:
         OnFilePrintSetup();
         return true;

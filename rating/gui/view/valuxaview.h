@@ -128,6 +128,8 @@ public:
     bool RunEditorCommand(int command);
     // File and settings commands.
     void OnFileNew();
+    // Account mode: a saved closed account chosen from the Shared folder, shown for a copy and printing.
+    void OnFileOpen();
     void OnViewAccount();
     void OnFileSaveAs();
     void OnPrintSettings();

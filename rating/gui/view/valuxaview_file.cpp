@@ -2,7 +2,10 @@
 // the configuration, and the enabling of their menu items.
 #include "valuxaview.h"
 
+#include "closedaccountfile.h"
+#include "closedaccountsdlg.h"
 #include "filedialogfilter.h"
+#include "folders.h"
 #include "listexport.h"
 #include "printsettingsdlg.h"
 #include "ratingconfigurationfile.h"
@@ -22,6 +25,7 @@ constexpr unsigned kSaveFilterString = 1198;
 constexpr unsigned kSaveFailedString = 1200;
 constexpr unsigned kImportFailedString = 1217;
 constexpr unsigned kImportDoneString = 1218;
+constexpr unsigned kClosedAccountUnreadableString = 1292;
 const QString kTextExtension = QStringLiteral(".txt");
 const QString kCsvExtension = QStringLiteral(".csv");
 const QString kExportExtension = QStringLiteral(".epc");
@@ -52,10 +56,12 @@ std::optional<bool> CValuxaView::IsCommandEnabled(int command) const
     case kFileNewCommand:
         return editors && m_buttons[2]->isEnabled();
     case kFileOpenCommand:
-        return false;  // reopening a saved closed account is not offered: the item stays greyed
+        return m_mode == kAccountMode;
     case kFileSaveAsCommand:
-        return (m_mode == kHistoryMode || m_mode == kStatisticsMode || m_mode == kLineHistoryMode) &&
-               m_buttons[3]->isEnabled();
+        // An account shown that cannot be closed (closed, or opened from its file) can be copied.
+        return ((m_mode == kHistoryMode || m_mode == kStatisticsMode || m_mode == kLineHistoryMode) &&
+                m_buttons[3]->isEnabled()) ||
+               (m_mode == kAccountMode && m_list->RowCount() > 0 && !m_buttons[4]->isEnabled());
     case kFilePrintCommand:
     case kFilePrintPreviewCommand:
         return editors || (callLists && m_buttons[3]->isEnabled());
@@ -76,6 +82,32 @@ void CValuxaView::OnFileNew()
         OnAddCloneOrDeleteItem();
     else if (m_mode == kPrefixesMode || m_mode == kTariffsMode)
         OnCompute();
+}
+
+void CValuxaView::OnFileOpen()
+{
+    if (m_mode != kAccountMode)
+        return;
+    CClosedAccountsDlg dialog(GetSharedFolder(), this);
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenPath().isEmpty())
+        return;
+    // Read whole before anything is shown: a file that cannot be read leaves the list as it was.
+    const std::optional<ClosedAccountList> account = ReadClosedAccountFile(dialog.ChosenPath());
+    if (!account) {
+        QMessageBox::critical(this, LoadResString(kProgramNameString), LoadResString(kClosedAccountUnreadableString));
+        return;
+    }
+    m_list->Clear();
+    m_list->ShowReport(true, false);
+    for (const QString& heading : account->headings)
+        m_list->AddColumn(heading, 0, false);
+    for (const QStringList& row : account->rows)
+        m_list->AddRow(row, m_list->RowCount());
+    m_list->FitColumns();
+    m_title->setText(account->title);
+    // Shown for a copy and for printing; its calls are billed already, so it cannot be closed again.
+    m_buttons[3]->setEnabled(!account->rows.isEmpty());
+    m_buttons[4]->setEnabled(false);
 }
 
 void CValuxaView::OnViewAccount()
