@@ -1,6 +1,7 @@
 #include "lodgixstartup.h"
 
 #include "computername.h"
+#include "databasefailuretext.h"
 #include "datafolders.h"
 #include "documentfiles.h"
 #include "engineerrorcode.h"
@@ -57,17 +58,22 @@ LodgixStartup::LodgixStartup(LodgixState& state, StartupWindows& windows, Startu
 
 QString LodgixStartup::FailureCaption() { return LoadResString(kCaptionString); }
 
-QString LodgixStartup::FailureText(int code)
+QString LodgixStartup::FailureText(int code, const QString& databaseError)
 {
     const auto byte = static_cast<std::uint8_t>(code);
-    return ErrorBoxText(LoadResString(kEngineErrorTextBase + byte), byte, LoadResString(kClosingString));
+    QString text = LoadResString(kEngineErrorTextBase + byte);
+    // A catalog that could not be opened: the server's reason, not the bare code, tells what to change.
+    if (const QString why = code == kDbNotConnected ? DatabaseFailureText(databaseError) : QString(); !why.isEmpty())
+        text += u'\n' + why;
+    return ErrorBoxText(text, byte, LoadResString(kClosingString));
 }
 
 int LodgixStartup::Run()
 {
     const int code = Steps();
     if (code != kNoError && code != kEndRequested)
-        m_windows.ShowFailure(code, FailureCaption(), FailureText(code));
+        m_windows.ShowFailure(code, FailureCaption(),
+                              FailureText(code, m_state.database ? m_state.database->LastError() : QString()));
     return code;
 }
 

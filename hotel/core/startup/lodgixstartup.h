@@ -46,7 +46,8 @@ public:
 
     // The failure box's caption and text for a start-up code.
     static QString FailureCaption();
-    static QString FailureText(int code);
+    // The error box text of a failed start; databaseError: the connection's last error, for code 47.
+    static QString FailureText(int code, const QString& databaseError = {});
 
 private:
     int Steps();

@@ -211,6 +211,50 @@ TEST_P(LodgixStartupTest, FailureTexts)
                                                                          "effettuare la configurazione mediante")));
 }
 
+// A catalog that refuses the connection: the box gives the server's own reason and what to change, not
+// the bare code. The cluster's role password_check must give its password, "right".
+TEST_P(LodgixStartupTest, ARefusedConnectionShowsTheServersReason)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "a password is asked by a PostgreSQL server only";
+    struct RefusalCase {
+        const char* what;
+        QString user;
+        QString password;
+        int port;
+        QString reason;
+        QString advice;
+    };
+    const DbParameters working = Parameters();
+    const RefusalCase cases[] = {
+        {"wrong password", QStringLiteral("password_check"), QStringLiteral("wrong"), working.port,
+         QStringLiteral("password authentication failed for user \"password_check\""),
+         QStringLiteral("Controllare User e Password del gruppo [Database] di Shared/Installation.ini")},
+        {"no server", working.user, working.password, 1, QStringLiteral(".s.PGSQL.1"),
+         QStringLiteral("Controllare che il server del database sia avviato e raggiungibile")},
+    };
+    PrepareReturningStart();
+    for (const RefusalCase& c : cases) {
+        m_windows = ScriptedWindows();
+        m_windows.logins = {kClerk};
+        m_places.databaseParameters = [&](const DatabaseSettings&) {
+            DbParameters refused = working;
+            refused.user = c.user;
+            refused.password = c.password;
+            refused.port = c.port;
+            return refused;
+        };
+        EXPECT_EQ(Start(), kDbNotConnected) << c.what;
+        const QString& text = m_windows.failureText;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Errore di connessione al database"))) << c.what;
+        EXPECT_TRUE(text.contains(QStringLiteral("\nIl server del database risponde: "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.advice)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\nCodice errore:  47\nL'applicazione verrà chiusa"))) << c.what;
+        EXPECT_FALSE(text.contains(QStringLiteral("wrong"))) << "the password typed is not shown";
+    }
+}
+
 TEST_P(LodgixStartupTest, FirstOperator)
 {
     struct FirstRunCase {
