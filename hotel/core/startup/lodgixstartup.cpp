@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 namespace lodgix {
 
@@ -37,6 +38,7 @@ enum StartupString : unsigned {
     kLoginFailedString = 2052,         // "Informazioni di accesso non valide"
     kSettingsSetAsideString = 49240,   // the settings file could not be read and was kept aside
     kSettingsLeftString = 49241,       // ... and could not even be renamed
+    kRatingFileMissingString = 49242,  // the rating file is not in this workstation's Shared folder
 };
 
 }  // namespace
@@ -58,12 +60,11 @@ LodgixStartup::LodgixStartup(LodgixState& state, StartupWindows& windows, Startu
 
 QString LodgixStartup::FailureCaption() { return LoadResString(kCaptionString); }
 
-QString LodgixStartup::FailureText(int code, const QString& databaseError)
+QString LodgixStartup::FailureText(int code, const QString& why)
 {
     const auto byte = static_cast<std::uint8_t>(code);
     QString text = LoadResString(kEngineErrorTextBase + byte);
-    // A catalog that could not be opened: the server's reason, not the bare code, tells what to change.
-    if (const QString why = code == kDbNotConnected ? DatabaseFailureText(databaseError) : QString(); !why.isEmpty())
+    if (!why.isEmpty())
         text += u'\n' + why;
     return ErrorBoxText(text, byte, LoadResString(kClosingString));
 }
@@ -71,9 +72,12 @@ QString LodgixStartup::FailureText(int code, const QString& databaseError)
 int LodgixStartup::Run()
 {
     const int code = Steps();
-    if (code != kNoError && code != kEndRequested)
-        m_windows.ShowFailure(code, FailureCaption(),
-                              FailureText(code, m_state.database ? m_state.database->LastError() : QString()));
+    if (code != kNoError && code != kEndRequested) {
+        // A catalog that could not be opened: the server's reason, not the bare code, tells what to change.
+        if (code == kDbNotConnected && m_state.database)
+            m_failureDetail = DatabaseFailureText(m_state.database->LastError());
+        m_windows.ShowFailure(code, FailureCaption(), FailureText(code, m_failureDetail));
+    }
     return code;
 }
 
@@ -100,8 +104,13 @@ int LodgixStartup::Steps()
         return code;
 
     Progress(kRatingProgressString);
-    if (!LoadHotelRatingConfiguration(m_state.rating, m_places.ratingFile))
+    if (!LoadHotelRatingConfiguration(m_state.rating, m_places.ratingFile)) {
+        // On a second workstation the file is missing when the server's shared files do not reach it.
+        const QFileInfo file(m_places.ratingFile);
+        if (!file.exists())
+            m_failureDetail = LoadResString(kRatingFileMissingString).arg(file.fileName(), file.absolutePath());
         return kNoRatingConfiguration;
+    }
     if (m_state.database->EnsureGlobalTable(HotelTable::kHotelConfiguration) != kNoError)
         return kDbNotConnected;
     code = LoadHotel();

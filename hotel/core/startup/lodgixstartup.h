@@ -46,8 +46,8 @@ public:
 
     // The failure box's caption and text for a start-up code.
     static QString FailureCaption();
-    // The error box text of a failed start; databaseError: the connection's last error, for code 47.
-    static QString FailureText(int code, const QString& databaseError = {});
+    // The error box text of a failed start; why: the cause found and what to do, before the code.
+    static QString FailureText(int code, const QString& why = {});
 
 private:
     int Steps();
@@ -65,6 +65,7 @@ private:
     StartupWindows& m_windows;
     StartupPlaces m_places;
     InstallationSettings m_installation;
+    QString m_failureDetail;  // what the failing step found, for the error box
 };
 
 }  // namespace lodgix

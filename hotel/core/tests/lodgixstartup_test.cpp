@@ -255,6 +255,27 @@ TEST_P(LodgixStartupTest, ARefusedConnectionShowsTheServersReason)
     }
 }
 
+// A second workstation whose Shared folder lacks the rating file: the box names the file and the folder.
+TEST_P(LodgixStartupTest, AMissingRatingFileIsNamedWithItsFolder)
+{
+    PrepareReturningStart();
+    ASSERT_TRUE(QFile::remove(m_places.ratingFile));
+    EXPECT_EQ(Start(), LodgixStartup::kNoRatingConfiguration);
+    const QString folder = QFileInfo(m_places.ratingFile).absolutePath();
+    EXPECT_TRUE(m_windows.failureText.contains(
+        QStringLiteral("Il file delle impostazioni di tariffazione PrcCnf.psx non c'è nella cartella %1.").arg(folder)))
+        << m_windows.failureText.toStdString();
+    EXPECT_TRUE(m_windows.failureText.contains(QStringLiteral("condivisione della cartella Shared del server")))
+        << m_windows.failureText.toStdString();
+
+    // A file that is there but not a rating file keeps the plain text.
+    WriteRating(kExportFileTag);
+    m_windows = ScriptedWindows();
+    m_windows.logins = {kClerk};
+    EXPECT_EQ(Start(), LodgixStartup::kNoRatingConfiguration);
+    EXPECT_FALSE(m_windows.failureText.contains(QStringLiteral("PrcCnf.psx"))) << m_windows.failureText.toStdString();
+}
+
 TEST_P(LodgixStartupTest, FirstOperator)
 {
     struct FirstRunCase {
