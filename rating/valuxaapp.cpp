@@ -7,6 +7,7 @@
 #include "databasewaitnotice.h"
 #include "defaultrules.h"
 #include "computername.h"
+#include "databasefailuretext.h"
 #include "errorbox.h"
 #include "folders.h"
 #include "installationdatabase.h"
@@ -143,8 +144,11 @@ bool CValuxaApp::Fail(int code)
     m_splash.reset();
     const QString detail = m_database ? m_database->LastError() : QString();
     Report(QStringLiteral("start failed with code %1%2").arg(code).arg(detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
-    ShowErrorBox(LoadResString(kProgramNameString), LoadResString(kFirstErrorString + static_cast<unsigned>(code)),
-                 static_cast<std::uint8_t>(code), LoadResString(kClosingString));
+    QString text = LoadResString(kFirstErrorString + static_cast<unsigned>(code));
+    // A catalog that could not be opened: the server's reason, not the bare code, tells what to change.
+    if (const QString why = code == kNoDatabaseServer ? DatabaseFailureText(detail) : QString(); !why.isEmpty())
+        text += u'\n' + why;
+    ShowErrorBox(LoadResString(kProgramNameString), text, static_cast<std::uint8_t>(code), LoadResString(kClosingString));
     return false;
 }
 

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 
 #include <bit>
+#include <optional>
 
 namespace {
 
@@ -81,7 +82,7 @@ protected:
     // Starts the program; boxes and dialogs of the start are answered (accepted) and their texts kept.
     bool Start(const QStringList& arguments)
     {
-        app = std::make_unique<CValuxaApp>(arguments, Parameters());
+        app = std::make_unique<CValuxaApp>(arguments, parameters ? *parameters : Parameters());
         ModalAnswerer answerer([this](QDialog* shown) {
             if (auto box = qobject_cast<QMessageBox*>(shown))
                 boxes.append(box->text());
@@ -117,6 +118,7 @@ protected:
     }
 
     std::unique_ptr<TempSuite> suite;
+    std::optional<DbParameters> parameters;  // other than the test catalog's
     std::unique_ptr<CSqlDatabase> catalog;
     std::unique_ptr<CValuxaApp> app;
     QStringList boxes;
@@ -201,6 +203,45 @@ TEST_P(ValuxaAppTest, RequestsNamingNoExtensionEndWithCode100)
             EXPECT_EQ(app->View()->mode(), kAccountMode);  // no change
         }
         app->ExitInstance();
+        app.reset();
+    }
+}
+
+// A catalog that refuses the connection: the box gives the server's own reason and what to change, not
+// the bare code. The cluster's role password_check must give its password, "right".
+TEST_P(ValuxaAppTest, ARefusedConnectionShowsTheServersReason)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "a password is asked by a PostgreSQL server only";
+    struct RefusalCase {
+        const char* what;
+        QString user;
+        QString password;
+        int port;
+        QString reason;
+        QString advice;
+    };
+    const DbParameters working = Parameters();
+    const RefusalCase cases[] = {
+        {"wrong password", QStringLiteral("password_check"), QStringLiteral("wrong"), working.port,
+         QStringLiteral("password authentication failed for user \"password_check\""),
+         QStringLiteral("Controllare User e Password del gruppo [Database] di Shared/Installation.ini")},
+        {"no server", working.user, working.password, 1, QStringLiteral(".s.PGSQL.1"),
+         QStringLiteral("Controllare che il server del database sia avviato e raggiungibile")},
+    };
+    for (const RefusalCase& c : cases) {
+        boxes.clear();
+        parameters = working;
+        parameters->user = c.user;
+        parameters->password = c.password;
+        parameters->port = c.port;
+        EXPECT_FALSE(Start({OwnPath()})) << c.what;
+        EXPECT_EQ(app->FailureCode(), CValuxaApp::kNoDatabaseServer) << c.what;
+        ASSERT_EQ(boxes.size(), 1) << c.what;
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("\nIl server del database risponde: "))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(c.reason)) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(c.advice)) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains(QStringLiteral("wrong"))) << "the password typed is not shown";
         app.reset();
     }
 }

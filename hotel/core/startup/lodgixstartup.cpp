@@ -1,6 +1,7 @@
 #include "lodgixstartup.h"
 
 #include "computername.h"
+#include "databasefailuretext.h"
 #include "datafolders.h"
 #include "documentfiles.h"
 #include "engineerrorcode.h"
@@ -19,6 +20,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 namespace lodgix {
 
@@ -36,6 +38,7 @@ enum StartupString : unsigned {
     kLoginFailedString = 2052,         // "Informazioni di accesso non valide"
     kSettingsSetAsideString = 49240,   // the settings file could not be read and was kept aside
     kSettingsLeftString = 49241,       // ... and could not even be renamed
+    kRatingFileMissingString = 49242,  // the rating file is not in this workstation's Shared folder
 };
 
 }  // namespace
@@ -57,17 +60,24 @@ LodgixStartup::LodgixStartup(LodgixState& state, StartupWindows& windows, Startu
 
 QString LodgixStartup::FailureCaption() { return LoadResString(kCaptionString); }
 
-QString LodgixStartup::FailureText(int code)
+QString LodgixStartup::FailureText(int code, const QString& why)
 {
     const auto byte = static_cast<std::uint8_t>(code);
-    return ErrorBoxText(LoadResString(kEngineErrorTextBase + byte), byte, LoadResString(kClosingString));
+    QString text = LoadResString(kEngineErrorTextBase + byte);
+    if (!why.isEmpty())
+        text += u'\n' + why;
+    return ErrorBoxText(text, byte, LoadResString(kClosingString));
 }
 
 int LodgixStartup::Run()
 {
     const int code = Steps();
-    if (code != kNoError && code != kEndRequested)
-        m_windows.ShowFailure(code, FailureCaption(), FailureText(code));
+    if (code != kNoError && code != kEndRequested) {
+        // A catalog that could not be opened: the server's reason, not the bare code, tells what to change.
+        if (code == kDbNotConnected && m_state.database)
+            m_failureDetail = DatabaseFailureText(m_state.database->LastError());
+        m_windows.ShowFailure(code, FailureCaption(), FailureText(code, m_failureDetail));
+    }
     return code;
 }
 
@@ -94,8 +104,13 @@ int LodgixStartup::Steps()
         return code;
 
     Progress(kRatingProgressString);
-    if (!LoadHotelRatingConfiguration(m_state.rating, m_places.ratingFile))
+    if (!LoadHotelRatingConfiguration(m_state.rating, m_places.ratingFile)) {
+        // On a second workstation the file is missing when the server's shared files do not reach it.
+        const QFileInfo file(m_places.ratingFile);
+        if (!file.exists())
+            m_failureDetail = LoadResString(kRatingFileMissingString).arg(file.fileName(), file.absolutePath());
         return kNoRatingConfiguration;
+    }
     if (m_state.database->EnsureGlobalTable(HotelTable::kHotelConfiguration) != kNoError)
         return kDbNotConnected;
     code = LoadHotel();

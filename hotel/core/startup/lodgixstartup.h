@@ -46,7 +46,8 @@ public:
 
     // The failure box's caption and text for a start-up code.
     static QString FailureCaption();
-    static QString FailureText(int code);
+    // The error box text of a failed start; why: the cause found and what to do, before the code.
+    static QString FailureText(int code, const QString& why = {});
 
 private:
     int Steps();
@@ -64,6 +65,7 @@ private:
     StartupWindows& m_windows;
     StartupPlaces m_places;
     InstallationSettings m_installation;
+    QString m_failureDetail;  // what the failing step found, for the error box
 };
 
 }  // namespace lodgix

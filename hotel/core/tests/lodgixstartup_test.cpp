@@ -211,6 +211,71 @@ TEST_P(LodgixStartupTest, FailureTexts)
                                                                          "effettuare la configurazione mediante")));
 }
 
+// A catalog that refuses the connection: the box gives the server's own reason and what to change, not
+// the bare code. The cluster's role password_check must give its password, "right".
+TEST_P(LodgixStartupTest, ARefusedConnectionShowsTheServersReason)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "a password is asked by a PostgreSQL server only";
+    struct RefusalCase {
+        const char* what;
+        QString user;
+        QString password;
+        int port;
+        QString reason;
+        QString advice;
+    };
+    const DbParameters working = Parameters();
+    const RefusalCase cases[] = {
+        {"wrong password", QStringLiteral("password_check"), QStringLiteral("wrong"), working.port,
+         QStringLiteral("password authentication failed for user \"password_check\""),
+         QStringLiteral("Controllare User e Password del gruppo [Database] di Shared/Installation.ini")},
+        {"no server", working.user, working.password, 1, QStringLiteral(".s.PGSQL.1"),
+         QStringLiteral("Controllare che il server del database sia avviato e raggiungibile")},
+    };
+    PrepareReturningStart();
+    for (const RefusalCase& c : cases) {
+        m_windows = ScriptedWindows();
+        m_windows.logins = {kClerk};
+        m_places.databaseParameters = [&](const DatabaseSettings&) {
+            DbParameters refused = working;
+            refused.user = c.user;
+            refused.password = c.password;
+            refused.port = c.port;
+            return refused;
+        };
+        EXPECT_EQ(Start(), kDbNotConnected) << c.what;
+        const QString& text = m_windows.failureText;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Errore di connessione al database"))) << c.what;
+        EXPECT_TRUE(text.contains(QStringLiteral("\nIl server del database risponde: "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.advice)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\nCodice errore:  47\nL'applicazione verrà chiusa"))) << c.what;
+        EXPECT_FALSE(text.contains(QStringLiteral("wrong"))) << "the password typed is not shown";
+    }
+}
+
+// A second workstation whose Shared folder lacks the rating file: the box names the file and the folder.
+TEST_P(LodgixStartupTest, AMissingRatingFileIsNamedWithItsFolder)
+{
+    PrepareReturningStart();
+    ASSERT_TRUE(QFile::remove(m_places.ratingFile));
+    EXPECT_EQ(Start(), LodgixStartup::kNoRatingConfiguration);
+    const QString folder = QFileInfo(m_places.ratingFile).absolutePath();
+    EXPECT_TRUE(m_windows.failureText.contains(
+        QStringLiteral("Il file delle impostazioni di tariffazione PrcCnf.psx non c'è nella cartella %1.").arg(folder)))
+        << m_windows.failureText.toStdString();
+    EXPECT_TRUE(m_windows.failureText.contains(QStringLiteral("condivisione della cartella Shared del server")))
+        << m_windows.failureText.toStdString();
+
+    // A file that is there but not a rating file keeps the plain text.
+    WriteRating(kExportFileTag);
+    m_windows = ScriptedWindows();
+    m_windows.logins = {kClerk};
+    EXPECT_EQ(Start(), LodgixStartup::kNoRatingConfiguration);
+    EXPECT_FALSE(m_windows.failureText.contains(QStringLiteral("PrcCnf.psx"))) << m_windows.failureText.toStdString();
+}
+
 TEST_P(LodgixStartupTest, FirstOperator)
 {
     struct FirstRunCase {
