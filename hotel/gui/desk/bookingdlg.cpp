@@ -64,8 +64,8 @@ CBookingDlg::CBookingDlg(const BookingRecord* booking, DeskServices& services, Q
     m_servicesButton->setEnabled(!m_services.empty());
 
     FillTreatmentCombo(m_treatment);
-    const bool stored = booking && booking->bookingId != 0;
-    if (stored) {
+    // A stored booking, or one typed before a save that failed, shows its own treatment.
+    if (booking && (booking->bookingId != 0 || !booking->treatment.isEmpty())) {
         m_treatment->setCurrentIndex(TreatmentIndex(booking->treatment));
         m_treatmentText->setText(booking->treatment);
     }

@@ -227,19 +227,27 @@ void CDeskCommands::NewBooking()
     if (!CanNewBooking())
         return;
     const int roomId = m_host.SelectedRoom();
-    BookingRecord prepared;
-    prepared.roomId = roomId;
-    prepared.startDate = prepared.endDate = m_host.SelectedDate();
-    CBookingDlg dialog(&prepared, m_desk, m_host.Window());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    BookingRecord booking = BookingOfDialog(dialog, roomId);
-    const int result = m_state.database->InsertBookingChecked(
-        m_state.hotelId, booking, PeriodFree(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kNone, 0, false));
-    if (result != kNoError) {
-        Stop(result == CHotelDatabase::kDayTaken ? kBookingTakenString : kSaveFailedString);
-        if (result == CHotelDatabase::kDayTaken)
-            ShowDaysTakenElsewhere(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kNone, 0, false);
+    BookingRecord typed;
+    typed.roomId = roomId;
+    typed.startDate = typed.endDate = m_host.SelectedDate();
+    // A save that fails opens the dialog again with what was typed, until it is stored or cancelled.
+    for (;;) {
+        CBookingDlg dialog(&typed, m_desk, m_host.Window());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        typed = BookingOfDialog(dialog, roomId);
+        BookingRecord booking = typed;
+        const int result = m_state.database->InsertBookingChecked(
+            m_state.hotelId, booking,
+            PeriodFree(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kNone, 0, false));
+        if (result == kNoError)
+            break;
+        if (result != CHotelDatabase::kDayTaken) {
+            Stop(kSaveFailedString);
+            continue;
+        }
+        Stop(kBookingTakenString);
+        ShowDaysTakenElsewhere(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kNone, 0, false);
         return;
     }
     m_host.RefreshPlanning();
@@ -253,23 +261,33 @@ void CDeskCommands::EditBooking()
     DeskDay day;
     if (!LoadSelectedDay(kRoomBooked, day))
         return;
-    CBookingDlg dialog(&day.booking, m_desk, m_host.Window());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    BookingRecord booking = BookingOfDialog(dialog, roomId);
-    booking.bookingId = day.booking.bookingId;
-    const int result = m_state.database->UpdateBookingChecked(
-        m_state.hotelId, day.booking, booking,
-        PeriodFree(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kBooking, booking.bookingId, false));
-    if (ReportOtherWorkstationChange(m_host.Window(), result)) {
-        m_host.RefreshPlanning();  // the planner shows what the other desk stored
-        return;
-    }
-    if (result != kNoError) {
-        Stop(result == CHotelDatabase::kDayTaken ? kBookingTakenString : kSaveFailedString);
-        if (result == CHotelDatabase::kDayTaken)
-            ShowDaysTakenElsewhere(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kBooking,
-                                   booking.bookingId, false);
+    BookingRecord typed = day.booking;
+    // A save that fails opens the dialog again with what was typed; the write still checks against the
+    // booking as first read.
+    for (;;) {
+        CBookingDlg dialog(&typed, m_desk, m_host.Window());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        BookingRecord booking = BookingOfDialog(dialog, roomId);
+        booking.bookingId = day.booking.bookingId;
+        typed = booking;
+        const int result = m_state.database->UpdateBookingChecked(
+            m_state.hotelId, day.booking, booking,
+            PeriodFree(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kBooking, booking.bookingId,
+                       false));
+        if (ReportOtherWorkstationChange(m_host.Window(), result)) {
+            m_host.RefreshPlanning();  // the planner shows what the other desk stored
+            return;
+        }
+        if (result == kNoError)
+            break;
+        if (result != CHotelDatabase::kDayTaken) {
+            Stop(kSaveFailedString);
+            continue;
+        }
+        Stop(kBookingTakenString);
+        ShowDaysTakenElsewhere(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kBooking,
+                               booking.bookingId, false);
         return;
     }
     m_host.RefreshPlanning();

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include <initializer_list>
@@ -115,6 +116,18 @@ struct COperatorDlg::Check {
 };
 
 COperatorDlg::~COperatorDlg() { AbandonCheck(); }
+
+void COperatorDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Unlike the other hotel dialogs, Return here confirms what was typed, as the OK button does; Escape
+    // still does nothing.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        OnOk();
+        return;
+    }
+    CLodgixDialog::keyPressEvent(event);
+}
 
 void COperatorDlg::OnOk()
 {

@@ -217,6 +217,17 @@ protected:
         };
     }
 
+    // The first dialog filled with `fill`, any dialog after it cancelled.
+    static std::function<void(QDialog*)> OnceThenCancel(std::function<void(QDialog*)> fill)
+    {
+        return [fill, shown = 0](QDialog* dialog) mutable {
+            if (shown++ == 0)
+                fill(dialog);
+            else
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+        };
+    }
+
     CHotelDatabase& Db() { return *m_state.database; }
 
     LodgixState m_state;
@@ -700,7 +711,9 @@ TEST_P(DeskCommandsTest, AWriteTheDatabaseRefusesIsShownAndNothingElseChanges)
         int rebuilds = 0;  // after the message: a refused check-in shows the day as it is
     };
     const Case cases[] = {
-        {"new booking", 1, &bookings, "INSERT", [&] { m_commands->NewBooking(); }, BookingOf(1), {}, {saveFailed}},
+        // The booking dialog opens again with what was typed: cancelled here, as the cause stays.
+        {"new booking", 1, &bookings, "INSERT", [&] { m_commands->NewBooking(); }, OnceThenCancel(BookingOf(1)), {},
+         {saveFailed}},
         {"new period", 1, &periods, "INSERT", [&] { m_commands->NewUnavailability(); }, period, {}, {saveFailed}},
         {"deleted booking", 2, &bookings, "UPDATE", [&] { m_commands->DeleteBooking(); }, none, {QMessageBox::Yes},
          {LoadResString(2098) + QStringLiteral(" 'Bianchi' ?"), saveFailed}},
@@ -725,6 +738,78 @@ TEST_P(DeskCommandsTest, AWriteTheDatabaseRefusesIsShownAndNothingElseChanges)
         ASSERT_EQ(Db().LoadUnavailability(m_state.hotelId, kToday, OleDate(2027, 3, 31), CHotelDatabase::kAllRooms, stored),
                   kNoError);
         EXPECT_EQ(stored.size(), 1u);
+    }
+}
+
+// A booking whose save fails is not lost: the message is shown, the dialog opens again with what the
+// clerk typed, and OK once the cause is gone (here the other connection lifts it while the message is
+// shown) stores it.
+TEST_P(DeskCommandsTest, ABookingWhoseSaveFailsIsTypedOnlyOnce)
+{
+    const QString bookings = HotelTableName(HotelTable::kRoomBooking, m_state.hotelId);
+    Book(2, kToday, kToday, QStringLiteral("Bianchi"));
+    struct Case {
+        const char* what;
+        int room;
+        const char* operation;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"new booking", 1, "INSERT", [&] { m_commands->NewBooking(); }},
+        {"edited booking", 2, "UPDATE", [&] { m_commands->EditBooking(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_host->room = c.room;
+        const int refreshes = m_host->refreshes;
+        struct Shown {
+            QString name, contact, notes, nights;
+            QDate start;
+            int treatment = -1;
+        };
+        std::vector<Shown> shown;
+        const auto fill = [&](QDialog* dialog) {
+            shown.push_back({Child<QLineEdit>(*dialog, CBookingDlg::kName)->text(),
+                             Child<QLineEdit>(*dialog, CBookingDlg::kContact)->text(),
+                             Child<QLineEdit>(*dialog, CBookingDlg::kNotes)->text(),
+                             Child<CNumericEdit>(*dialog, CBookingDlg::kNights)->text(),
+                             Child<QDateEdit>(*dialog, CBookingDlg::kStart)->date(),
+                             Child<QComboBox>(*dialog, CBookingDlg::kTreatment)->currentIndex()});
+            if (shown.size() == 1) {
+                Child<QLineEdit>(*dialog, CBookingDlg::kName)->setText(QStringLiteral("Verdi"));
+                Child<QLineEdit>(*dialog, CBookingDlg::kContact)->setText(QStringLiteral("06 1234"));
+                Child<QLineEdit>(*dialog, CBookingDlg::kNotes)->setText(QStringLiteral("culla"));
+                Child<QComboBox>(*dialog, CBookingDlg::kTreatment)->setCurrentIndex(1);
+                Child<QDateEdit>(*dialog, CBookingDlg::kStart)->setDate(kToday.AddDays(1).Date());
+                auto edit = Child<CNumericEdit>(*dialog, CBookingDlg::kNights);
+                edit->setText(QStringLiteral("3"));
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+            if (shown.size() <= 2)
+                Click(*dialog, CBookingDlg::kOk);
+            else
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+        };
+        RefuseWrites(bookings, c.operation);
+        m_onBox = [&] { AllowWrites(bookings, c.operation); };
+        EXPECT_EQ(Run(c.command, fill), QStringList{LoadResString(2146)});
+        m_onBox = nullptr;
+        ASSERT_EQ(shown.size(), 2u) << "the dialog opens again once, and its retry is stored";
+        EXPECT_EQ(shown[1].name, QStringLiteral("Verdi"));
+        EXPECT_EQ(shown[1].contact, QStringLiteral("06 1234"));
+        EXPECT_EQ(shown[1].notes, QStringLiteral("culla"));
+        EXPECT_EQ(shown[1].nights, QStringLiteral("3"));
+        EXPECT_EQ(shown[1].start, kToday.AddDays(1).Date());
+        EXPECT_EQ(shown[1].treatment, 1);
+        EXPECT_EQ(m_host->refreshes, refreshes + 1);
+        const auto stored = Bookings(c.room);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].clientName, QStringLiteral("Verdi"));
+        EXPECT_EQ(stored[0].clientPhone, QStringLiteral("06 1234"));
+        EXPECT_EQ(stored[0].clientAnnotation, QStringLiteral("culla"));
+        EXPECT_EQ(stored[0].treatment, TreatmentText(1));
+        EXPECT_EQ(stored[0].startDate, kToday.AddDays(1));
+        EXPECT_EQ(stored[0].endDate, kToday.AddDays(3));
     }
 }
 

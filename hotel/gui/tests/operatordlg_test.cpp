@@ -131,14 +131,30 @@ TEST(HotelOperatorDialogs, NewOperatorCommitsOnlyWithNameAndTwiceTheSamePassword
     }
 }
 
+TEST(HotelOperatorDialogs, ReturnConfirmsTheNewOperatorAsItsOkDoes)
+{
+    COperatorDlg dialog(false);
+    dialog.show();
+    Type(dialog, COperatorDlg::kFirstText, QStringLiteral("mario"));
+    Type(dialog, COperatorDlg::kPassword, QStringLiteral("Segreta1"));
+    Type(dialog, COperatorDlg::kRepeat, QStringLiteral("Segreta1"));
+    MessageBoxRecorder boxes;
+    QTest::keyClick(Edit(dialog, COperatorDlg::kRepeat), Qt::Key_Return);
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.UserName(), QStringLiteral("mario"));
+}
+
 TEST(HotelOperatorDialogs, EnterAndEscapeCloseOnlyThePasswordRequest)
 {
     for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
         COperatorDlg operatorDialog(false);
         CLoginDlg login(HotelLoginTexts());
         for (QDialog* dialog : {static_cast<QDialog*>(&operatorDialog), static_cast<QDialog*>(&login)}) {
-            if (dialog == &login && key == Qt::Key_Return)
-                continue;  // Enter is the login's OK (the login dialog's own tests)
+            // Return confirms the new-operator dialog and the login, each as its OK does (their own tests).
+            if (key == Qt::Key_Return)
+                continue;
             dialog->show();
             QTest::keyClick(dialog, static_cast<Qt::Key>(key));
             EXPECT_TRUE(dialog->isVisible()) << dialog->objectName().toStdString() << " " << key;
