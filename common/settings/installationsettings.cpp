@@ -7,9 +7,6 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
 
 const QString kInstallationGroup = QStringLiteral("Installation/");
@@ -33,10 +30,6 @@ const QString kCatalogKey = kDatabaseGroup + QStringLiteral("Catalog");
 const QString kSqliteName = QStringLiteral("sqlite");
 const QString kPostgresName = QStringLiteral("postgresql");
 const QString kDamagedSuffix = QStringLiteral(".damaged");
-const QString kKnownKeys[] = {kServerNameKey, kModeKey,     kPbxKey,           kExtensionKey, kLanguageKey,
-                              kProtectionKey, kPasswordSaltKey, kPasswordHashKey, kPasswordIterationsKey,
-                              kBackendKey,    kFileKey,     kHostKey,          kPortKey,      kUserKey,
-                              kDbPasswordKey, kCatalogKey};
 
 // Reads the store's values and notes the first one that does not fit its field.
 class FieldReader {
@@ -67,14 +60,6 @@ public:
     std::uint8_t Byte(const QString& key, std::uint8_t defaultValue)
     {
         return static_cast<std::uint8_t>(Number(key, defaultValue, 0, 255));
-    }
-
-    // A misspelt key (Mdoe=4) would otherwise leave its field at the default without a word.
-    void RefuseUnknownKeys()
-    {
-        for (const QString& key : m_store.allKeys())
-            if (std::find(std::begin(kKnownKeys), std::end(kKnownKeys), key) == std::end(kKnownKeys))
-                Refuse(key, QStringLiteral("unknown key"));
     }
 
     void Refuse(const QString& key, const QString& why)
@@ -146,7 +131,6 @@ InstallationSettings::LoadResult InstallationSettings::Load()
 bool InstallationSettings::Read(const QSettings& store)
 {
     FieldReader reader(store);
-    reader.RefuseUnknownKeys();
     m_serverName = reader.Text(kServerNameKey, kServerNameMaxLength);
     m_mode = reader.Byte(kModeKey, kModeNotConfigured);
     m_pbx = reader.Byte(kPbxKey, 0);

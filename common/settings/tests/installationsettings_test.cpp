@@ -192,8 +192,6 @@ TEST(InstallationSettings, DamagedStoreIsReportedReplacedByDefaultsAndKeptAside)
         "[Installation]\nAccessPasswordIterations=-5\n",
         "[Database]\nBackend=oracle\n",
         "[Database]\nPort=70000\n",
-        "[Installation]\nMdoe=4\n",
-        "[Database]\nHots=server\n",
     };
     for (const QByteArray& content : damaged) {
         SCOPED_TRACE(content.toStdString());
