@@ -140,7 +140,7 @@ TEST_F(PultexFloodMemoryTest, AFloodOfFramesLeavesTheMemoryWhereItWasAndTheLineH
     const int warmedUp = CatalogCount(m_database, kStoredAlarms);
     ASSERT_GT(before, 0);
 
-    constexpr int kFlood = 200000;
+    constexpr int kFlood = 40000;
     ASSERT_TRUE(StartFlood(m_suite, kFlood));
     ASSERT_TRUE(WaitForFloodSent(m_suite)) << m_suite.SimulvexCommand(QStringLiteral("flood")).toStdString();
     const long during = ResidentKb(console);

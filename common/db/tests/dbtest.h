@@ -35,7 +35,11 @@ protected:
     std::unique_ptr<CSqlDatabase> StartEngineDatabaseWithPbx(int pbx, const QString& identifier)
     {
         auto database = StartEngineDatabase();
-        EXPECT_EQ(database->InsertEngineConfiguration(pbx, identifier, 0), kNoError);
+        // A rig started again on the same catalog finds its PBX stored already: a second insert of that
+        // ComID is refused as taken.
+        if (database->PbxIdentifier(pbx) != identifier) {
+            EXPECT_EQ(database->InsertEngineConfiguration(pbx, identifier, 0), kNoError);
+        }
         EXPECT_EQ(database->ConnectAndCreateSchema(kServer), kNoError) << database->LastError().toStdString();
         return database;
     }
