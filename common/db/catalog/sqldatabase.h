@@ -164,6 +164,11 @@ public:
     int SaveLineLabel(int pbxIdentifier, int index, const QString& text);
     int SaveEntryPhoneLabel(int pbxIdentifier, int index, const QString& text);
     int SaveRelayLabel(int pbxIdentifier, int index, const QString& text);
+    // A label a window showed as asRead (empty when none was stored), stored over it in one transaction
+    // holding the table's write lock: kRecordChanged, nothing written, when another workstation stored
+    // another label since. table is one of the label tables.
+    int SaveLabelIfUnchanged(EngineTable table, int pbxIdentifier, int index, const QString& asRead,
+                             const QString& text);
     // Empty when there is no connection, no label or a failed read.
     QString GetDerivedLabel(int pbxIdentifier, int index);
     QString GetAlarmLabel(int pbxIdentifier, int index);
@@ -338,6 +343,8 @@ private:
                       int line, qint64 pulses, qint64 charge, int outgoing, const QString& number);
     int SaveLabel(EngineTable table, int pbxIdentifier, int index, const QString& text);
     QString GetLabel(EngineTable table, int pbxIdentifier, int index);
+    // The stored label, empty when none is; 44 when it cannot be read.
+    int ReadLabel(EngineTable table, int pbxIdentifier, int index, QString& label);
     int MoveKeyedRows(int from, int to);
     QString LocalMarker() const;
     QString BookCondition(int book, QVariantList& values) const;

@@ -31,17 +31,38 @@ int CSqlDatabase::SaveLabel(EngineTable table, int pbxIdentifier, int index, con
     return transaction.Commit() == kNoError ? kNoError : (exists ? kDbTableUpdateFailed : kDbRowInsertFailed);
 }
 
-QString CSqlDatabase::GetLabel(EngineTable table, int pbxIdentifier, int index)
+int CSqlDatabase::SaveLabelIfUnchanged(EngineTable table, int pbxIdentifier, int index, const QString& asRead,
+                                       const QString& text)
 {
     if (!IsOpen())
-        return {};
+        return kDbNotConnected;
+    return WithWriteLock(TableName(table), [&] {
+        QString stored;
+        if (const int read = ReadLabel(table, pbxIdentifier, index, stored); read != kNoError)
+            return read;
+        return stored == asRead ? SaveLabel(table, pbxIdentifier, index, text) : kRecordChanged;
+    });
+}
+
+int CSqlDatabase::ReadLabel(EngineTable table, int pbxIdentifier, int index, QString& label)
+{
+    label.clear();
+    if (!IsOpen())
+        return kDbNotConnected;
     const QString indexColumn = QString::fromLatin1(Table(table).columns[1].name);
-    QString label;
     if (OpenRecordset(QStringLiteral("SELECT Label FROM %1 WHERE %2=? AND PbxIdentifier=?").arg(TableName(table), indexColumn),
-                      {index, pbxIdentifier}) == kNoError &&
-        !IsEof() && FieldText(QStringLiteral("Label"), label) != kNoError)
-        label.clear();
+                      {index, pbxIdentifier}) != kNoError)
+        return kDbTableCheckFailed;
+    const int result = IsEof() ? kNoError : FieldText(QStringLiteral("Label"), label);
     CloseRecordset();
+    return result == kNoError ? kNoError : kDbTableCheckFailed;
+}
+
+QString CSqlDatabase::GetLabel(EngineTable table, int pbxIdentifier, int index)
+{
+    QString label;
+    if (ReadLabel(table, pbxIdentifier, index, label) != kNoError)
+        label.clear();
     return label;
 }
 

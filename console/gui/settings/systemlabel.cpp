@@ -22,6 +22,7 @@ namespace {
 
 constexpr unsigned kLabelsString = 10016;
 constexpr unsigned kLabelNotSavedString = 10904;
+constexpr unsigned kLabelChangedString = 60746;
 constexpr unsigned kExtensionsString = 1013;
 constexpr unsigned kLinesString = 10057;
 constexpr unsigned kEntryPhonesString = 10058;
@@ -143,16 +144,13 @@ QString CSystemLabel::StoredLabel(int pbx, int index) const
     }
 }
 
-int CSystemLabel::SaveLabel(int pbx, int index, const QString& text) const
+int CSystemLabel::SaveLabel(int pbx, int index, const QString& asRead, const QString& text) const
 {
-    CSqlDatabase& database = *m_sheet.Database();
-    switch (m_kind) {
-    case kLines: return database.SaveLineLabel(pbx, index, text);
-    case kEntryPhones: return database.SaveEntryPhoneLabel(pbx, index, text);
-    case kRelays: return database.SaveRelayLabel(pbx, index, text);
-    case kAlarms: return database.SaveAlarmLabel(pbx, index, text);
-    default: return database.SaveDerivedLabel(pbx, index, text);
-    }
+    const EngineTable table = m_kind == kLines ? EngineTable::kLineLabel
+                            : m_kind == kEntryPhones ? EngineTable::kEntryPhoneLabel
+                            : m_kind == kRelays ? EngineTable::kRelayLabel
+                            : m_kind == kAlarms ? EngineTable::kAlarmLabel : EngineTable::kDerivedLabel;
+    return m_sheet.Database()->SaveLabelIfUnchanged(table, pbx, index, asRead, text);
 }
 
 void CSystemLabel::ModifyLabel()
@@ -164,14 +162,20 @@ void CSystemLabel::ModifyLabel()
     QTreeWidgetItem* item = selected.first();
     const QString name = item->text(0);
     const int index = item->data(0, Qt::UserRole).toInt();
-    QString label = item->text(1);
+    // The label as the list shows it: another workstation may store one meanwhile, which is not overwritten.
+    const QString asRead = item->text(1);
+    QString label = asRead;
     for (;;) {
         CLabelDlg dialog(name, label, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        const int result = SaveLabel(pbx, index, dialog.Label());
+        const int result = SaveLabel(pbx, index, asRead, dialog.Label());
         if (result == kNoError)
             break;
+        if (result == CSqlDatabase::kRecordChanged) {
+            ShowConfigurationError(this, kLabelChangedString);
+            break;
+        }
         // The user sees why, and gets the label back as typed to try again or cancel.
         ShowEngineErrorBox(this, kLabelNotSavedString, std::uint8_t(result), m_sheet.Database()->LastError());
         label = dialog.Label();

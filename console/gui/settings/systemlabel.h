@@ -30,7 +30,7 @@ private:
     void Refill();
     void ModifyLabel();
     QString StoredLabel(int pbx, int index) const;
-    int SaveLabel(int pbx, int index, const QString& text) const;
+    int SaveLabel(int pbx, int index, const QString& asRead, const QString& text) const;
 
     CGlobalConfiguration& m_sheet;
     const int m_kind;

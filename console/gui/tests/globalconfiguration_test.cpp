@@ -494,6 +494,52 @@ TEST_P(SheetTest, LabelsAreSavedForEachKindAndShownAgainAndAQuoteIsRefused)
               (QStringList{QString(), QStringLiteral("Sala A"), QString()}));
 }
 
+// Another workstation stores a line's label while this sheet shows the labels: the label typed here over
+// the one shown is refused, the other's kept and shown.
+TEST_P(SheetTest, ALabelStoredAtAnotherWorkstationMeanwhileIsNotOverwritten)
+{
+    Engine({QStringLiteral("Centrale1")});
+    CSqlDatabase& other = Engine();
+    struct Case {
+        QString shown;   // the label stored when the sheet opened
+        QString stored;  // the label the other workstation stores meanwhile
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("Reception")},
+        {QStringLiteral("Sala A"), QStringLiteral("Sala B")},
+        {QStringLiteral("Sala A"), QString()},
+    };
+    for (int line = 0; line < int(std::size(cases)); ++line) {
+        if (!cases[line].shown.isEmpty()) {
+            ASSERT_EQ(other.SaveLineLabel(0, line, cases[line].shown), kNoError);
+        }
+    }
+    auto sheet = OpenSheet();
+    QWidget* page = Page(*sheet, QStringLiteral("Etichette Linee esterne"));
+    auto list = Find<QTreeWidget>(*page, "1046");
+    for (int line = 0; line < int(std::size(cases)); ++line) {
+        const Case& c = cases[line];
+        ASSERT_EQ(list->topLevelItem(line)->text(1), c.shown) << line;
+        ASSERT_EQ(other.SaveLineLabel(0, line, c.stored), kNoError);
+        list->setCurrentItem(list->topLevelItem(line));
+        QStringList boxes;
+        {
+            ModalAnswerer answer([&](QDialog* dialog) {
+                if (auto box = qobject_cast<QMessageBox*>(dialog)) {
+                    boxes << box->text();
+                    return;
+                }
+                Find<QLineEdit>(*dialog, "1052")->setText(QStringLiteral("Sala C"));
+                Click(*dialog, "1053");
+            });
+            Click(*page, "1049");
+        }
+        EXPECT_EQ(boxes, QStringList{LoadResString(60746)}) << line;
+        EXPECT_EQ(other.GetLineLabel(0, line), c.stored) << line;
+        EXPECT_EQ(list->topLevelItem(line)->text(1), c.stored) << line;
+    }
+}
+
 INSTANTIATE_CONFIGURATION_TEST(SheetTest);
 
 }  // namespace
