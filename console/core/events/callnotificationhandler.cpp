@@ -4,6 +4,7 @@
 #include "boundpbxupdates.h"
 #include "consolelabels.h"
 #include "contactcache.h"
+#include "deadlinedescriptor.h"
 #include "engineclient.h"
 #include "engineerrorcode.h"
 #include "eventsender.h"
@@ -15,8 +16,6 @@
 #include "numberdigitsrecorder.h"
 #include "terminationmessage.h"
 
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -50,7 +49,7 @@ constexpr unsigned kNoNumberString = 10071;
 
 constexpr int kShortWaitMs = 500;
 // How long the hang-up of a dial that the program's end cut short may take.
-constexpr long kHangUpOnEndMs = 500;
+constexpr std::chrono::milliseconds kHangUpOnEnd{500};
 constexpr int kLongWaitMs = 1000;
 // Digits after which the PBX needs the outside line first: dialled before the key, the others after it.
 constexpr std::string_view kOutsideLineStarts[] = {"0", "6", "*", "86"};
@@ -482,19 +481,12 @@ void CallNotificationHandler::HangUpCutDial()
     // The program ends in the middle of a dial: the extension is not left off hook with a line seized. The
     // hang-up gets a short deadline of its own, as a silent PBX must not hold the program's end.
     const CEngineClient* current = CurrentClient();
-    const int deadline = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-    if (!current || deadline < 0) {
-        if (deadline >= 0)
-            ::close(deadline);
+    const DeadlineDescriptor deadline(kHangUpOnEnd);
+    if (!current || !deadline.IsValid())
         return;
-    }
-    itimerspec expiry{};
-    expiry.it_value.tv_nsec = kHangUpOnEndMs * 1000000L;
-    ::timerfd_settime(deadline, 0, &expiry, nullptr);
     CEngineClient client = *current;
-    client.SetStopDescriptor(deadline);
+    client.SetStopDescriptor(deadline.Descriptor());
     client.OnHook(Pbx(), Extension(), false, kRequestSeconds);
-    ::close(deadline);
 }
 
 void CallNotificationHandler::HangUp()
