@@ -94,6 +94,9 @@ public:
     int ReadEntryPhoneStatus(int pbx, int index, QByteArray& record);
     int ReadRelayStatus(int pbx, int index, QByteArray& record);
     int ReadWakeUp(int pbx, int index, QByteArray& record);
+    // The same, with the row as read (the mode and the time as stored), so that a new wake-up replaces it
+    // only while it is still stored (WriteIfUnchanged, then UpdateWakeUp).
+    int ReadWakeUp(int pbx, int index, QByteArray& record, GuardedRow& asRead);
     // The same records of objects 0 to count - 1, each table in one statement: records[i] is what the
     // reader of object i gives, and a missing object fails the whole read as its own read would.
     int ReadDerivedProgrammations(int pbx, int count, std::vector<QByteArray>& records);

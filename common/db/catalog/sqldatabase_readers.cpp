@@ -4,6 +4,7 @@
 #include "binaryrecord.h"
 #include "engineerrorcode.h"
 #include "pbxrecord.h"
+#include "sqldate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,6 +250,12 @@ int CSqlDatabase::ReadRelayStatus(int pbx, int index, QByteArray& record)
 
 int CSqlDatabase::ReadWakeUp(int pbx, int index, QByteArray& record)
 {
+    GuardedRow asRead;
+    return ReadWakeUp(pbx, index, record, asRead);
+}
+
+int CSqlDatabase::ReadWakeUp(int pbx, int index, QByteArray& record, GuardedRow& asRead)
+{
     if (!IsOpen())
         return kDbNotConnected;
     Prepare(record, kWakeUpSize);
@@ -259,8 +266,20 @@ int CSqlDatabase::ReadWakeUp(int pbx, int index, QByteArray& record)
                       {index}) != kNoError ||
         IsEof())
         return kDbTableCheckFailed;
-    const int result = FillWakeUp(FindWakeUpColumns(), record);
+    const WakeUpColumns columns = FindWakeUpColumns();
+    int result = FillWakeUp(columns, record);
+    // The row's own values, not the record's bytes: a time never set is NULL, and the date is the writer's.
+    double enabled = 0;
+    OleDate time;
+    if (result == kNoError &&
+        (GetFieldNumberAt(columns.enabled, enabled) != kNoError || GetFieldDateAt(columns.time, time) != kNoError))
+        result = kDbTableCheckFailed;
     CloseRecordset();
+    asRead = GuardedRow{};
+    asRead.table = table;
+    asRead.AddKey(QStringLiteral("IndiceOggetto"), index);
+    asRead.Add(QStringLiteral("SvegliaAbilita"), StoredKind::kInteger, static_cast<qlonglong>(std::llround(enabled)));
+    asRead.Add(QStringLiteral("OraSveglia"), StoredKind::kDate, SqlDateText(time));
     return result;
 }
 

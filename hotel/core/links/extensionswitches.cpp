@@ -4,7 +4,6 @@
 #include "pbxframebuilders.h"
 #include "pbxframe.h"
 #include "pbxobjecttype.h"
-#include "dbtransaction.h"
 #include "sqldatabase.h"
 
 #include <algorithm>
@@ -38,29 +37,14 @@ QByteArray FromWakeUpBytes(const WakeUpBytes& bytes)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-// The wake-up stored in place of asRead, in one transaction holding the state table's write lock, only while
-// the stored one is still asRead: 0, kWakeUpChangedElsewhere, or the database's code.
-int StoreWakeUpIfUnchanged(CSqlDatabase& database, int pbx, int extension, const QByteArray& asRead,
-                           const QByteArray& wakeUp)
+// The result of a guarded write of the wake-up as SendWakeUp gives it.
+int WakeUpResult(int written)
 {
-    DbTransaction transaction(database);
-    if (transaction.BeginResult() != kNoError)
-        return transaction.BeginResult();
-    const QString lock = database.Dialect().LockTableForWrite(database.PbxTableName(EngineTable::kDerivedStatus, pbx));
-    if (!lock.isEmpty()) {
-        const int locked = database.OpenRecordset(lock);
-        database.CloseRecordset();
-        if (locked != kNoError)
-            return locked;
-    }
-    QByteArray stored;
-    if (const int read = database.ReadWakeUp(pbx, extension, stored); read != kNoError)
-        return read;
-    if (!SameWakeUp(stored, asRead))
+    if (written == kNoError)
+        return kNoError;
+    if (written == CSqlDatabase::kRecordChanged || written == CSqlDatabase::kRecordRemoved)
         return kWakeUpChangedElsewhere;
-    if (const int written = database.UpdateWakeUp(pbx, wakeUp); written != kNoError)
-        return written;
-    return transaction.Commit();
+    return kWakeUpNotStored;
 }
 
 }  // namespace
@@ -90,50 +74,59 @@ int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, Exte
     return kNoError;
 }
 
-int ReadRoomWakeUp(CSqlDatabase& database, ExtensionTables& tables, int roomIndex, QByteArray& stored)
+int ReadRoomWakeUp(CSqlDatabase& database, ExtensionTables& tables, int roomIndex, StoredWakeUp& stored)
 {
     const ExtensionTables::Room room = tables.RoomAt(roomIndex);
     if (!room.valid)
         return kNoExtensionData;
-    if (const int read = database.ReadWakeUp(room.pbx, room.extension, stored); read != kNoError)
+    if (const int read = database.ReadWakeUp(room.pbx, room.extension, stored.record, stored.row); read != kNoError)
         return read;
-    tables.SetState(roomIndex, stored);
+    tables.SetState(roomIndex, stored.record);
     return kNoError;
 }
 
 int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
-               const QByteArray& asRead, const QByteArray& wakeUp)
+               const StoredWakeUp& asRead, const QByteArray& wakeUp)
 {
     const ExtensionTables::Room room = tables.RoomAt(roomIndex);
     if (!room.valid)
         return kNoExtensionData;
     const auto pbx = static_cast<std::uint8_t>(room.pbx);
-    // Always the room's own extension, whatever index the records carry.
+    // Always the room's own extension, whatever index the record carries.
     WakeUpBytes bytes = ToWakeUpBytes(wakeUp);
     bytes[0] = static_cast<std::uint8_t>(room.extension);
-    WakeUpBytes readBytes = ToWakeUpBytes(asRead);
-    readBytes[0] = bytes[0];
     const QByteArray kept = FromWakeUpBytes(bytes);
-    const QByteArray read = FromWakeUpBytes(readBytes);
-    if (SameWakeUp(kept, read))
+    WakeUpBytes readBytes = ToWakeUpBytes(asRead.record);
+    readBytes[0] = bytes[0];
+    if (SameWakeUp(kept, FromWakeUpBytes(readBytes)))
         return kNoError;
-    // The PBX first: a call it does not take is stored nowhere. The database's lock is not held across the
-    // PBX's answer, which may take seconds while the engine and the other workstations write.
+    // Before the PBX: a wake-up set at another workstation since the window read it, or a catalog that cannot
+    // take the write now (the clerk gave up the wait for its lock), leaves the PBX as it is. The lock is not
+    // held across the PBX's answer, which may take seconds while the engine and the other workstations write.
+    const int current = WakeUpResult(database.WriteIfUnchanged(asRead.row, [] { return static_cast<int>(kNoError); }));
+    if (current != kNoError) {
+        if (current == kWakeUpChangedElsewhere) {
+            StoredWakeUp stored;
+            ReadRoomWakeUp(database, tables, roomIndex, stored);
+        }
+        return current;
+    }
+    // The PBX next: a call it does not take is stored nowhere.
     if (const int sent = engine.SetWakeUp(pbx, bytes, kPbxRequestSeconds); sent != kNoError)
         return sent;
-    const int stored = StoreWakeUpIfUnchanged(database, room.pbx, room.extension, read, kept);
+    const int stored =
+        WakeUpResult(database.WriteIfUnchanged(asRead.row, [&] { return database.UpdateWakeUp(room.pbx, kept); }));
     if (stored != kNoError) {
-        // The PBX goes back to what the database holds: the other workstation's wake-up when it changed,
-        // else the one this window read.
-        QByteArray holds = read;
-        if (stored == kWakeUpChangedElsewhere && database.ReadWakeUp(room.pbx, room.extension, holds) != kNoError)
-            holds = read;
+        // Changed or locked in the moment the PBX took it: the PBX goes back to what the database holds.
+        QByteArray holds;
+        if (database.ReadWakeUp(room.pbx, room.extension, holds) != kNoError)
+            holds = FromWakeUpBytes(readBytes);
         WakeUpBytes back = ToWakeUpBytes(holds);
         back[0] = bytes[0];
         if (engine.SetWakeUp(pbx, back, kPbxRequestSeconds) != kNoError)
             return kWakeUpOnlyOnPbx;
         tables.SetState(roomIndex, FromWakeUpBytes(back));
-        return stored == kWakeUpChangedElsewhere ? kWakeUpChangedElsewhere : kWakeUpNotStored;
+        return stored;
     }
     tables.SetState(roomIndex, kept);
     std::array<std::uint8_t, kPbxFrameHeaderSize + std::tuple_size_v<WakeUpBytes>> frame{};

@@ -143,7 +143,7 @@ TEST_F(ExtensionSwitchesTest, OutsideCallsChangeOnlyTheirByteAndReachTheWorkstat
 TEST_F(ExtensionSwitchesTest, AWakeUpIsKeptAndReachesTheWorkstationsOnlyWhenThePbxTookIt)
 {
     const QByteArray wakeUp("\x01\x02\x07\x1e\x00", 5);  // single, 07:30
-    QByteArray asRead;
+    StoredWakeUp asRead;
     ASSERT_EQ(ReadRoomWakeUp(*m_database, m_tables, kRoomIndex, asRead), kNoError);
     ASSERT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, asRead, wakeUp), kNoError);
     EXPECT_EQ(m_events.Next(kWakeUpCode), wakeUp);
@@ -155,8 +155,9 @@ TEST_F(ExtensionSwitchesTest, AWakeUpIsKeptAndReachesTheWorkstationsOnlyWhenTheP
     EXPECT_EQ(stored.left(4), wakeUp.left(4));
     EXPECT_EQ(m_tables.RoomAt(kRoomIndex).state, wakeUp);
 
+    ASSERT_EQ(ReadRoomWakeUp(*m_database, m_tables, kRoomIndex, asRead), kNoError);
     Silence(true);
-    EXPECT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, wakeUp, QByteArray("\x01\x00\x08\x00\x00", 5)),
+    EXPECT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, asRead, QByteArray("\x01\x00\x08\x00\x00", 5)),
               kChannelTimeout);
     Silence(false);
     ASSERT_EQ(m_database->ReadWakeUp(kPbx, kExtension, stored), kNoError);
@@ -164,14 +165,14 @@ TEST_F(ExtensionSwitchesTest, AWakeUpIsKeptAndReachesTheWorkstationsOnlyWhenTheP
     EXPECT_EQ(m_tables.RoomAt(kRoomIndex).state, wakeUp);
     // The next wake-up the workstations get is the one the PBX took afterwards, not the refused one.
     const QByteArray daily("\x01\x01\x06\x2d\x00", 5);  // daily, 06:45
-    ASSERT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, wakeUp, daily), kNoError);
+    ASSERT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, asRead, daily), kNoError);
     EXPECT_EQ(m_events.Next(kWakeUpCode), daily);
 }
 
 TEST_F(ExtensionSwitchesTest, ARoomWithoutExtensionDataIsLeftAlone)
 {
     EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_database, m_tables, 5, true), kNoExtensionData);
-    EXPECT_EQ(SendWakeUp(Engine(), *m_database, m_tables, 5, QByteArray(5, '\0'), QByteArray(5, '\1')),
+    EXPECT_EQ(SendWakeUp(Engine(), *m_database, m_tables, 5, StoredWakeUp{QByteArray(5, '\0'), {}}, QByteArray(5, '\1')),
               kNoExtensionData);
 }
 
@@ -233,6 +234,7 @@ protected:
         EXPECT_EQ(Engine().ReadWakeUp(kPbx, kExtension, onPbx, kPbxRequestSeconds), kNoError);
         return QByteArray(reinterpret_cast<const char*>(onPbx.data()), 4);
     }
+    void Silence(bool on) { m_suite.SimulvexCommand(QStringLiteral("fault silence %1").arg(on ? "on" : "off")); }
     QByteArray Stored()
     {
         QByteArray stored;
@@ -250,34 +252,44 @@ protected:
 
 TEST_P(WakeUpTwoDesksTest, AWakeUpIsSetFromWhatIsStoredAndNeverOverAnotherDesks)
 {
-    const QByteArray startCopy = m_b.tables.RoomAt(kRoomIndex).state;  // B's copy from its start
+    // B reads the room's wake-up (its dialog opens) before A sets one.
+    StoredWakeUp readByB;
+    ASSERT_EQ(ReadRoomWakeUp(*m_b.database, m_b.tables, kRoomIndex, readByB), kNoError);
     const QByteArray single0730("\x01\x02\x07\x1e\x00", 5);
-    QByteArray asRead;
+    StoredWakeUp asRead;
     ASSERT_EQ(ReadRoomWakeUp(*m_a.database, m_a.tables, kRoomIndex, asRead), kNoError);
     ASSERT_EQ(SendWakeUp(Engine(), *m_a.database, m_a.tables, kRoomIndex, asRead, single0730), kNoError);
     EXPECT_EQ(m_events.Next(kWakeUpCode), single0730);
 
-    // B's dialog opens on the stored 07:30 and its OK with nothing changed changes nothing.
-    QByteArray shownAtB;
-    ASSERT_EQ(ReadRoomWakeUp(*m_b.database, m_b.tables, kRoomIndex, shownAtB), kNoError);
-    EXPECT_EQ(shownAtB.left(4), single0730.left(4));
-    EXPECT_EQ(m_b.tables.RoomAt(kRoomIndex).state.left(4), single0730.left(4)) << "B's planner shows it";
-    EXPECT_EQ(SendWakeUp(Engine(), *m_b.database, m_b.tables, kRoomIndex, shownAtB, shownAtB), kNoError);
-    EXPECT_EQ(OnPbx(), single0730.left(4));
-    EXPECT_EQ(Stored(), single0730.left(4));
-
-    // A write from B's start-up copy is refused: the PBX is set back to A's 07:30, the catalog keeps it.
+    // The change B made on what it read is refused: the PBX and the catalog keep A's 07:30, which B's
+    // planner shows now, and the workstations are told of nothing.
     const QByteArray daily0800("\x01\x01\x08\x00\x00", 5);
-    EXPECT_EQ(SendWakeUp(Engine(), *m_b.database, m_b.tables, kRoomIndex, startCopy, daily0800),
+    EXPECT_EQ(SendWakeUp(Engine(), *m_b.database, m_b.tables, kRoomIndex, readByB, daily0800),
               kWakeUpChangedElsewhere);
     EXPECT_EQ(OnPbx(), single0730.left(4));
     EXPECT_EQ(Stored(), single0730.left(4));
     EXPECT_EQ(m_b.tables.RoomAt(kRoomIndex).state.left(4), single0730.left(4));
+
+    // Read again, B's dialog shows the stored 07:30, and its OK with nothing changed changes nothing.
+    StoredWakeUp shownAtB;
+    ASSERT_EQ(ReadRoomWakeUp(*m_b.database, m_b.tables, kRoomIndex, shownAtB), kNoError);
+    EXPECT_EQ(shownAtB.record.left(4), single0730.left(4));
+    EXPECT_EQ(SendWakeUp(Engine(), *m_b.database, m_b.tables, kRoomIndex, shownAtB, shownAtB.record), kNoError);
+    EXPECT_EQ(OnPbx(), single0730.left(4));
+    EXPECT_EQ(Stored(), single0730.left(4));
+
+    // A change B makes now is set everywhere; A's planner takes it at its reminder's next refresh.
+    ASSERT_EQ(SendWakeUp(Engine(), *m_b.database, m_b.tables, kRoomIndex, shownAtB, daily0800), kNoError);
+    EXPECT_EQ(m_events.Next(kWakeUpCode), daily0800);
+    EXPECT_EQ(OnPbx(), daily0800.left(4));
+    EXPECT_EQ(Stored(), daily0800.left(4));
+    EXPECT_EQ(m_a.tables.RefreshExtensionStates(*m_a.database), 1);
+    EXPECT_EQ(m_a.tables.RoomAt(kRoomIndex).state.left(4), daily0800.left(4));
 }
 
 TEST_P(WakeUpTwoDesksTest, ACatalogLockedAndTheWaitGivenUpLeavesThePbxAsStored)
 {
-    QByteArray asRead;
+    StoredWakeUp asRead;
     ASSERT_EQ(ReadRoomWakeUp(*m_a.database, m_a.tables, kRoomIndex, asRead), kNoError);
     // Another program holds the lock of the catalog (SQLite) or of the state table (PostgreSQL).
     CDbConnection other(m_suite.CatalogParameters(m_settings));
@@ -291,13 +303,16 @@ TEST_P(WakeUpTwoDesksTest, ACatalogLockedAndTheWaitGivenUpLeavesThePbxAsStored)
     GiveUpAtOnce cancel;
     m_a.database->SetBusyWaitObserver(&cancel);
     const QByteArray single0730("\x01\x02\x07\x1e\x00", 5);
+    // The PBX silent: a wake-up that the catalog cannot take now is not even sent to it.
+    Silence(true);
     EXPECT_EQ(SendWakeUp(Engine(), *m_a.database, m_a.tables, kRoomIndex, asRead, single0730), kWakeUpNotStored);
+    Silence(false);
     m_a.database->SetBusyWaitObserver(nullptr);
     EXPECT_GE(cancel.asked, 1);
     ASSERT_EQ(other.RollbackTransaction(), kNoError);
-    EXPECT_EQ(OnPbx(), asRead.left(4)) << "the PBX is set back";
-    EXPECT_EQ(Stored(), asRead.left(4));
-    EXPECT_EQ(m_a.tables.RoomAt(kRoomIndex).state.left(4), asRead.left(4));
+    EXPECT_EQ(OnPbx(), asRead.record.left(4));
+    EXPECT_EQ(Stored(), asRead.record.left(4));
+    EXPECT_EQ(m_a.tables.RoomAt(kRoomIndex).state.left(4), asRead.record.left(4));
 
     // Once the lock is gone the same wake-up is set everywhere.
     ASSERT_EQ(SendWakeUp(Engine(), *m_a.database, m_a.tables, kRoomIndex, asRead, single0730), kNoError);

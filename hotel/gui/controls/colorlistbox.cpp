@@ -37,13 +37,9 @@ public:
         if (!enabled)
             text = palette.color(QPalette::Disabled, QPalette::Text);
         painter->setPen(text);
-        const int margin = m_list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &m_list) + 1;
-        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-        // A text longer than the pane ends in "…", so that the clerk sees there is more: the item's tool tip
-        // holds it whole.
-        const QString shown = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                            textRect.width(), Qt::TextExpandTabs);
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs, shown);
+        const QRect textRect = m_list.TextPlace(option.rect);
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs,
+                          m_list.ShownText(index.data(Qt::DisplayRole).toString(), textRect.width()));
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.rect = option.rect;
@@ -82,4 +78,32 @@ std::uint32_t CColorListBox::ItemColour(int index) const
 {
     const QListWidgetItem* entry = item(index);
     return entry ? entry->data(kColourRole).value<std::uint32_t>() : 0;
+}
+
+QRect CColorListBox::TextPlace(const QRect& row) const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return row.adjusted(margin, 0, -margin, 0);
+}
+
+QString CColorListBox::ShownText(const QString& text, int width) const
+{
+    // A text longer than the pane ends in "…", so that the clerk sees there is more: the item's tool tip
+    // holds it whole.
+    return fontMetrics().elidedText(text, Qt::ElideRight, width, Qt::TextExpandTabs);
+}
+
+std::vector<PaintedText> CColorListBox::TextsPainted() const
+{
+    std::vector<PaintedText> texts;
+    const QRect sight = viewport()->rect();
+    for (int row = 0; row < count(); ++row) {
+        const QRect rect = visualItemRect(item(row));
+        if (!rect.intersects(sight))
+            continue;
+        const QRect place = TextPlace(rect);
+        // The viewport's coordinates are the list's less its frame.
+        texts.push_back({ShownText(item(row)->text(), place.width()), font(), place.translated(viewport()->pos())});
+    }
+    return texts;
 }

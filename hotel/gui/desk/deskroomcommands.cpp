@@ -15,8 +15,8 @@ namespace {
 constexpr unsigned kNoCardSlotString = 1249;
 constexpr unsigned kCardFailedString = 1251;
 constexpr unsigned kWakeUpFailedString = 2243;
-// A wake-up the PBX took and the database did not store: changed at another workstation meanwhile, or not
-// written (the PBX was set back to the stored one), or the PBX refused to be set back.
+// A wake-up not set: changed at another workstation since the dialog read it, or the database could not take
+// it (the PBX keeps or was set back to the stored one); or the PBX holds it and refused to be set back.
 constexpr unsigned kWakeUpChangedString = 60460;
 constexpr unsigned kWakeUpNotStoredString = 60461;
 constexpr unsigned kWakeUpOnlyOnPbxString = 60462;
@@ -45,12 +45,12 @@ void CDeskCommands::WakeUp()
         return;
     // The dialog opens on the wake-up as stored now: another workstation may have set or cleared it since
     // this one started, and OK with nothing changed must leave it so.
-    QByteArray asRead;
+    StoredWakeUp asRead;
     if (const int read = ReadRoomWakeUp(*m_state.database, m_state.extensions, index, asRead); read != kNoError) {
         Stop(read == kNoExtensionData ? kWakeUpFailedString : kEngineErrorTextBase + static_cast<unsigned>(read));
         return;
     }
-    QByteArray wakeUp = asRead;
+    QByteArray wakeUp = asRead.record;
     CWakeUpDlg dialog(0, wakeUp, m_host.Window());
     if (dialog.exec() != QDialog::Accepted)
         return;

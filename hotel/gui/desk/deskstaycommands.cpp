@@ -59,9 +59,10 @@ void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool(
     if (outsideCallsOff())
         SwitchOutsideCalls(*state.engine, *state.database, state.extensions, index, false);
     // The wake-up as stored now, switched off in its place.
-    QByteArray asRead;
-    if (ReadRoomWakeUp(*state.database, state.extensions, index, asRead) == kNoError && asRead.size() > kWakeUpModeByte) {
-        QByteArray off = asRead;
+    StoredWakeUp asRead;
+    if (ReadRoomWakeUp(*state.database, state.extensions, index, asRead) == kNoError &&
+        asRead.record.size() > kWakeUpModeByte) {
+        QByteArray off = asRead.record;
         off[kWakeUpModeByte] = 0;
         SendWakeUp(*state.engine, *state.database, state.extensions, index, asRead, off);
     }

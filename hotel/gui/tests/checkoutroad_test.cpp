@@ -175,7 +175,7 @@ protected:
         ASSERT_EQ(m_state.database->LoadCheckIns(m_state.hotelId, m_roomId, open), kNoError);
         ASSERT_EQ(open.size(), 1u);
         m_checkInMoment = open[0].checkInDate;
-        QByteArray asRead;
+        StoredWakeUp asRead;
         ASSERT_EQ(ReadRoomWakeUp(*m_state.database, m_state.extensions, 0, asRead), kNoError);
         ASSERT_EQ(SendWakeUp(*m_state.engine, *m_state.database, m_state.extensions, 0, asRead,
                              QByteArray("\x01\x02\x07\x1e\x00", 5)),

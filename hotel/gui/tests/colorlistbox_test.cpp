@@ -71,6 +71,10 @@ TEST(ColorListBox, ALongAlertIsCutVisiblyAndReadWholeInItsToolTip)
     list.InsertColoredString(-1, QStringLiteral("Emergenze"), kBlue);
     list.show();
     EXPECT_EQ(list.item(0)->toolTip(), alert);
+    const std::vector<PaintedText> painted = list.TextsPainted();
+    ASSERT_EQ(painted.size(), 2u);
+    EXPECT_TRUE(painted[0].text.endsWith(QChar(0x2026))) << painted[0].text.toStdString();
+    EXPECT_EQ(painted[1].text, QStringLiteral("Emergenze"));
     EXPECT_TRUE(HasNoClippedText(list));
     SaveScreenshot(list, QStringLiteral("lodgix_colorlistbox_long"));
 }

@@ -784,6 +784,42 @@ TEST_P(LodgixViewTest, ScreenshotsInBothLanguages)
     SetLanguage(kLanguageItalian);
 }
 
+TEST_P(LodgixViewTest, LongAlertsEndInAnEllipsisAtTheProgramsSizeAndTheirToolTipsHoldThemWhole)
+{
+    // An unconfirmed booking of a long name and an arrival: alerts longer than the pane in either language.
+    Book(QStringLiteral("102"), 9, 12, QStringLiteral("Famiglia Bianchi Esposito Colombo"));
+    Book(QStringLiteral("101"), 10, 12, QStringLiteral("Ricci Marino Greco"));
+    for (const int language : {kLanguageItalian, kLanguageEnglish}) {
+        SCOPED_TRACE(language);
+        SetLanguage(language);
+        CLodgixView& view = Open();
+        ASSERT_EQ(m_frame->size(), CMainFrame::kInitialSize);
+        CColorListBox& alerts = *view.AlertList();
+        ASSERT_TRUE(WaitFor([&alerts] {
+            QCoreApplication::processEvents();
+            return alerts.count() > 0;
+        }));
+        int cut = 0;
+        for (int row = 0; row < alerts.count(); ++row) {
+            const QString whole = alerts.item(row)->text();
+            EXPECT_EQ(alerts.item(row)->toolTip(), whole);
+            const QRect place = alerts.TextPlace(alerts.visualItemRect(alerts.item(row)));
+            if (alerts.fontMetrics().horizontalAdvance(whole) > place.width()) {
+                ++cut;
+                EXPECT_TRUE(alerts.ShownText(whole, place.width()).endsWith(QChar(0x2026))) << whole.toStdString();
+            }
+        }
+        EXPECT_GE(cut, 1) << "an alert longer than the pane";
+        // What the pane paints fits in it: a long alert is shown cut with its ellipsis, not cut off.
+        EXPECT_TRUE(HasNoClippedText(*m_frame));
+        const QString suffix = language == kLanguageEnglish ? QStringLiteral("_en") : QStringLiteral("_it");
+        SaveScreenshot(*m_frame, QStringLiteral("lodgixview_long_alerts") + suffix);
+        m_frame.reset();
+        m_state.reminder.reset();
+    }
+    SetLanguage(kLanguageItalian);
+}
+
 INSTANTIATE_DB_TEST(LodgixViewTest);
 
 }  // namespace

@@ -1,0 +1,319 @@
+// The wake-up command at two desks on one catalog, on each backend, through the real engine: Pultex in
+// simulation with Simulvex as the PBX. Desk A works in English, desk B in Italian; each has its own
+// connection and the extension tables it loaded at its start. What each desk's dialog shows, what the PBX and
+// the catalog end with, and what the clerk is told.
+#include "consolesuite.h"
+#include "databasewaitnotice.h"
+#include "deskcommands.h"
+#include "extensionswitches.h"
+#include "language.h"
+#include "lodgixstate.h"
+#include "staybilling.h"
+#include "stringtable.h"
+#include "waitdlg.h"
+#include "wakeupdlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace lodgix {
+namespace {
+
+constexpr std::uint8_t kPbx = 0;
+constexpr int kExtension = 1;
+constexpr int kRoomId = 1;
+constexpr unsigned kChangedElsewhereString = 60460;
+constexpr unsigned kNotStoredString = 60461;
+
+// A wake-up as the PBX and the catalog hold it: mode, hour, minute.
+struct WakeUp {
+    int mode = 0;
+    int hour = 0;
+    int minute = 0;
+    bool operator==(const WakeUp&) const = default;
+};
+
+void PrintTo(const WakeUp& wakeUp, std::ostream* out)
+{
+    *out << "mode " << wakeUp.mode << " at " << wakeUp.hour << ":" << wakeUp.minute;
+}
+
+WakeUp FromRecord(const QByteArray& record)
+{
+    const auto byte = [&record](int i) { return i < record.size() ? static_cast<int>(static_cast<quint8>(record[i])) : -1; };
+    return {byte(1), byte(2), byte(3)};
+}
+
+// What the wake-up dialog showed when it opened: its time text and its mode entry.
+struct Shown {
+    QString time;
+    int entry = -1;
+    bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& shown, std::ostream* out) { *out << shown.time.toStdString() << " entry " << shown.entry; }
+
+// The view's part for the wake-up command: room 1 selected today.
+class WakeUpHost : public DeskCommandHost {
+public:
+    int SelectedRoom() const override { return kRoomId; }
+    OleDate SelectedDate() const override { return OleDate::Now(); }
+    DeskDay RoomDay(int, const OleDate&, const RoomDayRecords*, Except, int) const override { return {}; }
+    void RefreshPlanning() override { ++refreshes; }
+    QWidget* Window() override { return nullptr; }
+    int refreshes = 0;
+};
+
+// Presses Cancel in the database's wait notice as soon as it shows, as the clerk does.
+class CancelTheWait : public QObject {
+public:
+    CancelTheWait() { qApp->installEventFilter(this); }
+    ~CancelTheWait() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto notice = qobject_cast<CWaitDlg*>(watched)) {
+            ++shown;
+            QPointer<CWaitDlg> wait(notice);
+            QMetaObject::invokeMethod(
+                qApp,
+                [wait] {
+                    if (wait)
+                        QTest::mouseClick(wait->findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton)),
+                                          Qt::LeftButton);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+class DeskWakeUpTest : public ::testing::TestWithParam<DbBackend> {
+protected:
+    struct Desk {
+        int language = kLanguageItalian;
+        LodgixState state;
+        std::unique_ptr<StayBilling> billing;
+        std::unique_ptr<DeskServices> services;
+        WakeUpHost host;
+        std::unique_ptr<CDeskCommands> commands;
+    };
+
+    void SetUp() override
+    {
+        QString skipReason;
+        if (!TestDatabaseSettings(GetParam(), m_settings, skipReason))
+            GTEST_SKIP() << skipReason.toStdString();
+        ASSERT_TRUE(m_suite.IsValid());
+        const QString failure = m_suite.StartInSimulation({QStringLiteral("set extensions 4")}, m_settings);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        m_started = true;
+        m_a.language = kLanguageEnglish;
+        m_b.language = kLanguageItalian;
+        for (Desk* desk : {&m_a, &m_b}) {
+            LodgixState& state = desk->state;
+            state.database = std::make_unique<CHotelDatabase>(m_suite.CatalogParameters(m_settings));
+            ASSERT_EQ(state.database->Connect(QString()), kNoError);
+            RoomRecord room;
+            room.id = kRoomId;
+            room.label = QStringLiteral("103");
+            room.pbx = kPbx;
+            room.extension = kExtension;
+            state.rooms = {room};
+            state.roomCount = 1;
+            state.engine = std::make_unique<CEngineClient>("127.0.0.1", m_suite.Ports().requestPort);
+            state.extensions.LoadPbxTables(*state.database, 1);
+            state.extensions.LoadExtensionStates(*state.database, state.rooms);
+            ASSERT_TRUE(state.extensions.RoomAt(0).valid);
+            desk->billing = std::make_unique<StayBilling>(*state.database, state.rooms, state.seasons, state.rating,
+                                                          state.hotelSettings);
+            desk->services = std::make_unique<DeskServices>(
+                DeskServices{*state.database, state.hotelId, state.rooms, *desk->billing, {}, {}, {}});
+            desk->commands = std::make_unique<CDeskCommands>(state, *desk->services, desk->host);
+        }
+        m_initial = Stored();
+    }
+
+    void TearDown() override
+    {
+        for (Desk* desk : {&m_a, &m_b}) {
+            desk->commands.reset();
+            desk->services.reset();
+            desk->billing.reset();
+            desk->state.Shutdown();
+        }
+        SetLanguage(kLanguageItalian);
+        if (m_started) {
+            EXPECT_EQ(m_suite.StopConsole(), 0);
+        }
+    }
+
+    // Runs the desk's wake-up command in its language: what its dialog showed when it opened, then `fill`
+    // (which presses OK or Cancel), and the texts of the message boxes shown.
+    QStringList WakeUpAt(Desk& desk, Shown& shown, const std::function<void(CWakeUpDlg&)>& fill)
+    {
+        SetLanguage(desk.language);
+        QStringList texts;
+        QTimer answerer;
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+                return;
+            dialog->setProperty("answered", true);
+            if (auto box = qobject_cast<QMessageBox*>(dialog)) {
+                texts << box->text();
+                box->reject();
+            } else if (auto wakeUp = qobject_cast<CWakeUpDlg*>(dialog)) {
+                shown = {wakeUp->findChild<QLineEdit*>(QString::number(CWakeUpDlg::kTime))->text(),
+                         wakeUp->findChild<QComboBox*>(QString::number(CWakeUpDlg::kMode))->currentIndex()};
+                fill(*wakeUp);
+            }
+        });
+        answerer.start();
+        desk.commands->WakeUp();
+        return texts;
+    }
+
+    // The dialog set to the time and mode entry, then OK.
+    static std::function<void(CWakeUpDlg&)> SetTo(const char* time, int entry)
+    {
+        return [=](CWakeUpDlg& dialog) {
+            dialog.findChild<QLineEdit*>(QString::number(CWakeUpDlg::kTime))->setText(QString::fromLatin1(time));
+            dialog.findChild<QComboBox*>(QString::number(CWakeUpDlg::kMode))->setCurrentIndex(entry);
+            PressOk(dialog);
+        };
+    }
+    static void PressOk(CWakeUpDlg& dialog)
+    {
+        QTimer::singleShot(0, dialog.findChild<QPushButton*>(QString::number(CWakeUpDlg::kOk)), &QPushButton::click);
+    }
+
+    // Another desk's write between the read and the OK: A sets the wake-up through its own connection.
+    void SetAtA(const QByteArray& record)
+    {
+        StoredWakeUp read;
+        ASSERT_EQ(ReadRoomWakeUp(*m_a.state.database, m_a.state.extensions, 0, read), kNoError);
+        ASSERT_EQ(SendWakeUp(*m_a.state.engine, *m_a.state.database, m_a.state.extensions, 0, read, record), kNoError);
+    }
+
+    CEngineClient Engine() const { return CEngineClient("127.0.0.1", m_suite.Ports().requestPort); }
+    WakeUp OnPbx() const
+    {
+        WakeUpBytes onPbx{};
+        EXPECT_EQ(Engine().ReadWakeUp(kPbx, kExtension, onPbx, kPbxRequestSeconds), kNoError);
+        return {onPbx[1], onPbx[2], onPbx[3]};
+    }
+    WakeUp Stored()
+    {
+        CHotelDatabase database(m_suite.CatalogParameters(m_settings));
+        EXPECT_EQ(database.Connect(QString()), kNoError);
+        QByteArray stored;
+        EXPECT_EQ(database.ReadWakeUp(kPbx, kExtension, stored), kNoError);
+        return FromRecord(stored);
+    }
+    static WakeUp Kept(const Desk& desk) { return FromRecord(desk.state.extensions.RoomAt(0).state); }
+    static QString Text(const Desk& desk, unsigned id)
+    {
+        SetLanguage(desk.language);
+        return LoadResString(id);
+    }
+
+    DatabaseSettings m_settings;
+    ConsoleSuite m_suite;
+    bool m_started = false;
+    Desk m_a;
+    Desk m_b;
+    WakeUp m_initial;
+};
+
+TEST_P(DeskWakeUpTest, TheDialogOpensOnTheStoredWakeUpAndOkWithNothingChangedKeepsIt)
+{
+    const WakeUp single0730{CWakeUpDlg::kSingleMode, 7, 30};
+    Shown shown;
+    EXPECT_TRUE(WakeUpAt(m_a, shown, SetTo("0730", CWakeUpDlg::kSingleEntry)).isEmpty());
+    ASSERT_EQ(OnPbx(), single0730);
+    ASSERT_EQ(Stored(), single0730);
+
+    // B started before A set it: its dialog opens on what is stored, and OK leaves it so everywhere.
+    ASSERT_NE(Kept(m_b), single0730) << "B's copy from its start";
+    EXPECT_TRUE(WakeUpAt(m_b, shown, PressOk).isEmpty());
+    EXPECT_EQ(shown, (Shown{QStringLiteral("0730"), CWakeUpDlg::kSingleEntry}));
+    EXPECT_EQ(OnPbx(), single0730);
+    EXPECT_EQ(Stored(), single0730);
+    EXPECT_EQ(Kept(m_a), single0730) << "A's planner";
+    EXPECT_EQ(Kept(m_b), single0730) << "B's planner";
+}
+
+TEST_P(DeskWakeUpTest, AChangeMadeAtAnotherDeskWhileTheDialogWasOpenIsRefusedAndTheStoredOneShown)
+{
+    const WakeUp daily0800{CWakeUpDlg::kDailyMode, 8, 0};
+    Shown shown;
+    const QStringList boxes = WakeUpAt(m_b, shown, [this](CWakeUpDlg& dialog) {
+        SetAtA(QByteArray("\x01\x01\x08\x00\x00", 5));  // daily, 08:00
+        SetTo("0615", CWakeUpDlg::kSingleEntry)(dialog);
+    });
+    EXPECT_EQ(boxes, QStringList{Text(m_b, kChangedElsewhereString)});
+    EXPECT_EQ(OnPbx(), daily0800);
+    EXPECT_EQ(Stored(), daily0800);
+    EXPECT_EQ(Kept(m_b), daily0800) << "B's planner shows the stored one";
+    EXPECT_EQ(Kept(m_a), daily0800);
+
+    // Opened again, B's dialog shows it, and a change made now is set everywhere.
+    EXPECT_TRUE(WakeUpAt(m_b, shown, SetTo("0615", CWakeUpDlg::kSingleEntry)).isEmpty());
+    EXPECT_EQ(shown, (Shown{QStringLiteral("0800"), CWakeUpDlg::kDailyEntry}));
+    const WakeUp single0615{CWakeUpDlg::kSingleMode, 6, 15};
+    EXPECT_EQ(OnPbx(), single0615);
+    EXPECT_EQ(Stored(), single0615);
+}
+
+TEST_P(DeskWakeUpTest, WithTheCatalogLockedCancelInTheWaitLeavesThePbxAndTheCatalogAsStored)
+{
+    // Another program holds the lock of the catalog (SQLite) or of the state table (PostgreSQL).
+    CDbConnection other(m_suite.CatalogParameters(m_settings));
+    ASSERT_EQ(other.Open(), kNoError);
+    ASSERT_EQ(other.BeginTransaction(), kNoError);
+    if (GetParam() == DbBackend::kPostgres) {
+        ASSERT_EQ(other.OpenRecordset(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+                                          .arg(m_a.state.database->PbxTableName(EngineTable::kDerivedStatus, kPbx))),
+                  kNoError);
+    }
+    CDatabaseWaitNotice notice;
+    m_a.state.database->SetBusyWaitObserver(&notice);
+    CancelTheWait clerk;
+    Shown shown;
+    const QStringList boxes = WakeUpAt(m_a, shown, SetTo("0730", CWakeUpDlg::kSingleEntry));
+    m_a.state.database->SetBusyWaitObserver(nullptr);
+    EXPECT_GE(clerk.shown, 1) << "the wait was shown and given up";
+    EXPECT_EQ(boxes, QStringList{Text(m_a, kNotStoredString)});
+    ASSERT_EQ(other.RollbackTransaction(), kNoError);
+    EXPECT_EQ(OnPbx(), m_initial) << "the PBX is not left set";
+    EXPECT_EQ(Stored(), m_initial);
+    EXPECT_EQ(Kept(m_a), m_initial);
+
+    // Once the lock is gone the same wake-up is set everywhere.
+    EXPECT_TRUE(WakeUpAt(m_a, shown, SetTo("0730", CWakeUpDlg::kSingleEntry)).isEmpty());
+    const WakeUp single0730{CWakeUpDlg::kSingleMode, 7, 30};
+    EXPECT_EQ(OnPbx(), single0730);
+    EXPECT_EQ(Stored(), single0730);
+    EXPECT_EQ(Kept(m_a), single0730);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DeskWakeUpTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),
+                         [](const ::testing::TestParamInfo<DbBackend>& info) {
+                             return info.param == DbBackend::kSqlite ? std::string("Sqlite") : std::string("Postgres");
+                         });
+
+}  // namespace
+}  // namespace lodgix
