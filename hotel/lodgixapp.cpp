@@ -2,6 +2,7 @@
 #include "lodgixapp.h"
 
 #include "databasewaitnotice.h"
+#include "engineclient.h"
 #include "guistartupwindows.h"
 #include "installationlanguage.h"
 #include "lodgixaboutdlg.h"
@@ -105,6 +106,9 @@ void CLodgixApp::CreateFrame()
     m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get());
     if (m_state.database)
         m_state.database->SetBusyWaitObserver(m_databaseWait.get());
+    // Nor do their requests while the engine waits for a slow PBX.
+    m_engineWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get(), CDatabaseWaitNotice::kEngineWaitText);
+    CEngineClient::SetWindowWaitObserver(m_engineWait.get());
     auto view = new CLodgixView(m_state);
     m_frame->SetView(view);
     m_frame->LocaliseMenu();
@@ -145,6 +149,8 @@ int CLodgixApp::ExitInstance()
     if (m_state.database)
         m_state.database->SetBusyWaitObserver(nullptr);
     m_databaseWait.reset();
+    CEngineClient::SetWindowWaitObserver(nullptr);
+    m_engineWait.reset();
     m_state.Shutdown();
     m_windowClass.reset();
     return m_exitCode;

@@ -294,6 +294,9 @@ bool CFonivraApp::CreateFrame()
     // the catalog.
     m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get());
     m_database.SetBusyWaitObserver(m_databaseWait.get());
+    // Nor do their requests while the engine waits for a slow PBX.
+    m_engineWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get(), CDatabaseWaitNotice::kEngineWaitText);
+    CEngineClient::SetWindowWaitObserver(m_engineWait.get());
     if (m_frame->WindowContext().recorder)
         Report(QStringLiteral("the call lists reach the recorder of PBX %1").arg(m_installation.PbxIdentifier()));
     m_dispatcher = std::make_unique<EngineEventDispatcher>(m_state, m_database, m_settings.main, *m_frame);
@@ -393,6 +396,8 @@ int CFonivraApp::ExitInstance()
     m_dispatcher.reset();
     m_database.SetBusyWaitObserver(nullptr);
     m_databaseWait.reset();
+    CEngineClient::SetWindowWaitObserver(nullptr);
+    m_engineWait.reset();
     m_database.Close();
     m_engineClient.reset();
     m_listener.reset();

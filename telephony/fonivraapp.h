@@ -101,6 +101,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     // Shown while the window thread's connection waits for a catalog another program holds.
     std::unique_ptr<CDatabaseWaitNotice> m_databaseWait;
+    std::unique_ptr<CDatabaseWaitNotice> m_engineWait;  // over the window thread's requests to the engine
     std::unique_ptr<EngineEventDispatcher> m_dispatcher;
     std::unique_ptr<CUdpEventListener> m_listener;
     std::unique_ptr<QTimer> m_stateRefresh;

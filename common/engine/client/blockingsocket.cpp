@@ -14,6 +14,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A wait longer than this is told to the socket's observer, then every slice.
+constexpr auto kWaitMoment = std::chrono::milliseconds(500);
+constexpr int kObserverSliceMs = 50;
+
+// Tells the observer that the wait it was told of has ended, however the wait ends.
+class ObservedWait {
+public:
+    explicit ObservedWait(BusyWaitObserver* observer) : m_observer(observer) {}
+    ~ObservedWait()
+    {
+        if (m_told)
+            m_observer->WaitEnded();
+    }
+    ObservedWait(const ObservedWait&) = delete;
+    ObservedWait& operator=(const ObservedWait&) = delete;
+
+    bool KeepWaiting()
+    {
+        m_told = true;
+        return m_observer->KeepWaiting();
+    }
+
+private:
+    BusyWaitObserver* m_observer;
+    bool m_told = false;
+};
+
 int TimeoutMs(int seconds)
 {
     return seconds < 0 ? -1 : seconds * 1000;
@@ -141,9 +168,18 @@ bool CBlockingSocket::WaitFor(short events, int timeoutMs, const char* operation
 {
     if (m_handle < 0)
         throw CBlockingSocketException(operation, EBADF);
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-    int wait = timeoutMs;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    ObservedWait observed(m_waitObserver);
     for (;;) {
+        int wait = timeoutMs < 0 ? -1 : RemainingMs(deadline);
+        // With an observer the wait is cut into slices: up to the moment, then short ones between its calls.
+        if (m_waitObserver) {
+            const int untilMoment = RemainingMs(start + kWaitMoment);
+            const int slice = untilMoment > 0 ? untilMoment : kObserverSliceMs;
+            if (wait < 0 || wait > slice)
+                wait = slice;
+        }
         // poll skips the entries of a negative descriptor.
         pollfd fds[3] = {{m_handle, events, 0}, {m_wakeFd, POLLIN, 0}, {m_abortFd, POLLIN, 0}};
         const int ready = ::poll(fds, 3, wait);
@@ -153,11 +189,13 @@ bool CBlockingSocket::WaitFor(short events, int timeoutMs, const char* operation
             throw CBlockingSocketException(operation, EINTR);
         if (ready > 0)
             return true;  // errors and hang-ups show as readiness: the following call reports them
-        if (ready == 0)
-            return false;
-        // A signal, not a stop request: wait on for what is left.
-        if (timeoutMs >= 0)
-            wait = RemainingMs(deadline);
+        if (ready == 0) {
+            if (!m_waitObserver || (timeoutMs >= 0 && RemainingMs(deadline) == 0))
+                return false;
+            if (Clock::now() - start >= kWaitMoment && !observed.KeepWaiting())
+                return false;  // given up: as on the time-out
+        }
+        // A signal, not a stop request, or a slice: wait on for what is left.
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockingsocketexception.h"
+#include "busywaitobserver.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -73,6 +74,9 @@ public:
     // A descriptor that every later wait watches too (-1: none): once it is readable the waits end as
     // Interrupt() ends them. It stays the caller's; a process-wide stop (a termination signal) is one.
     void SetAbortDescriptor(int descriptor) { m_abortFd = descriptor; }
+    // Told of every wait of the socket that lasts more than a moment, until it ends (nullptr: none). When
+    // it gives the wait up, the wait ends as on its time-out. It stays the caller's.
+    void SetWaitObserver(BusyWaitObserver* observer) { m_waitObserver = observer; }
 
 private:
     void Open(int handle, const char* operation);
@@ -85,4 +89,5 @@ private:
     mutable std::mutex m_wakeMutex;  // guards m_wakeFd against Close and Interrupt from another thread
     int m_wakeFd = -1;               // eventfd that Interrupt makes readable
     int m_abortFd = -1;              // see SetAbortDescriptor
+    BusyWaitObserver* m_waitObserver = nullptr;
 };

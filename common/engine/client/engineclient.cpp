@@ -10,6 +10,7 @@
 #include "socketaddress.h"
 
 #include <algorithm>
+#include <mutex>
 #include <thread>
 
 #include <poll.h>
@@ -37,7 +38,36 @@ void CopyPayload(const EngineReply& reply, std::size_t count, std::array<std::ui
     std::copy_n(reply.data.begin() + kPbxPayloadOffset, count, out.begin());
 }
 
+// The window thread's observer of waits for the engine (SetWindowWaitObserver).
+struct WindowWaitObserver {
+    std::mutex mutex;
+    BusyWaitObserver* observer = nullptr;
+    std::thread::id thread;
+};
+
+WindowWaitObserver& WindowWait()
+{
+    static WindowWaitObserver windowWait;
+    return windowWait;
+}
+
+// The observer of this thread's waits, when this is the window thread.
+BusyWaitObserver* ThisThreadsWaitObserver()
+{
+    WindowWaitObserver& windowWait = WindowWait();
+    const std::lock_guard lock(windowWait.mutex);
+    return windowWait.thread == std::this_thread::get_id() ? windowWait.observer : nullptr;
+}
+
 }  // namespace
+
+void CEngineClient::SetWindowWaitObserver(BusyWaitObserver* observer)
+{
+    WindowWaitObserver& windowWait = WindowWait();
+    const std::lock_guard lock(windowWait.mutex);
+    windowWait.observer = observer;
+    windowWait.thread = std::this_thread::get_id();
+}
 
 CEngineClient::CEngineClient(const std::string& serverAddress, std::uint16_t port)
     : m_address(MakeSocketAddress(serverAddress, port))
@@ -91,6 +121,7 @@ EngineErrorCode CEngineClient::Transact(std::uint8_t target, std::span<const std
 
     CBlockingSocket socket;
     socket.SetAbortDescriptor(m_stopFd);
+    socket.SetWaitObserver(ThisThreadsWaitObserver());
     try {
         socket.Create(CBlockingSocket::kStream);
         socket.Connect(m_address);

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+class BusyWaitObserver;
 class DialledDigitsRecorder;
 
 // What the engine request server sent back: up to 255 data bytes (the PBX's answer frame).
@@ -61,6 +62,11 @@ public:
     const sockaddr_in& ServerAddress() const { return m_address; }
     // The descriptor of SetStopDescriptor (-1: none), for the waits of work built on the requests.
     int StopDescriptor() const { return m_stopFd; }
+    // The requests made on the calling thread (a program's window thread) tell this observer of a wait for
+    // the engine that lasts more than a moment: the program's wait notice keeps its windows painted and
+    // lets the user give the wait up, which ends the request as its time-out does. nullptr: none. The
+    // requests of other threads are never told.
+    static void SetWindowWaitObserver(BusyWaitObserver* observer);
 
     // One exchange: sends the header [target, body length, budget] and the body, reads the reply header
     // and the data announced there into `reply`, each within the budget and one second. A reply header

@@ -10,11 +10,10 @@
 namespace {
 
 constexpr unsigned kCancelString = 19002;    // "Annulla"
-constexpr unsigned kBusyString = 19200;      // "Il database è occupato da un altro programma, attendere prego..."
 
 }  // namespace
 
-CDatabaseWaitNotice::CDatabaseWaitNotice(QWidget* owner) : m_owner(owner) {}
+CDatabaseWaitNotice::CDatabaseWaitNotice(QWidget* owner, unsigned textId) : m_owner(owner), m_textId(textId) {}
 
 CDatabaseWaitNotice::~CDatabaseWaitNotice() { WaitEnded(); }
 
@@ -35,7 +34,7 @@ void CDatabaseWaitNotice::Open()
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = m_owner;
-    m_notice = new CWaitDlg(LoadResString(kBusyString), parent);
+    m_notice = new CWaitDlg(LoadResString(m_textId), parent);
     m_notice->setAttribute(Qt::WA_DeleteOnClose, false);
     m_notice->EnableCancel(LoadResString(kCancelString));
     m_notice->setWindowModality(Qt::ApplicationModal);

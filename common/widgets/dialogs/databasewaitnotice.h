@@ -10,14 +10,17 @@ class CWaitDlg;
 class CWaitEventGate;
 class QWidget;
 
-// What a window shows while a statement of its thread's database connection waits for a lock another
-// program holds: after a moment the suite's wait notice, modal, with a Cancel that gives the wait up (the
-// statement then fails as on the time-out). Between the connection's short sleeps the windows are painted;
-// nothing else runs meanwhile (CWaitEventGate), so nothing uses the waiting connection. The notice goes
-// when the wait ends.
+// What a window shows while its thread waits for another program: a statement of its database connection
+// for a lock another program holds, or a request for the engine's answer. After a moment the suite's wait
+// notice, modal, with a Cancel that gives the wait up (the wait then fails as on the time-out). Between
+// the wait's short slices the windows are painted; nothing else runs meanwhile (CWaitEventGate), so
+// nothing uses what waits. The notice goes when the wait ends.
 class CDatabaseWaitNotice : public BusyWaitObserver {
 public:
-    explicit CDatabaseWaitNotice(QWidget* owner = nullptr);
+    static constexpr unsigned kCatalogBusyText = 19200;    // "Il database è occupato da un altro programma..."
+    static constexpr unsigned kEngineWaitText = 19201;     // "Il centralino non ha ancora risposto..."
+
+    explicit CDatabaseWaitNotice(QWidget* owner = nullptr, unsigned textId = kCatalogBusyText);
     ~CDatabaseWaitNotice() override;
     CDatabaseWaitNotice(const CDatabaseWaitNotice&) = delete;
     CDatabaseWaitNotice& operator=(const CDatabaseWaitNotice&) = delete;
@@ -32,6 +35,7 @@ private:
     void Open();
 
     QPointer<QWidget> m_owner;
+    unsigned m_textId;
     QPointer<CWaitDlg> m_notice;
     std::unique_ptr<CWaitEventGate> m_gate;
 };

@@ -1,6 +1,8 @@
 #include "databasewaitnotice.h"
 
+#include "blockingsocket.h"
 #include "dbconnection.h"
+#include "engineclient.h"
 #include "engineerrorcode.h"
 #include "messagetarget.h"
 #include "tempsuite.h"
@@ -18,6 +20,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -163,6 +167,88 @@ TEST(DatabaseWaitNotice, AWaitForAnotherProgramsLockKeepsTheWindowsPaintedAndCan
     ASSERT_EQ(connection.GetFieldValue(QStringLiteral("Rows"), text, rows), kNoError);
     EXPECT_EQ(rows, 0);
     connection.SetBusyWaitObserver(nullptr);
+}
+
+// An engine that takes requests and never answers them, as one waiting for a PBX that does not answer.
+class SilentEngine {
+public:
+    SilentEngine()
+    {
+        m_socket.Create(CBlockingSocket::kStream);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_socket.Bind(any);
+        m_socket.Listen();  // the system takes the connections; none is ever answered
+    }
+    CEngineClient Client() const { return CEngineClient("127.0.0.1", ntohs(m_socket.GetSockAddr().sin_port)); }
+
+private:
+    CBlockingSocket m_socket;
+};
+
+TEST(DatabaseWaitNotice, AWindowThreadsRequestToASilentEngineKeepsTheWindowsPaintedAndCancelEndsIt)
+{
+    PaintedWindow window;
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    SilentEngine engine;
+    const CEngineClient client = engine.Client();
+    CDatabaseWaitNotice notice(&window, CDatabaseWaitNotice::kEngineWaitText);
+
+    // Another thread's request is never told to the window's notice: it just waits out its budget.
+    CEngineClient::SetWindowWaitObserver(&notice);
+    bool shownForWorker = false;
+    {
+        NoticeWatcher watcher([&](CWaitDlg&) { shownForWorker = true; });
+        EngineErrorCode workerResult = kNoError;
+        std::thread worker([&] {
+            PbxClockBytes clock{};
+            workerResult = client.ReadClock(0, clock, 1);
+        });
+        worker.join();
+        EXPECT_NE(workerResult, kNoError);
+    }
+    EXPECT_FALSE(shownForWorker);
+
+    // The window thread's request: once the notice shows, the window repaints, then the user presses Cancel.
+    QString noticeText;
+    int paintsBefore = -1;
+    int paintsDuringWait = 0;
+    QPointer<CWaitDlg> wait;
+    std::function<void()> pressWhenPainted = [&] {
+        if (!wait)
+            return;
+        if (window.paints == paintsBefore) {
+            QMetaObject::invokeMethod(qApp, pressWhenPainted, Qt::QueuedConnection);
+            return;
+        }
+        paintsDuringWait = window.paints - paintsBefore;
+        QTest::mouseClick(wait->findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton)), Qt::LeftButton);
+    };
+    NoticeWatcher watcher([&](CWaitDlg& shown) {
+        noticeText = shown.Text();
+        wait = &shown;
+        QMetaObject::invokeMethod(qApp, [&] {
+            paintsBefore = window.paints;
+            window.update();
+            QMetaObject::invokeMethod(qApp, pressWhenPainted, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+    });
+    // A budget far longer than the test may run: only Cancel ends this wait in time.
+    constexpr int kLongBudgetSeconds = 120;
+    PbxClockBytes clock{};
+    const auto started = std::chrono::steady_clock::now();
+    const EngineErrorCode result = client.ReadClock(0, clock, kLongBudgetSeconds);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    CEngineClient::SetWindowWaitObserver(nullptr);
+
+    EXPECT_NE(result, kNoError);
+    EXPECT_LT(waited, std::chrono::seconds(kLongBudgetSeconds / 2));
+    EXPECT_EQ(noticeText.toStdString(), "Il centralino non ha ancora risposto, attendere prego...");
+    EXPECT_GT(paintsDuringWait, 0);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<CWaitDlg*>(widget), nullptr);
 }
 
 }  // namespace
