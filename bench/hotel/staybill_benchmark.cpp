@@ -40,7 +40,6 @@ struct BillCatalog {
     TestCatalog catalog;
     std::unique_ptr<CHotelDatabase> database;
     std::vector<RoomRecord> rooms;
-    SeasonTable seasons = SeasonTable::Defaults();
     RatingConfiguration rating;
     HotelSettings settings;
     CheckInRecord stay;
@@ -163,7 +162,7 @@ void StayBill(benchmark::State& state, DbBackend backend)
         return true;
     };
 
-    StayBilling billing(*data.database, data.rooms, data.seasons, data.rating, data.settings);
+    StayBilling billing(*data.database, 0, data.rooms, data.rating, data.settings);  // no daily price is asked
     std::vector<BillLine> lines;
     const auto bill = [&] {
         // Nights, phone and the 25 distinct services.

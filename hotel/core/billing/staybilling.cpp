@@ -10,6 +10,7 @@
 #include "stringtable.h"
 
 #include <cmath>
+#include <utility>
 
 namespace lodgix {
 
@@ -49,9 +50,9 @@ Season GetSeason(const OleDate& date, const SeasonTable& seasons)
     return Season::kMedium;
 }
 
-StayBilling::StayBilling(CHotelDatabase& database, const std::vector<RoomRecord>& rooms, const SeasonTable& seasons,
+StayBilling::StayBilling(CHotelDatabase& database, int hotelId, const std::vector<RoomRecord>& rooms,
                          const RatingConfiguration& rating, const HotelSettings& settings)
-    : m_database(database), m_rooms(rooms), m_seasons(seasons), m_rating(rating), m_settings(settings),
+    : m_database(database), m_hotelId(hotelId), m_rooms(rooms), m_rating(rating), m_settings(settings),
       m_clock(&OleDate::Now)
 {
 }
@@ -60,19 +61,36 @@ StayBilling::~StayBilling() = default;
 
 void StayBilling::SetClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
 
-bool StayBilling::DailyPrice(const OleDate& day, int roomId, int treatment, const std::vector<ServiceRecord>& services,
-                             const ConventionRecord* convention, Money& price, VatRate& vat) const
+int StayBilling::ReadStoredPrices(StoredPrices& prices) const
 {
-    const quint16 index = FindRoomIndex(roomId, m_rooms);
-    if (index == kNoRoom || treatment < 0 || treatment >= kTreatmentCount)
+    StoredPrices read;
+    if (const int result = m_database.LoadRooms(m_hotelId, read.rooms); result != kNoError)
+        return result;
+    if (const int result = m_database.LoadHotelPeriods(m_hotelId, read.seasons); result == kDbRecordSelection)
+        read.seasons = SeasonTable::Defaults();
+    else if (result != kNoError)
+        return result;
+    prices = std::move(read);
+    return kNoError;
+}
+
+bool StayBilling::DailyPrice(const StoredPrices& stored, const OleDate& day, int roomId, int treatment,
+                             const std::vector<ServiceRecord>& services, const ConventionRecord* convention,
+                             Money& price, VatRate& vat) const
+{
+    const quint16 index = FindRoomIndex(roomId, stored.rooms);
+    if (index == kNoRoom || treatment < 0 || treatment >= kTreatmentCount) {
+        m_priceError = kDbRecordSelection;
         return false;
+    }
+    m_priceError = kNoError;
     Money selected;
     for (const ServiceRecord& service : services)
         if (service.selected)
             selected = selected + service.price;
-    const RoomRecord& room = m_rooms[index];
+    const RoomRecord& room = stored.rooms[index];
     const PriceTable& prices = convention ? convention->prices : room.prices;
-    price = prices.Price(GetSeason(day, m_seasons), static_cast<Treatment>(kTreatmentOrder[treatment])) + selected;
+    price = prices.Price(GetSeason(day, stored.seasons), static_cast<Treatment>(kTreatmentOrder[treatment])) + selected;
     vat = convention ? convention->vat : room.vat;
     return true;
 }
@@ -80,13 +98,36 @@ bool StayBilling::DailyPrice(const OleDate& day, int roomId, int treatment, cons
 bool StayBilling::CalcDailyPrice(int roomId, int treatment, const std::vector<ServiceRecord>& services,
                                  const ConventionRecord* convention, Money& price, VatRate& vat) const
 {
-    return DailyPrice(m_clock(), roomId, treatment, services, convention, price, vat);
+    StoredPrices stored;
+    if (const int read = ReadStoredPrices(stored); read != kNoError) {
+        m_priceError = read;
+        return false;
+    }
+    return DailyPrice(stored, m_clock(), roomId, treatment, services, convention, price, vat);
+}
+
+bool StayBilling::CalcDailyPrice(const StoredPrices& stored, int roomId, int treatment,
+                                 const std::vector<ServiceRecord>& services, const ConventionRecord* convention,
+                                 Money& price, VatRate& vat) const
+{
+    return DailyPrice(stored, m_clock(), roomId, treatment, services, convention, price, vat);
 }
 
 bool StayBilling::CalcDailyPriceOnDate(const OleDate& date, int roomId, int treatment,
                                        const std::vector<ServiceRecord>& services, Money& price, VatRate& vat) const
 {
-    return DailyPrice(date, roomId, treatment, services, nullptr, price, vat);
+    StoredPrices stored;
+    if (const int read = ReadStoredPrices(stored); read != kNoError) {
+        m_priceError = read;
+        return false;
+    }
+    return DailyPrice(stored, date, roomId, treatment, services, nullptr, price, vat);
+}
+
+bool StayBilling::CalcDailyPriceOnDate(const StoredPrices& stored, const OleDate& date, int roomId, int treatment,
+                                       const std::vector<ServiceRecord>& services, Money& price, VatRate& vat) const
+{
+    return DailyPrice(stored, date, roomId, treatment, services, nullptr, price, vat);
 }
 
 const CompiledRules& StayBilling::Rules()

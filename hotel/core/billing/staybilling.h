@@ -4,6 +4,7 @@
 #include "checkinrecord.h"
 #include "compiledrules.h"
 #include "conventionrecord.h"
+#include "engineerrorcode.h"
 #include "grouprecord.h"
 #include "hotelsettings.h"
 #include "pricetable.h"
@@ -28,12 +29,22 @@ quint16 FindRoomIndex(int roomId, const std::vector<RoomRecord>& rooms);
 // its end never matches.
 Season GetSeason(const OleDate& date, const SeasonTable& seasons);
 
+// The rooms' prices and the hotel's seasons as stored when they were read. One read serves every price of
+// one pricing (the rooms of a group, the rows of a list), so that a change another workstation stored is
+// seen without reading the catalog once per room.
+struct StoredPrices {
+    std::vector<RoomRecord> rooms;
+    SeasonTable seasons;
+};
+
 // Treatments as the front desk numbers them (0 overnight only .. 3 full board); 4 is a price typed by hand.
 inline constexpr int kTreatmentCount = 4;
 
 // Builds the bills of stays: the room's nights, its extension's outgoing calls priced with the rating
-// program's tariffs, the charged services and the key-card charges. It works on the tables start-up
-// loaded (rooms, seasons, rating configuration, settings), which must outlive it.
+// program's tariffs, the charged services and the key-card charges. A daily price comes from the room's
+// prices and the hotel's seasons as stored when it is asked for (another workstation may have changed them
+// since start-up); the rest works on the tables start-up loaded (rooms, rating configuration, settings),
+// which must outlive it.
 class StayBilling {
 public:
     static constexpr unsigned kPhoneChargeFailedString = 2126;  // asked Yes/No: go on without the calls?
@@ -44,20 +55,33 @@ public:
     // Asks the question of a string id; true for Yes.
     using Question = std::function<bool(unsigned stringId)>;
 
-    StayBilling(CHotelDatabase& database, const std::vector<RoomRecord>& rooms, const SeasonTable& seasons,
+    StayBilling(CHotelDatabase& database, int hotelId, const std::vector<RoomRecord>& rooms,
                 const RatingConfiguration& rating, const HotelSettings& settings);
     ~StayBilling();
 
     // "Now" of the nights so far and of today's season; the PC's clock unless a test sets one.
     void SetClock(std::function<OleDate()> clock);
 
+    // The hotel's rooms and seasons as stored now; a hotel without stored periods has the default calendar,
+    // the one its start-up stores. The catalog's error when either cannot be read.
+    int ReadStoredPrices(StoredPrices& prices) const;
+
     // Today's daily price of the room with that treatment and the selected services, from the agreement's
-    // prices when one is given, and its VAT. False for an unknown room or treatment.
+    // prices when one is given, and its VAT, read from the catalog. False for an unknown room or treatment,
+    // or when the stored rooms or seasons cannot be read.
     bool CalcDailyPrice(int roomId, int treatment, const std::vector<ServiceRecord>& services,
+                        const ConventionRecord* convention, Money& price, VatRate& vat) const;
+    // The same from prices already read.
+    bool CalcDailyPrice(const StoredPrices& stored, int roomId, int treatment, const std::vector<ServiceRecord>& services,
                         const ConventionRecord* convention, Money& price, VatRate& vat) const;
     // The same on another day, without an agreement.
     bool CalcDailyPriceOnDate(const OleDate& date, int roomId, int treatment, const std::vector<ServiceRecord>& services,
                               Money& price, VatRate& vat) const;
+    bool CalcDailyPriceOnDate(const StoredPrices& stored, const OleDate& date, int roomId, int treatment,
+                              const std::vector<ServiceRecord>& services, Money& price, VatRate& vat) const;
+    // Why the last daily price was not given: the catalog's error when the stored rooms or seasons could not
+    // be read, kDbRecordSelection for a room or treatment the catalog does not have; kNoError after a price.
+    int PriceError() const { return m_priceError; }
 
     // The outgoing calls of the extension that started strictly between start and end, priced one by one by
     // the suite's rating rule and summed, then rounded once to the cent; VAT 20%. False when the PBX's
@@ -78,17 +102,19 @@ public:
                         const GroupRecord& group, const Question& ask);
 
 private:
-    bool DailyPrice(const OleDate& day, int roomId, int treatment, const std::vector<ServiceRecord>& services,
-                    const ConventionRecord* convention, Money& price, VatRate& vat) const;
+    bool DailyPrice(const StoredPrices& stored, const OleDate& day, int roomId, int treatment,
+                    const std::vector<ServiceRecord>& services, const ConventionRecord* convention, Money& price,
+                    VatRate& vat) const;
     void AddKeyCardLines(const CheckInRecord& stay, std::vector<BillLine>& lines);
     const CompiledRules& Rules();
 
     CHotelDatabase& m_database;
+    int m_hotelId;
     const std::vector<RoomRecord>& m_rooms;
-    const SeasonTable& m_seasons;
     const RatingConfiguration& m_rating;
     const HotelSettings& m_settings;
     std::function<OleDate()> m_clock;
+    mutable int m_priceError = kNoError;
     std::unique_ptr<CompiledRules> m_rules;  // compiled at the first call priced by time
 };
 

@@ -81,9 +81,8 @@ TEST_P(HotelEngineTest, TheStaysPhoneLineIsTheRatedPriceOfTheRoomsCall)
     room.pbx = kPbx;
     room.extension = kExtension;
     const std::vector<RoomRecord> rooms{room};
-    const SeasonTable seasons = SeasonTable::Defaults();
     const HotelSettings settings;
-    StayBilling billing(database, rooms, seasons, rating, settings);
+    StayBilling billing(database, 0, rooms, rating, settings);
     CheckInRecord stay;
     stay.roomId = room.id;
     stay.startDate = OleDate(2026, 3, 2);
@@ -141,7 +140,6 @@ TEST_P(HotelLiveCallTest, ACallEndedWhileTheConsoleRunsIsChargedAndNotDownloaded
     room.pbx = kPbx;
     room.extension = kExtension;
     const std::vector<RoomRecord> rooms{room};
-    const SeasonTable seasons = SeasonTable::Defaults();
     const HotelSettings settings;
     RatingConfiguration rating;
     BuildDefaultPrefixGroups(QStringLiteral("06"), QStringLiteral("Roma"), rating.prefixGroups);
@@ -149,7 +147,7 @@ TEST_P(HotelLiveCallTest, ACallEndedWhileTheConsoleRunsIsChargedAndNotDownloaded
     BuildDefaultRules(rating.rules, rating.prefixGroups);
     rating.tariffs.tariffs[TariffTable::kPulseTariff].pulseCost = 0.12;
     rating.tariffs.tariffs[TariffTable::kPulseTariff].answerCharge = 0.05;
-    StayBilling billing(database, rooms, seasons, rating, settings);
+    StayBilling billing(database, 0, rooms, rating, settings);
     CheckInRecord stay;
     stay.roomId = room.id;
     const QDate day = QDate::currentDate();

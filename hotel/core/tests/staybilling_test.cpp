@@ -65,7 +65,7 @@ protected:
     StayBilling& Billing()
     {
         if (!m_billing) {
-            m_billing = std::make_unique<StayBilling>(Hotel(), m_rooms, m_seasons, m_rating, m_settings);
+            m_billing = std::make_unique<StayBilling>(Hotel(), m_hotelId, m_rooms, m_rating, m_settings);
             m_billing->SetClock([this] { return m_now; });
         }
         return *m_billing;
@@ -105,7 +105,6 @@ protected:
 
     int m_hotelId = 0;
     std::vector<RoomRecord> m_rooms;
-    SeasonTable m_seasons = SeasonTable::Defaults();
     RatingConfiguration m_rating;
     HotelSettings m_settings;
     OleDate m_now = OleDate(2026, 3, 5, 10, 30, 0);
@@ -296,7 +295,7 @@ TEST_P(StayBillingTest, AGroupBillJoinsTheOpenStaysOfTheGroup)
     EXPECT_EQ(lines[1].unitPrice, Money::FromCents(8000));
 }
 
-TEST(StayPrices, SeasonsAndTreatmentsPickThePrice)
+TEST(StayPrices, SeasonsOfTheCalendar)
 {
     const SeasonTable seasons = SeasonTable::Defaults();
     EXPECT_EQ(GetSeason(OleDate(2026, 2, 1), seasons), Season::kLow);
@@ -305,20 +304,28 @@ TEST(StayPrices, SeasonsAndTreatmentsPickThePrice)
     SeasonTable acrossTheYear;
     acrossTheYear.low[0] = {SeasonTable::Day(12, 1), SeasonTable::Day(1, 31)};
     EXPECT_EQ(GetSeason(OleDate(2026, 1, 10), acrossTheYear), Season::kMedium);
+}
 
+// A room with a low-season price per treatment (10, 20, 30, 40), stored with the default seasons; its id.
+int StorePricedRoom(CHotelDatabase& database, int hotelId)
+{
     RoomRecord room;
-    room.id = 3;
+    room.label = QStringLiteral("103");
     room.vat = VatRate::FromHundredths(1000);
     const Treatment order[] = {Treatment::kOvernight, Treatment::kBedAndBreakfast, Treatment::kHalfBoard,
                                Treatment::kFullBoard};
     for (int i = 0; i < 4; ++i)
         room.prices.Price(Season::kLow, order[i]) = Money::FromCents(1000 * (i + 1));
-    const std::vector<RoomRecord> rooms{room};
-    CHotelDatabase unused;
-    const RatingConfiguration rating;
-    const HotelSettings settings;
-    StayBilling billing(unused, rooms, seasons, rating, settings);
-    billing.SetClock([] { return OleDate(2026, 2, 1, 12, 0, 0); });
+    int id = 0;
+    EXPECT_EQ(database.InsertRoom(hotelId, room, &id), kNoError);
+    EXPECT_EQ(database.SaveHotelPeriods(hotelId, SeasonTable::Defaults()), kNoError);
+    return id;
+}
+
+TEST_P(StayBillingTest, SeasonsAndTreatmentsPickTheStoredPrice)
+{
+    const int roomId = StorePricedRoom(Hotel(), m_hotelId);
+    m_now = OleDate(2026, 2, 1, 12, 0, 0);
     std::vector<ServiceRecord> services(2);
     services[0].price = Money::FromCents(300);
     services[0].selected = true;
@@ -327,23 +334,60 @@ TEST(StayPrices, SeasonsAndTreatmentsPickThePrice)
     VatRate vat;
     for (int treatment = 0; treatment < 4; ++treatment) {
         SCOPED_TRACE(treatment);
-        ASSERT_TRUE(billing.CalcDailyPrice(3, treatment, {}, nullptr, price, vat));
+        ASSERT_TRUE(Billing().CalcDailyPrice(roomId, treatment, {}, nullptr, price, vat));
         EXPECT_EQ(price, Money::FromCents(1000 * (treatment + 1)));
-        EXPECT_EQ(vat, room.vat);
+        EXPECT_EQ(vat, VatRate::FromHundredths(1000));
     }
-    EXPECT_FALSE(billing.CalcDailyPrice(3, 4, {}, nullptr, price, vat));
-    EXPECT_FALSE(billing.CalcDailyPrice(4, 0, {}, nullptr, price, vat));
-    ASSERT_TRUE(billing.CalcDailyPrice(3, 0, services, nullptr, price, vat));
+    EXPECT_FALSE(Billing().CalcDailyPrice(roomId, 4, {}, nullptr, price, vat));
+    EXPECT_FALSE(Billing().CalcDailyPrice(roomId + 100, 0, {}, nullptr, price, vat));
+    ASSERT_TRUE(Billing().CalcDailyPrice(roomId, 0, services, nullptr, price, vat));
     EXPECT_EQ(price, Money::FromCents(1300));  // the selected service only
 
     ConventionRecord convention;
     convention.prices.Price(Season::kLow, Treatment::kHalfBoard) = Money::FromCents(4200);
     convention.vat = VatRate::FromHundredths(400);
-    ASSERT_TRUE(billing.CalcDailyPrice(3, 2, {}, &convention, price, vat));
+    ASSERT_TRUE(Billing().CalcDailyPrice(roomId, 2, {}, &convention, price, vat));
     EXPECT_EQ(price, Money::FromCents(4200));
     EXPECT_EQ(vat, VatRate::FromHundredths(400));
-    ASSERT_TRUE(billing.CalcDailyPriceOnDate(OleDate(2026, 6, 16), 3, 0, {}, price, vat));
+    ASSERT_TRUE(Billing().CalcDailyPriceOnDate(OleDate(2026, 6, 16), roomId, 0, {}, price, vat));
     EXPECT_EQ(price, Money());  // the middle season has no price here
+}
+
+// Desk A started with the room at 90 and the default seasons; desk B, on a connection of its own, stores
+// 99 and moves the high season. A's next price, today's and on a date, is B's.
+TEST_P(StayBillingTest, APriceIsTheStoredOneAfterAnotherDeskChangedTheRoomOrTheSeasons)
+{
+    const int roomId = StorePricedRoom(Hotel(), m_hotelId);
+    ASSERT_EQ(Hotel().LoadRooms(m_hotelId, m_rooms), kNoError);  // A's start-up copies
+    m_now = OleDate(2026, 7, 20, 12, 0, 0);  // high season 2: 15 July to 5 September
+    auto deskB = Connect();
+    std::vector<RoomRecord> rooms;
+    ASSERT_EQ(deskB->LoadRooms(m_hotelId, rooms), kNoError);
+    ASSERT_EQ(rooms.size(), 1u);
+    RoomRecord changed = rooms[0];
+    changed.prices.Price(Season::kHigh, Treatment::kOvernight) = Money::FromCents(9900);
+    changed.prices.Price(Season::kMedium, Treatment::kOvernight) = Money::FromCents(9000);
+    ASSERT_EQ(deskB->UpdateRoom(m_hotelId, changed), kNoError);
+    struct Case {
+        const char* what;
+        bool moveSeason;  // B moves high season 2 to start on 1 August
+        std::int64_t cents;
+    };
+    const Case cases[] = {{"price changed", false, 9900}, {"high season moved", true, 9000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.moveSeason) {
+            SeasonTable seasons = SeasonTable::Defaults();
+            seasons.high[1].start = SeasonTable::Day(8, 1);
+            ASSERT_EQ(deskB->SaveHotelPeriods(m_hotelId, seasons), kNoError);
+        }
+        Money price;
+        VatRate vat;
+        ASSERT_TRUE(Billing().CalcDailyPrice(roomId, 0, {}, nullptr, price, vat));
+        EXPECT_EQ(price, Money::FromCents(c.cents));
+        ASSERT_TRUE(Billing().CalcDailyPriceOnDate(m_now, roomId, 0, {}, price, vat));
+        EXPECT_EQ(price, Money::FromCents(c.cents));
+    }
 }
 
 INSTANTIATE_DB_TEST(StayBillingTest);

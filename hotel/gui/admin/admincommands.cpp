@@ -68,12 +68,44 @@ int AdminCommands::SelectedRoomIndex() const
 
 bool AdminCommands::RunWizard(int roomCount, int page)
 {
+    // The wizard opens on the hotel and its rooms as stored now, prices included: another workstation may
+    // have changed them since this one started.
+    HotelRecord hotel;
+    int storedCount = 0;
+    std::vector<RoomRecord> rooms;
+    int read = m_state.database->LoadHotel(hotel, storedCount, m_state.hotelId);
+    if (read == kNoError)
+        read = m_state.database->LoadRooms(m_state.hotelId, rooms);
+    if (read != kNoError) {
+        LodgixMessageBox(m_parent, kEngineErrorTextBase + static_cast<unsigned>(read), QMessageBox::Critical);
+        return false;
+    }
+    // Its pages follow the stored rooms: a new room after the last, a room picked in the planner by its id.
+    const auto stored = static_cast<int>(rooms.size());
+    const bool adding = roomCount > m_state.roomCount;
+    int shownPage = adding ? stored + 1 : page;
+    // Rooms another workstation added may have taken the last free extension.
+    if (adding && stored >= m_state.extensions.RoomLimit()) {
+        ReportOtherWorkstationChange(m_parent, CHotelDatabase::kRecordChanged);
+        ReloadRooms();
+        return false;
+    }
+    if (!adding && page > 0) {
+        const int id = m_state.rooms[static_cast<std::size_t>(page - 1)].id;
+        const auto found = std::find_if(rooms.begin(), rooms.end(), [id](const RoomRecord& room) { return room.id == id; });
+        if (found == rooms.end()) {
+            ReportOtherWorkstationChange(m_parent, CHotelDatabase::kRecordRemoved);
+            ReloadRooms();
+            return false;
+        }
+        shownPage = static_cast<int>(found - rooms.begin()) + 1;
+    }
     CHotelConfigDlg wizard(*m_state.database, m_parent);
     wizard.SetHotelId(m_state.hotelId);
-    wizard.SetRoomCount(roomCount);
-    wizard.SetHotel(m_state.hotel, m_state.hotelRoomCount);
-    wizard.SetRooms(m_state.rooms);
-    wizard.SetPage(page);
+    wizard.SetRoomCount(adding ? stored + 1 : stored);
+    wizard.SetHotel(hotel, storedCount);
+    wizard.SetRooms(rooms);
+    wizard.SetPage(shownPage);
     if (wizard.exec() != QDialog::Accepted)
         return false;
     m_state.hotel = wizard.Hotel();

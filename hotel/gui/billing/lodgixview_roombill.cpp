@@ -21,7 +21,7 @@ void CLodgixView::OnPartialBill()
     CheckInRecord stay;
     if (!CanPartialBill() || !StoredSelectedStay(stay))
         return;
-    StayBilling billing(*m_state.database, m_state.rooms, m_state.seasons, m_state.rating, m_state.hotelSettings);
+    StayBilling billing(*m_state.database, m_state.hotelId, m_state.rooms, m_state.rating, m_state.hotelSettings);
     billing.SetClock([this] { return OleDate::FromDateTime(Now()); });
     const auto ask = [this](unsigned stringId) {
         return LodgixMessageBox(this, stringId, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) ==

@@ -1,6 +1,7 @@
 #include "bookingdlg.h"
 
 #include "deskform.h"
+#include "engineerrorcode.h"
 #include "lodgixmessagebox.h"
 #include "numericedit.h"
 #include "roomserviceoptions.h"
@@ -130,6 +131,10 @@ void CBookingDlg::OnTreatmentChosen()
     VatRate vat;
     const bool priced = m_hasRecord && m_desk.billing.CalcDailyPriceOnDate(StartDate(), m_roomId, treatment, m_services, price, vat);
     m_price->SetValue(priced ? EditValue(price) : 0.0);
+    // A price that cannot be read from the catalog is said, not left as an empty field to puzzle over.
+    if (m_hasRecord && !priced)
+        LodgixMessageBox(this, kEngineErrorTextBase + static_cast<unsigned>(m_desk.billing.PriceError()),
+                         QMessageBox::Critical);
 }
 
 void CBookingDlg::OnServices()

@@ -310,11 +310,16 @@ void CCheckInDlg::RecomputePrice(bool setTreatmentText)
         return;
     Money price;
     VatRate vat;
-    ComputePrice(price, vat);
+    // A price that cannot be read from the catalog is said, not left as an empty field to puzzle over.
+    if (!ComputePrice(price, vat))
+        LodgixMessageBox(this, kEngineErrorTextBase + static_cast<unsigned>(m_desk.billing.PriceError()),
+                         QMessageBox::Critical);
     if (setTreatmentText) {
         m_treatmentText->setEnabled(treatment >= kOtherTreatment);
         m_treatmentText->setText(TreatmentTextFor(treatment, m_treatmentText->text()));
     }
+    m_proposedPrice = price;
+    m_proposedVat = vat;
     m_price->SetValue(EditValue(price));
     m_vat->SetValue(EditValue(vat));
 }
@@ -413,13 +418,8 @@ void CCheckInDlg::OnOk()
     record.notes = m_notes->text();
     record.dailyPrice = MoneyOfEdit(enteredPrice);
     record.vat = VatOfEdit(enteredVat);
-    m_priceDiffers = false;
-    if (m_isNew) {
-        Money price;
-        VatRate vat;
-        ComputePrice(price, vat);
-        m_priceDiffers = price != record.dailyPrice || vat != record.vat || m_convention;
-    }
+    // Compared with the price proposed, not priced again: the catalog is read when the clerk's choices change.
+    m_priceDiffers = m_isNew && (m_proposedPrice != record.dailyPrice || m_proposedVat != record.vat || m_convention);
     m_groupId = m_isNew && record.groupId == 0 ? m_group->currentData().toInt() : 0;
     accept();
 }

@@ -95,6 +95,9 @@ private:
     CheckInRecord* m_stay;
     bool m_isNew;
     bool m_priceDiffers = false;
+    // The price and VAT the dialog last proposed: a typed price differs from them.
+    Money m_proposedPrice;
+    VatRate m_proposedVat;
     bool m_convention = false;
     int m_groupId = 0;
     std::vector<ServiceRecord> m_services;

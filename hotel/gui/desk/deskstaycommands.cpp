@@ -145,6 +145,18 @@ void CDeskCommands::CheckInNew()
         return;
     }
 
+    // The other rooms are priced as stored now, read once for the whole group and before anything is written:
+    // prices that cannot be read leave the group as it was.
+    const int treatment = TreatmentIndex(stay.treatment);
+    const bool priceEachRoom = !dialog.PriceDiffers() && treatment != kOtherTreatment;
+    StoredPrices prices;
+    if (priceEachRoom) {
+        if (const int read = m_desk.billing.ReadStoredPrices(prices); read != kNoError) {
+            Stop(kEngineErrorTextBase + static_cast<unsigned>(read));
+            return;
+        }
+    }
+
     // A group check-in makes a check-in group of its own from the booking group's rooms.
     GroupRecord checkInGroup = group;
     checkInGroup.creationDate = stay.checkInDate;
@@ -154,7 +166,6 @@ void CDeskCommands::CheckInNew()
         return;
     }
     stay.groupId = checkInGroup.id;
-    const int treatment = TreatmentIndex(stay.treatment);
     const OleDate from = stay.startDate;
     // The group goes no further than a refused first room (SaveCheckIn said why): its new check-in group
     // is hidden again, and the planner shows any booking the clerk agreed to remove.
@@ -175,14 +186,14 @@ void CDeskCommands::CheckInNew()
         const DeskDay otherDay = m_host.RoomDay(other, day, nullptr);
         const bool booked = otherDay.kind == kRoomBooked && otherDay.booking.groupId == bookingGroup;
         next.bookingId = booked ? otherDay.booking.bookingId : 0;
-        if (!dialog.PriceDiffers() && treatment != kOtherTreatment) {
+        if (priceEachRoom) {
             std::vector<ServiceRecord> services;
-            const quint16 index = FindRoomIndex(other, m_state.rooms);
-            if (booked && index != kNoRoom && LoadRoomOptionalServices(database, m_state.rooms[index], services))
+            const quint16 index = FindRoomIndex(other, prices.rooms);
+            if (booked && index != kNoRoom && LoadRoomOptionalServices(database, prices.rooms[index], services))
                 SelectBookingServices(otherDay.booking, services);
             if (!booked)
                 services.clear();
-            if (!m_desk.billing.CalcDailyPrice(other, treatment, services, nullptr, next.dailyPrice, next.vat)) {
+            if (!m_desk.billing.CalcDailyPrice(prices, other, treatment, services, nullptr, next.dailyPrice, next.vat)) {
                 next.dailyPrice = Money();
                 next.vat = VatRate();
             }

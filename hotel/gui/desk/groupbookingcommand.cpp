@@ -111,12 +111,23 @@ bool RunGroupBooking(QWidget* parent, LodgixState& state)
         return false;
     }
     const std::vector<ServiceRecord> services = GroupBookingServices(*state.database, search);
-    StayBilling billing(*state.database, state.rooms, state.seasons, state.rating, state.hotelSettings);
+    StayBilling billing(*state.database, state.hotelId, state.rooms, state.rating, state.hotelSettings);
     CRoomSelectDlg choice(
         rooms,
-        [&](int roomId, int treatment, Money& price) {
-            VatRate vat;
-            return billing.CalcDailyPriceOnDate(search.firstNight, roomId, treatment, services, price, vat);
+        [&](int treatment, std::vector<Money>& prices) {
+            // The rooms' prices and seasons as stored now, read once for the whole list.
+            StoredPrices stored;
+            if (const int read = billing.ReadStoredPrices(stored); read != kNoError) {
+                LodgixMessageBox(parent, kEngineErrorTextBase + static_cast<unsigned>(read), QMessageBox::Critical);
+                return false;
+            }
+            prices.assign(rooms.size(), Money());
+            for (std::size_t i = 0; i < rooms.size(); ++i) {
+                VatRate vat;
+                if (!billing.CalcDailyPriceOnDate(stored, search.firstNight, rooms[i].id, treatment, services, prices[i], vat))
+                    prices[i] = Money();
+            }
+            return true;
         },
         parent);
     if (choice.exec() != QDialog::Accepted)

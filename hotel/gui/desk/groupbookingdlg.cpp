@@ -302,10 +302,12 @@ void CRoomSelectDlg::OnTreatmentChosen()
     m_treatmentText->setText(other ? QString() : m_treatment->currentText());
     const QSignalBlocker quiet(m_list);  // price rewrites are no ticks
     const bool fill = m_list->topLevelItemCount() == 0;
+    std::vector<Money> prices;
+    if (other || !m_price || !m_price(treatment, prices))
+        prices.clear();
+    prices.resize(m_rooms.size());
     for (std::size_t room = 0; room < m_rooms.size(); ++room) {
-        Money price;
-        if (other || !m_price || !m_price(m_rooms[room].id, treatment, price))
-            price = Money();
+        const Money& price = prices[room];
         if (fill) {
             auto item = new QTreeWidgetItem(m_list, {m_rooms[room].label, QString::number(m_rooms[room].bedrooms),
                                                      QString::number(m_rooms[room].quality), QString()});

@@ -85,9 +85,9 @@ public:
     static constexpr int kCancel = 1339;
     static constexpr int kOther = 4;  // the treatment whose price is typed by hand
 
-    // A room's daily price with a treatment (0-3) on the first night with the services; false when there
-    // is none.
-    using DailyPrice = std::function<bool(int roomId, int treatment, Money& price)>;
+    // The daily prices of the listed rooms, in their order, with a treatment (0-3) on the first night with
+    // the services, all read at once; a room without one has 0. False when none could be read.
+    using DailyPrice = std::function<bool(int treatment, std::vector<Money>& prices)>;
 
     CRoomSelectDlg(std::vector<RoomRecord>& rooms, DailyPrice price, QWidget* parent = nullptr);
 

@@ -32,7 +32,7 @@ bool EditServices(std::vector<ServiceRecord>& services, QWidget* parent)
 
 ViewDeskCommands::ViewDeskCommands(CLodgixView& view)
     : m_view(view),
-      m_billing(*view.State().database, view.State().rooms, view.State().seasons, view.State().rating,
+      m_billing(*view.State().database, view.State().hotelId, view.State().rooms, view.State().rating,
                 view.State().hotelSettings),
       m_desk{*view.State().database, view.State().hotelId, view.State().rooms, m_billing,
              [&view] { return OleDate::FromDateTime(view.Now()); }, EditGuest(*view.State().database), EditServices},

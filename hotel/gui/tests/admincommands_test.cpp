@@ -172,6 +172,36 @@ TEST_P(AdminCommandsTest, ARoomIsKeptWhenItsStaysCannotBeReadOrItsDeletionIsRefu
     EXPECT_EQ(m_refreshes, 0);
 }
 
+// Desk B, on a connection of its own, changes the hotel's name and a room's price after this desk loaded
+// them: the wizard this desk opens shows what is stored, on the picked room's page.
+TEST_P(AdminCommandsTest, TheWizardOpensOnTheStoredHotelAndRoomPrices)
+{
+    AddRooms(2);
+    auto deskB = Connect();
+    RoomRecord changed = m_state.rooms[1];
+    changed.prices.Price(Season::kHigh, Treatment::kOvernight) = Money::FromCents(9900);
+    ASSERT_EQ(deskB->UpdateRoom(m_state.hotelId, changed), kNoError);
+    HotelRecord hotel;
+    int count = 0;
+    ASSERT_EQ(deskB->LoadHotel(hotel, count, m_state.hotelId), kNoError);
+    hotel.name = QStringLiteral("Hotel Borea");
+    ASSERT_EQ(deskB->UpdateHotel(m_state.hotelId, hotel, count), kNoError);
+
+    bool shown = false;
+    ModalScript script({[&](QDialog* dialog) {
+        auto wizard = qobject_cast<CHotelConfigDlg*>(dialog);
+        ASSERT_TRUE(wizard);
+        shown = true;
+        EXPECT_EQ(wizard->Page(), 2);
+        EXPECT_EQ(wizard->Hotel().name, QStringLiteral("Hotel Borea"));
+        ASSERT_EQ(wizard->Rooms().size(), 2u);
+        EXPECT_EQ(wizard->Rooms()[1].prices.Price(Season::kHigh, Treatment::kOvernight), Money::FromCents(9900));
+        wizard->reject();
+    }});
+    Commands(changed.id).EditRoom();
+    EXPECT_TRUE(shown);
+}
+
 TEST_P(AdminCommandsTest, NewRoomsStopAtTheSmallestCapacityOfThePbxs)
 {
     ListPbxs(1);
@@ -198,6 +228,33 @@ TEST_P(AdminCommandsTest, NewRoomsStopAtTheSmallestCapacityOfThePbxs)
     EXPECT_EQ(m_refreshes, 1);
     EXPECT_EQ(m_state.extensions.RoomCount(), 8) << "the extension states are read for the new room";
     EXPECT_FALSE(Commands().CanAddRoom()) << "8 rooms on a PBX of 8 extensions";
+}
+
+// Desk B, on a connection of its own, took the PBX's last extension with a room of its own after this desk
+// read its rooms: no wizard opens on a room the PBX cannot take; the clerk is told and the planner shows the
+// stored rooms.
+TEST_P(AdminCommandsTest, ARoomIsNotAddedPastThePbxWhenAnotherDeskTookItsLastExtension)
+{
+    ListPbxs(1);
+    SavePbx(0, 8);
+    m_state.database = Connect();
+    AddRooms(7);
+    m_state.extensions.LoadPbxTables(*m_state.database, m_state.roomCount);
+    ASSERT_TRUE(Commands().CanAddRoom());
+    RoomRecord taken = CHotelConfigDlg::DefaultRoom();
+    taken.label = QStringLiteral("108");
+    taken.extension = 7;
+    ASSERT_EQ(Connect()->InsertRoom(m_state.hotelId, taken), kNoError);
+
+    ModalScript script({ModalScript::Ok()});
+    Commands().NewRoom();
+    EXPECT_EQ(script.Boxes(), QStringList{LoadResString(60000)});
+    EXPECT_EQ(m_state.roomCount, 8);
+    EXPECT_EQ(m_refreshes, 1);
+    EXPECT_FALSE(Commands().CanAddRoom());
+    std::vector<RoomRecord> stored;
+    ASSERT_EQ(Db().LoadRooms(m_state.hotelId, stored), kNoError);
+    EXPECT_EQ(stored.size(), 8u);
 }
 
 TEST_P(AdminCommandsTest, LeavingTheLoginEndsTheProgramAndAWrongOneIsToldAndAskedAgain)

@@ -71,10 +71,15 @@ protected:
             room.id = id;
             room.label = QStringLiteral("10%1").arg(id);
             room.extension = id;
+            // Prices are read from the catalog when asked for: the rooms are stored.
+            ASSERT_EQ(Db().InsertRoom(m_state.hotelId, room, &room.id), kNoError);
+            ASSERT_EQ(room.id, id);
             m_state.rooms.push_back(room);
         }
         m_state.roomCount = 3;
-        m_billing = std::make_unique<StayBilling>(*m_state.database, m_state.rooms, m_state.seasons, m_state.rating,
+        // Prices follow the stored seasons: the calendar this desk works with is the stored one.
+        ASSERT_EQ(Db().SaveHotelPeriods(m_state.hotelId, m_state.seasons), kNoError);
+        m_billing = std::make_unique<StayBilling>(*m_state.database, m_state.hotelId, m_state.rooms, m_state.rating,
                                                   m_state.hotelSettings);
         m_billing->SetClock([] { return kNow; });
         m_desk = std::make_unique<DeskServices>(

@@ -5,6 +5,7 @@
 #include "bookingdlg.h"
 #include "checkindlg.h"
 #include "deskcommands.h"
+#include "engineerrorcode.h"
 #include "groupconfirmdlg.h"
 #include "hoteldbtest.h"
 #include "language.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <optional>
 
@@ -99,10 +101,15 @@ protected:
             room.label = QStringLiteral("10%1").arg(id);
             room.vat = VatRate::FromHundredths(1000);
             room.prices.Price(Season::kMedium, Treatment::kOvernight) = Money::FromCents(5000);
+            // Prices are read from the catalog when asked for: the rooms are stored.
+            ASSERT_EQ(Db().InsertRoom(m_state.hotelId, room, &room.id), kNoError);
+            ASSERT_EQ(room.id, id);
             m_state.rooms.push_back(room);
         }
         m_state.roomCount = 3;
-        m_billing = std::make_unique<StayBilling>(*m_state.database, m_state.rooms, m_state.seasons, m_state.rating,
+        // Prices follow the stored seasons: the calendar this desk works with is the stored one.
+        ASSERT_EQ(Db().SaveHotelPeriods(m_state.hotelId, m_state.seasons), kNoError);
+        m_billing = std::make_unique<StayBilling>(*m_state.database, m_state.hotelId, m_state.rooms, m_state.rating,
                                                   m_state.hotelSettings);
         m_billing->SetClock([] { return kNow; });
         m_desk = std::make_unique<DeskServices>(DeskServices{*m_state.database, m_state.hotelId, m_state.rooms, *m_billing,
@@ -226,6 +233,50 @@ protected:
             else
                 QTimer::singleShot(0, dialog, &QDialog::reject);
         };
+    }
+
+    // Every room starts at 50.00 in the middle season and 150.00 in the high one, in this desk's copy and
+    // in the catalog; then desk B, on a connection of its own, makes its change. This desk's booking dialog,
+    // check-in and group check-in each price at `expected`.
+    void ExpectPricedAsStored(const std::function<void(CHotelDatabase& deskB)>& change, Money expected)
+    {
+        for (RoomRecord& room : m_state.rooms) {
+            room.prices.Price(Season::kHigh, Treatment::kOvernight) = Money::FromCents(15000);
+            ASSERT_EQ(Db().UpdateRoom(m_state.hotelId, room), kNoError);
+        }
+        change(*Connect());
+
+        m_host->room = 3;
+        m_host->date = OleDate(2027, 3, 12);
+        double offered = -1.0;
+        EXPECT_EQ(Run([&] { m_commands->NewBooking(); },
+                      [&](QDialog* dialog) {
+                          offered = Child<CNumericEdit>(*dialog, CBookingDlg::kPrice)->GetValue();
+                          QTimer::singleShot(0, dialog, &QDialog::reject);
+                      }),
+                  QStringList());
+        EXPECT_EQ(Money::FromCents(std::llround(offered * 100.0)), expected) << "the booking dialog's price";
+
+        m_host->date = kToday;
+        EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, CheckInOf(1), {QMessageBox::Yes}),
+                  QStringList{LoadResString(2039)});
+        const std::vector<CheckInRecord> single = OpenStays(3);
+        ASSERT_EQ(single.size(), 1u);
+        EXPECT_EQ(single[0].dailyPrice, expected) << "the check-in";
+
+        const GroupRecord group = BookingGroup(QStringLiteral("Convegno"));
+        for (int room = 1; room <= 2; ++room)
+            Book(room, kToday, kToday, QStringLiteral("Convegno"), group.id);
+        m_host->room = 1;
+        const QString groupQuestion = LoadResString(2283) + QStringLiteral(" 'Convegno'\n") + LoadResString(2285) + u'?';
+        EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, CheckInOf(1), {QMessageBox::Yes, QMessageBox::Yes}),
+                  (QStringList{groupQuestion, LoadResString(2039)}));
+        for (int room = 1; room <= 2; ++room) {
+            SCOPED_TRACE(room);
+            const std::vector<CheckInRecord> stays = OpenStays(room);
+            ASSERT_EQ(stays.size(), 1u);
+            EXPECT_EQ(stays[0].dailyPrice, expected) << "the group check-in";
+        }
     }
 
     CHotelDatabase& Db() { return *m_state.database; }
@@ -431,6 +482,74 @@ TEST_P(DeskCommandsTest, CheckInAsksForEachForeignBookingAndKeepsItsOwnWhenRefus
     ASSERT_EQ(OpenStays(2).size(), 1u);
     EXPECT_EQ(OpenStays(2)[0].bookingId, own.bookingId);
     EXPECT_EQ(Bookings(2).size(), 1u);
+}
+
+// Another desk removed room 3 after this one started: its check-in cannot be priced from the catalog, and
+// the clerk is told so when the dialog opens instead of finding an empty price; nothing is stored.
+TEST_P(DeskCommandsTest, ACheckInThatCannotBePricedSaysWhy)
+{
+    ASSERT_EQ(Connect()->DeleteRoom(m_state.hotelId, m_state.rooms[2]), kNoError);
+    m_host->room = 3;
+    const auto closeForm = [](QDialog* dialog) { QTimer::singleShot(0, dialog, &QDialog::reject); };
+    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, closeForm, {QMessageBox::Ok}),
+              QStringList{LoadResString(kEngineErrorTextBase + kDbRecordSelection)});
+    EXPECT_TRUE(OpenStays(3).empty());
+}
+
+TEST_P(DeskCommandsTest, APriceStoredAtAnotherDeskIsTheOneBookedAndCheckedIn)
+{
+    ExpectPricedAsStored(
+        [this](CHotelDatabase& deskB) {
+            std::vector<RoomRecord> rooms;
+            ASSERT_EQ(deskB.LoadRooms(m_state.hotelId, rooms), kNoError);
+            for (RoomRecord& room : rooms) {
+                room.prices.Price(Season::kMedium, Treatment::kOvernight) = Money::FromCents(9900);
+                ASSERT_EQ(deskB.UpdateRoom(m_state.hotelId, room), kNoError);
+            }
+        },
+        Money::FromCents(9900));
+}
+
+TEST_P(DeskCommandsTest, AHighSeasonMovedAtAnotherDeskIsTheOneBookedAndCheckedIn)
+{
+    ExpectPricedAsStored(
+        [this](CHotelDatabase& deskB) {
+            SeasonTable seasons = m_state.seasons;
+            seasons.high[0] = {SeasonTable::Day(3, 1), SeasonTable::Day(3, 31)};
+            ASSERT_EQ(deskB.SaveHotelPeriods(m_state.hotelId, seasons), kNoError);
+        },
+        Money::FromCents(15000));
+}
+
+// The seasons cannot be read once the clerk confirmed a group check-in: the group's rooms cannot be priced,
+// the clerk is told why and nothing is checked in.
+TEST_P(DeskCommandsTest, AGroupCheckInWhosePricesCannotBeReadStoresNothing)
+{
+    const GroupRecord group = BookingGroup(QStringLiteral("Convegno"));
+    for (int room = 1; room <= 2; ++room)
+        Book(room, kToday, kToday, QStringLiteral("Convegno"), group.id);
+    const auto rename = [this](const char* from, const char* to) {
+        ASSERT_EQ(Db().OpenRecordset(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QLatin1String(from), QLatin1String(to))),
+                  kNoError)
+            << Db().LastError().toStdString();
+        Db().CloseRecordset();
+    };
+    const QString confirm = LoadResString(2039);
+    m_onBoxText = [&](const QString& text) {
+        if (text == confirm)
+            rename("HotelPeriod", "HotelPeriodAway");
+    };
+    const QString groupQuestion = LoadResString(2283) + QStringLiteral(" 'Convegno'\n") + LoadResString(2285) + u'?';
+    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, CheckInOf(1), {QMessageBox::Yes, QMessageBox::Yes}),
+              (QStringList{groupQuestion, confirm, LoadResString(kEngineErrorTextBase + kDbStatementFailed)}));
+    m_onBoxText = {};
+    rename("HotelPeriodAway", "HotelPeriod");
+    for (int room = 1; room <= 2; ++room) {
+        SCOPED_TRACE(room);
+        EXPECT_TRUE(OpenStays(room).empty());
+        EXPECT_EQ(Bookings(room).size(), 1u);
+    }
+    EXPECT_EQ(m_host->refreshes, 0);
 }
 
 TEST_P(DeskCommandsTest, AStayMayEndOnACheckedOutDayAndAGroupOfOneRoomGetsItsOwnGroup)
@@ -907,6 +1026,8 @@ TEST_P(DeskCommandsTest, AGroupBookedAtTheOtherLanguagesDeskIsCheckedInWithEachR
 {
     m_state.rooms[0].prices.Price(Season::kMedium, Treatment::kHalfBoard) = Money::FromCents(11000);
     m_state.rooms[1].prices.Price(Season::kMedium, Treatment::kHalfBoard) = Money::FromCents(9500);
+    for (int index : {0, 1})
+        ASSERT_EQ(Db().UpdateRoom(m_state.hotelId, m_state.rooms[static_cast<std::size_t>(index)]), kNoError);
     const GroupRecord group = BookingGroup(QStringLiteral("Convegno"));
     for (int room = 1; room <= 2; ++room) {
         BookingRecord booking;

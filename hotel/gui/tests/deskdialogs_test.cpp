@@ -106,10 +106,13 @@ protected:
                 room.prices.Price(Season::kMedium, static_cast<Treatment>(treatment)) = Money::FromCents(5000 + 1000 * treatment);
                 room.prices.Price(Season::kHigh, static_cast<Treatment>(treatment)) = Money::FromCents(15000 + 1000 * treatment);
             }
+            // Prices are read from the catalog: the rooms and the seasons are stored.
+            ASSERT_EQ(Db().InsertRoom(m_hotel, room, &room.id), kNoError);
             m_rooms.push_back(room);
         }
         m_seasons.high[0] = {SeasonTable::Day(7, 1), SeasonTable::Day(8, 31)};
-        m_billing = std::make_unique<StayBilling>(Db(), m_rooms, m_seasons, m_rating, m_settings);
+        ASSERT_EQ(Db().SaveHotelPeriods(m_hotel, m_seasons), kNoError);
+        m_billing = std::make_unique<StayBilling>(Db(), m_hotel, m_rooms, m_rating, m_settings);
         m_billing->SetClock([] { return kNow; });
     }
 

@@ -600,9 +600,9 @@ TEST_P(DeskWindowsTest, GroupDialogs)
     rooms.push_back(rooms.front());
     rooms.back().label = QStringLiteral("105");
     int priced = 0;
-    CRoomSelectDlg choice(rooms, [&](int, int treatment, Money& price) {
+    CRoomSelectDlg choice(rooms, [&](int treatment, std::vector<Money>& prices) {
         ++priced;
-        price = Money::FromCents(5000 + treatment * 1000);
+        prices.assign(rooms.size(), Money::FromCents(5000 + treatment * 1000));
         return true;
     });
     auto list = Find<QTreeWidget>(choice, CRoomSelectDlg::kRooms);
@@ -619,6 +619,7 @@ TEST_P(DeskWindowsTest, GroupDialogs)
     treatment->setCurrentIndex(2);
     choice.OnTreatmentChosen();
     EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("70.00"));
+    EXPECT_EQ(priced, 2) << "the list is priced at once, not room by room";
     EXPECT_FALSE(book->isEnabled()) << "a new price waits for the next click";
     EXPECT_EQ(Find<QLineEdit>(choice, CRoomSelectDlg::kTreatmentText)->text(), QStringLiteral("Mezza pensione"));
     CheckShown(choice, QStringLiteral("group_rooms"));
