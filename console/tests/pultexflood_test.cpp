@@ -140,7 +140,8 @@ TEST_F(PultexFloodMemoryTest, AFloodOfFramesLeavesTheMemoryWhereItWasAndTheLineH
     const int warmedUp = CatalogCount(m_database, kStoredAlarms);
     ASSERT_GT(before, 0);
 
-    constexpr int kFlood = 40000;
+    // Twice what the line holds: without the bound most of it would wait in memory when the PBX had sent all.
+    constexpr int kFlood = 2 * kLineFrames;
     ASSERT_TRUE(StartFlood(m_suite, kFlood));
     ASSERT_TRUE(WaitForFloodSent(m_suite)) << m_suite.SimulvexCommand(QStringLiteral("flood")).toStdString();
     const long during = ResidentKb(console);
