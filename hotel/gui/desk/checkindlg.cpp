@@ -406,8 +406,9 @@ void CCheckInDlg::OnOk()
 
     CheckInRecord& record = *m_stay;
     record.guestIds = SelectedGuests();
-    if (m_isNew && m_booking->currentIndex() == 0)
-        record.bookingId = 0;
+    // The booking chosen now: the dialog may be shown again, after a save that failed, with the other choice.
+    if (m_isNew)
+        record.bookingId = m_booking->currentData().toInt();
     record.endDate = record.startDate.AddDays(static_cast<int>(m_nights->GetValue()) - 1);
     record.treatment = m_treatmentText->text();
     record.notes = m_notes->text();
