@@ -1,5 +1,7 @@
 #include "checkindlg.h"
 
+#include "chargeableprice.h"
+
 #include "deskform.h"
 #include "engineerrorcode.h"
 #include "lodgixmessagebox.h"
@@ -396,7 +398,7 @@ void CCheckInDlg::OnOk()
     }
     const double enteredPrice = m_price->GetValue();
     const double enteredVat = m_vat->GetValue();
-    if (enteredPrice == 0.0 || enteredVat == 0.0) {
+    if (!IsChargeable(MoneyOfEdit(enteredPrice), VatOfEdit(enteredVat))) {
         LodgixMessageBox(this, kPriceMissingString, QMessageBox::Critical);
         return;
     }
