@@ -102,14 +102,26 @@ bool CEngineApp::InitInstance()
     ReportDamagedInstallationStore(m_installation);
     if (Terminating())
         return EndStartBySignal();
-    ChooseLanguage();
+    if (!SettleUnreadableMode()) {
+        if (Terminating())
+            return EndStartBySignal();
+        ReportStartup(QStringLiteral("the installation mode cannot be read: ended, the file left as it is"));
+        m_exitCode = kExitStartFailed;
+        return false;
+    }
+    const bool languageSaved = ChooseLanguage();
     if (Terminating())
         return EndStartBySignal();
+    if (!languageSaved)
+        return EndStartNotSaved();
     for (;;) {
         OpenTrafficLog();
         if (!m_installation.NeedsSetupWizard())
             break;
-        if (!RunSetupWizard()) {
+        const WizardEnd end = RunSetupWizard();
+        if (end == WizardEnd::kNotSaved)
+            return EndStartNotSaved();
+        if (end == WizardEnd::kCancelled) {
             if (Terminating())
                 return EndStartBySignal();
             CMessageBoxDlg(CMessageBoxDlg::kKindError, CMessageBoxDlg::kCodeNotConfigured).exec();
@@ -172,18 +184,51 @@ bool CEngineApp::EndStartBySignal()
     return false;
 }
 
-void CEngineApp::ChooseLanguage()
+bool CEngineApp::SettleUnreadableMode()
+{
+    // The box speaks the language the store holds; nothing is written before the user chooses.
+    SetLanguage(m_installation.Language());
+    switch (AskAboutUnreadableMode(m_installation)) {
+    case UnreadableModeChoice::NotAsked:
+        return true;
+    case UnreadableModeChoice::RunSetup:
+        if (Terminating())
+            return false;
+        m_installation.SetInstallationMode(InstallationSettings::kModeNotConfigured);
+        return true;
+    case UnreadableModeChoice::Close:
+        break;
+    }
+    return false;
+}
+
+bool CEngineApp::ChooseLanguage()
 {
     while (m_installation.Language() == kLanguageNotChosen) {
         CLanguageDlg dialog;
         dialog.exec();
         if (Terminating())
-            return;  // nothing was chosen
-        m_installation.SetLanguage(static_cast<std::uint8_t>(dialog.SelectedIndex() + 1));
-        m_installation.Save();
+            return true;  // nothing was chosen
+        const std::uint8_t chosen = static_cast<std::uint8_t>(dialog.SelectedIndex() + 1);
+        m_installation.SetLanguage(chosen);
+        // The box of a save that fails speaks the language just chosen.
+        SetLanguage(chosen);
+        if (!m_installation.Save())
+            return false;
         m_firstRunDialogShown = true;
     }
     SetLanguage(m_installation.Language());
+    return true;
+}
+
+bool CEngineApp::EndStartNotSaved()
+{
+    CloseSplash();
+    ReportInstallationNotSaved(m_installation);
+    ReportStartup(QStringLiteral("the installation settings cannot be saved (") + m_installation.SaveProblem() +
+                  QStringLiteral("): ended"));
+    m_exitCode = kExitStartFailed;
+    return false;
 }
 
 void CEngineApp::OpenTrafficLog()
@@ -192,21 +237,22 @@ void CEngineApp::OpenTrafficLog()
     EngineTrafficLog().Open(GetProgramFolder() + kTrafficLogFile);
 }
 
-bool CEngineApp::RunSetupWizard()
+CEngineApp::WizardEnd CEngineApp::RunSetupWizard()
 {
     const std::uint8_t mode = m_installation.IsLoaded() ? m_installation.InstallationMode()
                                                         : InstallationSettings::kModeNotLoaded;
     CSetupWizardDlg wizard(mode, DbParametersFor(m_installation.Database()));
     if (wizard.exec() != QDialog::Accepted)
-        return false;
+        return WizardEnd::kCancelled;
     m_installation.SetInstallationMode(wizard.Mode());
     m_installation.SetServerName(wizard.ServerName());
     m_installation.SetPbxIdentifier(wizard.PbxIndex());
     m_installation.SetAssociatedExtension(wizard.ExtensionIndex());
-    m_installation.Save();
+    if (!m_installation.Save())
+        return WizardEnd::kNotSaved;
     m_firstRunDialogShown = true;
     m_allStarted = false;
-    return true;
+    return WizardEnd::kConfirmed;
 }
 
 void CEngineApp::StartSimulator()

@@ -132,13 +132,21 @@ private:
 
     // Start-up steps.
     bool HandOverToRunningConsole();
-    void ChooseLanguage();
+    // A configured store whose installation mode cannot be read: the user is told and chooses the setup
+    // (true, the wizard runs) or the end of the program (false, the file left as it is).
+    bool SettleUnreadableMode();
+    // False when the language chosen cannot be saved.
+    bool ChooseLanguage();
+    // Ends a start-up whose installation settings cannot be saved: the box names the file and the reason,
+    // exit code 1, nothing else is started.
+    bool EndStartNotSaved();
     // True once a termination signal came during the start-up.
     bool Terminating() const;
     // Ends a start-up that a termination signal interrupted: reported, exit code 0.
     bool EndStartBySignal();
     void OpenTrafficLog();
-    bool RunSetupWizard();
+    enum class WizardEnd { kConfirmed, kCancelled, kNotSaved };
+    WizardEnd RunSetupWizard();
     void StartServerAtFirstStart();
     void StartClientAtFirstStart();
     void StartTapiAtFirstStart();

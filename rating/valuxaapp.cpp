@@ -29,8 +29,10 @@
 #include "terminationmessage.h"
 #include "valuxaaboutdlg.h"
 #include "valuxaview.h"
+#include "writeproblem.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 
 namespace {
@@ -40,6 +42,7 @@ constexpr unsigned kClosingString = 1011;
 constexpr unsigned kCheckingInstallationString = 10007;
 constexpr unsigned kConnectingString = 10005;
 constexpr unsigned kFirstErrorString = 15000;
+constexpr unsigned kConfigurationNotSavedString = 21102;  // the first run's file, the system's reason
 
 // The splash stays this long before the start goes on; Registry.ini [Startup] may shorten it (tests).
 constexpr int kSplashWaitMs = 1000;
@@ -99,9 +102,11 @@ bool CValuxaApp::InitInstance()
         return Fail(result);
 
     // 10.-12. The configuration, the call types and the pictures.
-    LoadConfiguration();
+    const bool configurationSaved = LoadConfiguration();
     if (m_frameMessages.TerminationRequested())
         return Stop();
+    if (!configurationSaved)
+        return false;
     BuildCallTypeTable(m_callTypes);
     DrawPictures();
 
@@ -211,14 +216,14 @@ int CValuxaApp::LoadPbxs()
     return 0;
 }
 
-void CValuxaApp::LoadConfiguration()
+bool CValuxaApp::LoadConfiguration()
 {
     const QString path = RatingConfigurationPath();
     if (LoadRatingConfiguration(path, kRatingFileOlderTag, kRatingFileTag, m_configuration) == RatingFileResult::Ok)
-        return;
+        return true;
     Report(QStringLiteral("first run: building the default configuration"));
     // The splash steps aside while the question is open: both sit in the middle of the screen.
-    RunRatingFirstRun(m_configuration, path, [this](const PrefixGroup& areaCodes) {
+    const RatingFileResult saved = RunRatingFirstRun(m_configuration, path, [this](const PrefixGroup& areaCodes) {
         if (m_splash)
             m_splash->hide();
         const auto choice = CLocalAreaCodeDlg::Choose(areaCodes);
@@ -226,6 +231,17 @@ void CValuxaApp::LoadConfiguration()
             m_splash->show();
         return choice;
     });
+    if (saved == RatingFileResult::Ok || m_frameMessages.TerminationRequested())
+        return true;
+    // Unsaved, the choice would be asked again at every start, and the hotel program finds no rating file.
+    const QString why = WriteProblem(path);
+    m_splash.reset();
+    Report(QStringLiteral("the first run's configuration cannot be saved to %1 (%2): ending").arg(path, why));
+    QMessageBox box(QMessageBox::Critical, LoadResString(kProgramNameString),
+                    LoadResString(kConfigurationNotSavedString).arg(path, why) + u'\n' + LoadResString(kClosingString),
+                    QMessageBox::Ok);
+    box.exec();
+    return false;
 }
 
 void CValuxaApp::DrawPictures()

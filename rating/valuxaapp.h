@@ -74,7 +74,8 @@ private:
     void SetSplashText(unsigned stringId);
     int ConnectDatabase();
     int LoadPbxs();
-    void LoadConfiguration();
+    // False when the first run's configuration cannot be saved (said, with the file and the reason).
+    bool LoadConfiguration();
     void DrawPictures();
     void LoadCallLogger();
     bool CreateWindows();

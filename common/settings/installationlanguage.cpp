@@ -5,7 +5,9 @@
 int SetLanguageOfInstallation(const QString& storePath)
 {
     InstallationSettings installation(storePath);
-    if (installation.Load() != InstallationSettings::LoadResult::Loaded)
+    // A store whose mode cannot be read still holds the language the user chose.
+    const InstallationSettings::LoadResult loaded = installation.Load();
+    if (loaded != InstallationSettings::LoadResult::Loaded && loaded != InstallationSettings::LoadResult::ModeUnreadable)
         return kLanguageNotChosen;
     SetLanguage(installation.Language());
     return CurrentLanguage();

@@ -2,10 +2,14 @@
 
 #include "folders.h"
 #include "privatefile.h"
+#include "writeproblem.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -30,6 +34,11 @@ const QString kCatalogKey = kDatabaseGroup + QStringLiteral("Catalog");
 const QString kSqliteName = QStringLiteral("sqlite");
 const QString kPostgresName = QStringLiteral("postgresql");
 const QString kDamagedSuffix = QStringLiteral(".damaged");
+// The installation group's keys. Any of them but the language (which the first start saves before the
+// wizard has run) tells a store that the console configured, whose mode is then required.
+const QString kInstallationKeys[] = {kServerNameKey,   kModeKey,         kPbxKey,
+                                     kExtensionKey,    kLanguageKey,     kProtectionKey,
+                                     kPasswordSaltKey, kPasswordHashKey, kPasswordIterationsKey};
 
 // Reads the store's values and notes the first one that does not fit its field.
 class FieldReader {
@@ -99,6 +108,9 @@ InstallationSettings::LoadResult InstallationSettings::Load()
     m_loaded = false;
     m_problem.clear();
     m_keepDamagedCopy = false;
+    m_modeReadable = true;
+    m_storedModeText.clear();
+    m_unknownKeys.clear();
 
     if (!QFileInfo::exists(m_storePath)) {
         m_loaded = true;
@@ -121,8 +133,19 @@ InstallationSettings::LoadResult InstallationSettings::Load()
     m_loaded = true;
     if (store.status() == QSettings::FormatError)
         m_problem = QStringLiteral("the file is not a settings file");
-    else if (Read(store))
+    else if (Read(store) && m_modeReadable)
         return m_lastLoad = LoadResult::Loaded;
+    else if (m_problem.isEmpty()) {
+        // Only the mode is wanting: the other settings stay as stored, and so does the file, until the
+        // user chooses to run the setup again.
+        m_mode = kModeNotLoaded;
+        m_problem = m_storedModeText.isEmpty() ? kModeKey + QStringLiteral(": missing")
+                                               : kModeKey + QStringLiteral(": not a number from 0 to 255");
+        if (!m_unknownKeys.isEmpty())
+            m_problem += QStringLiteral(" (unknown keys: %1)").arg(m_unknownKeys.join(QStringLiteral(", ")));
+        m_keepDamagedCopy = true;
+        return m_lastLoad = LoadResult::ModeUnreadable;
+    }
     ResetToDefaults();
     m_keepDamagedCopy = true;
     return m_lastLoad = LoadResult::Damaged;
@@ -132,7 +155,7 @@ bool InstallationSettings::Read(const QSettings& store)
 {
     FieldReader reader(store);
     m_serverName = reader.Text(kServerNameKey, kServerNameMaxLength);
-    m_mode = reader.Byte(kModeKey, kModeNotConfigured);
+    ReadMode(store);
     m_pbx = reader.Byte(kPbxKey, 0);
     m_extension = reader.Byte(kExtensionKey, 0);
     m_language = reader.Byte(kLanguageKey, 0);
@@ -162,21 +185,50 @@ bool InstallationSettings::Read(const QSettings& store)
     return m_problem.isEmpty();
 }
 
+void InstallationSettings::ReadMode(const QSettings& store)
+{
+    bool configured = false;
+    for (const QString& key : store.allKeys()) {
+        if (!key.startsWith(kInstallationGroup))
+            continue;
+        if (std::find(std::begin(kInstallationKeys), std::end(kInstallationKeys), key) == std::end(kInstallationKeys))
+            m_unknownKeys << key.mid(kInstallationGroup.size());
+        configured = configured || key != kLanguageKey;
+    }
+    m_mode = kModeNotConfigured;
+    if (!store.contains(kModeKey)) {
+        // A store the technician began with only its database settings has no mode yet: the wizard asks.
+        m_modeReadable = !configured;
+        return;
+    }
+    m_storedModeText = store.value(kModeKey).toString();
+    bool ok = false;
+    const int mode = m_storedModeText.trimmed().toInt(&ok, 10);
+    m_modeReadable = ok && mode >= 0 && mode <= 255;
+    if (m_modeReadable)
+        m_mode = static_cast<std::uint8_t>(mode);
+}
+
 bool InstallationSettings::Save()
 {
+    m_saveProblem.clear();
     // What could not be read is kept aside before it is overwritten.
     if (m_keepDamagedCopy && QFileInfo::exists(m_storePath)) {
         const QString keptCopy = m_storePath + kDamagedSuffix;
         QFile::remove(keptCopy);
-        if (!QFile::copy(m_storePath, keptCopy) || !KeepFromOtherUsers(keptCopy))
+        if (!QFile::copy(m_storePath, keptCopy) || !KeepFromOtherUsers(keptCopy)) {
+            m_saveProblem = keptCopy + QStringLiteral(": ") + WriteProblem(keptCopy);
             return false;
+        }
         m_keepDamagedCopy = false;
     }
 
     // The store holds the database's password: it is made, and kept when rewritten (the rewrite takes
     // the permissions of the file it replaces), for its owner and group only.
-    if (!KeepFromOtherUsers(m_storePath))
+    if (!KeepFromOtherUsers(m_storePath)) {
+        m_saveProblem = WriteProblem(m_storePath);
         return false;
+    }
     QSettings store(m_storePath, QSettings::IniFormat);
     store.clear();
     store.setValue(kServerNameKey, m_serverName);
@@ -199,7 +251,10 @@ bool InstallationSettings::Save()
         store.setValue(kCatalogKey, m_database.catalog);
     store.sync();
     // A format error left from reading a damaged file does not matter: the file was written anew.
-    return store.status() != QSettings::AccessError && KeepFromOtherUsers(m_storePath);
+    if (store.status() != QSettings::AccessError && KeepFromOtherUsers(m_storePath))
+        return true;
+    m_saveProblem = WriteProblem(m_storePath);
+    return false;
 }
 
 QString InstallationSettings::ServerName() const { return m_loaded ? m_serverName : QString(); }

@@ -4,6 +4,7 @@
 #include "saltedpassword.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -21,6 +22,10 @@ public:
         Damaged,     // the store could not be understood: defaults are loaded, and the next save
                      // keeps the damaged file aside as Installation.ini.damaged
         Unreadable,  // the store exists but cannot be read: not loaded
+        // A configured store whose installation mode is missing (a misspelt key) or cannot be read: every
+        // other setting is read as stored and the mode reads as kModeNotLoaded. Nothing is written unless
+        // the setup is run again; that save keeps the file aside as Installation.ini.damaged.
+        ModeUnreadable,
     };
 
     static constexpr std::uint8_t kModeNotConfigured = 0;
@@ -42,13 +47,18 @@ public:
     static QString DefaultStorePath();
 
     LoadResult Load();
-    // Writes the whole record; false when the store cannot be written.
+    // Writes the whole record; false when the store cannot be written (SaveProblem says why).
     bool Save();
+    QString SaveProblem() const { return m_saveProblem; }  // the system's reason the last save failed
 
     bool IsLoaded() const { return m_loaded; }
     LoadResult LastLoadResult() const { return m_lastLoad; }
     QString LoadProblem() const { return m_problem; }  // what was wrong with a damaged or unreadable store
     QString StorePath() const { return m_storePath; }
+    // For a ModeUnreadable load: the mode's text as stored (empty when the key is missing) and the keys of
+    // the installation group the suite does not know (a misspelt Mode).
+    QString StoredModeText() const { return m_storedModeText; }
+    QStringList UnknownInstallationKeys() const { return m_unknownKeys; }
 
     // While the record is not loaded these read as empty, kModeNotLoaded, 0 and 0.
     QString ServerName() const;
@@ -83,12 +93,19 @@ public:
 private:
     void ResetToDefaults();
     bool Read(const QSettings& store);
+    // The mode, apart from the other fields: one that is missing or unreadable in a configured store
+    // leaves the rest of the record as stored.
+    void ReadMode(const QSettings& store);
 
     QString m_storePath;
     bool m_loaded = false;
     LoadResult m_lastLoad = LoadResult::Unreadable;
     QString m_problem;
+    QString m_saveProblem;
     bool m_keepDamagedCopy = false;  // the next save first copies the damaged store aside
+    bool m_modeReadable = true;
+    QString m_storedModeText;
+    QStringList m_unknownKeys;
 
     QString m_serverName;
     std::uint8_t m_mode = kModeNotConfigured;

@@ -10,11 +10,19 @@
 #include "socketaddress.h"
 #include "sqldatabase.h"
 #include "startupwaits.h"
+#include "stringtable.h"
 #include "tempsuite.h"
+#include "widgettesting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QAbstractButton>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -98,6 +106,117 @@ INSTANTIATE_TEST_SUITE_P(Counts, BoundExtensionTest,
 TEST(BoundExtension, NoInitializationHasNoExtension)
 {
     EXPECT_FALSE(BoundPbxRecords().HasExtension(0));
+}
+
+// A dialog the start-up showed: its class, and a message box's text.
+struct ShownDialog {
+    QString className;
+    QString text;
+};
+
+ShownDialog Shown(QWidget* dialog)
+{
+    auto box = qobject_cast<QMessageBox*>(dialog);
+    return {QString::fromLatin1(dialog->metaObject()->className()), box ? box->text() : QString()};
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A configured installation whose store has its mode misspelt, missing or unreadable: the console names
+// the file and the key and what to do, and leaves the file as it is. Closing ends the start; choosing
+// Configure runs the first-run wizard (cancelled here: the file still as it was).
+TEST(ConsoleStart, AConfiguredStoreWithoutItsModeIsReportedAndLeftAsItIs)
+{
+    struct Case {
+        const char* what;
+        QByteArray mode;
+        bool configure;
+        QString named;  // in the box
+    };
+    const Case cases[] = {
+        {"misspelt, closed", "Mdoe=4\n", false, QStringLiteral("Mdoe")},
+        {"not a number, closed", "Mode=quattro\n", false, QStringLiteral("Mode=quattro")},
+        {"missing, configure", "", true, QStringLiteral("[Installation]")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempSuite suite(QStringLiteral("Pultex"));
+        const QString path = InstallationSettings::DefaultStorePath();
+        const QByteArray bytes = "[Installation]\nServerName=\n" + c.mode +
+                                 "PbxIdentifier=0\nAssociatedExtension=1\nLanguage=1\nProtection=0\n"
+                                 "[Database]\nBackend=sqlite\n";
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        std::vector<ShownDialog> seen;
+        {
+            ModalWatcher configure([&](QWidget* dialog) {
+                seen.push_back(Shown(dialog));
+                auto box = qobject_cast<QMessageBox*>(dialog);
+                if (box && c.configure && seen.size() == 1)
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == LoadResString(10954))
+                            button->click();
+            });
+            CEngineApp console;
+            EXPECT_FALSE(console.InitInstance());
+            EXPECT_EQ(console.ExitInstance(), 1);
+        }
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen[0].className, QStringLiteral("QMessageBox"));
+        EXPECT_TRUE(seen[0].text.startsWith(LoadResString(10950))) << seen[0].text.toStdString();
+        EXPECT_TRUE(seen[0].text.contains(path));
+        EXPECT_TRUE(seen[0].text.contains(c.named));
+        EXPECT_TRUE(seen[0].text.contains(LoadResString(10953)));
+        if (c.configure) {
+            ASSERT_GE(seen.size(), 2u);
+            EXPECT_EQ(seen[1].className, QStringLiteral("CSetupWizardDlg")) << "the wizard runs when chosen";
+        } else {
+            EXPECT_EQ(seen.size(), 1u) << "no wizard, no other box";
+        }
+        EXPECT_EQ(FileBytes(path), bytes) << "the store is left as it is";
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged")));
+    }
+}
+
+// The first start's language cannot be saved where the Shared folder cannot be written (here a file
+// stands in its place, which no user can write into, root included): the console says so, naming the
+// file and the system's reason, and ends; the wizard does not run and nothing else is made.
+TEST(ConsoleStart, ALanguageThatCannotBeSavedIsSaidAndTheStartEnds)
+{
+    const TempSuite suite(QStringLiteral("Pultex"));
+    QString shared = suite.SharedFolder();
+    shared.chop(1);
+    ASSERT_TRUE(QDir(shared).removeRecursively());
+    const QByteArray sharedBytes("not a folder\n");
+    {
+        QFile file(shared);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(sharedBytes);
+    }
+    std::vector<ShownDialog> seen;
+    {
+        ModalWatcher watcher([&](QWidget* dialog) { seen.push_back(Shown(dialog)); });
+        CEngineApp console;
+        EXPECT_FALSE(console.InitInstance());
+        EXPECT_EQ(console.ExitInstance(), 1);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].className, QStringLiteral("CLanguageDlg"));
+    EXPECT_EQ(seen[1].className, QStringLiteral("QMessageBox")) << "not the wizard";
+    const QString text = seen[1].text;
+    const QString named = InstallationSettings::DefaultStorePath() + QStringLiteral(": ");
+    EXPECT_TRUE(text.startsWith(LoadResString(10901) + u'\n' + named)) << text.toStdString();
+    EXPECT_FALSE(text.section(u'\n', 1, 1).mid(named.size()).trimmed().isEmpty()) << "the system's reason";
+    EXPECT_TRUE(text.endsWith(LoadResString(10956)));
+    EXPECT_EQ(FileBytes(shared), sharedBytes);
+    EXPECT_FALSE(QFile::exists(suite.ProgramFolder() + QStringLiteral("Engine.log")));
 }
 
 }  // namespace

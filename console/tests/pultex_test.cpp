@@ -469,7 +469,13 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"DamagedInstallationStore",
                    [](ConsoleSuite& suite) {
                        ASSERT_TRUE(suite.InstallFile(suite.SharedFolder() + QStringLiteral("Installation.ini"),
-                                                     "[Installation]\nMode=abc\n", false));
+                                                     "[Installation]\nLanguage=abc\n", false));
+                       ASSERT_TRUE(suite.WriteRegistry());
+                   }},
+        SignalCase{"UnreadableInstallationMode",
+                   [](ConsoleSuite& suite) {
+                       ASSERT_TRUE(suite.InstallFile(suite.SharedFolder() + QStringLiteral("Installation.ini"),
+                                                     "[Installation]\nMdoe=4\nLanguage=1\n", false));
                        ASSERT_TRUE(suite.WriteRegistry());
                    }},
         SignalCase{"NoCountryCode",

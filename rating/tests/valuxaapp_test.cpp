@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -148,6 +149,26 @@ TEST_P(ValuxaAppTest, FirstRunAsksTheLocalAreaCodeAndOpensTheAccountOfExtensionZ
     CValuxaApp second({OwnPath()}, Parameters());
     EXPECT_FALSE(second.InitInstance());
     EXPECT_EQ(second.FailureCode(), 0);
+}
+
+// The first run's configuration cannot be saved where the Shared folder cannot take the file (here a
+// folder stands where the file goes, which no user can write over, root included): the program says so,
+// naming the file and the system's reason, and ends without its window; nothing is written.
+TEST_P(ValuxaAppTest, AFirstRunWhoseConfigurationCannotBeSavedSaysWhyAndEnds)
+{
+    const QString path = suite->SharedFolder() + QStringLiteral("PrcCnf.psx");
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_FALSE(Start({OwnPath()}));
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("CLocalAreaCodeDlg")});
+    ASSERT_EQ(boxes.size(), 1);
+    const QString named = QStringLiteral("Le impostazioni di tariffazione non possono essere salvate nel file ") + path +
+                          QStringLiteral(": ");
+    EXPECT_TRUE(boxes[0].startsWith(named)) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].mid(named.size()).startsWith(u'.')) << "the system's reason";
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("cartella Shared della suite")));
+    EXPECT_EQ(app->MainFrame(), nullptr);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(QDir(path).isEmpty());
 }
 
 TEST_P(ValuxaAppTest, AnAccountRunOpensComputesAndSetsBothFlags)

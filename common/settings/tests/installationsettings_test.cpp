@@ -183,8 +183,6 @@ TEST(InstallationSettings, DamagedStoreIsReportedReplacedByDefaultsAndKeptAside)
     const QByteArray longName(200, 'N');
     const QByteArray damaged[] = {
         QByteArray("\x01\x02\xff binary\n[Installation\nrubbish\n", 31),
-        "[Installation]\nMode=abc\n",
-        "[Installation]\nMode=256\n",
         "[Installation]\nLanguage=-1\n",
         "[Installation]\nServerName=" + longName + "\n",
         "[Installation]\nAccessPasswordSalt=00\nAccessPasswordHash=11\n",
@@ -209,6 +207,78 @@ TEST(InstallationSettings, DamagedStoreIsReportedReplacedByDefaultsAndKeptAside)
         EXPECT_EQ(ReadFile(path + QStringLiteral(".damaged")), "[Installation]\nMode=1\nPbxIdentifier=2\n" + content);
         InstallationSettings next;
         EXPECT_EQ(next.Load(), LoadResult::Loaded);
+    }
+}
+
+// A configured store whose mode is misspelt, missing or not a number keeps every other setting as stored
+// and its file as it is: the console asks before anything is written, and only a setup run again
+// rewrites it, keeping the file aside first.
+TEST(InstallationSettings, AConfiguredStoreWithoutAReadableModeKeepsItsSettingsAndItsFile)
+{
+    struct Case {
+        const char* what;
+        QByteArray mode;
+        QString storedText;
+        QStringList unknown;
+    };
+    const Case cases[] = {
+        {"misspelt", "Mdoe=4\n", QString(), {QStringLiteral("Mdoe")}},
+        {"missing", "", QString(), {}},
+        {"not a number", "Mode=abc\n", QStringLiteral("abc"), {}},
+        {"out of range", "Mode=256\n", QStringLiteral("256"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempSuite suite;
+        const QString path = InstallationSettings::DefaultStorePath();
+        const QByteArray bytes = "[Installation]\nServerName=SERVER\n" + c.mode +
+                                 "PbxIdentifier=2\nAssociatedExtension=7\nLanguage=2\nProtection=1\n"
+                                 "[Database]\nBackend=postgresql\nHost=db.local\nUser=hotel\nPassword=segreta\n";
+        WriteFile(path, bytes);
+
+        InstallationSettings settings;
+        EXPECT_EQ(settings.Load(), LoadResult::ModeUnreadable);
+        EXPECT_TRUE(settings.IsLoaded());
+        EXPECT_EQ(settings.InstallationMode(), InstallationSettings::kModeNotLoaded);
+        EXPECT_FALSE(settings.NeedsSetupWizard()) << "the wizard runs only when the user chooses it";
+        EXPECT_EQ(settings.StoredModeText(), c.storedText);
+        EXPECT_EQ(settings.UnknownInstallationKeys(), c.unknown);
+        EXPECT_TRUE(settings.LoadProblem().contains(QStringLiteral("Installation/Mode")));
+        EXPECT_EQ(settings.ServerName(), QStringLiteral("SERVER"));
+        EXPECT_EQ(settings.PbxIdentifier(), 2);
+        EXPECT_EQ(settings.AssociatedExtension(), 7);
+        EXPECT_EQ(settings.Language(), 2);
+        EXPECT_EQ(settings.Protection(), 1);
+        EXPECT_EQ(settings.Database().backend, DatabaseSettings::Backend::PostgreSql);
+        EXPECT_EQ(settings.Database().host, QStringLiteral("db.local"));
+        EXPECT_EQ(settings.Database().password, QStringLiteral("segreta"));
+        EXPECT_EQ(ReadFile(path), bytes) << "reading changes nothing";
+
+        // The setup run again: the new mode is saved with every other setting, the old file kept aside.
+        settings.SetInstallationMode(InstallationSettings::kModeServer);
+        ASSERT_TRUE(settings.Save());
+        EXPECT_EQ(ReadFile(path + QStringLiteral(".damaged")), bytes);
+        InstallationSettings next;
+        ASSERT_EQ(next.Load(), LoadResult::Loaded);
+        EXPECT_EQ(next.InstallationMode(), InstallationSettings::kModeServer);
+        EXPECT_EQ(next.ServerName(), QStringLiteral("SERVER"));
+        EXPECT_EQ(next.Language(), 2);
+        EXPECT_EQ(next.Database().host, QStringLiteral("db.local"));
+    }
+}
+
+// A store the technician began by hand with only its database settings, or with the language alone, has
+// no mode yet: the first-run wizard asks for it.
+TEST(InstallationSettings, AStoreBegunWithoutAModeRunsTheWizard)
+{
+    for (const QByteArray& bytes : {QByteArray("[Database]\nBackend=postgresql\nHost=server\n"),
+                                    QByteArray("[Installation]\nLanguage=2\n")}) {
+        SCOPED_TRACE(bytes.toStdString());
+        TempSuite suite;
+        WriteFile(InstallationSettings::DefaultStorePath(), bytes);
+        InstallationSettings settings;
+        EXPECT_EQ(settings.Load(), LoadResult::Loaded);
+        EXPECT_TRUE(settings.NeedsSetupWizard());
     }
 }
 

@@ -15,7 +15,7 @@ TEST(InstallationStoreReport, DamagedStoreIsReported)
     TempSuite suite(QStringLiteral("Pultex"));
     QFile store(InstallationSettings::DefaultStorePath());
     ASSERT_TRUE(store.open(QIODevice::WriteOnly));
-    store.write("[Installation]\nMode=server\n");
+    store.write("[Installation]\nMode=1\nLanguage=-1\n");
     store.close();
     InstallationSettings settings;
     ASSERT_EQ(settings.Load(), InstallationSettings::LoadResult::Damaged);
@@ -26,7 +26,7 @@ TEST(InstallationStoreReport, DamagedStoreIsReported)
     EXPECT_EQ(boxes.Seen()[0].title, QStringLiteral("Pultex - Messaggio di errore"));
     EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(boxes.Seen()[0].text.startsWith(QStringLiteral("Il file delle impostazioni di installazione")));
-    EXPECT_TRUE(boxes.Seen()[0].text.contains(QStringLiteral("Installation/Mode")));
+    EXPECT_TRUE(boxes.Seen()[0].text.contains(QStringLiteral("Installation/Language")));
 }
 
 TEST(InstallationStoreReport, OtherLoadsAreNotReported)

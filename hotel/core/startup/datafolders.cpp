@@ -56,8 +56,9 @@ void SetupSharedDataFolder(const InstallationSettings& settings, const std::func
     QDir().mkpath(GetLocalDataFolder());
     if (IsServerWorkstation(settings))
         return;
-    if (!QFileInfo(GetDataFolder(settings)).isDir() && warn)
-        warn(LoadResString(kSharedFolderMissingString));
+    // The warning names the folder looked for, and how this workstation is pointed at the server's.
+    if (const QString folder = GetDataFolder(settings); !QFileInfo(folder).isDir() && warn)
+        warn(LoadResString(kSharedFolderMissingString).arg(folder));
 }
 
 }  // namespace lodgix

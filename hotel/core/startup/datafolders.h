@@ -18,8 +18,9 @@ QString GetLocalDataFolder();
 QString GetDataFolder(const InstallationSettings& settings);
 
 // Makes the local data folder. On a workstation that is not the server it then looks for the server's
-// folder and, when it is not there, hands message 2280 to warn; start-up goes on either way. Sharing the
-// server's folder with the other workstations is left to the system's file sharing.
+// folder and, when it is not there, hands message 2280 (the folder looked for, and how to share and mount
+// it) to warn; start-up goes on either way. Sharing the server's folder with the other workstations is left
+// to the system's file sharing.
 void SetupSharedDataFolder(const InstallationSettings& settings, const std::function<void(const QString&)>& warn);
 
 inline constexpr unsigned kSharedFolderMissingString = 2280;

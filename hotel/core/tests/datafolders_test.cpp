@@ -1,6 +1,7 @@
 #include "datafolders.h"
 
 #include "installationsettings.h"
+#include "language.h"
 #include "registrykey.h"
 #include "suitelocation.h"
 
@@ -71,9 +72,26 @@ TEST_F(DataFoldersTest, AClientUsesTheMountedServerFolderAndWarnsOnceWhenItIsMis
     const QString mounted = Suite() + QStringLiteral("mnt/frontdesk/LodgixAdmin");
     SetRegistry("ServerDataFolder", mounted);
     EXPECT_EQ(GetDataFolder(client), mounted + u'/');
-    const QStringList missing = RunSetup(client);
-    ASSERT_EQ(missing.size(), 1);
-    EXPECT_TRUE(missing.first().startsWith(QStringLiteral("Impossibile connettersi con le risorse condivise")));
+    // The warning names the folder looked for and how to reach it, not an update of the server's program.
+    const struct {
+        std::uint8_t language;
+        const char* cause;
+        const char* remedy;
+    } languages[] = {
+        {1, "La cartella dei documenti del server ", "ServerDataFolder nel gruppo [Lodgix] di Shared/Registry.ini"},
+        {2, "The server's documents folder ", "ServerDataFolder in the [Lodgix] group of Shared/Registry.ini"},
+    };
+    for (const auto& language : languages) {
+        SetLanguage(language.language);
+        const QStringList missing = RunSetup(client);
+        ASSERT_EQ(missing.size(), 1);
+        EXPECT_TRUE(missing.first().startsWith(QString::fromUtf8(language.cause) + mounted + u'/'))
+            << missing.first().toStdString();
+        EXPECT_TRUE(missing.first().contains(QString::fromUtf8(language.remedy)));
+        EXPECT_FALSE(missing.first().contains(QStringLiteral("Lodgix sul server"))) << "no update asked for";
+        EXPECT_FALSE(missing.first().contains(QStringLiteral("Lodgix application on the server")));
+    }
+    SetLanguage(1);
     EXPECT_TRUE(QFileInfo(GetLocalDataFolder()).isDir());  // made in any case
 
     ASSERT_TRUE(QDir().mkpath(mounted));

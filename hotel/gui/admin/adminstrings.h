@@ -140,5 +140,7 @@ inline constexpr unsigned kServiceColumnPrefixBreakfast = 49028;  // "BB"
 inline constexpr unsigned kServiceColumnPrefixHalfBoard = 49029;  // "HB"
 inline constexpr unsigned kServiceColumnPrefixFullBoard = 49030;  // "FB"
 inline constexpr unsigned kModifyPricesString = 49031;  // "Modifica prezzi"
+inline constexpr unsigned kNoOvernightPriceString = 49243;  // a room's overnight price is zero in a season
+inline constexpr unsigned kNoRoomVatString = 49244;         // a room's VAT is zero
 
 }  // namespace lodgix

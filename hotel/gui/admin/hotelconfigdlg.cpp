@@ -2,6 +2,7 @@
 
 #include "admincontrols.h"
 #include "adminstrings.h"
+#include "chargeableprice.h"
 #include "configlistdlg.h"
 #include "engineerrorcode.h"
 #include "extensionchoices.h"
@@ -329,6 +330,29 @@ void CHotelConfigDlg::StoreRoomPage()
     room.quality = static_cast<int>(m_quality->GetValue());
 }
 
+bool CHotelConfigDlg::RoomChargeable()
+{
+    const RoomRecord& room = m_rooms[static_cast<std::size_t>(m_page - 1)];
+    Season season = Season::kLow;
+    switch (FindRoomPriceGap(room, season)) {
+    case RoomPriceGap::kNone:
+        return true;
+    case RoomPriceGap::kOvernightPrice:
+        LodgixMessageBox(this,
+                         LoadResString(kNoOvernightPriceString)
+                             .arg(room.label, CSeasonPricesDlg::SeasonName(season).toLower(),
+                                  LoadResString(kModifyPricesString)),
+                         QMessageBox::Critical);
+        m_grid->selectRow(static_cast<int>(season));
+        return false;
+    case RoomPriceGap::kVat:
+        LodgixMessageBox(this, LoadResString(kNoRoomVatString).arg(room.label), QMessageBox::Critical);
+        m_vat->setFocus();
+        return false;
+    }
+    return false;
+}
+
 bool CHotelConfigDlg::HotelTextsComplete() const
 {
     return !m_hotel.name.isEmpty() && !m_hotel.country.isEmpty() && !m_hotel.companyName.isEmpty() &&
@@ -376,6 +400,8 @@ void CHotelConfigDlg::OnNext()
         return;
     }
     StoreRoomPage();
+    if (!RoomChargeable())
+        return;
     if (IsNewHotel() && m_page < m_pageCount) {
         if (m_page == 1 && Ask(kCopyPricesQuestionString)) {
             for (std::size_t i = 1; i < m_rooms.size(); ++i)

@@ -87,6 +87,9 @@ private:
     void OnBack();
     void OnModifyServices(bool optional);
     void OnModifyPrices();
+    // The room of the page can be checked in at its own prices (the check-in's rule); else says what is
+    // missing and shows where to set it.
+    bool RoomChargeable();
     void SetGridPrice(int row, int column, Money price);
     Money GridPrice(int row, int column) const;
     bool SaveNewHotel();

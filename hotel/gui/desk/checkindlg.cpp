@@ -1,5 +1,7 @@
 #include "checkindlg.h"
 
+#include "chargeableprice.h"
+
 #include "deskform.h"
 #include "engineerrorcode.h"
 #include "lodgixmessagebox.h"
@@ -401,7 +403,7 @@ void CCheckInDlg::OnOk()
     }
     const double enteredPrice = m_price->GetValue();
     const double enteredVat = m_vat->GetValue();
-    if (enteredPrice == 0.0 || enteredVat == 0.0) {
+    if (!IsChargeable(MoneyOfEdit(enteredPrice), VatOfEdit(enteredVat))) {
         LodgixMessageBox(this, kPriceMissingString, QMessageBox::Critical);
         return;
     }
@@ -411,8 +413,9 @@ void CCheckInDlg::OnOk()
 
     CheckInRecord& record = *m_stay;
     record.guestIds = SelectedGuests();
-    if (m_isNew && m_booking->currentIndex() == 0)
-        record.bookingId = 0;
+    // The booking chosen now: the dialog may be shown again, after a save that failed, with the other choice.
+    if (m_isNew)
+        record.bookingId = m_booking->currentData().toInt();
     record.endDate = record.startDate.AddDays(static_cast<int>(m_nights->GetValue()) - 1);
     record.treatment = m_treatmentText->text();
     record.notes = m_notes->text();

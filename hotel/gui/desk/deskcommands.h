@@ -10,6 +10,8 @@ class QWidget;
 
 namespace lodgix {
 
+struct GroupRecord;
+struct StoredPrices;
 struct LodgixState;
 
 // What occupies a room on a day, as the front-desk commands read it: the kind (RoomDayKind) and a copy of
@@ -79,11 +81,21 @@ public:
     void WakeUp();
     void CreateCard();
 
+    // How a check-in's save ended: stored, refused for days taken (shown), or failed in the database
+    // (said; the clerk may try again with what was typed).
+    enum class CheckInSave { kStored, kDaysTaken, kFailed };
     // Stores a new stay of its room checked from `from` to its last night, asking to remove the foreign
-    // bookings found, then switches the room's outside calls on when asked. False when nothing was stored.
-    bool SaveCheckIn(CheckInRecord& stay, const OleDate& from, bool enableCalls);
+    // bookings found, then switches the room's outside calls on when asked.
+    CheckInSave SaveCheckIn(CheckInRecord& stay, const OleDate& from, bool enableCalls);
 
 private:
+    // A new stay outside a group check-in, joining the group the dialog chose (0: none).
+    CheckInSave SaveSingleCheckIn(CheckInRecord& stay, int groupId, bool enableCalls);
+    // The group check-in of a booking group into its stored check-in group: the selected room first (a
+    // refused or failed first room hides that group again and stores nothing), then the group's other
+    // rooms, each priced from its own prices as read (nullptr: the clerk's price differs, kept for each).
+    CheckInSave SaveGroupCheckIn(CheckInRecord& stay, bool enableCalls, const StoredPrices* prices,
+                                 const GroupRecord& checkInGroup, int bookingGroup);
     // The stay as stored now, for a command that rewrites it; a stay checked out or deleted meanwhile is
     // said, the planner read again, and false returned.
     bool LoadOpenStay(int checkInId, CheckInRecord& read);

@@ -68,7 +68,7 @@ void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool(
     }
 }
 
-bool CDeskCommands::SaveCheckIn(CheckInRecord& stay, const OleDate& from, bool enableCalls)
+CDeskCommands::CheckInSave CDeskCommands::SaveCheckIn(CheckInRecord& stay, const OleDate& from, bool enableCalls)
 {
     // The stay's own booking counts as free: it is hidden when the stay is stored, in the same
     // transaction, so that a refused check-in leaves it as it was.
@@ -78,21 +78,24 @@ bool CDeskCommands::SaveCheckIn(CheckInRecord& stay, const OleDate& from, bool e
         taken.kind != kRoomFree) {
         Stop(kCheckInTakenString);
         ShowDaysTakenElsewhere(stay.roomId, from, stay.endDate, except, stay.bookingId, true);
-        return false;
+        return CheckInSave::kDaysTaken;
     }
     const int result = m_state.database->InsertCheckInChecked(
         m_state.hotelId, stay, from, PeriodFree(stay.roomId, from, stay.endDate, except, stay.bookingId, true), removed);
+    if (result == CHotelDatabase::kDayTaken) {
+        Stop(kCheckInTakenString);
+        ShowDaysTaken(stay.roomId, from, stay.endDate, except, stay.bookingId, true, removed);
+        return CheckInSave::kDaysTaken;
+    }
     if (result != kNoError) {
-        Stop(result == CHotelDatabase::kDayTaken ? kCheckInTakenString : kSaveFailedString);
-        if (result == CHotelDatabase::kDayTaken)
-            ShowDaysTaken(stay.roomId, from, stay.endDate, except, stay.bookingId, true, removed);
-        return false;
+        Stop(kSaveFailedString);
+        return CheckInSave::kFailed;
     }
     if (enableCalls) {
         if (const int index = SwitchableRoom(m_state, stay.roomId); index >= 0)
             SwitchOutsideCalls(*m_state.engine, *m_state.database, m_state.extensions, index, true);
     }
-    return true;
+    return CheckInSave::kStored;
 }
 
 void CDeskCommands::CheckInNew()
@@ -102,13 +105,13 @@ void CDeskCommands::CheckInNew()
     const int roomId = m_host.SelectedRoom();
     const OleDate day = m_host.SelectedDate();
     const DeskDay status = Selected();
-    CheckInRecord stay;
-    stay.roomId = roomId;
-    stay.startDate = day;
-    stay.endDate = day;
+    CheckInRecord typed;
+    typed.roomId = roomId;
+    typed.startDate = day;
+    typed.endDate = day;
     if (status.kind == kRoomBooked) {
-        stay.bookingId = status.booking.bookingId;
-        stay.endDate = status.booking.endDate;
+        typed.bookingId = status.booking.bookingId;
+        typed.endDate = status.booking.endDate;
     }
 
     CHotelDatabase& database = *m_state.database;
@@ -128,53 +131,79 @@ void CDeskCommands::CheckInNew()
             if (confirm.exec() != QDialog::Accepted)
                 return;
             groupCheckIn = true;
-            stay.groupId = bookingGroup;
+            typed.groupId = bookingGroup;
         }
     }
 
-    stay.checkInDate = m_desk.now ? m_desk.now() : OleDate::Now();
-    CCheckInDlg dialog(&stay, m_desk, m_host.Window());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    stay.userId = m_state.currentOperator.id;
-
-    if (!groupCheckIn) {
-        stay.groupId = dialog.GroupId();
-        SaveCheckIn(stay, stay.startDate, dialog.CityCalls());
-        m_host.RefreshPlanning();
-        return;
-    }
-
-    // The other rooms are priced as stored now, read once for the whole group and before anything is written:
-    // prices that cannot be read leave the group as it was.
-    const int treatment = TreatmentIndex(stay.treatment);
-    const bool priceEachRoom = !dialog.PriceDiffers() && treatment != kOtherTreatment;
-    StoredPrices prices;
-    if (priceEachRoom) {
-        if (const int read = m_desk.billing.ReadStoredPrices(prices); read != kNoError) {
-            Stop(kEngineErrorTextBase + static_cast<unsigned>(read));
+    typed.checkInDate = m_desk.now ? m_desk.now() : OleDate::Now();
+    // A save that fails in the database shows the same dialog again, with everything the clerk typed,
+    // until the stay is stored, refused for its days, or the dialog is cancelled.
+    CCheckInDlg dialog(&typed, m_desk, m_host.Window());
+    bool roomTried = false;  // the planner is read again once a room's save was tried
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted) {
+            if (roomTried)
+                m_host.RefreshPlanning();
             return;
         }
+        CheckInRecord stay = typed;
+        stay.userId = m_state.currentOperator.id;
+        if (!groupCheckIn) {
+            roomTried = true;
+            if (SaveSingleCheckIn(stay, dialog.GroupId(), dialog.CityCalls()) != CheckInSave::kFailed)
+                break;
+            continue;
+        }
+        // The other rooms are priced as stored now, read once for the whole group and before anything is
+        // written: prices that cannot be read leave the group as it was.
+        const int treatment = TreatmentIndex(stay.treatment);
+        const bool priceEachRoom = !dialog.PriceDiffers() && treatment != kOtherTreatment;
+        StoredPrices prices;
+        if (priceEachRoom) {
+            if (const int read = m_desk.billing.ReadStoredPrices(prices); read != kNoError) {
+                Stop(kEngineErrorTextBase + static_cast<unsigned>(read));
+                break;
+            }
+        }
+        // A group check-in makes a check-in group of its own from the booking group's rooms.
+        GroupRecord checkInGroup = group;
+        checkInGroup.creationDate = stay.checkInDate;
+        checkInGroup.id = 0;
+        if (database.InsertGroup(0, checkInGroup) != kNoError || checkInGroup.id == 0) {
+            Stop(kSaveFailedString);
+            continue;
+        }
+        roomTried = true;
+        if (SaveGroupCheckIn(stay, dialog.CityCalls(), priceEachRoom ? &prices : nullptr, checkInGroup, bookingGroup) !=
+            CheckInSave::kFailed)
+            break;
     }
+    m_host.RefreshPlanning();
+}
 
-    // A group check-in makes a check-in group of its own from the booking group's rooms.
-    GroupRecord checkInGroup = group;
-    checkInGroup.creationDate = stay.checkInDate;
-    checkInGroup.id = 0;
-    if (database.InsertGroup(0, checkInGroup) != kNoError || checkInGroup.id == 0) {
-        Stop(kSaveFailedString);
-        return;
-    }
+CDeskCommands::CheckInSave CDeskCommands::SaveSingleCheckIn(CheckInRecord& stay, int groupId, bool enableCalls)
+{
+    stay.groupId = groupId;
+    return SaveCheckIn(stay, stay.startDate, enableCalls);
+}
+
+CDeskCommands::CheckInSave CDeskCommands::SaveGroupCheckIn(CheckInRecord& stay, bool enableCalls,
+                                                           const StoredPrices* prices, const GroupRecord& checkInGroup,
+                                                           int bookingGroup)
+{
+    CHotelDatabase& database = *m_state.database;
+    const int roomId = stay.roomId;
+    const OleDate day = stay.startDate;
+    const int treatment = TreatmentIndex(stay.treatment);
     stay.groupId = checkInGroup.id;
     const OleDate from = stay.startDate;
     // The group goes no further than a refused first room (SaveCheckIn said why): its new check-in group
     // is hidden again, and the planner shows any booking the clerk agreed to remove.
-    if (!SaveCheckIn(stay, from, dialog.CityCalls())) {
+    if (const CheckInSave first = SaveCheckIn(stay, from, enableCalls); first != CheckInSave::kStored) {
         // A group that cannot be hidden again stays listed, empty: the clerk is told.
         if (const int hidden = database.DeleteGroup(checkInGroup.id); hidden != kNoError)
             Stop(kEngineErrorTextBase + static_cast<unsigned>(hidden));
-        m_host.RefreshPlanning();
-        return;
+        return first;
     }
     for (int n = 0; n < checkInGroup.roomCount; ++n) {
         const int other = checkInGroup.rooms[static_cast<std::size_t>(n)];
@@ -186,21 +215,21 @@ void CDeskCommands::CheckInNew()
         const DeskDay otherDay = m_host.RoomDay(other, day, nullptr);
         const bool booked = otherDay.kind == kRoomBooked && otherDay.booking.groupId == bookingGroup;
         next.bookingId = booked ? otherDay.booking.bookingId : 0;
-        if (priceEachRoom) {
+        if (prices) {
             std::vector<ServiceRecord> services;
-            const quint16 index = FindRoomIndex(other, prices.rooms);
-            if (booked && index != kNoRoom && LoadRoomOptionalServices(database, prices.rooms[index], services))
+            const quint16 index = FindRoomIndex(other, prices->rooms);
+            if (booked && index != kNoRoom && LoadRoomOptionalServices(database, prices->rooms[index], services))
                 SelectBookingServices(otherDay.booking, services);
             if (!booked)
                 services.clear();
-            if (!m_desk.billing.CalcDailyPrice(prices, other, treatment, services, nullptr, next.dailyPrice, next.vat)) {
+            if (!m_desk.billing.CalcDailyPrice(*prices, other, treatment, services, nullptr, next.dailyPrice, next.vat)) {
                 next.dailyPrice = Money();
                 next.vat = VatRate();
             }
         }
-        SaveCheckIn(next, from, dialog.CityCalls());
+        SaveCheckIn(next, from, enableCalls);
     }
-    m_host.RefreshPlanning();
+    return CheckInSave::kStored;
 }
 
 bool CDeskCommands::LoadOpenStay(int checkInId, CheckInRecord& read)
@@ -225,28 +254,35 @@ void CDeskCommands::CheckInEdit()
         return;
     CheckInRecord stay = read;
     CCheckInDlg dialog(&stay, m_desk, m_host.Window());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const auto except = DeskCommandHost::Except::kStay;
-    std::vector<BookingRecord> removed;
-    if (const DeskDay taken = ClearBookings(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId, false,
-                                            removed);
-        taken.kind != kRoomFree) {
-        Stop(kCheckInTakenString);
-        return;
+    // A save that fails in the database shows the dialog again with what was typed; the write still
+    // checks against the stay as first read.
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const auto except = DeskCommandHost::Except::kStay;
+        std::vector<BookingRecord> removed;
+        if (const DeskDay taken = ClearBookings(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId,
+                                                false, removed);
+            taken.kind != kRoomFree) {
+            Stop(kCheckInTakenString);
+            return;
+        }
+        stay.userId = m_state.currentOperator.id;
+        const int result = m_state.database->UpdateReadCheckInChecked(
+            m_state.hotelId, read, stay, stay.startDate,
+            PeriodFree(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId, false), removed);
+        if (result == CHotelDatabase::kDayTaken) {
+            Stop(kCheckInTakenString);
+        } else if (result == CHotelDatabase::kRecordChanged) {
+            Stop(kStayChangedString);
+        } else if (result == kDbRecordSelection || result == CHotelDatabase::kRecordRemoved) {
+            Stop(kStayGoneString);
+        } else if (result != kNoError) {
+            Stop(kSaveFailedString);
+            continue;
+        }
+        break;
     }
-    stay.userId = m_state.currentOperator.id;
-    const int result = m_state.database->UpdateReadCheckInChecked(
-        m_state.hotelId, read, stay, stay.startDate,
-        PeriodFree(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId, false), removed);
-    if (result == CHotelDatabase::kDayTaken)
-        Stop(kCheckInTakenString);
-    else if (result == CHotelDatabase::kRecordChanged)
-        Stop(kStayChangedString);
-    else if (result == kDbRecordSelection || result == CHotelDatabase::kRecordRemoved)
-        Stop(kStayGoneString);
-    else if (result != kNoError)
-        Stop(kSaveFailedString);
     m_host.RefreshPlanning();
 }
 

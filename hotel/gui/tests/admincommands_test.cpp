@@ -11,6 +11,7 @@
 #include "lodgixstate.h"
 #include "messagetarget.h"
 #include "modalscript.h"
+#include "pricedroom.h"
 #include "settingsfile.h"
 #include "stringtable.h"
 
@@ -219,6 +220,7 @@ TEST_P(AdminCommandsTest, NewRoomsStopAtTheSmallestCapacityOfThePbxs)
         auto wizard = qobject_cast<CHotelConfigDlg*>(shown);
         ASSERT_TRUE(wizard);
         EXPECT_EQ(wizard->Page(), 8);
+        PriceShownRoom(*wizard);
         wizard->findChild<QLineEdit*>(QString::number(CHotelConfigDlg::kRoomNumber))->setText(QStringLiteral("108"));
         wizard->findChild<QPushButton*>(QString::number(CHotelConfigDlg::kNext))->click();
     };

@@ -17,9 +17,11 @@
 #include "widgettesting.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -168,12 +170,18 @@ protected:
         QStringList texts;
         QTimer answerer;
         answerer.setInterval(10);
-        // Each modal window once; a form's own button is clicked later (Click), so it stays open here.
+        std::vector<QPointer<QDialog>> answered;
+        // Each showing of a modal window once; a form's own button is clicked later (Click), so it stays
+        // open here. A form shown again (after a save that failed) is answered again.
         QObject::connect(&answerer, &QTimer::timeout, [&] {
+            for (const QPointer<QDialog>& shown : answered)
+                if (shown && !shown->isVisible())
+                    shown->setProperty("answered", false);
             auto dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
                 return;
             dialog->setProperty("answered", true);
+            answered.emplace_back(dialog);
             if (auto box = qobject_cast<QMessageBox*>(dialog)) {
                 texts << box->text();
                 if (m_onBox)
@@ -839,8 +847,10 @@ TEST_P(DeskCommandsTest, AWriteTheDatabaseRefusesIsShownAndNothingElseChanges)
         {"deleted period", 3, &periods, "UPDATE", [&] { m_commands->DeleteUnavailability(); }, none, {QMessageBox::Yes},
          {LoadResString(2099) + QStringLiteral(" 'Guasto' ?"), saveFailed}},
         // A foreign booking that cannot be removed is asked for once, not again and again.
-        {"check-in over a booking", 1, &bookings, "UPDATE", [&] { m_commands->CheckInNew(); }, CheckInOf(2),
-         {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes}, {LoadResString(2039), foreign, saveFailed}, 1},
+        // The check-in dialog opens again with what was typed: cancelled here, as the cause stays.
+        {"check-in over a booking", 1, &bookings, "UPDATE", [&] { m_commands->CheckInNew(); },
+         OnceThenCancel(CheckInOf(2)), {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes},
+         {LoadResString(2039), foreign, saveFailed}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -929,6 +939,123 @@ TEST_P(DeskCommandsTest, ABookingWhoseSaveFailsIsTypedOnlyOnce)
         EXPECT_EQ(stored[0].treatment, TreatmentText(1));
         EXPECT_EQ(stored[0].startDate, kToday.AddDays(1));
         EXPECT_EQ(stored[0].endDate, kToday.AddDays(3));
+    }
+}
+
+// A check-in whose save fails is not lost: the message is shown, the dialog opens again with everything
+// the clerk typed, and OK once the cause is gone (the other connection lifts it while the message is shown)
+// stores it. So for a new stay, a stay from a booking, a group check-in and a changed stay.
+TEST_P(DeskCommandsTest, ACheckInWhoseSaveFailsIsTypedOnlyOnce)
+{
+    const QString stays = HotelTableName(HotelTable::kRoomCheckIn, m_state.hotelId);
+    const QString saveFailed = LoadResString(2146);
+    const QString confirm = LoadResString(2039);
+    const BookingRecord bianchi = Book(2, kToday, kToday, QStringLiteral("Bianchi"));
+    const GroupRecord group = BookingGroup(QStringLiteral("Coro"));
+    const BookingRecord chorus = Book(3, kToday, kToday, QStringLiteral("Coro"), group.id);
+    const QString groupQuestion =
+        LoadResString(2283) + QStringLiteral(" 'Coro'\n") + LoadResString(2285) + QStringLiteral("?");
+    CheckInRecord edited;
+    edited.roomId = 1;
+    edited.guestIds[0] = m_guest;
+    edited.startDate = edited.endDate = OleDate(2027, 3, 20);
+    edited.checkInDate = kNow;
+    edited.treatment = TreatmentText(0);
+    edited.dailyPrice = Money::FromCents(5000);
+    edited.vat = VatRate::FromHundredths(1000);
+
+    struct Case {
+        const char* what;
+        int room;
+        OleDate day;
+        const char* operation;
+        std::function<void()> command;
+        QStringList boxes;
+        int bookingId = 0;  // of the stored stay
+        bool newGroup = false;
+    };
+    const Case cases[] = {
+        {"new check-in", 1, kToday, "INSERT", [&] { m_commands->CheckInNew(); }, {confirm, saveFailed, confirm}},
+        {"check-in from a booking", 2, kToday, "INSERT", [&] { m_commands->CheckInNew(); },
+         {confirm, saveFailed, confirm}, bianchi.bookingId},
+        {"group check-in", 3, kToday, "INSERT", [&] { m_commands->CheckInNew(); },
+         {groupQuestion, confirm, saveFailed, confirm}, chorus.bookingId, true},
+        {"changed check-in", 1, OleDate(2027, 3, 20), "UPDATE", [&] { m_commands->CheckInEdit(); },
+         {confirm, saveFailed, confirm}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.operation == std::string("UPDATE")) {
+            ASSERT_EQ(Db().InsertCheckIn(m_state.hotelId, edited), kNoError);
+        }
+        m_host->room = c.room;
+        m_host->date = c.day;
+        const int refreshes = m_host->refreshes;
+        struct Shown {
+            QString nights, notes, price;
+            bool cityCalls = true;
+        };
+        std::vector<Shown> shown;
+        QString typedPrice;
+        const auto fill = [&](QDialog* dialog) {
+            if (!qobject_cast<CCheckInDlg*>(dialog)) {
+                Click(*dialog, CGroupConfirmDlg::kOk);
+                return;
+            }
+            auto nights = Child<CNumericEdit>(*dialog, CCheckInDlg::kNights);
+            auto price = Child<CNumericEdit>(*dialog, CCheckInDlg::kPrice);
+            shown.push_back({nights->text(), Child<QLineEdit>(*dialog, CCheckInDlg::kNotes)->text(), price->text(),
+                             Child<QCheckBox>(*dialog, CCheckInDlg::kCityCalls)->isChecked()});
+            if (shown.size() == 1) {
+                nights->setText(QStringLiteral("2"));
+                QTest::keyClick(nights, Qt::Key_Return);
+                price->setText(QStringLiteral("45"));
+                QTest::keyClick(price, Qt::Key_Return);
+                typedPrice = price->text();
+                Child<QLineEdit>(*dialog, CCheckInDlg::kNotes)->setText(QStringLiteral("culla"));
+                Child<QCheckBox>(*dialog, CCheckInDlg::kCityCalls)->setChecked(false);
+            }
+            if (shown.size() <= 2)
+                Click(*dialog, CCheckInDlg::kOk);
+            else
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+        };
+        RefuseWrites(stays, c.operation);
+        bool allowed = false;
+        m_onBoxText = [&](const QString& text) {
+            if (text == saveFailed && !allowed) {
+                AllowWrites(stays, c.operation);
+                allowed = true;
+            }
+        };
+        EXPECT_EQ(Run(c.command, fill, {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes}),
+                  c.boxes);
+        m_onBoxText = {};
+        if (!allowed)
+            AllowWrites(stays, c.operation);
+        ASSERT_EQ(shown.size(), 2u) << "the dialog opens again once, and its retry is stored";
+        EXPECT_EQ(shown[1].nights, QStringLiteral("2"));
+        EXPECT_EQ(shown[1].notes, QStringLiteral("culla"));
+        EXPECT_EQ(shown[1].price, typedPrice) << "the price typed, not the computed one";
+        EXPECT_FALSE(shown[1].cityCalls);
+        EXPECT_EQ(m_host->refreshes, refreshes + 1);
+        std::vector<CheckInRecord> open;
+        for (const CheckInRecord& stay : OpenStays(c.room))
+            if (stay.startDate == c.day)
+                open.push_back(stay);
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_EQ(open[0].notes, QStringLiteral("culla"));
+        EXPECT_EQ(open[0].dailyPrice, Money::FromCents(4500));
+        EXPECT_EQ(open[0].startDate, c.day);
+        EXPECT_EQ(open[0].endDate, c.day.AddDays(1));
+        EXPECT_EQ(open[0].bookingId, c.bookingId);
+        if (c.newGroup) {
+            EXPECT_NE(open[0].groupId, 0);
+            EXPECT_NE(open[0].groupId, group.id);
+        }
+        if (c.bookingId != 0) {
+            EXPECT_TRUE(Bookings(c.room).empty()) << "the booking the stay comes from is taken by it";
+        }
     }
 }
 
@@ -1074,7 +1201,14 @@ TEST_P(DeskCommandsTest, AGroupCheckInStopsAtARefusedFirstRoom)
     // The check-in group cannot be stored: told, and nothing checked in.
     const QString groups = HotelTableName(HotelTable::kHotelGroups, 0);
     RefuseWrites(groups, "INSERT");
-    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, CheckInOf(1), {QMessageBox::Yes, QMessageBox::Yes}),
+    // The check-in dialog opens again with what was typed: cancelled here, as the cause stays.
+    const auto checkInOnce = [shown = 0](QDialog* dialog) mutable {
+        if (qobject_cast<CCheckInDlg*>(dialog) && shown++ > 0)
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        else
+            CheckInOf(1)(dialog);
+    };
+    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, checkInOnce, {QMessageBox::Yes, QMessageBox::Yes}),
               (QStringList{groupQuestion, LoadResString(2039), LoadResString(2146)}));
     AllowWrites(groups, "INSERT");
     EXPECT_TRUE(OpenStays(1).empty());

@@ -136,7 +136,7 @@ protected:
             state.extensions.LoadPbxTables(*state.database, 1);
             state.extensions.LoadExtensionStates(*state.database, state.rooms);
             ASSERT_TRUE(state.extensions.RoomAt(0).valid);
-            desk->billing = std::make_unique<StayBilling>(*state.database, state.rooms, state.seasons, state.rating,
+            desk->billing = std::make_unique<StayBilling>(*state.database, state.hotelId, state.rooms, state.rating,
                                                           state.hotelSettings);
             desk->services = std::make_unique<DeskServices>(
                 DeskServices{*state.database, state.hotelId, state.rooms, *desk->billing, {}, {}, {}});

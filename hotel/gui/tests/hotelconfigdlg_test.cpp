@@ -1,6 +1,7 @@
 // The hotel configuration wizard on each backend: a new hotel page by page, the copy of the first room's
 // prices, the editing of the hotel or of one room, the extension list without PBX records and a new hotel
 // whose save fails and is tried again.
+#include "chargeableprice.h"
 #include "clippedtextcheck.h"
 #include "configlistdlg.h"
 #include "guistartupwindows.h"
@@ -9,6 +10,7 @@
 #include "language.h"
 #include "modalscript.h"
 #include "numericedit.h"
+#include "pricedroom.h"
 #include "seasonpricesdlg.h"
 #include "sortlistctrl.h"
 
@@ -49,10 +51,10 @@ protected:
     }
 
     // Types the hotel page of a new hotel with that many rooms and goes on to the first room.
-    static void TypeHotelPage(CHotelConfigDlg& dialog, int rooms)
+    static void TypeHotelPage(CHotelConfigDlg& dialog, int rooms, const char* name = "Hotel Nuovo")
     {
         const std::pair<int, const char*> texts[] = {
-            {1004, "Hotel Nuovo"}, {1009, "Italia"}, {1016, "Nuovo S.r.l."}, {1017, "01234567890"}};
+            {1004, name}, {1009, "Italia"}, {1016, "Nuovo S.r.l."}, {1017, "01234567890"}};
         for (const auto& [id, text] : texts)
             Edit(dialog, id)->setText(QString::fromUtf8(text));
         dialog.findChild<CNumericEdit*>(QString::number(CHotelConfigDlg::kRoomCount))->SetValue(rooms);
@@ -135,6 +137,7 @@ TEST_P(HotelConfigTest, PagesShowTheirTextsUnclippedInBothLanguages)
 TEST_P(HotelConfigTest, OneRoomFinishesOnItsFirstPageWithoutThePriceQuestion)
 {
     CHotelConfigDlg dialog(Db());
+    dialog.SetRooms({PricedRoom()});
     dialog.show();
     TypeHotelPage(dialog, 1);
     EXPECT_EQ(Button(dialog, CHotelConfigDlg::kNext)->text(), QStringLiteral("Termina"));
@@ -159,7 +162,8 @@ TEST_P(HotelConfigTest, TheFirstRoomsPricesAreCopiedButNotItsVatOrServices)
     dialog.show();
     TypeHotelPage(dialog, 3);
     EnterPrices(dialog, 0, {"55,00", "", "", ""});  // low season, overnight only, with the Italian comma
-    EnterPrices(dialog, 2, {"", "", "99.50", ""});  // high season, half board
+    EnterPrices(dialog, 1, {"65", "", "", ""});
+    EnterPrices(dialog, 2, {"75", "", "99.50", ""});  // high season, overnight only and half board
     dialog.findChild<CNumericEdit*>(QString::number(CHotelConfigDlg::kVat))->SetValue(10);
     EXPECT_EQ(NextRoom(dialog, QStringLiteral("1"), {ModalScript::Yes()}), QStringList{kCopyPrices});
     ASSERT_EQ(dialog.Page(), 2);
@@ -201,6 +205,8 @@ TEST_P(HotelConfigTest, ThePriceGridTakesNoTypingAndKeepsTheAmountsEntered)
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("0.00"));
     EnterPrices(dialog, 1, {"12,25", "80", "0,5", "120.75"});
+    EnterPrices(dialog, 0, {"10", "", "", ""});
+    EnterPrices(dialog, 2, {"15", "", "", ""});
     const QStringList shown = {grid->item(1, 1)->text(), grid->item(1, 2)->text(), grid->item(1, 3)->text(),
                                grid->item(1, 4)->text()};
     EXPECT_EQ(shown, (QStringList{"12.25", "80.00", "0.50", "120.75"}));
@@ -214,12 +220,13 @@ TEST_P(HotelConfigTest, ThePriceGridTakesNoTypingAndKeepsTheAmountsEntered)
     EXPECT_EQ(prices.Price(Season::kMedium, Treatment::kBedAndBreakfast), Money::FromCents(8000));
     EXPECT_EQ(prices.Price(Season::kMedium, Treatment::kHalfBoard), Money::FromCents(50));
     EXPECT_EQ(prices.Price(Season::kMedium, Treatment::kFullBoard), Money::FromCents(12075));
-    EXPECT_EQ(prices.Price(Season::kLow, Treatment::kOvernight), Money());
+    EXPECT_EQ(prices.Price(Season::kLow, Treatment::kOvernight), Money::FromCents(1000));
+    EXPECT_EQ(prices.Price(Season::kLow, Treatment::kFullBoard), Money());
 }
 
 TEST_P(HotelConfigTest, EditingTheHotelWritesOnlyItsRowAndARoomWithoutIdIsInserted)
 {
-    ASSERT_EQ(Db().InsertRoom(m_existing, CHotelConfigDlg::DefaultRoom()), kNoError);
+    ASSERT_EQ(Db().InsertRoom(m_existing, PricedRoom()), kNoError);
     {
         CHotelConfigDlg dialog(Db());
         dialog.SetHotelId(m_existing);
@@ -259,7 +266,7 @@ TEST_P(HotelConfigTest, EditingTheHotelWritesOnlyItsRowAndARoomWithoutIdIsInsert
     dialog.SetHotelId(m_existing);
     dialog.SetRoomCount(2);
     std::vector<RoomRecord> withNew = rooms;
-    withNew.push_back(CHotelConfigDlg::DefaultRoom());  // id 0: not stored yet
+    withNew.push_back(PricedRoom());  // id 0: not stored yet
     dialog.SetRooms(withNew);
     dialog.SetPage(2);
     dialog.show();
@@ -285,7 +292,7 @@ TEST_P(HotelConfigTest, WithoutPbxRecordsTheExtensionsAreNumberedUpTo255)
 TEST_P(HotelConfigTest, AFailedSaveStoresNothingKeepsThePageAndCanBeRepeated)
 {
     CHotelConfigDlg dialog(Db());
-    std::vector<RoomRecord> rooms(3, CHotelConfigDlg::DefaultRoom());
+    std::vector<RoomRecord> rooms(3, PricedRoom());
     // Ids no service has: the feature list treats them as features, and a room cannot store 37.
     rooms[2].services.clear();
     for (int id = 100; id < 100 + RoomRecord::kMaxServices + 1; ++id)
@@ -321,6 +328,68 @@ TEST_P(HotelConfigTest, AFailedSaveStoresNothingKeepsThePageAndCanBeRepeated)
     EXPECT_EQ(stored.size(), 3u);
 }
 
+// A room the check-in would refuse at its own prices (an overnight price of zero in a season, or a VAT of
+// zero) is refused by the wizard with what is missing, on its page and with nothing stored; set, it is taken.
+TEST_P(HotelConfigTest, ARoomCheckInWouldRefuseIsNotTaken)
+{
+    RoomRecord noHigh = PricedRoom();
+    noHigh.prices.Price(Season::kHigh, Treatment::kOvernight) = Money();
+    noHigh.prices.Price(Season::kHigh, Treatment::kFullBoard) = Money::FromCents(9000);  // a board is no night
+    RoomRecord noVat = PricedRoom();
+    noVat.vat = VatRate();
+    const struct {
+        const char* what;
+        RoomRecord room;
+        QString box;
+        int selectedRow;  // where the price is set, or -1
+    } cases[] = {
+        {"no prices", CHotelConfigDlg::DefaultRoom(),
+         QStringLiteral("Camera 101: il prezzo del solo pernottamento in bassa stagione è zero, e il check in rifiuta "
+                        "un prezzo giornaliero zero.\nSelezionare la riga della stagione e impostare il prezzo con "
+                        "\"Modifica prezzi\"."),
+         0},
+        {"no overnight price in the high season", noHigh,
+         QStringLiteral("Camera 101: il prezzo del solo pernottamento in alta stagione è zero, e il check in rifiuta "
+                        "un prezzo giornaliero zero.\nSelezionare la riga della stagione e impostare il prezzo con "
+                        "\"Modifica prezzi\"."),
+         2},
+        {"no VAT", noVat,
+         QStringLiteral("Camera 101: l'IVA è zero, e il check in rifiuta un'IVA zero.\nImpostare l'IVA della camera."),
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int hotels = HotelCount();
+        CHotelConfigDlg dialog(Db());
+        dialog.SetRooms({c.room});
+        dialog.show();
+        TypeHotelPage(dialog, 1, c.what);
+        EXPECT_EQ(NextRoom(dialog, QStringLiteral("101"), {ModalScript::Ok()}), QStringList{c.box});
+        EXPECT_EQ(dialog.Page(), 1);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(HotelCount(), hotels) << "nothing stored";
+        if (c.selectedRow >= 0) {
+            ASSERT_FALSE(Grid(dialog)->selectedItems().isEmpty());
+            EXPECT_EQ(Grid(dialog)->selectedItems().first()->row(), c.selectedRow) << "the season's row to price";
+            EnterPrices(dialog, c.selectedRow, {"70", "", "", ""});
+            if (c.selectedRow == 0) {
+                EnterPrices(dialog, 1, {"70", "", "", ""});
+                EnterPrices(dialog, 2, {"70", "", "", ""});
+            }
+        } else {
+            dialog.findChild<CNumericEdit*>(QString::number(CHotelConfigDlg::kVat))->SetValue(10);
+        }
+        EXPECT_EQ(NextRoom(dialog, QStringLiteral("101"), {ModalScript::Yes()}), QStringList{kConfirm});
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(HotelCount(), hotels + 1);
+        std::vector<RoomRecord> rooms;
+        ASSERT_EQ(Db().LoadRooms(dialog.HotelId(), rooms), kNoError);
+        ASSERT_EQ(rooms.size(), 1u);
+        Season season = Season::kLow;
+        EXPECT_EQ(FindRoomPriceGap(rooms[0], season), RoomPriceGap::kNone);
+    }
+}
+
 TEST_P(HotelConfigTest, StartUpRunsTheWizardAndTakesTheHotelItCreated)
 {
     GuiStartupWindows windows({});
@@ -328,6 +397,7 @@ TEST_P(HotelConfigTest, StartUpRunsTheWizardAndTakesTheHotelItCreated)
         auto wizard = qobject_cast<CHotelConfigDlg*>(shown);
         ASSERT_TRUE(wizard);
         TypeHotelPage(*wizard, 1);
+        PriceShownRoom(*wizard);
         Edit(*wizard, CHotelConfigDlg::kRoomNumber)->setText(QStringLiteral("1"));
         Button(*wizard, CHotelConfigDlg::kNext)->click();
     };

@@ -3,6 +3,7 @@
 #include "hotelconfigdlg.h"
 #include "language.h"
 #include "modalscript.h"
+#include "pricedroom.h"
 #include "registrylistdlg.h"
 #include "viewtestbase.h"
 
@@ -53,6 +54,7 @@ TEST_P(LodgixViewRoomsTest, RoomCommandsFollowTheSelectionAndTheRoomLimit)
     const auto describe = [](QDialog* shown) {
         auto wizard = qobject_cast<CHotelConfigDlg*>(shown);
         ASSERT_TRUE(wizard);
+        PriceShownRoom(*wizard);
         wizard->findChild<QLineEdit*>(QString::number(CHotelConfigDlg::kRoomNumber))->setText(QStringLiteral("108"));
         wizard->findChild<QPushButton*>(QString::number(CHotelConfigDlg::kNext))->click();
     };
