@@ -9,6 +9,7 @@
 #include "engineeventdispatcher.h"
 #include "eventlistdlg.h"
 #include "extensionprogramming.h"
+#include "extensionwriterefusal.h"
 #include "installationsettings.h"
 #include "operatorconsolestate.h"
 #include "operatorsettingsrecords.h"
@@ -17,6 +18,7 @@
 #include "systemconfiguration.h"
 #include "toolbuttonsequence.h"
 
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -29,6 +31,8 @@ constexpr unsigned kFunctionNotSetString = 1059;
 // The own extension's programming: byte 46 holds the various functions, bit 7 the voice mail.
 constexpr std::size_t kVariousFunctions = 46;
 constexpr std::uint8_t kVoiceMailBit = 0x80;
+// The caption of the box that says why a write changed nothing.
+constexpr unsigned kRefusalCaption = 1004;
 
 // The event lists: list type 1 (calls) with its option, or another type.
 constexpr int kWakeUpList = 0;
@@ -209,10 +213,31 @@ void CMainFrame::SwitchVoiceMail()
     CEngineClient* engine = m_services.engine ? m_services.engine() : nullptr;
     if (!engine)
         return;
-    auto record = state.tables.extensionProgramming[static_cast<std::size_t>(own)];
-    record[kVariousFunctions] ^= kVoiceMailBit;
-    if (const int code = WriteExtensionProgramming(*engine, m_services.database, state.firstPbxIdentifier, record))
+    ExtensionRecordAsRead asRead;
+    if (const int code = ReadExtensionProgramming(m_services.database, state.firstPbxIdentifier, own, asRead)) {
         ShowError(static_cast<std::uint8_t>(code));
+        return;
+    }
+    // The stored record with the bit flipped as the status bar showed it: the other columns stay as stored.
+    auto& shown = state.tables.extensionProgramming[static_cast<std::size_t>(own)];
+    auto record = shown;
+    for (std::size_t i = 0; i < record.size() && i < static_cast<std::size_t>(asRead.record.size()); ++i)
+        record[i] = static_cast<std::uint8_t>(asRead.record[static_cast<qsizetype>(i)]);
+    record[kVariousFunctions] = static_cast<std::uint8_t>((record[kVariousFunctions] & ~kVoiceMailBit) |
+                                                          ((shown[kVariousFunctions] ^ kVoiceMailBit) & kVoiceMailBit));
+    QByteArray holds;
+    const int code = WriteExtensionProgramming(*engine, m_services.database, state.firstPbxIdentifier, asRead, record,
+                                               &holds);
+    if (code == kNoError)
+        return;
+    const QString refusal = ProgrammingRefusalText(code, own);
+    if (refusal.isEmpty()) {
+        ShowError(static_cast<std::uint8_t>(code));
+        return;
+    }
+    for (std::size_t i = 0; i < shown.size() && i < static_cast<std::size_t>(holds.size()); ++i)
+        shown[i] = static_cast<std::uint8_t>(holds[static_cast<qsizetype>(i)]);
+    QMessageBox::warning(this, LoadResString(kRefusalCaption), refusal);
 }
 
 void CMainFrame::OnMissedCalls()

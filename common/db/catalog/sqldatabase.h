@@ -86,6 +86,9 @@ public:
     int ReadInitialization(int pbx, QByteArray& record);
     int ReadSystemConfiguration(int pbx, QByteArray& record);
     int ReadDerivedProgrammation(int pbx, int index, QByteArray& record);
+    // The same, with the row as read (every programming column as stored), so that a new record replaces it
+    // only while it is still stored (WriteIfUnchanged, then SaveDerivedProgrammation).
+    int ReadDerivedProgrammation(int pbx, int index, QByteArray& record, GuardedRow& asRead);
     int ReadLineProgrammation(int pbx, int index, QByteArray& record);
     int ReadEntryPhoneProgrammation(int pbx, int index, QByteArray& record);
     int ReadRelayProgrammation(int pbx, int index, QByteArray& record);

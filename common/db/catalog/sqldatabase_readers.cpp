@@ -206,6 +206,31 @@ int CSqlDatabase::ReadDerivedProgrammation(int pbx, int index, QByteArray& recor
                             kObjectExtension, kExtensionProgrammationSize, -1);
 }
 
+int CSqlDatabase::ReadDerivedProgrammation(int pbx, int index, QByteArray& record, GuardedRow& asRead)
+{
+    asRead = GuardedRow{};
+    if (!IsOpen())
+        return kDbNotConnected;
+    StartObjectRecord(record, index, kExtensionProgrammationSize, 2, kObjectExtension);
+    const QString table = PbxTableName(EngineTable::kDerivedProgrammations, pbx);
+    const ColumnRun columns = Table(EngineTable::kDerivedProgrammations).columns;
+    int result = ReadRecordColumns(table, index, columns, record, 1, 2, kExtensionProgrammationSize);
+    asRead.table = table;
+    asRead.AddKey(QStringLiteral("IndiceOggetto"), index);
+    // The save replaces the whole row: every programming column is compared, with its stored number (not the
+    // record's low byte), so that a row the record cannot show is not taken for the one read.
+    for (std::size_t column = 1; result == kNoError && column < columns.size(); ++column) {
+        const QString name = QString::fromLatin1(columns[column].name);
+        double number = 0;
+        if (GetFieldNumberAt(FieldPosition(name), number) != kNoError)
+            result = kDbTableCheckFailed;
+        else
+            asRead.Add(name, StoredKind::kInteger, static_cast<qlonglong>(std::llround(number)));
+    }
+    CloseRecordset();
+    return result;
+}
+
 int CSqlDatabase::ReadLineProgrammation(int pbx, int index, QByteArray& record)
 {
     return ReadObjectRecord(EngineTable::kLineProgrammations, pbx, index, record, kLineProgrammationSize, 2,

@@ -156,6 +156,12 @@ protected:
         }, kWaitMs);
     }
     QString Simulvex(const QString& command) { return m_engine->SimulvexCommand(command); }
+    // A second connection to the engine's catalog, as another workstation holds it; null when it does not open.
+    std::unique_ptr<CSqlDatabase> OpenOtherWorkstation() const
+    {
+        auto other = std::make_unique<CSqlDatabase>(m_tree->CatalogParameters(DatabaseOf(m_catalog->Parameters())));
+        return other->Connect(QString()) == kNoError ? std::move(other) : nullptr;
+    }
 
     SimulvexModel m_model;
     OperatorConsoleState m_state;

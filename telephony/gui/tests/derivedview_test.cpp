@@ -554,6 +554,92 @@ TEST_P(DerivedViewTest, WakeUpAndProgrammingChangesReachThePbxAndComeBack)
     EXPECT_TRUE(DispatchUntil([&] { return m_state.tables.extensionProgramming[station][46] == flipped; }));
 }
 
+// Another workstation stores the extension's wake-up or programming while this one's dialog is open: the
+// command's write changes nothing, the PBX is not asked, the box says so with the stored value and the
+// window shows what is stored.
+TEST_P(DerivedViewTest, ARecordStoredAtAnotherWorkstationWhileTheDialogIsOpenIsNotOverwritten)
+{
+    Start();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    OpenView();
+    const std::unique_ptr<CSqlDatabase> other = OpenOtherWorkstation();
+    ASSERT_NE(other, nullptr);
+    const int position = 0;
+    constexpr std::size_t kFollowMeByte = 49;
+    // What the other workstation stores: a wake-up at 09:20, every day; the programming with do-not-disturb
+    // flipped and follow-me to extension 7.
+    const QByteArray othersWakeUp = QByteArray::fromHex("0301091400");
+    QByteArray othersProgramming;
+    ASSERT_EQ(m_database->ReadDerivedProgrammation(position, kOther, othersProgramming), kNoError);
+    othersProgramming[kDoNotDisturbByte] = static_cast<char>(othersProgramming.at(kDoNotDisturbByte) ^ 1);
+    othersProgramming[kFollowMeByte] = 7;
+    m_state.tables.extensionProgramming[kOther][kFollowMeByte] = 255;
+
+    struct Case {
+        const char* name;
+        std::uint8_t frameCode;
+        std::function<int()> storeElsewhere;
+        std::function<void(QDialog&)> accept;
+        std::function<void()> command;
+        std::function<QByteArray()> stored;
+        std::function<QByteArray()> shown;
+        QByteArray expected;  // what the catalog and the window hold, bytes 1 on
+        QString message;
+    };
+    const auto wakeUpShown = [&] {
+        const auto& record = m_state.tables.extensionWakeUp[kOther];
+        return QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size()));
+    };
+    const auto programmingShown = [&] {
+        const auto& record = m_state.tables.extensionProgramming[kOther];
+        return QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size()));
+    };
+    const Case cases[] = {
+        {"wake-up", PbxCode::kWakeUpWrite, [&] { return other->UpdateWakeUp(position, othersWakeUp); },
+         [](QDialog& dialog) {
+             dialog.findChild<QLineEdit*>(QString::number(CWakeUpTimeDlg::kTime))->setText(QStringLiteral("0645"));
+             dialog.findChild<QPushButton*>(QString::number(CWakeUpTimeDlg::kOk))->click();
+         },
+         [&] { m_view->OnWakeUpEdit(); },
+         [&] {
+             QByteArray stored;
+             EXPECT_EQ(m_database->ReadWakeUp(position, kOther, stored), kNoError);
+             return stored;
+         },
+         wakeUpShown, othersWakeUp.left(4), LoadResString(60750).arg(kOther).arg(QStringLiteral("09:20"))},
+        {"follow-me", PbxCode::kProgrammingWrite,
+         [&] { return other->SaveDerivedProgrammation(position, othersProgramming); },
+         [](QDialog& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("1113"))->click(); },
+         [&] { m_view->OnFollowMe(); },
+         [&] {
+             QByteArray stored;
+             EXPECT_EQ(m_database->ReadDerivedProgrammation(position, kOther, stored), kNoError);
+             return stored;
+         },
+         programmingShown, othersProgramming, LoadResString(60753).arg(kOther)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frames(c.frameCode);
+        m_messages.clear();
+        m_view->SetSelectedExtension(kOther);
+        m_answer = [&](QDialog& dialog) {
+            EXPECT_EQ(c.storeElsewhere(), kNoError);
+            c.accept(dialog);
+            return dialog.result();
+        };
+        c.command();
+        m_answer = nullptr;
+        EXPECT_TRUE(Frames(c.frameCode).empty());
+        const qsizetype compared = c.expected.size() - 1;
+        EXPECT_EQ(c.stored().mid(1, compared).toHex(), c.expected.mid(1).toHex());
+        EXPECT_EQ(c.shown().mid(1, compared).toHex(), c.expected.mid(1).toHex());
+        EXPECT_EQ(m_messages, QStringList{c.message});
+        EXPECT_EQ(m_progress.Errors(), QStringList());
+    }
+}
+
 TEST_P(DerivedViewTest, CheckInOpensOutsideCallsAndCheckOutHandsTheStayToTarivo)
 {
     Start();

@@ -4,6 +4,8 @@
 
 #include <QPoint>
 
+struct ExtensionRecordAsRead;
+
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -125,8 +127,15 @@ private:
     // This station's call handed to the extension: flash and its number on this PBX, or through a free
     // line to the second PBX by the kind of the station's link.
     void TransferOwnCall(int extension);
-    // Sets or flips bit 0 of a byte of the extension's programming and makes it the PBX's.
+    // Sets or flips bit 0 of a byte of the extension's programming and makes it the PBX's: the stored record
+    // as read now, or as `asRead` read it earlier, with the byte changed; a record another workstation
+    // stored since is not overwritten, and the box says so.
     bool WriteProgrammingByte(int extension, std::size_t offset, std::optional<std::uint8_t> value);
+    bool WriteProgrammingByte(int extension, const ExtensionRecordAsRead& asRead, std::size_t offset,
+                              std::optional<std::uint8_t> value);
+    // The extension's stored programming with its row; a failure shows its error box.
+    bool ReadProgrammingAsRead(int extension, ExtensionRecordAsRead& asRead) const;
+    void ShowText(const QString& text) const;
     void ChangeWakeUp(bool edit);
     void RunEventList(int listType, int option, int secondOption = 0);
     // The extension the message lists show: all of them for this station's own, else the selected one.

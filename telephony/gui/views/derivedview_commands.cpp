@@ -8,6 +8,7 @@
 #include "engineerrorcode.h"
 #include "eventlistdlg.h"
 #include "extensionprogramming.h"
+#include "extensionwriterefusal.h"
 #include "followmedlg.h"
 #include "operatorconsolestate.h"
 #include "operatorsettingsrecords.h"
@@ -15,9 +16,13 @@
 #include "pbxframebuilders.h"
 #include "pbxstateloader.h"
 #include "sqldatabase.h"
+#include "stringtable.h"
 #include "textdlg.h"
 #include "wakeuptimedlg.h"
 
+#include <QMessageBox>
+
+#include <algorithm>
 #include <vector>
 
 using namespace derivedview;
@@ -30,6 +35,10 @@ constexpr std::chrono::milliseconds kAroundKey64{500};
 constexpr std::chrono::milliseconds kAfterFlash{1000};
 constexpr std::size_t kWakeUpIndex = 0;
 constexpr std::size_t kWakeUpKind = 1;
+// What a wake-up says: extension, mode, hour, minute (the seconds are not kept by every reader).
+constexpr std::ptrdiff_t kWakeUpCompared = 4;
+// The caption of the box that says why a write changed nothing.
+constexpr unsigned kRefusalCaption = 1004;
 const QString kFlash = QStringLiteral("F");
 constexpr std::string_view kCompleteTransfer = "F4#";
 // How this station's call is linked when it is handed to the second PBX: through a line that the
@@ -127,18 +136,55 @@ void CDerivedView::OnHold()
     Run({[&] { return int(engine->DialNumber(Pbx(), OwnExtension(), hold ? kHoldCode : kResumeCode, false, nullptr, kSeconds)); }});
 }
 
+bool CDerivedView::ReadProgrammingAsRead(int extension, ExtensionRecordAsRead& asRead) const
+{
+    if (extension == kNone || !Served(extension) || OnSecondPbx(extension) || !Engine())
+        return false;
+    return Run({[&] { return ReadExtensionProgramming(Context().database, Pbx(), extension, asRead); }});
+}
+
 bool CDerivedView::WriteProgrammingByte(int extension, std::size_t offset, std::optional<std::uint8_t> value)
+{
+    ExtensionRecordAsRead asRead;
+    return ReadProgrammingAsRead(extension, asRead) && WriteProgrammingByte(extension, asRead, offset, value);
+}
+
+bool CDerivedView::WriteProgrammingByte(int extension, const ExtensionRecordAsRead& asRead, std::size_t offset,
+                                        std::optional<std::uint8_t> value)
 {
     const CEngineClient* engine = Engine();
     if (extension == kNone || !Served(extension) || OnSecondPbx(extension) || !engine)
         return false;
-    auto record = Context().state->tables.extensionProgramming[static_cast<std::size_t>(extension)];
-    record[offset] = value ? *value : static_cast<std::uint8_t>(record[offset] ^ 1);
-    if (const int code = WriteExtensionProgramming(*engine, Context().database, Pbx(), record)) {
+    auto& shown = Context().state->tables.extensionProgramming[static_cast<std::size_t>(extension)];
+    // The stored record with the one byte changed: the other columns stay as stored, whatever this window's
+    // table shows of them. A flip flips what the operator saw.
+    auto record = shown;
+    for (std::size_t i = 0; i < record.size() && i < static_cast<std::size_t>(asRead.record.size()); ++i)
+        record[i] = static_cast<std::uint8_t>(asRead.record[static_cast<qsizetype>(i)]);
+    record[offset] = value ? *value : static_cast<std::uint8_t>(shown[offset] ^ 1);
+    QByteArray holds;
+    const int code = WriteExtensionProgramming(*engine, Context().database, Pbx(), asRead, record, &holds);
+    if (code == kNoError)
+        return true;
+    if (const QString refusal = ProgrammingRefusalText(code, extension); !refusal.isEmpty()) {
+        // The window shows what the catalog holds.
+        for (std::size_t i = 0; i < shown.size() && i < static_cast<std::size_t>(holds.size()); ++i)
+            shown[i] = static_cast<std::uint8_t>(holds[static_cast<qsizetype>(i)]);
+        RedrawObject(extension);
+        ShowText(refusal);
+    } else {
         ShowError(code);
-        return false;
     }
-    return true;
+    return false;
+}
+
+void CDerivedView::ShowText(const QString& text) const
+{
+    const QString caption = LoadResString(kRefusalCaption);
+    if (m_showMessage)
+        m_showMessage(caption, text);
+    else
+        QMessageBox::warning(nullptr, caption, text);
 }
 
 void CDerivedView::OnEnableExtension()
@@ -159,23 +205,36 @@ void CDerivedView::OnFollowMe()
         return;
     const std::uint8_t target =
         Context().state->tables.extensionProgramming[static_cast<std::size_t>(extension)][kFollowMeTargetByte];
+    // Read before the dialog: what another workstation stores while it is open is not overwritten.
+    ExtensionRecordAsRead asRead;
+    if (!ReadProgrammingAsRead(extension, asRead))
+        return;
     if (target != kNoFollowMe) {
-        WriteProgrammingByte(extension, kFollowMeTargetByte, kNoFollowMe);
+        WriteProgrammingByte(extension, asRead, kFollowMeTargetByte, kNoFollowMe);
         return;
     }
     CFollowMeDlg dialog(extension, Context(), this);
     if (RunModal(dialog) != QDialog::Accepted)
         return;
-    WriteProgrammingByte(extension, kFollowMeTargetByte, static_cast<std::uint8_t>(dialog.Extension()));
+    WriteProgrammingByte(extension, asRead, kFollowMeTargetByte, static_cast<std::uint8_t>(dialog.Extension()));
 }
 
 void CDerivedView::ChangeWakeUp(bool edit)
 {
     const CEngineClient* engine = Engine();
-    if (!Served(m_selected) || OnSecondPbx(m_selected) || !engine)
+    // The selection may move while the dialog is open.
+    const int extension = m_selected;
+    if (!Served(extension) || OnSecondPbx(extension) || !engine)
         return;
-    PbxStateTables::WakeUp record = Context().state->tables.extensionWakeUp[static_cast<std::size_t>(m_selected)];
-    record[kWakeUpIndex] = static_cast<std::uint8_t>(m_selected);
+    // The stored wake-up as it is before the dialog: what another workstation stores while it is open is
+    // not overwritten.
+    ExtensionRecordAsRead asRead;
+    if (!Run({[&] { return ReadExtensionWakeUp(Context().database, Pbx(), extension, asRead); }}))
+        return;
+    auto& shown = Context().state->tables.extensionWakeUp[static_cast<std::size_t>(extension)];
+    PbxStateTables::WakeUp record = shown;
+    record[kWakeUpIndex] = static_cast<std::uint8_t>(extension);
+    const PbxStateTables::WakeUp opened = record;
     if (!edit && record[kWakeUpKind] != CWakeUpTimeDlg::kOff) {
         record[kWakeUpKind] = CWakeUpTimeDlg::kOff;
     } else {
@@ -183,8 +242,23 @@ void CDerivedView::ChangeWakeUp(bool edit)
         if (RunModal(dialog) != QDialog::Accepted)
             return;
     }
+    // Left as it was (mode, hour and minute): nothing to send.
+    if (std::equal(record.begin(), record.begin() + kWakeUpCompared, opened.begin()))
+        return;
     // Every workstation's table, this one's too, takes the record from the relayed wake-up frame.
-    Run({[&] { return WriteExtensionWakeUp(*engine, Context().database, Pbx(), record); }});
+    QByteArray holds;
+    const int code = WriteExtensionWakeUp(*engine, Context().database, Pbx(), asRead, record, &holds);
+    if (code == kNoError)
+        return;
+    if (const QString refusal = WakeUpRefusalText(code, extension, holds); !refusal.isEmpty()) {
+        // The window shows what the catalog holds.
+        for (std::size_t i = 0; i < shown.size() && i < static_cast<std::size_t>(holds.size()); ++i)
+            shown[i] = static_cast<std::uint8_t>(holds[static_cast<qsizetype>(i)]);
+        RedrawObject(extension);
+        ShowText(refusal);
+    } else {
+        ShowError(code);
+    }
 }
 
 int CDerivedView::MessageListExtension() const
