@@ -162,7 +162,9 @@ void CDeskCommands::CheckInNew()
         if (priceEachRoom) {
             if (const int read = m_desk.billing.ReadStoredPrices(prices); read != kNoError) {
                 Stop(kEngineErrorTextBase + static_cast<unsigned>(read));
-                break;
+                if (roomTried)
+                    m_host.RefreshPlanning();
+                return;
             }
         }
         // A group check-in makes a check-in group of its own from the booking group's rooms.
