@@ -79,6 +79,50 @@ private:
     std::function<void(CWaitDlg&)> m_onShown;
 };
 
+// Drives a wait as its user would: once the notice shows, the window is asked to repaint; once it has,
+// the user presses Cancel. Notes the notice's text and modality and how often the window painted meanwhile.
+class CancelOncePainted {
+public:
+    explicit CancelOncePainted(PaintedWindow& window)
+        : m_window(window), m_watcher([this](CWaitDlg& shown) { OnShown(shown); })
+    {
+    }
+
+    QString noticeText;
+    bool noticeModal = false;
+    int paintsDuringWait = 0;
+
+private:
+    void OnShown(CWaitDlg& shown)
+    {
+        noticeText = shown.Text();
+        noticeModal = shown.isModal();
+        m_wait = &shown;
+        QMetaObject::invokeMethod(qApp, [this] {
+            m_paintsBefore = m_window.paints;
+            m_window.update();
+            PressWhenPainted();
+        }, Qt::QueuedConnection);
+    }
+
+    void PressWhenPainted()
+    {
+        if (!m_wait)
+            return;
+        if (m_window.paints == m_paintsBefore) {
+            QMetaObject::invokeMethod(qApp, [this] { PressWhenPainted(); }, Qt::QueuedConnection);
+            return;
+        }
+        paintsDuringWait = m_window.paints - m_paintsBefore;
+        QTest::mouseClick(m_wait->findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton)), Qt::LeftButton);
+    }
+
+    PaintedWindow& m_window;
+    NoticeWatcher m_watcher;
+    QPointer<CWaitDlg> m_wait;
+    int m_paintsBefore = -1;
+};
+
 TEST(DatabaseWaitNotice, AWaitForAnotherProgramsLockKeepsTheWindowsPaintedAndCancelEndsItWithTheError)
 {
     TempSuite suite;
@@ -117,40 +161,16 @@ TEST(DatabaseWaitNotice, AWaitForAnotherProgramsLockKeepsTheWindowsPaintedAndCan
     QtMessageTarget(&receiver).Post(WM_USER + 1, 0, 0);
 
     // Once the notice shows, the window is asked to repaint; once it has, the clerk presses Cancel.
-    QString noticeText;
-    bool noticeModal = false;
-    int paintsBefore = -1;
-    int paintsDuringWait = 0;
-    QPointer<CWaitDlg> wait;
-    std::function<void()> pressWhenPainted = [&] {
-        if (!wait)
-            return;
-        if (window.paints == paintsBefore) {
-            QMetaObject::invokeMethod(qApp, pressWhenPainted, Qt::QueuedConnection);
-            return;
-        }
-        paintsDuringWait = window.paints - paintsBefore;
-        QTest::mouseClick(wait->findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton)), Qt::LeftButton);
-    };
-    NoticeWatcher watcher([&](CWaitDlg& shown) {
-        noticeText = shown.Text();
-        noticeModal = shown.isModal();
-        wait = &shown;
-        QMetaObject::invokeMethod(qApp, [&] {
-            paintsBefore = window.paints;
-            window.update();
-            QMetaObject::invokeMethod(qApp, pressWhenPainted, Qt::QueuedConnection);
-        }, Qt::QueuedConnection);
-    });
+    CancelOncePainted user(window);
 
     waiting = true;
     const int result = connection.OpenRecordset(QStringLiteral("INSERT INTO Sample (Number) VALUES (?)"), {7});
     waiting = false;
 
     EXPECT_EQ(result, kDbStatementFailed);
-    EXPECT_EQ(noticeText, QStringLiteral("Il database è occupato da un altro programma, attendere prego..."));
-    EXPECT_TRUE(noticeModal);
-    EXPECT_GT(paintsDuringWait, 0);
+    EXPECT_EQ(user.noticeText, QStringLiteral("Il database è occupato da un altro programma, attendere prego..."));
+    EXPECT_TRUE(user.noticeModal);
+    EXPECT_GT(user.paintsDuringWait, 0);
     // The notice is gone with the wait.
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<CWaitDlg*>(widget), nullptr);
@@ -212,29 +232,7 @@ TEST(DatabaseWaitNotice, AWindowThreadsRequestToASilentEngineKeepsTheWindowsPain
     EXPECT_FALSE(shownForWorker);
 
     // The window thread's request: once the notice shows, the window repaints, then the user presses Cancel.
-    QString noticeText;
-    int paintsBefore = -1;
-    int paintsDuringWait = 0;
-    QPointer<CWaitDlg> wait;
-    std::function<void()> pressWhenPainted = [&] {
-        if (!wait)
-            return;
-        if (window.paints == paintsBefore) {
-            QMetaObject::invokeMethod(qApp, pressWhenPainted, Qt::QueuedConnection);
-            return;
-        }
-        paintsDuringWait = window.paints - paintsBefore;
-        QTest::mouseClick(wait->findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton)), Qt::LeftButton);
-    };
-    NoticeWatcher watcher([&](CWaitDlg& shown) {
-        noticeText = shown.Text();
-        wait = &shown;
-        QMetaObject::invokeMethod(qApp, [&] {
-            paintsBefore = window.paints;
-            window.update();
-            QMetaObject::invokeMethod(qApp, pressWhenPainted, Qt::QueuedConnection);
-        }, Qt::QueuedConnection);
-    });
+    CancelOncePainted user(window);
     // A budget far longer than the test may run: only Cancel ends this wait in time.
     constexpr int kLongBudgetSeconds = 120;
     PbxClockBytes clock{};
@@ -245,8 +243,8 @@ TEST(DatabaseWaitNotice, AWindowThreadsRequestToASilentEngineKeepsTheWindowsPain
 
     EXPECT_NE(result, kNoError);
     EXPECT_LT(waited, std::chrono::seconds(kLongBudgetSeconds / 2));
-    EXPECT_EQ(noticeText.toStdString(), "Il centralino non ha ancora risposto, attendere prego...");
-    EXPECT_GT(paintsDuringWait, 0);
+    EXPECT_EQ(user.noticeText.toStdString(), "Il centralino non ha ancora risposto, attendere prego...");
+    EXPECT_GT(user.paintsDuringWait, 0);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<CWaitDlg*>(widget), nullptr);
 }
