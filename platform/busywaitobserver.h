@@ -1,12 +1,17 @@
 #pragma once
 
 // Told while a window's thread waits for another program (a lock another program holds on the catalog,
-// the engine's answer to a request), so that a window can show the wait and let the user give it up.
+// the database server's answer while its connection is opened again, the engine's answer to a request), so that a window can show the wait and let the user give it up.
 // Called on the waiting thread from inside the wait: nothing it runs may use what waits (a connection
 // refuses it meanwhile; the window's other events are held back).
 class BusyWaitObserver {
 public:
+    // What a wait is for: a lock another program holds, or the answer of a server that is connected again.
+    enum class Wait { kLock, kConnection };
+
     virtual ~BusyWaitObserver() = default;
+    // Told once before the first KeepWaiting of a wait, so that a notice can say what is awaited.
+    virtual void WaitIsFor(Wait) {}
     // Called every few tens of milliseconds once the wait has lasted a moment. False gives the wait up: it
     // fails as it does when the time-out passes.
     virtual bool KeepWaiting() = 0;

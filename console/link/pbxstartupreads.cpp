@@ -8,6 +8,7 @@
 #include "pbxrecord.h"
 #include "sqldatabase.h"
 #include "startupprogress.h"
+#include "storedwakeups.h"
 
 #include <QByteArray>
 
@@ -37,8 +38,11 @@ public:
             result = SetClock();
         if (result == kNoError)
             result = ReadConfiguration();
-        if (result == kNoError)
+        if (result == kNoError) {
+            // Before the status rows that hold them are replaced.
+            m_storedWakeUps.Read(m_database, m_pbx, m_initialization.ExtensionCount());
             result = ReadStates();
+        }
         if (result == kNoError)
             result = ReadProgramming();
         // State reporting goes on before the call log is downloaded: a call that ends between the last
@@ -126,6 +130,10 @@ private:
                 return result;
             const QByteArray record = Bytes(status, PbxRecord::kStatusAnswerSize);
             result = (m_database.*save)(m_pbx, record);
+            // The new row keeps the extension's wake-up until the PBX's is read: reads that end before
+            // then leave the catalog with the wake-ups it had.
+            if (result == kNoError && objectType == kObjectExtension)
+                result = m_storedWakeUps.PutBack(m_database, m_pbx, index);
             if (result != kNoError)
                 return result;
             if (m_bound)
@@ -181,6 +189,26 @@ private:
         return kNoError;
     }
 
+    // The extension's wake-up as the PBX holds it, stored. A PBX that restarted holds none of those the
+    // catalog kept: each is given back to it first, and one it does not take stays in the catalog for the
+    // next opening of the link, which this failure brings.
+    int ReadWakeUp(int extension)
+    {
+        if (Stopped())
+            return kStartupReadsStopped;
+        WakeUpBytes wakeUp{};
+        int result = m_client.ReadWakeUp(m_target, static_cast<std::uint8_t>(extension), wakeUp, kStartupReadSeconds);
+        if (result != kNoError)
+            return result;
+        if (const std::optional<WakeUpBytes> kept = m_storedWakeUps.ToRestore(extension, wakeUp)) {
+            result = m_client.SetWakeUp(m_target, *kept, kStartupReadSeconds);
+            if (result != kNoError)
+                return result;
+            wakeUp = *kept;
+        }
+        return m_database.UpdateWakeUp(m_pbx, Bytes(wakeUp));
+    }
+
     int ReadProgramming()
     {
         Announce(kProgressReadingProgramming);
@@ -193,12 +221,8 @@ private:
                 return result;
             if (m_bound)
                 m_bound->AddExtensionProgramming(record);
-            WakeUpBytes wakeUp{};
-            result = m_client.ReadWakeUp(m_target, static_cast<std::uint8_t>(extension), wakeUp, kStartupReadSeconds);
-            if (result == kNoError)
-                result = m_database.UpdateWakeUp(m_pbx, Bytes(wakeUp));
-            if (result != kNoError)
-                return result;
+            if (const int wakeUp = ReadWakeUp(extension); wakeUp != kNoError)
+                return wakeUp;
         }
         int result = ReadObjectsProgramming(kObjectLine, m_initialization.LineCount(),
                                             &CSqlDatabase::SaveLineProgrammation, true);
@@ -225,6 +249,7 @@ private:
     const std::function<void(unsigned)>& m_progress;
     const std::function<bool()>& m_stopRequested;
     PbxInitialization m_initialization;
+    StoredWakeUps m_storedWakeUps;
 };
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -211,19 +213,52 @@ bool CDbConnection::TakeReopened() { return std::exchange(m_reopened, false); }
 
 int CDbConnection::Reopen()
 {
+    const auto started = std::chrono::steady_clock::now();
+    if (started < m_nextReopen) {
+        m_lastError = LostText() + QStringLiteral("; the server did not answer, it is asked again in %1 s")
+                                       .arg(std::chrono::ceil<std::chrono::seconds>(m_nextReopen - started).count());
+        return kDbConnectionFailed;
+    }
     m_reopening = true;
-    const int result = Open();  // Close forgets the loss: it is set again below while the server is away
+    QString why;
+    // Close forgets the loss: it is set again below while the server is away.
+    const int result = ServerAnswers(why) ? Open() : kDbConnectionFailed;
     m_reopening = false;
     if (result != kNoError) {
         m_lost = true;
+        if (!why.isEmpty())
+            m_lastError = why;
         m_lastError = LostText() + QStringLiteral("; opening it again failed: ") + m_lastError.trimmed();
+        // A server that refuses at once costs nothing to ask again; one whose host kept the window waiting
+        // is not asked by every statement after it.
+        const auto ended = std::chrono::steady_clock::now();
+        if (ended - started >= SqliteBusyWait::kMoment)
+            m_nextReopen = ended + kReopenSpacing;
         return result;
     }
+    m_nextReopen = {};
     m_reopened = true;
     m_reopening = true;
     OnReopened();
     m_reopening = false;
     return kNoError;
+}
+
+bool CDbConnection::ServerAnswers(QString& why)
+{
+    // The window's wait notice is told of it as of a wait for a lock: the windows are painted meanwhile,
+    // and Cancel gives the attempt up. Without one the attempt lasts the connect time-out at most.
+    std::function<bool()> keepWaiting;
+    const auto deadline = std::chrono::steady_clock::now() + SqliteBusyWait::kLimit;
+    if (m_busyWait) {
+        m_busyWait->ConnectionStarted();
+        keepWaiting = [this] { return m_busyWait->KeepTrying(); };
+    } else {
+        keepWaiting = [deadline] { return std::chrono::steady_clock::now() < deadline; };
+    }
+    const bool answers = m_dialect->ServerAnswers(m_parameters, m_serverName, m_withCatalog, keepWaiting, why);
+    EndBusyWait();
+    return answers;
 }
 
 QString CDbConnection::LostText() const

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,12 @@ public:
     // A transaction the loss broke fails as a whole; its statements never run on the new connection.
     bool IsConnectionLost() const { return m_lost; }
     // Opens a lost connection again at once: 0 when it is open now, 43 when the server is still away.
+    // An attempt that waited on a server whose host did not answer is not made again before
+    // kReopenSpacing has passed (a refused one may be made again at once): the statements meanwhile fail
+    // at once. While the server's answer is awaited the busy-wait observer is told (a window shows the
+    // wait notice; Cancel gives the attempt up).
     int Reconnect();
+    static constexpr std::chrono::seconds kReopenSpacing{15};
     // Whether the connection was opened again since the last call: what was written meanwhile failed.
     bool TakeReopened();
 
@@ -103,6 +109,8 @@ private:
     bool ServerGone();
     QString LostText() const;
     int Reopen();
+    // Whether the server answers now, asked step by step (PostgreSQL), with the observer told.
+    bool ServerAnswers(QString& why);
     int RunControl(const QString& sql);
     std::shared_ptr<QSqlQuery> PrepareStatement(const QString& sql);
     int FieldIndex(const QString& field) const;
@@ -134,4 +142,5 @@ private:
     bool m_reopening = false;   // opening, or opening again: a failure there is no loss to mend
     bool m_reopened = false;    // opened again since TakeReopened last asked
     QString m_lostReason;       // what the server said when it went away
+    std::chrono::steady_clock::time_point m_nextReopen;  // no attempt to open it again before
 };

@@ -2,6 +2,7 @@
 
 #include "dbconnection.h"
 #include "engineerrorcode.h"
+#include "postgresconnectprobe.h"
 #include "sqlname.h"
 
 namespace {
@@ -12,6 +13,12 @@ constexpr int kStatementTimeoutMs = 15000;
 // The database every server has, used while the catalog itself may not exist yet.
 constexpr char kMaintenanceDatabase[] = "postgres";
 
+PostgresConnectProbe::Target TargetOf(const DbParameters& parameters, const QString& serverName, bool withCatalog)
+{
+    return {parameters.host.isEmpty() ? serverName : parameters.host, parameters.port, parameters.user,
+            parameters.password, withCatalog ? parameters.database : QString::fromLatin1(kMaintenanceDatabase)};
+}
+
 }  // namespace
 
 QString PostgresDialect::DriverName() const { return QStringLiteral("QPSQL"); }
@@ -19,12 +26,19 @@ QString PostgresDialect::DriverName() const { return QStringLiteral("QPSQL"); }
 void PostgresDialect::Configure(QSqlDatabase& database, const DbParameters& parameters, const QString& serverName,
                                 bool withCatalog) const
 {
-    database.setHostName(parameters.host.isEmpty() ? serverName : parameters.host);
-    database.setPort(parameters.port);
-    database.setUserName(parameters.user);
-    database.setPassword(parameters.password);
-    database.setDatabaseName(withCatalog ? parameters.database : QString::fromLatin1(kMaintenanceDatabase));
+    const PostgresConnectProbe::Target target = TargetOf(parameters, serverName, withCatalog);
+    database.setHostName(target.host);
+    database.setPort(target.port);
+    database.setUserName(target.user);
+    database.setPassword(target.password);
+    database.setDatabaseName(target.database);
     database.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds));
+}
+
+bool PostgresDialect::ServerAnswers(const DbParameters& parameters, const QString& serverName, bool withCatalog,
+                                    const std::function<bool()>& keepWaiting, QString& why) const
+{
+    return PostgresConnectProbe::ServerAnswers(TargetOf(parameters, serverName, withCatalog), keepWaiting, why);
 }
 
 QStringList PostgresDialect::SessionStatements(bool) const

@@ -11,6 +11,8 @@ public:
     void Configure(QSqlDatabase& database, const DbParameters& parameters, const QString& serverName,
                    bool withCatalog) const override;
     QStringList SessionStatements(bool withCatalog) const override;
+    bool ServerAnswers(const DbParameters& parameters, const QString& serverName, bool withCatalog,
+                       const std::function<bool()>& keepWaiting, QString& why) const override;
     int FindCatalog(CDbConnection& server, bool& found) const override;
     int CreateCatalog(CDbConnection& server) const override;
     QStringList CatalogSetup() const override;

@@ -6,3 +6,8 @@ QString SqlDialect::AddColumn(const QString& table, const QString& column, const
 }
 
 bool SqlDialect::IsDateColumn(const QSqlDatabase&, const QString&, const QString&) const { return false; }
+
+bool SqlDialect::ServerAnswers(const DbParameters&, const QString&, bool, const std::function<bool()>&, QString&) const
+{
+    return true;
+}

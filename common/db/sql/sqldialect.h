@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class CDbConnection;
@@ -33,6 +34,11 @@ public:
                            bool withCatalog) const = 0;
     // Statements run on every freshly opened connection.
     virtual QStringList SessionStatements(bool withCatalog) const = 0;
+    // Whether the server answers a connection now, found without holding the thread longer than a short
+    // step at a time: `keepWaiting` is asked between the steps, false gives the attempt up, and `why` says
+    // why it failed. A catalog that is a file of this computer always answers.
+    virtual bool ServerAnswers(const DbParameters& parameters, const QString& serverName, bool withCatalog,
+                               const std::function<bool()>& keepWaiting, QString& why) const;
 
     // Catalog look-up and creation, on a connection to the server alone: 0, or 49 / 51.
     virtual int FindCatalog(CDbConnection& server, bool& found) const = 0;

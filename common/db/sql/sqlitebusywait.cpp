@@ -58,8 +58,10 @@ bool SqliteBusyWait::Observe(std::chrono::steady_clock::duration waited)
         return false;
     if (waited < kMoment)
         return true;
-    m_told = true;
     m_observing = true;
+    if (!m_told)
+        m_observer.WaitIsFor(m_connecting ? BusyWaitObserver::Wait::kConnection : BusyWaitObserver::Wait::kLock);
+    m_told = true;
     const bool keep = m_observer.KeepWaiting();
     m_observing = false;
     return keep;
@@ -67,6 +69,7 @@ bool SqliteBusyWait::Observe(std::chrono::steady_clock::duration waited)
 
 void SqliteBusyWait::StatementEnded()
 {
+    m_connecting = false;
     if (!m_told)
         return;
     m_told = false;

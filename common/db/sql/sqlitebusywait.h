@@ -34,7 +34,18 @@ public:
 
     // PostgreSQL: before the first try of a statement, and after each try the server refused for a lock
     // (false when the wait is over: the limit passed or the observer gave it up).
-    void StatementStarted() { m_start = std::chrono::steady_clock::now(); }
+    void StatementStarted()
+    {
+        m_start = std::chrono::steady_clock::now();
+        m_connecting = false;
+    }
+    // The same wait and limit for a connection opened again, before its first try: the observer is told
+    // that it is for the server's answer. KeepTrying after each step in which the server said nothing.
+    void ConnectionStarted()
+    {
+        StatementStarted();
+        m_connecting = true;
+    }
     bool KeepTrying() { return Observe(std::chrono::steady_clock::now() - m_start); }
     // PostgreSQL: whether the transaction's last statement left its savepoint for the next to release
     // (releasing it at once would drop the rows a query has not yet read).
@@ -50,6 +61,7 @@ private:
     BusyWaitObserver& m_observer;
     std::chrono::steady_clock::time_point m_start;
     bool m_told = false;
+    bool m_connecting = false;
     bool m_observing = false;
     bool m_savepointKept = false;
 };

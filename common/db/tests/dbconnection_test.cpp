@@ -1,9 +1,11 @@
 #include "dbconnection.h"
 
+#include "busywaitobserver.h"
 #include "dbtest.h"
 #include "dbtransaction.h"
 #include "engineerrorcode.h"
 #include "scopedumask.h"
+#include "silentserveraddress.h"
 #include "sqldate.h"
 #include "tempsuite.h"
 
@@ -13,6 +15,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -298,6 +302,76 @@ TEST_P(DbConnectionTest, AConnectionWhoseServerWentAwayIsOpenedAgainByTheNextSta
     EXPECT_FALSE(Connection().IsConnectionLost());
     EXPECT_EQ(Count(), 2);
     EXPECT_EQ(Count(QStringLiteral("Number IN (2, 3, 4, 5)")), 0);
+}
+
+// The window's notice as a statement sees it: what each wait was for, and Cancel pressed at the call given.
+class CancellingObserver : public BusyWaitObserver {
+public:
+    explicit CancellingObserver(int cancelAtCall) : m_cancelAtCall(cancelAtCall) {}
+    void WaitIsFor(Wait wait) override { waits.push_back(wait); }
+    bool KeepWaiting() override { return ++keepCalls < m_cancelAtCall; }
+    void WaitEnded() override { ++ended; }
+
+    std::vector<Wait> waits;
+    int keepCalls = 0;
+    int ended = 0;
+
+private:
+    const int m_cancelAtCall;
+};
+
+// The server's host stops answering (a reboot, a pulled cable) once the session has ended: the statement
+// that opens the connection again tells its observer (the window's wait notice) that it waits for the
+// server, and the user's Cancel ends the attempt; the statements after it fail at once instead of each
+// waiting for the connect time-out in turn.
+TEST_P(DbConnectionTest, AServerWhoseHostIsSilentIsAwaitedUnderTheNoticeAndNotAskedAgainByEveryStatement)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite catalog is a file of this computer: its connection never goes away";
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    SilentServerAddress address(Parameters());
+    if (!address.SkipReason().isEmpty())
+        GTEST_SKIP() << address.SkipReason().toStdString();
+    CDbConnection connection(address.Parameters());
+    connection.SetTarget(kServer, true);
+    ASSERT_EQ(connection.Open(), kNoError) << connection.LastError().toStdString();
+    constexpr int kCancelAt = 10;
+    CancellingObserver notice(kCancelAt);
+    connection.SetBusyWaitObserver(&notice);
+
+    ASSERT_TRUE(Catalog().ExecuteOnServer(
+        QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = '%1' "
+                       "AND pid <> pg_backend_pid()")
+            .arg(Parameters().database)));
+    ASSERT_TRUE(address.Silence());
+    const QString count = QStringLiteral("SELECT COUNT(*) AS Rows FROM Sample");
+
+    const auto started = Clock::now();
+    EXPECT_EQ(connection.OpenRecordset(count), kDbStatementFailed);
+    const auto firstWait = Clock::now() - started;
+    EXPECT_EQ(notice.waits, std::vector<BusyWaitObserver::Wait>{BusyWaitObserver::Wait::kConnection});
+    EXPECT_EQ(notice.keepCalls, kCancelAt);
+    EXPECT_EQ(notice.ended, 1);
+    EXPECT_TRUE(connection.IsConnectionLost());
+
+    // The statements right after: no attempt, no wait, the reason given.
+    Clock::duration longestAfter{};
+    for (int statement = 0; statement < 3; ++statement) {
+        const auto before = Clock::now();
+        EXPECT_EQ(connection.OpenRecordset(count), kDbStatementFailed);
+        longestAfter = std::max(longestAfter, Clock::now() - before);
+        EXPECT_TRUE(connection.LastError().startsWith(QStringLiteral("the connection to the database was lost")))
+            << connection.LastError().toStdString();
+    }
+    EXPECT_EQ(notice.waits.size(), 1U);
+    EXPECT_EQ(notice.keepCalls, kCancelAt);
+    EXPECT_EQ(connection.Reconnect(), kDbConnectionFailed);
+    EXPECT_EQ(notice.keepCalls, kCancelAt);
+    std::cout << "silent host: the statement that reconnects waited " << ms(firstWait)
+              << " ms (Cancel at the notice's call " << kCancelAt << "); the next ones " << ms(longestAfter)
+              << " ms at most\n";
+    connection.SetBusyWaitObserver(nullptr);
 }
 
 INSTANTIATE_DB_TEST(DbConnectionTest);

@@ -34,7 +34,7 @@ void CDatabaseWaitNotice::Open()
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = m_owner;
-    m_notice = new CWaitDlg(LoadResString(m_textId), parent);
+    m_notice = new CWaitDlg(LoadResString(m_wait == Wait::kConnection ? kConnectionWaitText : m_textId), parent);
     m_notice->setAttribute(Qt::WA_DeleteOnClose, false);
     m_notice->EnableCancel(LoadResString(kCancelString));
     m_notice->setWindowModality(Qt::ApplicationModal);

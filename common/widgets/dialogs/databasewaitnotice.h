@@ -19,6 +19,7 @@ class CDatabaseWaitNotice : public BusyWaitObserver {
 public:
     static constexpr unsigned kCatalogBusyText = 19200;    // "Il database è occupato da un altro programma..."
     static constexpr unsigned kEngineWaitText = 19201;     // "Il centralino non ha ancora risposto..."
+    static constexpr unsigned kConnectionWaitText = 19210; // "Connessione al database in corso..."
 
     explicit CDatabaseWaitNotice(QWidget* owner = nullptr, unsigned textId = kCatalogBusyText);
     ~CDatabaseWaitNotice() override;
@@ -28,6 +29,8 @@ public:
     // The window the notice is centred on when no modal window is open.
     void SetOwner(QWidget* owner) { m_owner = owner; }
 
+    // A wait for the database server's answer says so, whatever the notice's own text.
+    void WaitIsFor(Wait wait) override { m_wait = wait; }
     bool KeepWaiting() override;
     void WaitEnded() override;
 
@@ -36,6 +39,7 @@ private:
 
     QPointer<QWidget> m_owner;
     unsigned m_textId;
+    Wait m_wait = Wait::kLock;
     QPointer<CWaitDlg> m_notice;
     std::unique_ptr<CWaitEventGate> m_gate;
 };

@@ -5,6 +5,7 @@
 #include "engineclient.h"
 #include "engineerrorcode.h"
 #include "messagetarget.h"
+#include "silentserveraddress.h"
 #include "tempsuite.h"
 #include "testcatalog.h"
 #include "waitdlg.h"
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -187,6 +190,60 @@ TEST(DatabaseWaitNotice, AWaitForAnotherProgramsLockKeepsTheWindowsPaintedAndCan
     ASSERT_EQ(connection.GetFieldValue(QStringLiteral("Rows"), text, rows), kNoError);
     EXPECT_EQ(rows, 0);
     connection.SetBusyWaitObserver(nullptr);
+}
+
+// The connection was lost and the server's host does not answer (a reboot, a pulled cable): the window's
+// statement that opens it again shows the notice, saying what it waits for, the windows are painted
+// meanwhile, and Cancel ends it. The window is frozen only until the notice shows.
+TEST(DatabaseWaitNotice, AWindowThreadsStatementOnALostConnectionToASilentHostKeepsTheWindowsPaintedAndCancelEndsIt)
+{
+    using Clock = std::chrono::steady_clock;
+    TestCatalog catalog(DbBackend::kPostgres);
+    if (!catalog.SkipReason().isEmpty())
+        GTEST_SKIP() << catalog.SkipReason().toStdString();
+    SilentServerAddress address(catalog.Parameters());
+    if (!address.SkipReason().isEmpty())
+        GTEST_SKIP() << address.SkipReason().toStdString();
+    {
+        CDbConnection server(catalog.Parameters());
+        server.SetTarget(QString(), false);
+        ASSERT_EQ(server.Open(), kNoError);
+        ASSERT_EQ(server.Dialect().CreateCatalog(server), kNoError);
+    }
+    CDbConnection connection(address.Parameters());
+    ASSERT_EQ(connection.Open(), kNoError) << connection.LastError().toStdString();
+
+    PaintedWindow window;
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    CDatabaseWaitNotice notice(&window);
+    connection.SetBusyWaitObserver(&notice);
+    ASSERT_TRUE(catalog.ExecuteOnServer(
+        QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = '%1'")
+            .arg(catalog.Parameters().database)));
+    ASSERT_TRUE(address.Silence());
+
+    Clock::time_point shown;
+    NoticeWatcher shownAt([&](CWaitDlg&) {
+        if (shown == Clock::time_point{})
+            shown = Clock::now();
+    });
+    CancelOncePainted user(window);
+    const auto started = Clock::now();
+    const int result = connection.OpenRecordset(QStringLiteral("SELECT 1"));
+    const auto waited = Clock::now() - started;
+    connection.SetBusyWaitObserver(nullptr);
+
+    EXPECT_EQ(result, kDbStatementFailed);
+    EXPECT_TRUE(connection.IsConnectionLost());
+    EXPECT_EQ(user.noticeText.toStdString(), "Connessione al database in corso, attendere prego...");
+    EXPECT_TRUE(user.noticeModal);
+    EXPECT_GT(user.paintsDuringWait, 0);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<CWaitDlg*>(widget), nullptr);
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    std::cout << "silent host: the window froze " << (shown == Clock::time_point{} ? ms(waited) : ms(shown - started))
+              << " ms until the notice showed; the statement ended after " << ms(waited) << " ms by Cancel\n";
 }
 
 // An engine that takes requests and never answers them, as one waiting for a PBX that does not answer.

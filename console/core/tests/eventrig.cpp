@@ -149,7 +149,7 @@ int EventRig::Run(const QString& command)
     return static_cast<int>(messages.size()) == count ? count : -1;
 }
 
-int EventRig::ReopenLink()
+int EventRig::ReopenLink(const std::function<bool()>& stopRequested)
 {
     m_link->Close();
     const int opened = m_link->Open(QStringLiteral("\\\\.\\COM%1").arg(SimulvexProcess::kSerialResource), &m_linkMessages,
@@ -157,7 +157,7 @@ int EventRig::ReopenLink()
     if (opened != kNoError)
         return opened;
     m_link->Setup(9600, 8, 0, 0);
-    return ReadPbxAtStartup(*m_client, *m_database, kPbx, &m_bound);
+    return ReadPbxAtStartup(*m_client, *m_database, kPbx, &m_bound, {}, stopRequested);
 }
 
 bool EventRig::RestartSimulvex() { return m_simulvex.Start(m_suite); }

@@ -93,8 +93,8 @@ public:
     // 0), the marker included: the events that engine requests brought have then all been handled.
     void Settle();
     // Opens the link on COM98 again (the simulator may have been started anew) and runs the start-up
-    // reads: 0 or the failing code.
-    int ReopenLink();
+    // reads, which end once `stopRequested` says so: 0 or the failing code.
+    int ReopenLink(const std::function<bool()>& stopRequested = {});
     // Starts the Simulvex program again after it ended.
     bool RestartSimulvex();
 

@@ -1,0 +1,129 @@
+// Wake-ups set at the desk and a PBX that restarts: the real Simulvex program is killed and started again,
+// and the link is opened again with its start-up reads, as the engine's link check does, on both database
+// backends.
+#include "dbtest.h"
+#include "eventrig.h"
+#include "pbxstartupreads.h"
+#include "waitfor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kSeconds = 6;
+
+struct WakeUpCase {
+    const char* what;
+    int extension;
+    WakeUpBytes set;              // as the desk set it: PBX, then catalog
+    const char* atPbx;            // a change made at the PBX alone, heard by nobody, or null
+    WakeUpBytes beforeRestart;    // what the catalog holds once the link was opened again without a restart
+    WakeUpBytes afterRestart;     // what the PBX and the catalog hold once the restarted PBX's link is open
+};
+
+const WakeUpCase kCases[] = {
+    {"a daily wake-up", 1, {1, 1, 6, 30, 0}, nullptr, {1, 1, 6, 30, 0}, {1, 1, 6, 30, 0}},
+    {"a single wake-up", 2, {2, 2, 5, 45, 0}, nullptr, {2, 2, 5, 45, 0}, {2, 2, 5, 45, 0}},
+    {"a wake-up set off", 3, {3, 0, 6, 15, 0}, nullptr, {3, 0, 6, 15, 0}, {3, 0, 7, 0, 0}},
+    // Changed at the PBX: the PBX's stands, and is what a restart must give back.
+    {"one switched off at the PBX", 4, {4, 1, 8, 0, 0}, "set wakeup 4 0 08:00", {4, 0, 8, 0, 0}, {4, 0, 7, 0, 0}},
+    {"one moved at the PBX", 5, {5, 1, 8, 0, 0}, "set wakeup 5 1 09:10", {5, 1, 9, 10, 0}, {5, 1, 9, 10, 0}},
+};
+
+class PbxRestartWakeUpsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_rig = std::make_unique<EventRig>(StartEngineDatabaseWithPbx(EventRig::kPbx, QStringLiteral("PBX1")));
+        ASSERT_TRUE(m_rig->Start()) << m_rig->Error().toStdString();
+    }
+
+    EventRig& Rig() { return *m_rig; }
+
+    WakeUpBytes OnPbx(int extension)
+    {
+        WakeUpBytes wakeUp{};
+        EXPECT_EQ(Rig().Client().ReadWakeUp(EventRig::kPbx, static_cast<std::uint8_t>(extension), wakeUp, kSeconds),
+                  kNoError);
+        return wakeUp;
+    }
+
+    WakeUpBytes Stored(int extension)
+    {
+        QByteArray record;
+        EXPECT_EQ(Rig().Database().ReadWakeUp(EventRig::kPbx, extension, record), kNoError);
+        WakeUpBytes wakeUp{};
+        for (std::size_t i = 0; i < wakeUp.size() && i < static_cast<std::size_t>(record.size()); ++i)
+            wakeUp[i] = static_cast<std::uint8_t>(record[static_cast<qsizetype>(i)]);
+        return wakeUp;
+    }
+
+private:
+    std::unique_ptr<EventRig> m_rig;
+};
+
+TEST_P(PbxRestartWakeUpsTest, AWakeUpSetAtTheDeskIsGivenBackToAPbxThatRestartedAndOneChangedThereStands)
+{
+    // Set as the desk sets them: the PBX takes each, then the catalog stores it.
+    for (const WakeUpCase& c : kCases) {
+        ASSERT_EQ(Rig().Client().SetWakeUp(EventRig::kPbx, c.set, kSeconds), kNoError) << c.what;
+        ASSERT_EQ(Rig().Database().UpdateWakeUp(
+                      EventRig::kPbx, QByteArray(reinterpret_cast<const char*>(c.set.data()), c.set.size())),
+                  kNoError)
+            << c.what;
+    }
+
+    // First changes made at the PBX alone and a link opened again without a restart, then the PBX killed
+    // and started again, and the link opened again as the engine's check opens it.
+    for (const WakeUpCase& c : kCases) {
+        if (c.atPbx) {
+            ASSERT_GE(Rig().Run(QString::fromLatin1(c.atPbx)), 0) << c.what;
+        }
+    }
+    ASSERT_EQ(Rig().ReopenLink(), kNoError);
+    for (const WakeUpCase& c : kCases)
+        EXPECT_EQ(Stored(c.extension), c.beforeRestart) << c.what;
+
+    Rig().Simulvex().Kill();
+    ASSERT_TRUE(Rig().RestartSimulvex());
+    ASSERT_EQ(Rig().ReopenLink(), kNoError);
+
+    for (const WakeUpCase& c : kCases) {
+        EXPECT_EQ(OnPbx(c.extension), c.afterRestart) << c.what;
+        EXPECT_EQ(Stored(c.extension), c.afterRestart) << c.what;
+    }
+    // An extension nobody set shows what the PBX holds.
+    EXPECT_EQ(OnPbx(6), (WakeUpBytes{6, 0, 7, 0, 0}));
+    EXPECT_EQ(Stored(6), (WakeUpBytes{6, 0, 7, 0, 0}));
+}
+
+// Start-up reads that end after the extensions' status rows were replaced (a termination signal, a PBX that
+// stops answering) leave the catalog with the wake-ups it had, for the next opening to give back.
+TEST_P(PbxRestartWakeUpsTest, ReadsEndedAfterTheStatesLeaveTheWakeUpsStoredForTheNextOpening)
+{
+    const WakeUpBytes daily{1, 1, 6, 30, 0};
+    ASSERT_EQ(Rig().Client().SetWakeUp(EventRig::kPbx, daily, kSeconds), kNoError);
+    ASSERT_EQ(Rig().Database().UpdateWakeUp(EventRig::kPbx,
+                                            QByteArray(reinterpret_cast<const char*>(daily.data()), daily.size())),
+              kNoError);
+    Rig().Simulvex().Kill();
+    ASSERT_TRUE(Rig().RestartSimulvex());
+
+    // Ended once the lines' states are being read: every extension's status row is new by then.
+    const QString lines = Rig().Table(QStringLiteral("LineStatus"));
+    ASSERT_EQ(Rig().Rows(QStringLiteral("DELETE FROM ") + lines), QStringList());
+    const auto linesRead = [&] { return Rig().Rows(QStringLiteral("SELECT IndiceOggetto FROM ") + lines).size() > 0; };
+    EXPECT_EQ(Rig().ReopenLink(linesRead), kStartupReadsStopped);
+    EXPECT_EQ(Stored(1), daily);
+
+    ASSERT_EQ(Rig().ReopenLink(), kNoError);
+    EXPECT_EQ(OnPbx(1), daily);
+    EXPECT_EQ(Stored(1), daily);
+}
+
+INSTANTIATE_DB_TEST(PbxRestartWakeUpsTest);
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engineclient.h"
+
+#include <optional>
+#include <vector>
+
+class CSqlDatabase;
+
+// The wake-ups of a PBX's extensions as the catalog holds them when the PBX's link opens: what the front
+// desk and the operators set and the PBX acknowledged. A PBX that restarted has forgotten them (it shows
+// every extension disabled at 07:00), and the start-up reads would store that over them, so that nobody
+// is woken and nobody is told. They are read before the reads replace the extensions' status rows, put
+// back into each row as it is replaced, and given back to a PBX that shows the state of a restart.
+class StoredWakeUps {
+public:
+    // What a PBX holds for every extension after a restart.
+    static constexpr std::uint8_t kRestartMode = 0;
+    static constexpr std::uint8_t kRestartHour = 7;
+
+    // The stored wake-up of extensions 0 to count - 1; one that cannot be read (no row yet, a first start)
+    // is none. Never fails: what cannot be read is what the PBX will say.
+    void Read(CSqlDatabase& database, int pbx, int count);
+    // Stores the extension's wake-up as read into its status row again (the row was just replaced): 0 or the
+    // store's code; 0 when none was read.
+    int PutBack(CSqlDatabase& database, int pbx, int extension) const;
+    // The stored wake-up the PBX must be given back: one that is on while the PBX holds the state it starts
+    // with (off at 07:00:00). A wake-up the PBX holds otherwise was changed there, and the PBX's stands.
+    std::optional<WakeUpBytes> ToRestore(int extension, const WakeUpBytes& onPbx) const;
+
+private:
+    std::vector<std::optional<WakeUpBytes>> m_stored;
+};
