@@ -17,6 +17,7 @@
 #include "mainframe.h"
 #include "ratingconfigurationfile.h"
 #include "ratingconfigurationsteps.h"
+#include "sharedconfigurationstore.h"
 #include "ratingdatabase.h"
 #include "extensionlabel.h"
 #include "ratinglabels.h"
@@ -219,7 +220,8 @@ int CValuxaApp::LoadPbxs()
 bool CValuxaApp::LoadConfiguration()
 {
     const QString path = RatingConfigurationPath();
-    if (LoadRatingConfiguration(path, kRatingFileOlderTag, kRatingFileTag, m_configuration) == RatingFileResult::Ok)
+    m_configurationFile = std::make_unique<SharedRatingFile>(path);
+    if (m_configurationFile->Load(m_configuration) == RatingFileResult::Ok)
         return true;
     Report(QStringLiteral("first run: building the default configuration"));
     // The splash steps aside while the question is open: both sit in the middle of the screen.
@@ -231,6 +233,7 @@ bool CValuxaApp::LoadConfiguration()
             m_splash->show();
         return choice;
     });
+    m_configurationFile->SetAsRead(m_configuration);
     if (saved == RatingFileResult::Ok || m_frameMessages.TerminationRequested())
         return true;
     // Unsaved, the choice would be asked again at every start, and the hotel program finds no rating file.
@@ -280,6 +283,7 @@ bool CValuxaApp::CreateWindows()
     m_statistics = std::make_unique<CallStatistics>(*m_database, m_pbxTables, m_configuration, m_callTypes);
     m_view->SetStatistics(m_statistics.get());
     m_view->SetPrinter(&m_printer);
+    m_view->SetConfigurationFile(m_configurationFile.get());
     m_view->SetCallTypes(&m_callTypes);
     m_frame->SetView(m_view);
     m_frame->SetAboutHandler([this] { OnAppAbout(); });
@@ -371,7 +375,11 @@ void CValuxaApp::StoreConfiguration()
         return;
     const QString path = RatingConfigurationPath();
     if (!m_configuration.restoreDefaults) {
-        StoreRatingConfigurationAtExit(m_configuration, path);
+        // Another workstation may have stored its own edits since this one read the file: only this one's go
+        // over them. On a termination signal no one is asked.
+        if (m_configurationFile)
+            StoreSharedConfiguration(*m_configurationFile, m_configuration, nullptr,
+                                     !m_frameMessages.TerminationRequested());
         return;
     }
     // Restoring the defaults writes them at once rather than deleting the file: the hotel program cannot

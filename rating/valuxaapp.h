@@ -7,6 +7,7 @@
 #include "pbxtables.h"
 #include "ratingconfiguration.h"
 #include "ratingpbxfacts.h"
+#include "sharedratingfile.h"
 #include "ruletable.h"
 #include "suiteipc.h"
 
@@ -93,6 +94,9 @@ private:
     PbxTables m_pbxTables;
     RatingPbxFacts m_pbxFacts;
     RatingConfiguration m_configuration;
+    // The shared file the configuration was read from, with the configuration as read: stores write this
+    // workstation's changes alone.
+    std::unique_ptr<SharedRatingFile> m_configurationFile;
     CallTypeTable m_callTypes;
     CardImageList m_tariffPictures;
     CardImageList m_rulePictures;

@@ -32,6 +32,7 @@ enum class RatingFileResult {
     Damaged,       // a count or a text outside its table
     CannotWrite,
     CannotDelete,
+    Locked,        // another workstation's store held the file too long
 };
 
 // The file text of `configuration` behind `tag`.

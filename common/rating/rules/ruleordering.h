@@ -15,9 +15,11 @@ constexpr QStringView kRuleSampleSuffix = u"TESTREGOLA";
 // the end) and returns its index; kNoRule, with the table unchanged, when the table is full.
 std::uint16_t InsertRuleOrdered(const RatingRule& rule, RuleTable& table, const PrefixGroupTable& groups);
 
-// The order after a group's prefixes changed: a rule that an earlier rule would now catch the numbers of,
-// while it would not catch that rule's numbers, moves just ahead of it; every other rule keeps its place, so
-// a table already in order stays as it is.
+// The order after a group's prefixes changed. A number should be taken by the matching rule with the
+// longest own prefix the number begins with (a kind-0 text or an entry of a kind-2 group), between rules equal
+// in that by the one ahead now; so that rule must precede every other rule the number matches. A rule moves
+// only when such a relation puts it ahead of an earlier rule, and then just ahead of it: a table already in
+// order stays as it is, and rules that nothing relates keep their order.
 void SortRuleTable(RuleTable& table, const PrefixGroupTable& groups);
 
 // Whether existing rule `existing` would match the samples of `rule`: per expression of the new rule, a

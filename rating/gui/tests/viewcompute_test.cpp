@@ -442,6 +442,41 @@ TEST_P(ViewComputeTest, AnAccountClosedAtAnotherWorkstationIsNotClosedAgain)
     EXPECT_EQ(Billed(), 3);
 }
 
+// Told that another workstation closed the account, this one reads the account again: the close command is
+// not left on calls already billed, and a call stored meanwhile is listed to close.
+TEST_P(ViewComputeTest, AnAccountClosedElsewhereIsReadAgain)
+{
+    for (const bool storedMeanwhile : {false, true}) {
+        SCOPED_TRACE(storedMeanwhile ? "a call stored meanwhile" : "nothing stored meanwhile");
+        const int extension = storedMeanwhile ? 2 : 1;
+        const int number = storedMeanwhile ? 203 : 202;
+        Store(kPulsePbx, extension, 5, 2, QStringLiteral("0612345678"));
+        Show(kAccountMode, kPulsePbx, extension);
+        Run(CValuxaView::kComputeCommand);
+        ASSERT_TRUE(Button(*view, 1010)->isEnabled());
+
+        CRatingDatabase other(Parameters());
+        ASSERT_EQ(other.Connect(kServer), kNoError);
+        std::vector<LoggedCall> calls;
+        int count = 0;
+        ASSERT_EQ(other.SelectAccountCalls(kPulsePbx, number, nullptr, nullptr, &calls, count), kNoError);
+        ASSERT_EQ(other.MarkCallsBilled(kPulsePbx, number, calls), kNoError);
+        if (storedMeanwhile)
+            Store(kPulsePbx, extension, 8, 3, QStringLiteral("0611111111"));
+        boxes.clear();
+        frame.commands.clear();
+        Run(CValuxaView::kCloseAccountCommand, {QMessageBox::Yes});
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Il conto è già stato chiuso da un'altra postazione.")));
+        EXPECT_TRUE(frame.commands.empty());
+        EXPECT_EQ(view->List()->RowCount(), storedMeanwhile ? 3 : 0);
+        EXPECT_EQ(Button(*view, 1010)->isEnabled(), storedMeanwhile);
+        if (storedMeanwhile) {
+            EXPECT_EQ(Row(0)[3], QStringLiteral("0611111***"));
+        }
+    }
+}
+
 // A closed account opens again from its file with the title, headings and rows it was closed with, for a
 // copy and printing, never for a second close.
 TEST_P(ViewComputeTest, AClosedAccountOpensAgainAsItWasClosed)

@@ -1,6 +1,7 @@
 // The view's period dialog and its file and settings commands.
 #include "datetimedlg.h"
 #include "ratingconfigurationfile.h"
+#include "sharedratingfile.h"
 #include "ratinglist.h"
 #include "stringtable.h"
 #include "tempsuite.h"
@@ -189,6 +190,10 @@ TEST_F(ViewFileTest, MenuEnablingByModeButtonsAndProtection)
 TEST_F(ViewFileTest, PrintSettingsAreSavedAtOnce)
 {
     SetDefaultPrintSettings(data.configuration.printSettings);
+    // The program's shared file, as this workstation read it: none stored yet.
+    SharedRatingFile file(RatingConfigurationPath());
+    file.SetAsRead(data.configuration);
+    view->SetConfigurationFile(&file);
     Run(CValuxaView::kPrintSettingsCommand, [](QDialog* shown) {
         shown->findChild<QLineEdit*>(QStringLiteral("1132"))->setText(QStringLiteral("42"));
         shown->findChild<QPushButton*>(QStringLiteral("1122"))->click();

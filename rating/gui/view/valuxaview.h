@@ -2,6 +2,7 @@
 
 #include "messagetarget.h"
 #include "oledate.h"
+#include "placedruleorder.h"
 #include "ratingconfiguration.h"
 #include "ratingpbxfacts.h"
 #include "viewcolumns.h"
@@ -22,6 +23,7 @@ class CallStatistics;
 class CardImageList;
 class CChartControl;
 class CRatingDatabase;
+class SharedRatingFile;
 class QPainter;
 class QPrinter;
 class CRatingList;
@@ -98,6 +100,8 @@ public:
     // The call log the call lists read and the account marks; the application's printer; the main
     // window, which takes the commands the view posts to it (print preview, save as, exit).
     void SetDatabase(CRatingDatabase* database) { m_database = database; }
+    // The shared configuration file the print-settings command stores into; none: the command changes memory alone.
+    void SetConfigurationFile(SharedRatingFile* file) { m_configurationFile = file; }
     void SetPrinter(QPrinter* printer) { m_printer = printer; }
     void SetFrameTarget(MessageTarget* target) { m_frameTarget = target; }
     // The statistics of the call log the statistics mode shows.
@@ -302,6 +306,9 @@ private:
     void FillOneSubject(const std::vector<CostStatsRow>& rows, bool efficiency);
     void ShowAllSubjects(int analysis);
     RatingConfiguration& m_configuration;
+    SharedRatingFile* m_configurationFile = nullptr;
+    // The rules as placed before prefix edits moved any: each prefix edit orders them again from there.
+    PlacedRuleOrder m_placedRules;
     const RatingPbxFacts& m_pbxs;
     CardImageList& m_tariffPictures;
     CardImageList& m_rulePictures;

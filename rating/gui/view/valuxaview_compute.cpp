@@ -315,12 +315,13 @@ void CValuxaView::OnCloseAccount()
     }
     if (result != 0) {
         QFile::remove(path);
-        QMessageBox::critical(this, caption,
-                              LoadResString(result == CRatingDatabase::kAccountClosedElsewhere ? kClosedElsewhereString
-                                                                                              : kCloseFailedString));
+        const bool closedElsewhere = result == CRatingDatabase::kAccountClosedElsewhere;
+        QMessageBox::critical(this, caption, LoadResString(closedElsewhere ? kClosedElsewhereString : kCloseFailedString));
         m_applyFlag = 0;
         if (m_closeFlag)
             PostToFrame(kAppExitCommand);
+        else if (closedElsewhere)
+            ComputeCallList();  // the list on screen holds calls billed meanwhile: only what is still unbilled closes
         return;
     }
     m_applyFlag = 0;

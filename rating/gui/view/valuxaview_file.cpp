@@ -10,6 +10,7 @@
 #include "printsettingsdlg.h"
 #include "ratingconfigurationfile.h"
 #include "ratinglist.h"
+#include "sharedconfigurationstore.h"
 #include "stringtable.h"
 
 #include <QFileDialog>
@@ -147,7 +148,8 @@ void CValuxaView::OnPrintSettings()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_configuration.printSettings = dialog.Record();
-    SaveRatingConfiguration(RatingConfigurationPath(), kRatingFileTag, m_configuration);  // a failure changes nothing shown
+    if (m_configurationFile)
+        StoreSharedPrintSettings(*m_configurationFile, m_configuration, this);
 }
 
 void CValuxaView::OnExportConfiguration()

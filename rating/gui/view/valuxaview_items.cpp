@@ -3,6 +3,7 @@
 #include "valuxaview.h"
 
 #include "cardimagelist.h"
+#include "placedruleorder.h"
 #include "prefixdlgs.h"
 #include "prefixgroupuse.h"
 #include "ratinglist.h"
@@ -197,7 +198,7 @@ void CValuxaView::ModifyOrAddPrefix()
     else
         group.entries.push_back(entry);
     // Another prefix can change which rule catches which numbers.
-    SortRuleTable(m_configuration.rules, groups);
+    m_placedRules.Resort(m_configuration.rules, groups);
     RedrawRulePictures();
     RebuildWith(kPrefixesMode, m_selectedPrefixGroup, 0);
 }
@@ -214,7 +215,7 @@ void CValuxaView::DeletePrefix()
         !AskDeletion(kDeletePrefixQuestion, group.entries[static_cast<std::size_t>(prefix)].label))
         return;
     group.entries.erase(group.entries.begin() + prefix);
-    SortRuleTable(m_configuration.rules, groups);
+    m_placedRules.Resort(m_configuration.rules, groups);
     RedrawRulePictures();
     RebuildWith(kPrefixesMode, m_selectedPrefixGroup, 0);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ratingconfiguration.h"
+
+#include <QString>
+
+#include <functional>
+
+// What two workstations both changed, each its own way, since one of them read the configuration file.
+struct RatingConflict {
+    enum class Item {
+        PrefixGroup,   // a group's name
+        Tariff,        // a tariff (with its variation)
+        Rule,          // a rule both changed or one changed and the other deleted
+        PrintSettings,
+        Tables,        // groups, tariffs or rules added or deleted on one side, changed on the other
+    };
+    Item item = Item::Tables;
+    QString name;  // the group, tariff or rule as this workstation has it; empty for the others
+};
+
+enum class RatingMergeChoice { Mine, Theirs };
+
+// Asked once per conflict; no answer to give (no one to ask) is never a reason to drop a side silently,
+// so a caller without a user keeps the file's side and says so otherwise.
+using RatingConflictChooser = std::function<RatingMergeChoice(const RatingConflict&)>;
+
+// This workstation's changes since it read `base`, as `mine` holds them, put over `theirs`, the file as it is
+// now: what only one side changed is taken from it; what both changed, each its own way, is merged where the
+// two do not touch (another group's entries, another tariff, another rule), and otherwise `choose` decides.
+// Prefixes and rules that either side added stay; an entry or a rule deleted on one side goes. The view
+// state is this workstation's own when it changed.
+RatingConfiguration MergeRatingConfiguration(const RatingConfiguration& base, const RatingConfiguration& mine,
+                                             const RatingConfiguration& theirs, const RatingConflictChooser& choose);

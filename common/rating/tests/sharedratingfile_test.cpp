@@ -1,0 +1,202 @@
+#include "sharedratingfile.h"
+
+#include "ratingconfigurationsteps.h"
+#include "rulematcher.h"
+#include "ruleordering.h"
+#include "tempsuite.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+// Two workstations' Tarivo on one shared configuration file: each reads it at its start, edits, and stores
+// at its end, in either order. Edits of different items are all kept; an item both changed is told to the
+// one storing second, whose choice decides.
+namespace {
+
+const OleDate kNow(2030, 3, 14, 9, 26, 53);
+constexpr int kUrbanGroup = 0;
+constexpr int kZoneOneGroup = 2;
+
+using Edit = std::function<void(RatingConfiguration&)>;
+
+void RenameTariff(RatingConfiguration& configuration, int tariff, const QString& name)
+{
+    configuration.tariffs.tariffs[static_cast<std::size_t>(tariff)].name = name;
+}
+
+void AddPrefix(RatingConfiguration& configuration, int group, const QString& number)
+{
+    configuration.prefixGroups.groups[static_cast<std::size_t>(group)].entries.push_back({number, number});
+}
+
+bool HasPrefix(const RatingConfiguration& configuration, int group, const QString& number)
+{
+    for (const PrefixEntry& entry : configuration.prefixGroups.groups[static_cast<std::size_t>(group)].entries)
+        if (entry.number == number)
+            return true;
+    return false;
+}
+
+int FindRule(const RatingConfiguration& configuration, const QString& name)
+{
+    for (int r = 0; r < configuration.rules.Count(); ++r)
+        if (configuration.rules.rules[static_cast<std::size_t>(r)].name == name)
+            return r;
+    return -1;
+}
+
+class SharedRatingFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("PrcCnf.psx"));
+        RatingConfiguration built;
+        ASSERT_EQ(RunRatingFirstRun(built, m_path, nullptr, kNow), RatingFileResult::Ok);
+    }
+
+    // Both workstations read the file, edit, and store in the given order; the file as it ends.
+    RatingConfiguration Run(const Edit& first, const Edit& second, bool secondStoresFirst,
+                            RatingMergeChoice choice = RatingMergeChoice::Mine)
+    {
+        SharedRatingFile files[2] = {SharedRatingFile(m_path), SharedRatingFile(m_path)};
+        RatingConfiguration configurations[2];
+        for (int w = 0; w < 2; ++w)
+            EXPECT_EQ(files[w].Load(configurations[w]), RatingFileResult::Ok);
+        first(configurations[0]);
+        second(configurations[1]);
+        const int order[2] = {secondStoresFirst ? 1 : 0, secondStoresFirst ? 0 : 1};
+        for (int step = 0; step < 2; ++step) {
+            const int w = order[step];
+            EXPECT_EQ(files[w].Store(configurations[w],
+                                     [&](const RatingConflict& conflict) {
+                                         told.push_back({step, conflict.item, conflict.name});
+                                         return choice;
+                                     }),
+                      RatingFileResult::Ok);
+        }
+        RatingConfiguration stored;
+        EXPECT_EQ(LoadRatingConfiguration(m_path, kRatingFileOlderTag, kRatingFileTag, stored), RatingFileResult::Ok);
+        return stored;
+    }
+
+    struct Told {
+        int step;
+        RatingConflict::Item item;
+        QString name;
+    };
+
+    TempSuite m_suite;  // the default logo path lies in its Shared folder
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::vector<Told> told;
+};
+
+// Edits of different items (tariffs, prefixes of one group and of another, a rule added and another
+// deleted, the print settings), stored in both orders: nothing is asked, everything is kept.
+TEST_F(SharedRatingFileTest, EditsOfDifferentItemsAreAllKept)
+{
+    const QString deleted = [] {
+        RatingConfiguration defaults;
+        RunRatingFirstRun(defaults, QString(), nullptr, kNow);
+        return defaults.rules.rules.back().name;
+    }();
+    const Edit first = [](RatingConfiguration& c) {
+        RenameTariff(c, 2, QStringLiteral("Urbana A"));
+        AddPrefix(c, kUrbanGroup, QStringLiteral("02"));
+        SortRuleTable(c.rules, c.prefixGroups);
+        RatingRule pesaro;
+        pesaro.name = QStringLiteral("Pesaro");
+        pesaro.expressions = {{kBeginsWith, QStringLiteral("0721")}};
+        pesaro.tariffSlot = 5;
+        InsertRuleOrdered(pesaro, c.rules, c.prefixGroups);
+        c.printSettings.title = QStringLiteral("Hotel A");
+    };
+    const Edit second = [](RatingConfiguration& c) {
+        RenameTariff(c, 5, QStringLiteral("Verde B"));
+        AddPrefix(c, kUrbanGroup, QStringLiteral("06"));
+        AddPrefix(c, kZoneOneGroup, QStringLiteral("0046"));
+        SortRuleTable(c.rules, c.prefixGroups);
+        c.rules.rules.pop_back();
+    };
+    for (const bool secondStoresFirst : {false, true}) {
+        SCOPED_TRACE(secondStoresFirst ? "second ends first" : "first ends first");
+        told.clear();
+        SetUp();
+        const RatingConfiguration c = Run(first, second, secondStoresFirst);
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(c.tariffs.tariffs[2].name, QStringLiteral("Urbana A"));
+        EXPECT_EQ(c.tariffs.tariffs[5].name, QStringLiteral("Verde B"));
+        EXPECT_TRUE(HasPrefix(c, kUrbanGroup, QStringLiteral("02")));
+        EXPECT_TRUE(HasPrefix(c, kUrbanGroup, QStringLiteral("06")));
+        EXPECT_TRUE(HasPrefix(c, kZoneOneGroup, QStringLiteral("0046")));
+        EXPECT_EQ(FindRuleTariff(QStringLiteral("0612345"), c.rules, c.prefixGroups), 2);
+        EXPECT_EQ(FindRuleTariff(QStringLiteral("0212345"), c.rules, c.prefixGroups), 2);
+        EXPECT_EQ(FindRuleTariff(QStringLiteral("0721123456"), c.rules, c.prefixGroups), 5);
+        EXPECT_EQ(FindRule(c, deleted), -1);
+        EXPECT_EQ(c.rules.Count(), 33);
+        EXPECT_EQ(c.printSettings.title, QStringLiteral("Hotel A"));
+    }
+}
+
+// Both rename one tariff: the workstation storing second is told, and its choice stands in the file.
+TEST_F(SharedRatingFileTest, OneItemChangedByBothIsToldToTheSecond)
+{
+    const Edit first = [](RatingConfiguration& c) { RenameTariff(c, 3, QStringLiteral("Prima")); };
+    const Edit second = [](RatingConfiguration& c) { RenameTariff(c, 3, QStringLiteral("Seconda")); };
+    for (const RatingMergeChoice choice : {RatingMergeChoice::Mine, RatingMergeChoice::Theirs}) {
+        for (const bool secondStoresFirst : {choice == RatingMergeChoice::Theirs}) {
+            told.clear();
+            SetUp();
+            const RatingConfiguration stored = Run(first, second, secondStoresFirst, choice);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].step, 1);
+            EXPECT_EQ(told[0].item, RatingConflict::Item::Tariff);
+            const QString secondToStore = secondStoresFirst ? QStringLiteral("Prima") : QStringLiteral("Seconda");
+            const QString firstToStore = secondStoresFirst ? QStringLiteral("Seconda") : QStringLiteral("Prima");
+            EXPECT_EQ(told[0].name, secondToStore);
+            EXPECT_EQ(stored.tariffs.tariffs[3].name, choice == RatingMergeChoice::Mine ? secondToStore : firstToStore);
+        }
+    }
+}
+
+// The print settings stored on their own leave this workstation's other edits for its end, and another
+// workstation's edits stored meanwhile stay.
+TEST_F(SharedRatingFileTest, PrintSettingsStoredAloneKeepEveryonesEdits)
+{
+    SharedRatingFile mineFile(m_path);
+    SharedRatingFile otherFile(m_path);
+    RatingConfiguration mine;
+    RatingConfiguration other;
+    ASSERT_EQ(mineFile.Load(mine), RatingFileResult::Ok);
+    ASSERT_EQ(otherFile.Load(other), RatingFileResult::Ok);
+    const auto refuse = [](const RatingConflict&) {
+        ADD_FAILURE() << "nothing was changed by both";
+        return RatingMergeChoice::Theirs;
+    };
+
+    RenameTariff(other, 4, QStringLiteral("Cellulari B"));
+    ASSERT_EQ(otherFile.Store(other, refuse), RatingFileResult::Ok);
+    RenameTariff(mine, 2, QStringLiteral("Urbana A"));
+    mine.printSettings.title = QStringLiteral("Hotel A");
+    ASSERT_EQ(mineFile.StorePrintSettings(mine.printSettings, refuse), RatingFileResult::Ok);
+
+    RatingConfiguration stored;
+    ASSERT_EQ(LoadRatingConfiguration(m_path, kRatingFileOlderTag, kRatingFileTag, stored), RatingFileResult::Ok);
+    EXPECT_EQ(stored.printSettings.title, QStringLiteral("Hotel A"));
+    EXPECT_EQ(stored.tariffs.tariffs[4].name, QStringLiteral("Cellulari B"));
+    EXPECT_NE(stored.tariffs.tariffs[2].name, QStringLiteral("Urbana A"));  // at the end, with the rest
+
+    ASSERT_EQ(mineFile.Store(mine, refuse), RatingFileResult::Ok);
+    ASSERT_EQ(LoadRatingConfiguration(m_path, kRatingFileOlderTag, kRatingFileTag, stored), RatingFileResult::Ok);
+    EXPECT_EQ(stored.printSettings.title, QStringLiteral("Hotel A"));
+    EXPECT_EQ(stored.tariffs.tariffs[4].name, QStringLiteral("Cellulari B"));
+    EXPECT_EQ(stored.tariffs.tariffs[2].name, QStringLiteral("Urbana A"));
+    EXPECT_EQ(mine.tariffs.tariffs[4].name, QStringLiteral("Cellulari B"));  // what it now holds, as stored
+}
+
+}  // namespace

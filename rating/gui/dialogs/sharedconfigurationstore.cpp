@@ -1,0 +1,84 @@
+#include "sharedconfigurationstore.h"
+
+#include "computername.h"
+#include "folders.h"
+#include "stringtable.h"
+#include "writeproblem.h"
+
+#include <QMessageBox>
+
+namespace {
+
+constexpr unsigned kProgramNameText = 1003;
+constexpr unsigned kConflictQuestion = 60770;
+constexpr unsigned kGroupText = 60771;
+constexpr unsigned kTariffText = 60772;
+constexpr unsigned kRuleText = 60773;
+constexpr unsigned kPrintSettingsText = 60774;
+constexpr unsigned kTablesText = 60775;
+constexpr unsigned kNotSavedText = 60776;
+constexpr unsigned kLockedText = 60777;
+
+// This workstation's configuration, beside the shared file, where the file keeps another's side.
+QString SideCopyPath()
+{
+    return GetSharedFolder() + QStringLiteral("PrcCnf_") + ComputerName() + QStringLiteral(".epc");
+}
+
+QString ItemText(const RatingConflict& conflict)
+{
+    switch (conflict.item) {
+    case RatingConflict::Item::PrefixGroup:
+        return LoadResString(kGroupText).arg(conflict.name);
+    case RatingConflict::Item::Tariff:
+        return LoadResString(kTariffText).arg(conflict.name);
+    case RatingConflict::Item::Rule:
+        return LoadResString(kRuleText).arg(conflict.name);
+    case RatingConflict::Item::PrintSettings:
+        return LoadResString(kPrintSettingsText);
+    case RatingConflict::Item::Tables:
+        break;
+    }
+    return LoadResString(kTablesText);
+}
+
+template <typename StoreStep>
+RatingFileResult StoreAsking(SharedRatingFile& file, const RatingConfiguration& mine, QWidget* parent, bool canAsk,
+                             StoreStep&& store)
+{
+    const QString sideCopy = SideCopyPath();
+    bool mineLeftOut = false;
+    const RatingFileResult result = store([&](const RatingConflict& conflict) {
+        const bool keepMine =
+            canAsk && QMessageBox::question(parent, LoadResString(kProgramNameText),
+                                            LoadResString(kConflictQuestion).arg(ItemText(conflict), sideCopy),
+                                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        mineLeftOut = mineLeftOut || !keepMine;
+        return keepMine ? RatingMergeChoice::Mine : RatingMergeChoice::Theirs;
+    });
+    if (result == RatingFileResult::Ok && mineLeftOut)
+        SaveRatingConfiguration(sideCopy, kExportFileTag, mine);
+    if (result != RatingFileResult::Ok && canAsk) {
+        const QString why = result == RatingFileResult::Locked ? LoadResString(kLockedText) : WriteProblem(file.Path());
+        QMessageBox::critical(parent, LoadResString(kProgramNameText), LoadResString(kNotSavedText).arg(file.Path(), why));
+    }
+    return result;
+}
+
+}  // namespace
+
+RatingFileResult StoreSharedConfiguration(SharedRatingFile& file, RatingConfiguration& configuration, QWidget* parent,
+                                          bool canAsk)
+{
+    const RatingConfiguration mine = configuration;
+    return StoreAsking(file, mine, parent, canAsk,
+                       [&](const RatingConflictChooser& choose) { return file.Store(configuration, choose); });
+}
+
+RatingFileResult StoreSharedPrintSettings(SharedRatingFile& file, const RatingConfiguration& configuration,
+                                          QWidget* parent)
+{
+    return StoreAsking(file, configuration, parent, true, [&](const RatingConflictChooser& choose) {
+        return file.StorePrintSettings(configuration.printSettings, choose);
+    });
+}
