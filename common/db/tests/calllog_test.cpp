@@ -519,18 +519,26 @@ TEST_P(CallLogTest, CallAcrossAChangeOfDaylightSavingTimeIsOneRowOfItsTrueLength
             const QByteArray event = CallEvent(ClockParts(start), ClockParts(endReading));
             Database().SetMomentClock([end] { return end.addSecs(5); });
             SetNow(RomeClock::Reading(end.addSecs(5)));
+            const OleDate length = OleDate(2000, 1, 1).AddSeconds(c.seconds);
             for (int copy = 0; copy < 2; ++copy) {
-                if ((copy == 0) == eventFirst)
+                if ((copy == 0) == eventFirst) {
                     ASSERT_EQ(Database().InsertCallEvent(kPbx, event), kNoError);
-                else
+                    if (copy == 0) {
+                        // The event's copy alone, as the engine stores the call at its end.
+                        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("SELECT Durata FROM LogCalls")), kNoError);
+                        ASSERT_FALSE(Database().IsEof());
+                        EXPECT_EQ(Date(QStringLiteral("Durata")), length);
+                    }
+                } else {
                     ASSERT_EQ(Database().InsertLoggedCall(kPbx, logged, kRenumberedExtension), kNoError);
+                }
             }
             EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), 1);
             ASSERT_EQ(Database().OpenRecordset(QStringLiteral("SELECT * FROM LogCalls")), kNoError);
             ASSERT_FALSE(Database().IsEof());
             EXPECT_EQ(Date(QStringLiteral("DataInizio")), start);
             EXPECT_EQ(Date(QStringLiteral("DataFine")), endReading);
-            EXPECT_EQ(Date(QStringLiteral("Durata")), OleDate(2000, 1, 1).AddSeconds(c.seconds));
+            EXPECT_EQ(Date(QStringLiteral("Durata")), length);
         }
     }
 }
