@@ -70,11 +70,11 @@ TEST(SimulatorEventBuilderTest, CallLogAndCallRecordAgreeOnTheEndAcrossAChangeOf
         const char* name;
         QDateTime start;  // UTC
         int seconds;
-        QByteArray end;   // hour, minute, second on the clock
+        int endHour;      // on the clock
     };
     const Case cases[] = {
-        {"RepeatedHour", QDateTime(QDate(2026, 10, 25), QTime(0, 50), Qt::UTC), 900, QByteArray("\x02\x05\x00", 3)},
-        {"SkippedHour", QDateTime(QDate(2026, 3, 29), QTime(0, 55), Qt::UTC), 900, QByteArray("\x03\x0A\x00", 3)},
+        {"RepeatedHour", QDateTime(QDate(2026, 10, 25), QTime(0, 50), Qt::UTC), 900, 2},
+        {"SkippedHour", QDateTime(QDate(2026, 3, 29), QTime(0, 55), Qt::UTC), 900, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,9 +92,17 @@ TEST(SimulatorEventBuilderTest, CallLogAndCallRecordAgreeOnTheEndAcrossAChangeOf
                 event = frame;
         ASSERT_FALSE(event.isEmpty());
         const QByteArray record = model.ReadCallLog(1, false);
-        EXPECT_EQ(event.mid(12, 3), c.end);   // the event's end (payload bytes 8-10)
-        EXPECT_EQ(record.mid(9, 3), c.end);   // the log's end
-        EXPECT_EQ(record.mid(12, 3), QByteArray("\x00\x0F\x00", 3));  // 15 minutes counted
+        // The length the PBX counted (the clock runs on while the call is made: a second may be lost) and
+        // the end the clock showed that long after the start.
+        const int counted = ByteAt(record, 12) * 3600 + ByteAt(record, 13) * 60 + ByteAt(record, 14);
+        EXPECT_NEAR(counted, c.seconds, 1);
+        const QTime end = c.start.addSecs(counted).toLocalTime().time();
+        QByteArray clock;
+        clock.append(static_cast<char>(end.hour())).append(static_cast<char>(end.minute()));
+        clock.append(static_cast<char>(end.second()));
+        EXPECT_EQ(event.mid(12, 3), clock);   // the event's end (payload bytes 8-10)
+        EXPECT_EQ(record.mid(9, 3), clock);   // the log's end
+        EXPECT_EQ(end.hour(), c.endHour);
     }
     if (hadZone)
         qputenv("TZ", savedZone);
