@@ -159,7 +159,7 @@ void CEngineApp::StoreStartupCallRecords(int pbx, const QList<QByteArray>& recor
     for (const QByteArray& record : records) {
         const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(record.constData()),
                                      static_cast<std::size_t>(record.size()));
-        if (PbxEventProcessor::StoreCallRecord(m_database, pbx, bytes, true) != kNoError)
+        if (PbxEventProcessor::StoreCallRecord(m_database, pbx, bytes) != kNoError)
             ++failed;
     }
     if (failed != 0 || dropped != 0)

@@ -238,7 +238,9 @@ bool PbxModel::AddLoggedCall(int extension, const PbxLoggedCall& call)
     QByteArray record(kCallLogRecordSize, '\0');
     const QDate date = call.start.date();
     const QTime start = call.start.time();
-    const QTime end = start.addSecs(call.durationSeconds);
+    // The end as the clock shows it then (an hour off the start's reading plus the length across a change
+    // of daylight saving time), as the call's event reports it.
+    const QTime end = call.start.addSecs(call.durationSeconds).time();
     const int duration = call.durationSeconds;
     record[0] = static_cast<char>(extension);
     record[kCallLogKind] = static_cast<char>(kRecordKindCall);

@@ -1,9 +1,13 @@
 #include "pbxeventbuilder.h"
 
 #include "framebytes.h"
+#include "pbxcallcontrol.h"
+#include "pbxmodel.h"
 #include "pbxframe.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 
@@ -51,6 +55,60 @@ TEST(SimulatorEventBuilderTest, CallRecordFitsTheEnginesRecord)
     EXPECT_EQ(frame.mid(kPbxPayloadOffset, 15).toHex(), QByteArray("02030102010a00050a020004030605"));
     EXPECT_EQ(frame.mid(kPbxPayloadOffset + 15), QByteArray("01234567890123456789") + '\0');
     EXPECT_EQ(frame.size() - static_cast<qsizetype>(kPbxPayloadOffset), 36);
+}
+
+// A call across a change of daylight saving time on a PBX whose clock follows the local one (Rome): its
+// log record notes the end as the clock shows it then, as the call's event does, and the length the PBX
+// counted, so that the engine finds one call in both.
+TEST(SimulatorEventBuilderTest, CallLogAndCallRecordAgreeOnTheEndAcrossAChangeOfTime)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Rome");
+    tzset();
+    struct Case {
+        const char* name;
+        QDateTime start;  // UTC
+        int seconds;
+        int endHour;      // on the clock
+    };
+    const Case cases[] = {
+        {"RepeatedHour", QDateTime(QDate(2026, 10, 25), QTime(0, 50), Qt::UTC), 900, 2},
+        {"SkippedHour", QDateTime(QDate(2026, 3, 29), QTime(0, 55), Qt::UTC), 900, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PbxModel model;
+        ASSERT_TRUE(model.SetCount(1, 2));
+        ASSERT_TRUE(model.SetCount(2, 1));
+        PbxCallControl calls(model);
+        model.SetClock(c.start);
+        calls.PlaceCall(1, 0, QStringLiteral("0612345"));
+        model.SetClock(c.start.addSecs(c.seconds));
+        const PbxCallControl::Outcome outcome = calls.OnHook(1);
+        QByteArray event;
+        for (const QByteArray& frame : outcome.events)
+            if (ByteAt(frame, 2) == PbxEventCode::kCallRecord)
+                event = frame;
+        ASSERT_FALSE(event.isEmpty());
+        const QByteArray record = model.ReadCallLog(1, false);
+        // The length the PBX counted (the clock runs on while the call is made: a second may be lost) and
+        // the end the clock showed that long after the start.
+        const int counted = ByteAt(record, 12) * 3600 + ByteAt(record, 13) * 60 + ByteAt(record, 14);
+        EXPECT_NEAR(counted, c.seconds, 1);
+        const QTime end = c.start.addSecs(counted).toLocalTime().time();
+        QByteArray clock;
+        clock.append(static_cast<char>(end.hour())).append(static_cast<char>(end.minute()));
+        clock.append(static_cast<char>(end.second()));
+        EXPECT_EQ(event.mid(12, 3), clock);   // the event's end (payload bytes 8-10)
+        EXPECT_EQ(record.mid(9, 3), clock);   // the log's end
+        EXPECT_EQ(end.hour(), c.endHour);
+    }
+    if (hadZone)
+        qputenv("TZ", savedZone);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 }  // namespace

@@ -51,6 +51,61 @@ bool Settle(const CEngineClient& client, std::chrono::milliseconds time, const s
     return false;
 }
 
+// One extension's log read to its end (a full log too: the end record follows its last call), stored in
+// one transaction (all of its calls or none), and cleared once stored. `endReached` tells whether the log
+// was read whole.
+int DownloadOneLog(const CEngineClient& client, CSqlDatabase& database, int pbx, int extension,
+                   const QByteArray& storedInitialization, const QByteArray& storedConfiguration, int recordSeconds,
+                   const std::function<bool()>& stopped)
+{
+    const auto target = static_cast<std::uint8_t>(pbx);
+    PbxInitialization initialization;
+    CopyBytes(storedInitialization, initialization);
+    QByteArray programming;
+    int result = database.ReadDerivedProgrammation(pbx, extension, programming);
+    if (result != kNoError)
+        return result;
+    // The number InsertCallEvent stores the same call under when it ends while the console runs.
+    const int number =
+        ExtensionDiallingNumber(extension, storedInitialization, storedConfiguration, programming).toInt();
+    QList<QByteArray> calls;
+    bool endReached = false;
+    for (int j = 0; j < kMaxRecordsPerExtension && !endReached; ++j) {
+        if (stopped())
+            return kCallLogDownloadStopped;  // this extension's calls stay in the PBX, unstored
+        CallLogRecord record;
+        result = client.ReadCallLogRecord(target, static_cast<std::uint8_t>(extension), j != 0, record, recordSeconds);
+        if (result != kNoError)
+            return result;
+        switch (record.RecordKind()) {
+        case CallLogRecord::kNoRecord:
+        case CallLogRecord::kEndOfLog:
+            endReached = true;
+            break;
+        case CallLogRecord::kCall:
+            calls << QByteArray(reinterpret_cast<const char*>(record.bytes.data()), CallLogRecord::kSize);
+            break;
+        default:
+            break;
+        }
+    }
+    result = database.InsertLoggedCalls(pbx, calls, number);
+    if (result != kNoError)
+        return result;  // the log stays in the PBX: no call is lost
+    // What is stored leaves the PBX at once, so that its log never fills; a log not read to its end
+    // stays whole (the next download stores each of its calls once). A "NEXO28" model's log is never
+    // cleared: each download reads it whole and stores each call once.
+    if (!initialization.IsNexo28() && endReached && !calls.isEmpty())
+        return client.ClearCallLog(target, static_cast<std::uint8_t>(extension), kClearSeconds);
+    return kNoError;
+}
+
+int ReadStoredRecords(CSqlDatabase& database, int pbx, QByteArray& initialization, QByteArray& configuration)
+{
+    const int result = database.ReadInitialization(pbx, initialization);
+    return result == kNoError ? database.ReadSystemConfiguration(pbx, configuration) : result;
+}
+
 }  // namespace
 
 int DownloadCallLog(const CEngineClient* client, CSqlDatabase& database, int pbx, std::chrono::milliseconds settleTime,
@@ -61,62 +116,37 @@ int DownloadCallLog(const CEngineClient* client, CSqlDatabase& database, int pbx
         return kQueueSizesRefused;
     QByteArray storedInitialization;
     QByteArray storedConfiguration;
-    int result = database.ReadInitialization(pbx, storedInitialization);
-    if (result == kNoError)
-        result = database.ReadSystemConfiguration(pbx, storedConfiguration);
+    int result = ReadStoredRecords(database, pbx, storedInitialization, storedConfiguration);
     if (result != kNoError)
         return result;
     PbxInitialization initialization;
     CopyBytes(storedInitialization, initialization);
-
-    const auto target = static_cast<std::uint8_t>(pbx);
-    // A "NEXO28" model's log is never cleared: each download reads it whole and stores each call once.
-    const bool clearsLog = !initialization.IsNexo28();
     for (int extension = 0; extension < initialization.ExtensionCount(); ++extension) {
-        QByteArray programming;
-        result = database.ReadDerivedProgrammation(pbx, extension, programming);
+        result = DownloadOneLog(*client, database, pbx, extension, storedInitialization, storedConfiguration,
+                                kRecordSeconds, stopped);
         if (result != kNoError)
             return result;
-        // The number InsertCallEvent stores the same call under when it ends while the console runs.
-        const int number = ExtensionDiallingNumber(extension, storedInitialization, storedConfiguration, programming)
-                               .toInt();
-        // The extension's log is read to its end (a full log too: the end record follows its last call),
-        // then stored in one transaction: all of its calls or none.
-        QList<QByteArray> calls;
-        bool endReached = false;
-        for (int j = 0; j < kMaxRecordsPerExtension && !endReached; ++j) {
-            if (stopped())
-                return kCallLogDownloadStopped;  // this extension's calls stay in the PBX, unstored
-            CallLogRecord record;
-            result = client->ReadCallLogRecord(target, static_cast<std::uint8_t>(extension), j != 0, record,
-                                               kRecordSeconds);
-            if (result != kNoError)
-                return result;
-            switch (record.RecordKind()) {
-            case CallLogRecord::kNoRecord:
-            case CallLogRecord::kEndOfLog:
-                endReached = true;
-                break;
-            case CallLogRecord::kCall:
-                calls << QByteArray(reinterpret_cast<const char*>(record.bytes.data()), CallLogRecord::kSize);
-                break;
-            default:
-                break;
-            }
-        }
-        result = database.InsertLoggedCalls(pbx, calls, number);
-        if (result != kNoError)
-            return result;  // the log stays in the PBX: no call is lost
-        // What is stored leaves the PBX at once, so that its log never fills; a log not read to its end
-        // stays whole (the next download stores each of its calls once).
-        if (clearsLog && endReached && !calls.isEmpty()) {
-            result = client->ClearCallLog(target, static_cast<std::uint8_t>(extension), kClearSeconds);
-            if (result != kNoError)
-                return result;
-        }
     }
 
     if (stopped() || !Settle(*client, settleTime, stopped))
         return kCallLogDownloadStopped;
     return result;
+}
+
+int DownloadExtensionCallLog(const CEngineClient& client, CSqlDatabase& database, int pbx, int extension,
+                             int recordSeconds)
+{
+    QByteArray storedInitialization;
+    QByteArray storedConfiguration;
+    const int result = ReadStoredRecords(database, pbx, storedInitialization, storedConfiguration);
+    if (result != kNoError)
+        return result;
+    PbxInitialization initialization;
+    CopyBytes(storedInitialization, initialization);
+    // An extension the PBX does not have keeps no log; a "NEXO28" model's log is never cleared, and is
+    // read at the next download.
+    if (extension < 0 || extension >= initialization.ExtensionCount() || initialization.IsNexo28())
+        return kNoError;
+    return DownloadOneLog(client, database, pbx, extension, storedInitialization, storedConfiguration, recordSeconds,
+                          [] { return false; });
 }

@@ -29,3 +29,10 @@ constexpr int kCallLogDownloadStopped = kResourceNotOpen;  // as a request of a 
 int DownloadCallLog(const CEngineClient* client, CSqlDatabase& database, int pbx,
                     std::chrono::milliseconds settleTime = kCallLogSettleTime,
                     const std::function<bool()>& stopRequested = {});
+
+// The same for one extension's log, without the pause: read to its end, its calls stored (each once: those
+// stored already as they ended add nothing), then cleared, so that the log of an engine that runs for
+// weeks never fills. Each record is awaited `recordSeconds` at most. 0 for an extension the PBX does not
+// have and for a "NEXO28" model (whose log is read at the next download), else as above.
+int DownloadExtensionCallLog(const CEngineClient& client, CSqlDatabase& database, int pbx, int extension,
+                             int recordSeconds);

@@ -8,6 +8,7 @@
 #include "pbxrecord.h"
 #include "sqldate.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QStringList>
 #include <QtEndian>
@@ -20,7 +21,6 @@ using namespace PbxRecord;
 
 namespace {
 
-constexpr qint64 kSecondsPerDay = 86400;
 constexpr int kLoggedColumns = 10;  // every LogCalls column but Fatturato, which the rating program writes
 // Starts looked up in one statement: a log read whole may hold more calls than a statement takes values.
 constexpr qsizetype kStartsPerLookup = 250;
@@ -61,22 +61,70 @@ OleDate TimeOfDay(const QDate& day, const QByteArray& record, qsizetype offset)
                    Byte(record, offset + 2));
 }
 
-// The end of the call an event reports, which the PBX sends as the call ends: the end time on the day
-// that puts it nearest to `now`. Just after midnight a call that ended before it ended yesterday; just
-// before midnight, with the PBX's clock a few seconds ahead of the PC's, one that ended "after" it ended
-// today as the PBX counts, which its log dates tomorrow. Invalid for an impossible time.
-OleDate NearestEnd(const OleDate& now, const QByteArray& callEvent)
+QTime TimeAt(const QByteArray& record, qsizetype offset)
 {
-    OleDate nearest = OleDate::Invalid();
-    for (const int days : {-1, 0, 1}) {
-        const OleDate end = TimeOfDay(now.Date().addDays(days), callEvent, kCallEventEnd);
-        if (!end.IsValid())
-            return end;
-        if (!nearest.IsValid() || qAbs(SecondsBetween(now, end)) < qAbs(SecondsBetween(now, nearest)))
-            nearest = end;
+    return QTime(Byte(record, offset), Byte(record, offset + 1), Byte(record, offset + 2));
+}
+
+// The moments at which the local clock shows `time` on `day`, earliest first: one; two in the hour that
+// the change to winter time repeats; and for a time that the change to summer time skips, the moment the
+// clock would have shown it had it not moved on. None for an impossible time.
+QList<QDateTime> MomentsShowing(const QDate& day, const QTime& time)
+{
+    if (!day.isValid() || !time.isValid())
+        return {};
+    const QDateTime asUtc(day, time, Qt::UTC);
+    QList<int> offsets;  // the offsets in force around that day, the one before first
+    for (const int hours : {-26, 0, 26}) {
+        const int offset = asUtc.addSecs(hours * 3600).toLocalTime().offsetFromUtc();
+        if (!offsets.contains(offset))
+            offsets << offset;
     }
+    QList<QDateTime> moments;
+    for (const int offset : offsets) {
+        const QDateTime moment = asUtc.addSecs(-offset);
+        const QDateTime local = moment.toLocalTime();
+        if (local.date() == day && local.time() == time && !moments.contains(moment))
+            moments << moment;
+    }
+    if (moments.isEmpty())
+        moments << asUtc.addSecs(-offsets.first());
+    std::sort(moments.begin(), moments.end());
+    return moments;
+}
+
+// The moments showing `time` on the days from `first` to `last` days after `day`.
+QList<QDateTime> MomentsShowing(const QDate& day, int first, int last, const QTime& time)
+{
+    QList<QDateTime> moments;
+    for (int days = first; days <= last; ++days)
+        moments << MomentsShowing(day.addDays(days), time);
+    return moments;
+}
+
+// The moment that the local clock showed `time` nearest to `now`: what the PBX reports as it happens
+// (the end of a call, a wake-up's ring) is dated by the day that puts it nearest to its handling. Just
+// after midnight a call that ended before it ended yesterday; just before midnight, with the PBX's clock
+// a few seconds ahead of the PC's, one that ended "after" it ended today as the PBX counts, which its log
+// dates tomorrow. Moments, not clock readings, so that in the hour that the change to winter time repeats
+// each is the hour it happened in. Invalid for an impossible time.
+QDateTime NearestMoment(const QDateTime& now, const QTime& time)
+{
+    QDateTime nearest;
+    for (const QDateTime& moment : MomentsShowing(now.toLocalTime().date(), -1, 1, time))
+        if (!nearest.isValid() || qAbs(now.secsTo(moment)) < qAbs(now.secsTo(nearest)))
+            nearest = moment;
     return nearest;
 }
+
+// A moment as the catalog keeps it: the local clock's reading.
+OleDate LocalReading(const QDateTime& moment)
+{
+    return moment.isValid() ? OleDate::FromDateTime(moment) : OleDate::Invalid();
+}
+
+// The length of a call on 1 January 2000, as LogCalls keeps it.
+OleDate StoredDuration(qint64 seconds) { return OleDate(2000, 1, 1).AddSeconds(seconds); }
 
 }  // namespace
 
@@ -97,6 +145,13 @@ int CSqlDatabase::StoreCallOnce(int pbx, int extension, const OleDate& start, co
     const QString endText = SqlDateText(end);
     const ColumnDefinition& numberColumn = Table(EngineTable::kLogCalls).columns[kLoggedColumns - 1];
     const QString storedNumber = FitColumn(number, numberColumn);
+    // The look-up and the insert in one transaction: a statement of a transaction is never run again on a
+    // new connection, so that an insert whose reply a lost connection took is not stored a second time
+    // (the commit that loses its reply is not run again either: the call is stored once, and reported
+    // failed).
+    DbTransaction transaction(*this);
+    if (transaction.BeginResult() != kNoError)
+        return transaction.BeginResult();
     if (OpenRecordset(QStringLiteral("SELECT PbxIdentifier FROM LogCalls WHERE (PbxIdentifier=? AND IndiceDerivato=? "
                                      "AND DataInizio=? AND DataFine=? AND IndiceEsterna=?)"),
                       {pbx, extension, startText, endText, line}) != kNoError)
@@ -105,8 +160,9 @@ int CSqlDatabase::StoreCallOnce(int pbx, int extension, const OleDate& start, co
     CloseRecordset();
     if (stored)
         return kNoError;  // the PBX's log brings the whole copy of a call, which stays
-    return InsertCallRow(EngineTable::kLogCalls, {pbx, extension, startText, endText, SqlDateText(duration), line,
-                                                  pulses, charge, outgoing, storedNumber});
+    const int result = InsertCallRow(EngineTable::kLogCalls, {pbx, extension, startText, endText, SqlDateText(duration),
+                                                              line, pulses, charge, outgoing, storedNumber});
+    return result == kNoError ? transaction.Commit() : result;
 }
 
 namespace {
@@ -126,13 +182,40 @@ std::optional<LoggedCallRow> ReadLoggedCall(const QByteArray& record)
     if (!day.isValid())
         return std::nullopt;
     LoggedCallRow row;
-    row.start = TimeOfDay(day, record, kCallLogStart);
-    row.end = TimeOfDay(day, record, kCallLogEnd);
-    if (row.start.IsValid() && row.end.IsValid() && row.end < row.start)
-        row.end = row.end.AddSeconds(kSecondsPerDay);  // the call ended after midnight
-    // The duration as the PBX reports it, on 1 January 2000.
+    // The duration as the PBX counts it, on 1 January 2000.
     row.duration = TimeOfDay(QDate(2000, 1, 1), record, kCallLogDuration);
-    if (!row.start.IsValid() || !row.end.IsValid() || !row.duration.IsValid())
+    const QList<QDateTime> starts = MomentsShowing(day, TimeAt(record, kCallLogStart));
+    const QTime endTime = TimeAt(record, kCallLogEnd);
+    if (starts.isEmpty() || !endTime.isValid() || !row.duration.IsValid())
+        return std::nullopt;
+    // The start that the PBX's count takes to the end it noted (a start in the hour that the change to
+    // winter time repeats is the one of the two that does), else the first; the end the first one at or
+    // after it, on its day or the next (the call ended after midnight). The event at the call's end dates
+    // the same call alike.
+    const qint64 counted = SecondsBetween(OleDate(2000, 1, 1), row.duration);
+    QDateTime start = starts.first();
+    QDateTime end;
+    for (const QDateTime& candidate : starts) {
+        for (const QDateTime& moment : MomentsShowing(candidate.toLocalTime().date(), 0, 1, endTime)) {
+            if (moment < candidate)
+                continue;
+            if (candidate.secsTo(moment) == counted) {
+                start = candidate;
+                end = moment;
+                break;
+            }
+        }
+        if (end.isValid())
+            break;
+    }
+    if (!end.isValid()) {
+        for (const QDateTime& moment : MomentsShowing(start.toLocalTime().date(), 0, 1, endTime))
+            if (moment >= start && (!end.isValid() || moment < end))
+                end = moment;
+    }
+    row.start = LocalReading(start);
+    row.end = LocalReading(end);
+    if (!row.start.IsValid() || !row.end.IsValid())
         return std::nullopt;
     row.line = Byte(record, kCallLogLine);
     row.pulses = Counter32(record, kCallLogPulses);
@@ -275,14 +358,19 @@ int CSqlDatabase::InsertCallEvent(int pbx, const QByteArray& callEvent)
 {
     if (!IsOpen())
         return kDbNotConnected;
-    const OleDate end = NearestEnd(Now(), callEvent);
-    OleDate start = end.IsValid() ? TimeOfDay(end.Date(), callEvent, kCallEventStart) : OleDate::Invalid();
-    if (start.IsValid() && end < start)
-        start = start.AddSeconds(-kSecondsPerDay);  // the call started the day before it ended
-    const OleDate duration =
-        start.IsValid() && end.IsValid() ? OleDate(2000, 1, 1).AddSeconds(SecondsBetween(start, end)) : OleDate::Invalid();
-    if (!duration.IsValid())
+    // The end nearest to now, the start the last moment before it that showed the start's time: the call's
+    // length is the time between the two moments, whatever the clock did meanwhile (a call across the
+    // change to winter time is not a day long, nor one across the change to summer time an hour longer).
+    const QDateTime end = NearestMoment(CurrentMoment(), TimeAt(callEvent, kCallEventEnd));
+    const QTime startTime = TimeAt(callEvent, kCallEventStart);
+    QDateTime start;
+    if (end.isValid())
+        for (const QDateTime& moment : MomentsShowing(end.toLocalTime().date(), -1, 0, startTime))
+            if (moment <= end && (!start.isValid() || moment > start))
+                start = moment;
+    if (!start.isValid())
         return kDbRowInsertFailed;
+    const OleDate duration = StoredDuration(start.secsTo(end));
     const QByteArray record = callEvent.leftJustified(kCallEventSize, '\0');
     // The event names the extension by its index; LogCalls keeps the dialling number, as the download
     // stores the same call and as every reader of the table looks calls up.
@@ -290,7 +378,7 @@ int CSqlDatabase::InsertCallEvent(int pbx, const QByteArray& callEvent)
     const int result = ReadExtensionNumber(pbx, GetU16(record, kCallEventExtension), number);
     if (result != kNoError)
         return result;  // the call stays in the PBX's log for the next download
-    return StoreCallOnce(pbx, number, start, end, duration, Byte(record, kCallEventLine),
+    return StoreCallOnce(pbx, number, LocalReading(start), LocalReading(end), duration, Byte(record, kCallEventLine),
                          GetU16(record, kCallEventPulses), GetU16(record, kCallEventCharge),
                          Byte(record, kCallEventOutgoing),
                          RecordText(record, kCallEventNumber, kCallEventSize - kCallEventNumber));
@@ -336,7 +424,8 @@ int CSqlDatabase::InsertWakeEvent(int pbx, const QByteArray& wakeEvent)
 {
     if (!IsOpen())
         return kDbNotConnected;
-    const OleDate time = TimeOfDay(Now().Date(), wakeEvent, 2);
+    // The day it rang: its time nearest to now, as a call's end.
+    const OleDate time = LocalReading(NearestMoment(CurrentMoment(), TimeAt(wakeEvent, kWakeEventTime)));
     if (!time.IsValid())
         return kDbRowInsertFailed;
     return Run(QStringLiteral("INSERT INTO WakeEvents (PbxIdentifier,IndiceDerivato,Risposta,Ora) VALUES (?,?,?,?)"),

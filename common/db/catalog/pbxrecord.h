@@ -97,6 +97,7 @@ inline constexpr qsizetype kCallStateNumberWidth = 56;
 
 // Event payloads.
 inline constexpr qsizetype kWakeEventSize = 5;  // extension, answer, hour, minute, second
+inline constexpr qsizetype kWakeEventTime = 2;
 inline constexpr qsizetype kAlarmEventSize = 3; // object type, object index, alarm type
 
 // PbxObjectType values used in the records.

@@ -15,6 +15,15 @@ void CSqlDatabase::SetClock(std::function<OleDate()> clock) { m_clock = std::mov
 
 OleDate CSqlDatabase::Now() const { return m_clock ? m_clock() : OleDate::Now(); }
 
+void CSqlDatabase::SetMomentClock(std::function<QDateTime()> clock) { m_momentClock = std::move(clock); }
+
+QDateTime CSqlDatabase::CurrentMoment() const
+{
+    if (m_momentClock)
+        return m_momentClock();
+    return m_clock ? m_clock().ToDateTime() : QDateTime::currentDateTime();
+}
+
 int CSqlDatabase::Connect(const QString& serverName)
 {
     Close();

@@ -9,6 +9,7 @@
 #include "operatorconsolequeries.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,9 @@ public:
 
     // The clock that dates events ("today", "now"); the PC's clock unless a test sets one.
     void SetClock(std::function<OleDate()> clock);
+    // A clock of moments for the dates of what the PBX reports (the local clock's reading alone cannot
+    // tell the two passes of the hour that the change to winter time repeats); without one, the clock above.
+    void SetMomentClock(std::function<QDateTime()> clock);
 
     // --- Connection and PBX list ---
     int Connect(const QString& serverName);
@@ -293,6 +297,8 @@ public:
 protected:
     // The clock's moment ("now" of the rows written).
     OleDate Now() const;
+    // The same moment, unambiguous in the hour that the change to winter time repeats.
+    QDateTime CurrentMoment() const;
 
 private:
     using RowShape = std::function<void(QStringList&)>;
@@ -385,6 +391,7 @@ private:
     PbxEntry m_pbxList[kMaxPbxCount];
     int m_pbxCount = 0;
     std::function<OleDate()> m_clock;
+    std::function<QDateTime()> m_momentClock;
     QString m_computerName;  // null: the computer's own
     ServerRefusal m_refusal = ServerRefusal::kNone;
     QString m_refusingComputer;

@@ -4,12 +4,16 @@
 #include "dbtest.h"
 #include "engineerrorcode.h"
 #include "pbxrecord.h"
+#include "replycuttingproxy.h"
 #include "sqldate.h"
 #include "testcallrecords.h"
 
+#include <QDateTime>
 #include <QtEndian>
 
+#include <ctime>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -436,6 +440,175 @@ TEST_P(CallLogTest, WakeUpResultsAndExtensionAlarms)
     EXPECT_EQ(Text(QStringLiteral("IndiceOggetto")), QStringLiteral("4"));
     EXPECT_EQ(Text(QStringLiteral("TipoAllarme")), QStringLiteral("2"));
     EXPECT_EQ(Date(QStringLiteral("Ora")), OleDate(2024, 6, 10, 7, 0, 30));
+}
+
+// The local clock of Rome for the test's length, where summer time starts on 29 March 2026 (02:00 becomes
+// 03:00) and ends on 25 October 2026 (03:00 becomes 02:00 again).
+class RomeClock {
+public:
+    RomeClock() : m_saved(qgetenv("TZ")), m_hadZone(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", "Europe/Rome");
+        tzset();
+    }
+    ~RomeClock()
+    {
+        if (m_hadZone)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    RomeClock(const RomeClock&) = delete;
+    RomeClock& operator=(const RomeClock&) = delete;
+
+    // The moment of a UTC date and time.
+    static QDateTime Utc(int year, int month, int day, int hour, int minute)
+    {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
+    }
+    // The local clock's reading of a moment, as the catalog stores it.
+    static OleDate Reading(const QDateTime& moment) { return OleDate::FromDateTime(moment); }
+
+private:
+    QByteArray m_saved;
+    bool m_hadZone;
+};
+
+QList<int> ClockParts(const OleDate& reading) { return {reading.Hour(), reading.Minute(), reading.Second()}; }
+
+void PutClock(QByteArray& record, qsizetype offset, const QList<int>& parts)
+{
+    for (int i = 0; i < 3; ++i)
+        record[offset + i] = static_cast<char>(parts[i]);
+}
+
+// A call across a change of daylight saving time, the copy of its end (its start and end as the PBX's
+// clock shows them, dated by the moment it is handled) and the copy of the PBX's log (its start's date,
+// both clock readings and the length the PBX counted) stored in either order: one row, with the clock's
+// readings and the call's true length, whichever copy came first.
+TEST_P(CallLogTest, CallAcrossAChangeOfDaylightSavingTimeIsOneRowOfItsTrueLength)
+{
+    const RomeClock rome;
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    struct Case {
+        const char* name;
+        QDateTime start;  // UTC
+        int seconds;
+    };
+    const Case cases[] = {
+        // 02:50 summer time to 02:05 winter time: a quarter of an hour, not a day.
+        {"AcrossTheRepeatedHour", RomeClock::Utc(2026, 10, 25, 0, 50), 900},
+        // 01:55 summer time to 02:10 winter time: an hour and a quarter, not a quarter.
+        {"IntoTheRepeatedHour", RomeClock::Utc(2026, 10, 24, 23, 55), 4500},
+        {"InTheRepeatedHoursFirstPass", RomeClock::Utc(2026, 10, 25, 0, 10), 600},
+        {"InTheRepeatedHoursSecondPass", RomeClock::Utc(2026, 10, 25, 1, 10), 600},
+        // 01:55 winter time to 03:10 summer time: a quarter of an hour, not an hour and a quarter.
+        {"AcrossTheSkippedHour", RomeClock::Utc(2026, 3, 29, 0, 55), 900},
+        {"LongAcrossTheSkippedHour", RomeClock::Utc(2026, 3, 29, 0, 30), 5400},
+    };
+    for (const Case& c : cases) {
+        for (const bool eventFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (eventFirst ? " event first" : " log first"));
+            ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+            const QDateTime end = c.start.addSecs(c.seconds);
+            const OleDate start = RomeClock::Reading(c.start);
+            const OleDate endReading = RomeClock::Reading(end);
+            QByteArray logged = PbxLogRecord(start, c.seconds, 1, 5, 1, QStringLiteral("3355"));
+            PutClock(logged, PbxRecord::kCallLogEnd, ClockParts(endReading));
+            const QByteArray event = CallEvent(ClockParts(start), ClockParts(endReading));
+            Database().SetMomentClock([end] { return end.addSecs(5); });
+            SetNow(RomeClock::Reading(end.addSecs(5)));
+            const OleDate length = OleDate(2000, 1, 1).AddSeconds(c.seconds);
+            for (int copy = 0; copy < 2; ++copy) {
+                if ((copy == 0) == eventFirst) {
+                    ASSERT_EQ(Database().InsertCallEvent(kPbx, event), kNoError);
+                    if (copy == 0) {
+                        // The event's copy alone, as the engine stores the call at its end.
+                        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("SELECT Durata FROM LogCalls")), kNoError);
+                        ASSERT_FALSE(Database().IsEof());
+                        EXPECT_EQ(Date(QStringLiteral("Durata")), length);
+                    }
+                } else {
+                    ASSERT_EQ(Database().InsertLoggedCall(kPbx, logged, kRenumberedExtension), kNoError);
+                }
+            }
+            EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), 1);
+            ASSERT_EQ(Database().OpenRecordset(QStringLiteral("SELECT * FROM LogCalls")), kNoError);
+            ASSERT_FALSE(Database().IsEof());
+            EXPECT_EQ(Date(QStringLiteral("DataInizio")), start);
+            EXPECT_EQ(Date(QStringLiteral("DataFine")), endReading);
+            EXPECT_EQ(Date(QStringLiteral("Durata")), length);
+        }
+    }
+}
+
+// A wake-up's result is dated by the day its time is nearest to its handling: the day it rang, also when
+// the result comes after midnight, and each pass of the hour that the change to winter time repeats.
+TEST_P(CallLogTest, WakeUpResultIsDatedTheDayItRang)
+{
+    const RomeClock rome;
+    struct Case {
+        const char* name;
+        QDateTime handled;  // UTC
+        QList<int> time;    // of the wake-up
+        OleDate stored;
+    };
+    const Case cases[] = {
+        // 00:00:38 on 1 January in Rome.
+        {"ResultAfterMidnight", RomeClock::Utc(2026, 12, 31, 23, 0).addSecs(38), {23, 58, 0},
+         OleDate(2026, 12, 31, 23, 58, 0)},
+        {"ClockAheadBeforeMidnight", RomeClock::Utc(2026, 12, 31, 22, 59).addSecs(50), {0, 0, 10},
+         OleDate(2027, 1, 1, 0, 0, 10)},
+        {"FirstPassOfTheRepeatedHour", RomeClock::Utc(2026, 10, 25, 0, 30).addSecs(40), {2, 30, 0},
+         OleDate(2026, 10, 25, 2, 30, 0)},
+        {"SecondPassOfTheRepeatedHour", RomeClock::Utc(2026, 10, 25, 1, 30).addSecs(40), {2, 30, 0},
+         OleDate(2026, 10, 25, 2, 30, 0)},
+        {"Morning", RomeClock::Utc(2026, 6, 10, 5, 0).addSecs(30), {7, 0, 0}, OleDate(2026, 6, 10, 7, 0, 0)},
+    };
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDateTime handled = c.handled;
+        Database().SetMomentClock([handled] { return handled; });
+        SetNow(RomeClock::Reading(handled));
+        QByteArray result("\x05\x01\x00\x00\x00", 5);
+        PutClock(result, PbxRecord::kWakeEventTime, c.time);
+        ASSERT_EQ(Database().InsertWakeEvent(kPbx, result), kNoError);
+        EXPECT_EQ(RowCount(QStringLiteral("WakeEvents")), ++stored);
+        EXPECT_EQ(RowCount(QStringLiteral("WakeEvents"), QStringLiteral("Ora = ?"), {SqlDateText(c.stored)}),
+                  c.name == std::string("SecondPassOfTheRepeatedHour") ? 2 : 1);
+    }
+}
+
+// The server commits a call's row and the reply is lost with the connection (the server restarted, a
+// cable): the store is not run again on the new connection, and the call is one row, also when it is
+// stored again later (its log downloaded, its event seen again).
+TEST_P(CallLogTest, CallWhoseCommittedStoreLostItsReplyIsOneRow)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite catalog is a file of this computer: its connection never goes away";
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    ReplyCuttingProxy proxy(Parameters().host, Parameters().port);
+    ASSERT_TRUE(proxy.IsValid());
+    DbParameters through = Parameters();
+    through.host = proxy.Folder();
+    CSqlDatabase engine(through);
+    ASSERT_EQ(engine.Connect(QString()), kNoError) << engine.LastError().toStdString();
+    const OleDate now(2024, 3, 5, 10, 6, 0);
+    engine.SetClock([now] { return now; });
+    const QByteArray event = CallEvent({10, 0, 0}, {10, 5, 0});
+
+    proxy.Arm();
+    const int result = engine.InsertCallEvent(kPbx, event);
+    EXPECT_EQ(proxy.CutCount(), 1);
+    EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), 1) << "store's result " << result;
+    ASSERT_EQ(engine.InsertCallEvent(kPbx, event), kNoError) << engine.LastError().toStdString();
+    ASSERT_EQ(engine.InsertLoggedCall(kPbx, PbxLogRecord(OleDate(2024, 3, 5, 10, 0, 0), 300, 1, 5, 1,
+                                                         QStringLiteral("3355")),
+                                      kRenumberedExtension),
+              kNoError);
+    EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), 1);
 }
 
 TEST_P(CallLogTest, DateRangesAcrossMonthAndYearBoundaries)

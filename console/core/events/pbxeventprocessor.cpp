@@ -3,6 +3,8 @@
 #include "binaryrecord.h"
 #include "boundpbxrecords.h"
 #include "boundpbxupdates.h"
+#include "downloadcalllog.h"
+#include "engineclient.h"
 #include "engineerrorcode.h"
 #include "eventsender.h"
 #include "pbxframe.h"
@@ -10,6 +12,7 @@
 #include "pbxobjecttype.h"
 #include "pbxrecord.h"
 #include "sqldatabase.h"
+#include "terminationmessage.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,9 +21,11 @@ namespace {
 
 constexpr unsigned kSlotShift = 16;
 constexpr std::uint64_t kSlotMask = 0xFFFF;
-// The PBX's call record of event 67 that is kept: a call (P[0] 2) that ended (P[2] 1).
+// The PBX's call record of event 67 that is kept: a call of a line (P[0] 2), incoming or outgoing.
 constexpr std::uint8_t kCallRecordOfLine = 2;
-constexpr std::uint8_t kCallRecordEnded = 1;
+// A record of the log read after a call is awaited no longer than a programming read: the window's thread
+// waits meanwhile.
+constexpr int kLogRecordSeconds = 6;
 // Event 71 of the answering board (object 5) whose memory is full (alarm 3).
 constexpr std::uint8_t kAnsweringBoard = 5;
 constexpr std::uint8_t kMemoryFullAlarm = 3;
@@ -153,15 +158,30 @@ void PbxEventProcessor::OnWakeUpResult(int pbx, Frame frame)
 
 void PbxEventProcessor::OnCallRecord(int pbx, Frame frame)
 {
-    StoreCallRecord(*m_services.database, pbx, frame);
+    const QByteArray payload = Payload(frame);
+    if (!IsCallRecordKept(payload) || StoreCallRecord(*m_services.database, pbx, frame) != kNoError)
+        return;  // a call not stored stays in the PBX's log for the next download
+    // The call is stored: its extension's log is read, stored and cleared, so that it never fills while the
+    // engine runs. A call that ends between the read and the clear brings its own record next.
+    const CEngineClient* current = m_services.engineClient ? m_services.engineClient() : nullptr;
+    if (!current)
+        return;
+    CEngineClient client = *current;
+    client.SetStopDescriptor(TerminationMessage::RequestedDescriptor());
+    const QByteArray record = payload.leftJustified(PbxRecord::kCallEventSize, '\0');
+    DownloadExtensionCallLog(client, *m_services.database, pbx, GetU16(record, PbxRecord::kCallEventExtension),
+                             kLogRecordSeconds);
 }
 
-int PbxEventProcessor::StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame,
-                                       bool incomingToo)
+bool PbxEventProcessor::IsCallRecordKept(const QByteArray& payload)
+{
+    return payload.size() >= 3 && static_cast<quint8>(payload[0]) == kCallRecordOfLine;
+}
+
+int PbxEventProcessor::StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame)
 {
     const QByteArray payload = Payload(frame);
-    if (payload.size() < 3 || static_cast<quint8>(payload[0]) != kCallRecordOfLine ||
-        (!incomingToo && static_cast<quint8>(payload[2]) != kCallRecordEnded))
+    if (!IsCallRecordKept(payload))
         return kNoError;
     // A longer payload than the record is cut to it.
     return database.InsertCallEvent(pbx, payload.left(PbxRecord::kCallEventSize)

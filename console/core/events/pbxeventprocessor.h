@@ -55,12 +55,9 @@ public:
     std::int64_t StorePbxEvent(std::uint64_t wParam, std::int64_t lParam);
     // The work of one frame of the PBX, as StorePbxEvent does after reading it from its slot.
     void ProcessFrame(int pbx, std::span<const std::uint8_t> frame);
-    // The call of a call record (event 67) into the call log, as ProcessFrame stores it: 0 also for a
-    // record that is not kept (not a line call, or too short). ProcessFrame keeps outgoing calls alone
-    // (an incoming call waits in the PBX's log for the next download); `incomingToo` keeps both, for the
-    // records of calls that a download's clear may have erased.
-    static int StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame,
-                               bool incomingToo = false);
+    // The call of a call record (event 67), incoming or outgoing, into the call log, as ProcessFrame
+    // stores it: 0 also for a record that is not kept (not a line call, or too short).
+    static int StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame);
 
     LinkSilenceCounters& SilenceCounters() { return m_silence; }
     LineCallTables& Lines() { return m_lines; }
@@ -73,6 +70,7 @@ private:
         void (PbxEventProcessor::*handle)(int pbx, Frame frame);
     };
     static const Handler* FindHandler(std::uint8_t code);
+    static bool IsCallRecordKept(const QByteArray& payload);
 
     void OnDigits(int pbx, Frame frame);             // 13
     void OnHandsetOff(int pbx, Frame frame);         // 14

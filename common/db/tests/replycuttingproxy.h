@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+// A PostgreSQL server's socket seen through a socket of its own (in a folder of its own, the host name of
+// the connections that go through it) that, once armed, cuts the connection at the reply that tells the
+// client that a row it inserted is committed: the server has stored it, and the client learns only that
+// the connection went away. Every other connection and reply passes unchanged.
+class ReplyCuttingProxy {
+public:
+    // The server's socket folder and port.
+    ReplyCuttingProxy(const QString& serverFolder, int port);
+    ~ReplyCuttingProxy();  // stops the thread and closes every connection
+    ReplyCuttingProxy(const ReplyCuttingProxy&) = delete;
+    ReplyCuttingProxy& operator=(const ReplyCuttingProxy&) = delete;
+
+    bool IsValid() const { return m_listener >= 0; }
+    QString Folder() const { return m_folder; }
+    // The next committed insert loses its reply (once).
+    void Arm() { m_armed = true; }
+    int CutCount() const { return m_cuts; }
+
+private:
+    void Run();
+
+    QString m_serverSocket;
+    QString m_folder;
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1};
+    std::atomic<bool> m_armed{false};
+    std::atomic<int> m_cuts{0};
+    std::thread m_thread;
+};
