@@ -32,7 +32,7 @@
 #include "setupwizarddlg.h"
 #include "skinregion.h"
 #include "splashdlg.h"
-#include "startupcallrecords.h"
+#include "startupeventhold.h"
 #include "startupreport.h"
 #include "stringtable.h"
 #include "suitelocationregistry.h"
@@ -319,7 +319,7 @@ bool CEngineApp::CreateWindows()
     return true;
 }
 
-void CEngineApp::CreateEventHandlers()
+ConsoleNotifications CEngineApp::Notifications()
 {
     ConsoleNotifications notifications;
     notifications.onPbxEvent = [this](std::uint64_t wParam, std::int64_t lParam) {
@@ -328,7 +328,13 @@ void CEngineApp::CreateEventHandlers()
     };
     notifications.mainFrame = &m_frameTarget;
     notifications.iconShown = [this] { return m_frame && m_frame->IsIconShown(); };
+    return notifications;
+}
 
+void CEngineApp::CreateEventProcessor()
+{
+    if (m_eventProcessor)
+        return;
     PbxEventProcessor::Services server;
     server.link = [this](int pbx) { return Link(pbx); };
     server.database = &m_database;
@@ -339,8 +345,14 @@ void CEngineApp::CreateEventHandlers()
     server.boundExtension = [this] { return int(GetAssociatedExtension()); };
     server.callStates = &m_callStates;
     server.clock = [] { return OleDate::Now(); };
-    server.notifications = notifications;
+    server.notifications = Notifications();
     m_eventProcessor = std::make_unique<PbxEventProcessor>(std::move(server));
+}
+
+void CEngineApp::CreateEventHandlers()
+{
+    CreateEventProcessor();
+    const ConsoleNotifications notifications = Notifications();
 
     ClientDatagramHandler::Services client;
     client.listener = [this] { return m_clientListener.get(); };
@@ -358,8 +370,7 @@ void CEngineApp::GiveViewTheMessages()
 {
     MessageTarget* target = ViewTarget();
     for (int pbx = 0; pbx < kPbxLinks; ++pbx)
-        if (const std::shared_ptr<CPbxLink> link = Link(pbx))
-            link->SetNotifyTarget(target);
+        HandEventsOver(pbx, target);
     if (m_tapiListener)
         m_tapiListener->SetTarget(target);
     if (m_clientListener)

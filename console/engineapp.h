@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boundpbxrecords.h"
+#include "consolenotifications.h"
 #include "engineports.h"
 #include "engineviewhost.h"
 #include "enginesettings.h"
@@ -37,7 +38,7 @@ class CEventSender;
 class CMainFrame;
 class CPbxLink;
 class PbxEventProcessor;
-class StartupCallRecords;
+class StartupEventHold;
 class CSplashDlg;
 class CUdpEventListener;
 class LinkSupervisor;
@@ -153,6 +154,10 @@ private:
     void StartSimulator();
     void LoadSkin();
     bool CreateWindows();
+    ConsoleNotifications Notifications();
+    // The handler of the links' events: created before the links open, so that what they receive during
+    // their start-up reads is applied.
+    void CreateEventProcessor();
     void CreateEventHandlers();
     void CreateCallHandlers();
     // The view stops its timers and forgets the handlers; the popup's window goes with them.
@@ -183,8 +188,13 @@ private:
     void CloseSplash();
     void Fail(std::uint8_t outcome, int detail);
     MessageTarget* ViewTarget() const;
-    // Stores the call records kept during a link's start-up reads, telling of any not stored.
-    void StoreStartupCallRecords(int pbx, const QList<QByteArray>& records, int dropped);
+    // Applies the events held during the start-up reads of every link still holding them.
+    void ApplyHeldEvents();
+    // Applies the frames the PBX sent during its link's start-up reads, in their order: call records are
+    // stored, the other events handled as the window handles them. Tells of any not stored or not kept.
+    void ApplyHeldEvents(int pbx, const QList<QByteArray>& frames);
+    // The link's events go to the target from now on, after those held until now.
+    void HandEventsOver(int pbx, MessageTarget* target);
     void WaitMs(int ms) const;
     void ReportOutcomes() const;
 
@@ -204,7 +214,7 @@ private:
 
     // Each link's target during its start-up reads; declared before the links, which post to it, so that
     // it outlives them.
-    std::array<std::unique_ptr<StartupCallRecords>, kPbxLinks> m_startupCallRecords;
+    std::array<std::unique_ptr<StartupEventHold>, kPbxLinks> m_startupEvents;
     mutable std::mutex m_linksMutex;  // the request server's threads look the links up
     std::array<std::shared_ptr<CPbxLink>, kPbxLinks> m_links;
     std::array<std::uint8_t, kPbxLinks> m_linkStatus;

@@ -10,7 +10,7 @@
 #include "pbxeventprocessor.h"
 #include "pbxlink.h"
 #include "pbxstartupreads.h"
-#include "startupcallrecords.h"
+#include "startupeventhold.h"
 #include "startupprogress.h"
 #include "startupreport.h"
 #include "terminationmessage.h"
@@ -133,40 +133,80 @@ std::uint8_t CEngineApp::OpenPbxLink(int pbx, const Progress& progress)
     if (!m_engineClient)
         return kNoEngineClient;
     const bool bound = pbx == GetAssociatedPbx();
-    // The call records that come while the reads run are kept and stored after them: the download clears
-    // each extension's log, and a call that ends between its last read and the clear has no other copy.
-    auto& callRecords = m_startupCallRecords[static_cast<std::size_t>(pbx)];
-    callRecords = std::make_unique<StartupCallRecords>(*link);
-    link->SetNotifyTarget(callRecords.get());
+    // The events that come while the reads run are held and applied between the requests, in their order:
+    // the download clears each extension's log, and a call that ends between its last read and the clear
+    // has no other copy than its record, stored before the next request.
+    auto& hold = m_startupEvents[static_cast<std::size_t>(pbx)];
+    hold = std::make_unique<StartupEventHold>(*link);
+    link->SetNotifyTarget(hold.get());
     // A termination signal is heard between the answers and ends the one awaited (a silent PBX would hold
-    // it for a minute): the GUI thread's event loop waits meanwhile.
+    // it for a minute): the GUI thread's event loop waits meanwhile. The reads ask for it before each
+    // request, which is where the events held meanwhile are applied.
     CEngineClient reads = *m_engineClient;
     reads.SetStopDescriptor(TerminationMessage::RequestedDescriptor());
-    result = static_cast<std::uint8_t>(ReadPbxAtStartup(reads, m_database, pbx, bound ? &m_boundRecords : nullptr,
-                                                        progress, [] { return TerminationMessage::IsRequested(); }));
-    MessageTarget* const view = result == kNoError ? ViewTarget() : nullptr;
-    link->SetNotifyTarget(view);
-    StoreStartupCallRecords(pbx, callRecords->Release(view), callRecords->Dropped());
-    if (result != kNoError)
+    const auto betweenRequests = [this] {
+        ApplyHeldEvents();
+        return TerminationMessage::IsRequested();
+    };
+    result = static_cast<std::uint8_t>(
+        ReadPbxAtStartup(reads, m_database, pbx, bound ? &m_boundRecords : nullptr, progress, betweenRequests));
+    // The call states are not reset once the reads end: they follow the events applied since the start.
+    if (result != kNoError) {
+        ApplyHeldEvents(pbx, hold->Release(nullptr));
         return result;
-    ResetExtensionCallStates(m_callStates, static_cast<unsigned>(pbx), kAllCallStates);
+    }
+    // At the first start the window that handles events comes later: the link's events wait for it here.
+    if (MessageTarget* view = ViewTarget())
+        HandEventsOver(pbx, view);
     return kNoError;
 }
 
-void CEngineApp::StoreStartupCallRecords(int pbx, const QList<QByteArray>& records, int dropped)
+void CEngineApp::HandEventsOver(int pbx, MessageTarget* target)
+{
+    const std::shared_ptr<CPbxLink> link = Link(pbx);
+    StartupEventHold* hold = m_startupEvents[static_cast<std::size_t>(pbx)].get();
+    if (link)
+        link->SetNotifyTarget(target);
+    // What came before the switch is applied now, before the window's event loop takes the frames that
+    // came after it.
+    if (hold && hold->IsHolding())
+        ApplyHeldEvents(pbx, hold->Release(target));
+}
+
+void CEngineApp::ApplyHeldEvents()
+{
+    for (int pbx = 0; pbx < kPbxLinks; ++pbx) {
+        StartupEventHold* hold = m_startupEvents[static_cast<std::size_t>(pbx)].get();
+        if (hold && hold->IsHolding())
+            ApplyHeldEvents(pbx, hold->Take());
+    }
+}
+
+void CEngineApp::ApplyHeldEvents(int pbx, const QList<QByteArray>& frames)
 {
     int failed = 0;
-    for (const QByteArray& record : records) {
-        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(record.constData()),
-                                     static_cast<std::size_t>(record.size()));
-        if (PbxEventProcessor::StoreCallRecord(m_database, pbx, bytes) != kNoError)
-            ++failed;
+    for (const QByteArray& frame : frames) {
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()),
+                                     static_cast<std::size_t>(frame.size()));
+        if (StartupEventHold::IsCallRecord(frame)) {
+            if (PbxEventProcessor::StoreCallRecord(m_database, pbx, bytes) != kNoError)
+                ++failed;
+        } else if (m_eventProcessor) {
+            m_eventProcessor->ProcessFrame(pbx, bytes);
+        }
     }
-    if (failed != 0 || dropped != 0)
+    StartupEventHold* hold = m_startupEvents[static_cast<std::size_t>(pbx)].get();
+    const int dropped = hold ? hold->TakeDropped() : 0;
+    if (failed != 0)
         ReportStartup(QStringLiteral("PBX %1 %2: %3 call records received during the start-up reads not stored")
                           .arg(pbx)
                           .arg(m_database.PbxIdentifier(pbx))
-                          .arg(failed + dropped));
+                          .arg(failed));
+    if (dropped != 0)
+        ReportStartup(QStringLiteral("PBX %1 %2: %3 events received during the start-up reads not kept")
+                          .arg(pbx)
+                          .arg(m_database.PbxIdentifier(pbx))
+                          .arg(dropped));
 }
 
 void CEngineApp::StartPbxLinks(bool firstStart)
@@ -367,6 +407,8 @@ void CEngineApp::StartServerAtFirstStart()
     if (!StartRequestServer())
         return;
     CreateLocalEngineClient();
+    // The events the links receive during their start-up reads are applied before the window exists.
+    CreateEventProcessor();
     StartPbxLinks(true);
     if (!TerminationMessage::IsRequested())
         StartTapiAtFirstStart();

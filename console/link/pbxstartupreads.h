@@ -16,14 +16,16 @@ class CSqlDatabase;
 // line, entry phone and relay, the system programming; then the PBX is asked for its state events,
 // the call log is downloaded and the PBX's ComStat set to 0. The events come on before the download so that
 // the PBX sends the record of a call that ends while its extension's log is read and cleared (the caller
-// keeps those records, see StartupCallRecords). Copies for the bound PBX go to `bound` when given.
+// keeps those records, see StartupEventHold). Copies for the bound PBX go to `bound` when given.
 //
 // The progress callback receives 10008, 10009, 10010, 10011 and 10012 before the initialization, the
 // configuration, the states, the programming and the call log. The result is 0 or the first failing code
 // of a read or a store, which ends the sequence.
 //
 // `stopRequested` (when given) is asked before each request: once it says yes the reads end with
-// kStartupReadsStopped, what is stored staying stored (the call log as DownloadCallLog keeps it).
+// kStartupReadsStopped, what is stored staying stored (the call log as DownloadCallLog keeps it). The
+// engine applies there the events held since the last request, and so stores a kept call record before the
+// download reads or clears the next extension's log.
 int ReadPbxAtStartup(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
                      const std::function<void(unsigned stringId)>& progress = {},
                      const std::function<bool()>& stopRequested = {});
