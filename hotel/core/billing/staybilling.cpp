@@ -199,14 +199,19 @@ void StayBilling::AddKeyCardLines(const CheckInRecord& stay, std::vector<BillLin
     }
 }
 
+int StayNights(const OleDate& firstNight, const OleDate& lastNight)
+{
+    return static_cast<int>(std::floor(Floor(lastNight) - firstNight.Value())) + 1;
+}
+
 bool StayBilling::BuildStayBill(const CheckInRecord& stay, std::vector<BillLine>& lines, bool toCheckOut, bool reset,
                                 const Question& ask)
 {
     if (reset)
         lines.clear();
     const OleDate now = m_clock();
-    const double lastDay = toCheckOut ? Floor(stay.endDate) : Floor(now);
-    const double nights = std::floor(lastDay - stay.startDate.Value()) + (toCheckOut ? 1 : 0);
+    // So far: the nights before today's.
+    const double nights = toCheckOut ? StayNights(stay.startDate, stay.endDate) : StayNights(stay.startDate, now) - 1;
     // A stay of a group checked out with another room has no check-out moment of its own yet.
     const OleDate periodEnd = toCheckOut && stay.checkOutDate.IsValid() ? stay.checkOutDate : now;
     AddBillLine(BillLine::Make(stay.treatment, static_cast<quint16>(std::clamp(nights, 0.0, 65535.0)), stay.dailyPrice,

@@ -40,6 +40,10 @@ struct StoredPrices {
 // Treatments as the front desk numbers them (0 overnight only .. 3 full board); 4 is a price typed by hand.
 inline constexpr int kTreatmentCount = 4;
 
+// The nights a stay from its first night to its last night holds, both counted: what its bill charges at
+// the check-out, and what the check-out shows.
+int StayNights(const OleDate& firstNight, const OleDate& lastNight);
+
 // Builds the bills of stays: the room's nights, its extension's outgoing calls priced with the rating
 // program's tariffs, the charged services and the key-card charges. A daily price comes from the room's
 // prices and the hotel's seasons as stored when it is asked for (another workstation may have changed them

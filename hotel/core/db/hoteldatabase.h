@@ -96,10 +96,21 @@ public:
     int UpdateRoom(int hotelId, const RoomRecord& room);
     // The room as the window read it rewritten with room (its id): as UpdateHotelIfUnchanged.
     int UpdateRoomIfUnchanged(int hotelId, const RoomRecord& asRead, const RoomRecord& room);
-    // Hides the room only while it has no open stay (kRoomHasOpenStay otherwise, nothing changed), checked
-    // in the transaction that hides it.
+    // Hides the room only while it has no open stay (kRoomHasOpenStay) and no booking whose last night is
+    // today or later (kRoomHasBookings, those bookings into `ahead` when given; with no valid today every
+    // visible booking counts): nothing is changed then. Checked in the transaction that hides it, under the
+    // write locks every booking and check-in takes, so none can be stored between the look and the hiding.
     static constexpr int kRoomHasOpenStay = 203;
-    int DeleteRoom(int hotelId, const RoomRecord& room);
+    static constexpr int kRoomHasBookings = 205;
+    int DeleteRoom(int hotelId, const RoomRecord& room, const OleDate& today = OleDate::Invalid(),
+                   std::vector<BookingRecord>* ahead = nullptr);
+    // The room's visible bookings whose last night is `today` or later, by first night.
+    int LoadBookingsAhead(int hotelId, int roomId, const OleDate& today, std::vector<BookingRecord>& bookings);
+    // A booking, period or stay goes only into a room that is still there: the checked writes and the group
+    // booking give kRoomDeleted, writing nothing, for a room deleted (at another workstation) meanwhile.
+    static constexpr int kRoomDeleted = 204;
+    // kRoomDeleted when the room's row is hidden (deleted), else 0; 44 when that cannot be read.
+    int RoomStillThere(int hotelId, int roomId);
     int LoadRooms(int hotelId, std::vector<RoomRecord>& rooms);  // visible rooms by label, as text
 
     // --- Guests and companies ---
@@ -283,8 +294,12 @@ public:
     // Closes every stay given (each as CheckOutWithGroup does) in one transaction: all or none. asRead holds
     // each stay as it was read when its bill was built, in the same order. A stay that is no longer stored
     // as read (changed, checked out or deleted elsewhere meanwhile, its services among the rest) refuses
-    // the whole (46), and nothing is written.
-    int CheckOutStays(int hotelId, const std::vector<CheckInRecord>& asRead, const std::vector<CheckInRecord>& stays);
+    // the whole (46), and nothing is written. issue, when given, runs once every stay passed that check,
+    // in the same transaction and before any stay is written, so that what it claims (a document number)
+    // is claimed only by a check-out that can no longer be refused for its stays; it may still change the
+    // stays (their documents) and its code other than 0 writes nothing and is the result.
+    int CheckOutStays(int hotelId, const std::vector<CheckInRecord>& asRead, const std::vector<CheckInRecord>& stays,
+                      const std::function<int()>& issue = {});
 
     // --- Writes of a record that a window read earlier ---
     // Several workstations share the catalog. Such a write compares, in the transaction that writes, the
@@ -413,8 +428,12 @@ private:
     int StayStillAsRead(int hotelId, const CheckInRecord& read);
     // The open stay's stored service count, or 44/46 (46 also for a closed or hidden stay).
     int StoredServiceCount(const QString& table, int checkInId, int& count);
+    // Takes, in the transaction the caller opened, the write locks of the room timeline tables (the groups
+    // first when asked), always in the same order so that two workstations never wait for each other's
+    // second lock: 0 or 44.
+    int LockRoomTimeline(int hotelId, bool withGroups);
     // Runs write in one transaction holding the locks of the checked writes, after the check passed over
-    // the room's rows of [from, to] loaded there.
+    // the room's rows of [from, to] loaded there; a room deleted meanwhile gives kRoomDeleted.
     int CheckedWrite(int hotelId, int roomId, const OleDate& from, const OleDate& to, const DayCheck& isFree,
                      const std::function<int()>& write, const std::function<int()>& before = {},
                      const std::vector<BookingRecord>& removed = {});

@@ -23,22 +23,34 @@ int CHotelDatabase::RemoveBookingsAsRead(int hotelId, const std::vector<BookingR
     return kNoError;
 }
 
+int CHotelDatabase::LockRoomTimeline(int hotelId, bool withGroups)
+{
+    // Always in this order, the groups first as the membership wrappers take them.
+    const std::pair<HotelTable, int> tables[] = {{HotelTable::kHotelGroups, 0},
+                                                {HotelTable::kRoomBooking, hotelId},
+                                                {HotelTable::kRoomAvailability, hotelId},
+                                                {HotelTable::kRoomCheckIn, hotelId}};
+    for (const auto& [table, owner] : tables) {
+        if (table == HotelTable::kHotelGroups && !withGroups)
+            continue;
+        const QString lock = Dialect().LockTableForWrite(HotelTableName(table, owner));
+        if (!lock.isEmpty() && Execute(lock) != kNoError)
+            return static_cast<int>(kDbStatementFailed);
+    }
+    return static_cast<int>(kNoError);
+}
+
 int CHotelDatabase::CheckedWrite(int hotelId, int roomId, const OleDate& from, const OleDate& to,
                                  const DayCheck& isFree, const std::function<int()>& write,
                                  const std::function<int()>& before, const std::vector<BookingRecord>& removed)
 {
     return InTransaction([&] {
-        // Always in this order, the groups first as the membership wrappers take them, so that two
-        // workstations never wait for each other's second lock.
-        const std::pair<HotelTable, int> tables[] = {{HotelTable::kHotelGroups, 0},
-                                                    {HotelTable::kRoomBooking, hotelId},
-                                                    {HotelTable::kRoomAvailability, hotelId},
-                                                    {HotelTable::kRoomCheckIn, hotelId}};
-        for (const auto& [table, owner] : tables) {
-            const QString lock = Dialect().LockTableForWrite(HotelTableName(table, owner));
-            if (!lock.isEmpty() && Execute(lock) != kNoError)
-                return static_cast<int>(kDbStatementFailed);
-        }
+        if (const int locked = LockRoomTimeline(hotelId, true); locked != kNoError)
+            return locked;
+        // A room deleted at another workstation since this one read its rooms takes nothing: the deletion
+        // holds the same locks, so it is either seen here or waits for this write.
+        if (const int there = RoomStillThere(hotelId, roomId); there != kNoError)
+            return there;
         if (before) {
             const int result = before();
             if (result != kNoError)

@@ -18,6 +18,12 @@ int CHotelDatabase::InsertGroupBooking(int hotelId, GroupRecord& group, const st
     std::vector<int> ids;
     BookingRecord written = booking;
     const int result = InTransaction([&] {
+        // Every room must still be there, under the locks a room's deletion takes.
+        if (const int locked = LockRoomTimeline(hotelId, true); locked != kNoError)
+            return locked;
+        for (int room : roomIds)
+            if (const int there = RoomStillThere(hotelId, room); there != kNoError)
+                return there;
         const int inserted = InsertGroup(1, stored);
         if (inserted != kNoError)
             return inserted;

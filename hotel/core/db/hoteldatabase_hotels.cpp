@@ -295,11 +295,14 @@ int CHotelDatabase::UpdateRoomIfUnchanged(int hotelId, const RoomRecord& asRead,
                             [&] { return UpdateRoom(hotelId, room); });
 }
 
-int CHotelDatabase::DeleteRoom(int hotelId, const RoomRecord& room)
+int CHotelDatabase::DeleteRoom(int hotelId, const RoomRecord& room, const OleDate& today,
+                               std::vector<BookingRecord>* ahead)
 {
-    // Under the stays' write lock, which every check-in takes: a check-in stored while the question was
-    // shown is found here, and none can be stored between the look and the hiding.
-    return WithTableLock(HotelTable::kRoomCheckIn, hotelId, [&] {
+    // Under the write locks every booking and check-in takes: a stay or booking stored while the question
+    // was shown is found here, and none can be stored between the look and the hiding.
+    return InTransaction([&] {
+        if (const int locked = LockRoomTimeline(hotelId, false); locked != kNoError)
+            return locked;
         bool open = false;
         if (Exists(QStringLiteral("SELECT CheckInID FROM %1 WHERE RoomID = ? AND CheckOutDate IS NULL AND IsVisible = 1")
                        .arg(HotelTableName(HotelTable::kRoomCheckIn, hotelId)),
@@ -307,10 +310,46 @@ int CHotelDatabase::DeleteRoom(int hotelId, const RoomRecord& room)
             return static_cast<int>(kDbStatementFailed);
         if (open)
             return kRoomHasOpenStay;
+        // A guest's booking would vanish from every desk with its room.
+        std::vector<BookingRecord> bookings;
+        if (const int read = LoadBookingsAhead(hotelId, room.id, today, bookings); read != kNoError)
+            return read;
+        if (!bookings.empty()) {
+            if (ahead)
+                *ahead = std::move(bookings);
+            return kRoomHasBookings;
+        }
         return Execute(QStringLiteral("UPDATE %1 SET IsVisible=0 WHERE IDRoom=?")
                            .arg(HotelTableName(HotelTable::kRoomConfiguration, hotelId)),
                        {room.id});
     });
+}
+
+int CHotelDatabase::LoadBookingsAhead(int hotelId, int roomId, const OleDate& today,
+                                      std::vector<BookingRecord>& bookings)
+{
+    std::vector<BookingRecord> all;
+    if (const int read = LoadBookings(hotelId, roomId, all); read != kNoError)
+        return read;
+    const OleDate day = today.IsValid() ? OleDate(today.Year(), today.Month(), today.Day()) : OleDate::Invalid();
+    std::erase_if(all, [&](const BookingRecord& booking) {
+        return booking.roomId != roomId || (day.IsValid() && booking.endDate < day);
+    });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const BookingRecord& a, const BookingRecord& b) { return a.startDate < b.startDate; });
+    bookings = std::move(all);
+    return kNoError;
+}
+
+int CHotelDatabase::RoomStillThere(int hotelId, int roomId)
+{
+    // Deleting hides the room's row: a hidden row is a deleted room.
+    bool hidden = false;
+    if (Exists(QStringLiteral("SELECT IDRoom FROM %1 WHERE IDRoom = ? AND IsVisible = 0")
+                   .arg(HotelTableName(HotelTable::kRoomConfiguration, hotelId)),
+               {roomId}, hidden) != kNoError)
+        return kDbStatementFailed;
+    return hidden ? kRoomDeleted : static_cast<int>(kNoError);
 }
 
 int CHotelDatabase::LoadRooms(int hotelId, std::vector<RoomRecord>& rooms)

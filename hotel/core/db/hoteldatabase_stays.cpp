@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <set>
+
 namespace lodgix {
 
 namespace {
@@ -293,14 +295,17 @@ int CHotelDatabase::CloseCheckIn(int hotelId, const CheckInRecord& stay)
 }
 
 int CHotelDatabase::CheckOutStays(int hotelId, const std::vector<CheckInRecord>& asRead,
-                                  const std::vector<CheckInRecord>& stays)
+                                  const std::vector<CheckInRecord>& stays, const std::function<int()>& issue)
 {
     if (asRead.size() != stays.size())
         return kDbRecordSelection;
     const auto closeAll = [&] {
+        // Every stay is checked before anything is claimed or written; a stay given twice would be closed
+        // over its own close.
+        std::set<int> seen;
         for (std::size_t n = 0; n < stays.size(); ++n) {
             const CheckInRecord& read = asRead[n];
-            if (stays[n].checkInId != read.checkInId)
+            if (stays[n].checkInId != read.checkInId || !seen.insert(read.checkInId).second)
                 return static_cast<int>(kDbRecordSelection);
             // The bill was built from the stay as read: its price, nights, treatment, guests, notes and
             // services. The close rewrites the row from that copy, so a stay changed since is refused
@@ -314,7 +319,13 @@ int CHotelDatabase::CheckOutStays(int hotelId, const std::vector<CheckInRecord>&
                 return loaded;
             if (stored.checkOutDate.IsValid() || !SameServices(read, stored))
                 return static_cast<int>(kDbRecordSelection);
-            const int closed = CheckOutWithGroup(hotelId, stays[n]);
+        }
+        if (issue) {
+            if (const int issued = issue(); issued != kNoError)
+                return issued;
+        }
+        for (const CheckInRecord& closing : stays) {
+            const int closed = CheckOutWithGroup(hotelId, closing);
             if (closed != kNoError)
                 return closed;
         }

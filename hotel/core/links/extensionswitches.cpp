@@ -37,17 +37,35 @@ QByteArray FromWakeUpBytes(const WakeUpBytes& bytes)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-// The result of a guarded write of the wake-up as SendWakeUp gives it.
-int WakeUpResult(int written)
+// The result of a guarded write as ChangeOnPbxAndCatalog gives it.
+int GuardedResult(int written)
 {
     if (written == kNoError)
         return kNoError;
     if (written == CSqlDatabase::kRecordChanged || written == CSqlDatabase::kRecordRemoved)
-        return kWakeUpChangedElsewhere;
-    return kWakeUpNotStored;
+        return kExtensionChangedElsewhere;
+    return kExtensionNotStored;
 }
 
 }  // namespace
+
+int ChangeOnPbxAndCatalog(CSqlDatabase& database, const GuardedRow& asRead, const std::function<int()>& toPbx,
+                          const std::function<int()>& store, const std::function<int()>& setBack)
+{
+    // Before the PBX: a record changed at another workstation since it was read, or a catalog that cannot
+    // take the write now (the clerk gave up the wait for its lock), leaves the PBX as it is.
+    const int current = GuardedResult(database.WriteIfUnchanged(asRead, [] { return static_cast<int>(kNoError); }));
+    if (current != kNoError)
+        return current;
+    // The PBX next: a change it does not take is stored nowhere.
+    if (const int sent = toPbx(); sent != kNoError)
+        return sent;
+    const int stored = GuardedResult(database.WriteIfUnchanged(asRead, store));
+    if (stored == kNoError)
+        return kNoError;
+    // Changed or locked in the moment the PBX took it: the PBX goes back to what the database holds.
+    return setBack() == kNoError ? stored : kExtensionOnlyOnPbx;
+}
 
 int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
                        bool enable)
@@ -55,18 +73,36 @@ int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, Exte
     const ExtensionTables::Room room = tables.RoomAt(roomIndex);
     if (!room.valid)
         return kNoExtensionData;
-    QByteArray programming;
-    const int read = database.ReadDerivedProgrammation(room.pbx, room.extension, programming);
-    if (read != kNoError)
-        return read;
+    QByteArray read;
+    GuardedRow asRead;
+    if (const int result = database.ReadDerivedProgrammation(room.pbx, room.extension, read, asRead);
+        result != kNoError)
+        return result;
     const auto size = static_cast<qsizetype>(ProgrammingRecordSize(kObjectExtension));
-    programming = programming.left(size);
+    read = read.left(size);
+    QByteArray programming = read;
     programming[kOutsideCallsByte] = static_cast<char>(enable ? 1 : 0);
     const auto pbx = static_cast<std::uint8_t>(room.pbx);
-    const int written = engine.WriteProgrammation(pbx, Bytes(programming), kPbxRequestSeconds);
-    if (written != kNoError)
-        return written;
-    database.SaveDerivedProgrammation(room.pbx, programming);
+    const auto setBack = [&] {
+        QByteArray holds;
+        if (database.ReadDerivedProgrammation(room.pbx, room.extension, holds) != kNoError)
+            holds = read;
+        holds = holds.left(size);
+        const int sent = engine.WriteProgrammation(pbx, Bytes(holds), kPbxRequestSeconds);
+        if (sent == kNoError)
+            tables.SetProgramming(roomIndex, holds);
+        return sent;
+    };
+    const int result = ChangeOnPbxAndCatalog(
+        database, asRead, [&] { return engine.WriteProgrammation(pbx, Bytes(programming), kPbxRequestSeconds); },
+        [&] { return database.SaveDerivedProgrammation(room.pbx, programming); }, setBack);
+    if (result == kExtensionChangedElsewhere) {
+        QByteArray stored;
+        if (database.ReadDerivedProgrammation(room.pbx, room.extension, stored) == kNoError)
+            tables.SetProgramming(roomIndex, stored.left(size));
+    }
+    if (result != kNoError)
+        return result;
     tables.SetProgramming(roomIndex, programming);
     std::array<std::uint8_t, kPbxFrameHeaderSize + kMaxProgrammingRecordSize> frame{};
     const std::size_t length = BuildProgrammingFrame(frame.data(), Bytes(programming));
@@ -100,34 +136,26 @@ int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTab
     readBytes[0] = bytes[0];
     if (SameWakeUp(kept, FromWakeUpBytes(readBytes)))
         return kNoError;
-    // Before the PBX: a wake-up set at another workstation since the window read it, or a catalog that cannot
-    // take the write now (the clerk gave up the wait for its lock), leaves the PBX as it is. The lock is not
-    // held across the PBX's answer, which may take seconds while the engine and the other workstations write.
-    const int current = WakeUpResult(database.WriteIfUnchanged(asRead.row, [] { return static_cast<int>(kNoError); }));
-    if (current != kNoError) {
-        if (current == kWakeUpChangedElsewhere) {
-            StoredWakeUp stored;
-            ReadRoomWakeUp(database, tables, roomIndex, stored);
-        }
-        return current;
-    }
-    // The PBX next: a call it does not take is stored nowhere.
-    if (const int sent = engine.SetWakeUp(pbx, bytes, kPbxRequestSeconds); sent != kNoError)
-        return sent;
-    const int stored =
-        WakeUpResult(database.WriteIfUnchanged(asRead.row, [&] { return database.UpdateWakeUp(room.pbx, kept); }));
-    if (stored != kNoError) {
-        // Changed or locked in the moment the PBX took it: the PBX goes back to what the database holds.
+    const auto setBack = [&] {
         QByteArray holds;
         if (database.ReadWakeUp(room.pbx, room.extension, holds) != kNoError)
             holds = FromWakeUpBytes(readBytes);
         WakeUpBytes back = ToWakeUpBytes(holds);
         back[0] = bytes[0];
-        if (engine.SetWakeUp(pbx, back, kPbxRequestSeconds) != kNoError)
-            return kWakeUpOnlyOnPbx;
-        tables.SetState(roomIndex, FromWakeUpBytes(back));
-        return stored;
+        const int sent = engine.SetWakeUp(pbx, back, kPbxRequestSeconds);
+        if (sent == kNoError)
+            tables.SetState(roomIndex, FromWakeUpBytes(back));
+        return sent;
+    };
+    const int result = ChangeOnPbxAndCatalog(
+        database, asRead.row, [&] { return engine.SetWakeUp(pbx, bytes, kPbxRequestSeconds); },
+        [&] { return database.UpdateWakeUp(room.pbx, kept); }, setBack);
+    if (result == kExtensionChangedElsewhere) {
+        StoredWakeUp stored;
+        ReadRoomWakeUp(database, tables, roomIndex, stored);
     }
+    if (result != kNoError)
+        return result;
     tables.SetState(roomIndex, kept);
     std::array<std::uint8_t, kPbxFrameHeaderSize + std::tuple_size_v<WakeUpBytes>> frame{};
     const std::size_t length = BuildWakeUpFrame(frame.data(), bytes);

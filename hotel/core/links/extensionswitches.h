@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 class CSqlDatabase;
 
 namespace lodgix {
@@ -16,18 +18,35 @@ inline constexpr qsizetype kOutsideCallsByte = 5;  // ChiamateUrbaneAbilita in a
 inline constexpr qsizetype kWakeUpModeByte = 1;    // 0 disabled, 1 daily, 2 single
 inline constexpr int kNoExtensionData = -1;        // the room's extension records were never read
 
+// The results of a change of an extension's record (wake-up, outside calls) besides the engine's and the
+// database's codes.
+inline constexpr int kExtensionChangedElsewhere = -2;  // the stored record was no longer the one read
+inline constexpr int kExtensionOnlyOnPbx = -3;         // the PBX holds the new record, the database does not
+inline constexpr int kExtensionNotStored = -4;         // the database did not take it (locked, given up, failed)
+inline constexpr int kWakeUpChangedElsewhere = kExtensionChangedElsewhere;
+inline constexpr int kWakeUpOnlyOnPbx = kExtensionOnlyOnPbx;
+inline constexpr int kWakeUpNotStored = kExtensionNotStored;
+
+// The one sequence of a change made on the PBX and in the catalog, so that the two never disagree. In this
+// order, each step only when the one before succeeded:
+// 1. the stored row must still be asRead, checked under the table's write lock (changed at another
+//    workstation: kExtensionChangedElsewhere; a lock not had in time, a wait given up or a failed read:
+//    kExtensionNotStored); the PBX is not touched. The lock is not held across the PBX's answer, which may
+//    take seconds while the engine and the other workstations write;
+// 2. toPbx: the PBX takes the new record (else its code; nothing changed);
+// 3. store: the database takes it through the same guarded write (WriteIfUnchanged). When it does not
+//    (changed or locked since step 1), setBack gives the PBX what the database holds and the result is that
+//    of step 1's kind; kExtensionOnlyOnPbx when the PBX refuses that too.
+int ChangeOnPbxAndCatalog(CSqlDatabase& database, const GuardedRow& asRead, const std::function<int()>& toPbx,
+                          const std::function<int()>& store, const std::function<int()>& setBack);
+
 // Outside calls of the room's extension on or off. The programming is read again from the database, which
 // follows every change the engine and the other workstations made since start-up, and only the outside-call
-// byte changes. Only after the PBX acknowledged the write is the record stored, kept in the tables and
-// passed to the engine for the other workstations. The write's result, or the database read's code, or
-// kNoExtensionData.
+// byte changes; it is then set through ChangeOnPbxAndCatalog against that read. Only a stored change is
+// kept in the tables and passed to the engine for the other workstations; a refused one leaves the tables
+// with what the database holds. 0, the sequence's result, the database read's code, or kNoExtensionData.
 int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
                        bool enable);
-
-// The results of a wake-up write besides the engine's and the database's codes.
-inline constexpr int kWakeUpChangedElsewhere = -2;  // the stored wake-up was no longer the one read
-inline constexpr int kWakeUpOnlyOnPbx = -3;         // the PBX holds the new wake-up, the database does not
-inline constexpr int kWakeUpNotStored = -4;         // the database did not take it (locked, given up, failed)
 
 // A room's wake-up as a window read it from the database: the record it shows (extension index, mode, hour,
 // minute, second) and the stored row, which a new wake-up replaces only while it is still so.
@@ -41,15 +60,9 @@ struct StoredWakeUp {
 int ReadRoomWakeUp(CSqlDatabase& database, ExtensionTables& tables, int roomIndex, StoredWakeUp& stored);
 
 // Sets the room's wake-up record in place of asRead, the stored one a window showed. One equal to it
-// changes nothing. Otherwise, in this order, each step only when the one before succeeded:
-// 1. the stored row must still be asRead, checked under the table's write lock (changed at another
-//    workstation: kWakeUpChangedElsewhere, the tables take the stored one; a lock not had in time, a wait
-//    given up or a failed read: kWakeUpNotStored); the PBX is not touched;
-// 2. the PBX takes it (else the request's code; nothing changed);
-// 3. the database stores it through the same guarded write (WriteIfUnchanged). When it does not (changed
-//    or locked since step 1), the PBX is set back to what the database holds and the code is that of step
-//    1; when the PBX refuses that, kWakeUpOnlyOnPbx.
-// Only a stored wake-up is kept in the tables and passed to the engine for the other workstations.
+// changes nothing. Otherwise it is set through ChangeOnPbxAndCatalog (changed at another workstation: the
+// tables take the stored one). Only a stored wake-up is kept in the tables and passed to the engine for the
+// other workstations.
 int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
                const StoredWakeUp& asRead, const QByteArray& wakeUp);
 

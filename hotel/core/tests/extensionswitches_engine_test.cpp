@@ -320,6 +320,50 @@ TEST_P(WakeUpTwoDesksTest, ACatalogLockedAndTheWaitGivenUpLeavesThePbxAsStored)
     EXPECT_EQ(Stored(), single0730.left(4));
 }
 
+// A room's outside calls follow the wake-up's sequence: with the catalog locked by another program and the
+// wait given up, the PBX is not asked and keeps what the catalog holds; once the lock is gone the switch is
+// made on both and reaches the workstations.
+TEST_P(WakeUpTwoDesksTest, OutsideCallsWithTheCatalogLockedAndTheWaitGivenUpLeaveThePbxAsStored)
+{
+    const auto onPbx = [this] {
+        ProgrammingRecord record{};
+        EXPECT_EQ(Engine().ReadProgrammation(kPbx, kObjectExtension, kExtension, record, kPbxRequestSeconds), kNoError);
+        return QByteArray(reinterpret_cast<const char*>(record.data()), 50);
+    };
+    const auto stored = [this] {
+        QByteArray record;
+        EXPECT_EQ(m_b.database->ReadDerivedProgrammation(kPbx, kExtension, record), kNoError);
+        return record.left(50);
+    };
+    const QByteArray before = stored();
+    ASSERT_EQ(onPbx(), before);
+    ASSERT_EQ(before.at(kOutsideCallsByte), 0);
+    CDbConnection other(m_suite.CatalogParameters(m_settings));
+    ASSERT_EQ(other.Open(), kNoError);
+    ASSERT_EQ(other.BeginTransaction(), kNoError);
+    if (GetParam() == DbBackend::kPostgres) {
+        ASSERT_EQ(other.OpenRecordset(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+                                          .arg(m_a.database->PbxTableName(EngineTable::kDerivedProgrammations, kPbx))),
+                  kNoError);
+    }
+    GiveUpAtOnce cancel;
+    m_a.database->SetBusyWaitObserver(&cancel);
+    EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_a.database, m_a.tables, kRoomIndex, true), kExtensionNotStored);
+    m_a.database->SetBusyWaitObserver(nullptr);
+    EXPECT_GE(cancel.asked, 1);
+    ASSERT_EQ(other.RollbackTransaction(), kNoError);
+    EXPECT_EQ(onPbx(), before) << "the PBX agrees with the catalog";
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(m_a.tables.RoomAt(kRoomIndex).programming.left(50), before);
+
+    ASSERT_EQ(SwitchOutsideCalls(Engine(), *m_a.database, m_a.tables, kRoomIndex, true), kNoError);
+    QByteArray on = before;
+    on[kOutsideCallsByte] = 1;
+    EXPECT_EQ(m_events.Next(kProgrammingCode), on);
+    EXPECT_EQ(onPbx(), on);
+    EXPECT_EQ(stored(), on);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, WakeUpTwoDesksTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),
                          [](const ::testing::TestParamInfo<DbBackend>& info) {
                              return info.param == DbBackend::kSqlite ? std::string("Sqlite") : std::string("Postgres");

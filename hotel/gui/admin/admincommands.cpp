@@ -10,6 +10,7 @@
 #include "lodgixstate.h"
 #include "logindlg.h"
 #include "messagetarget.h"
+#include "oledatetext.h"
 #include "operatorlogin.h"
 #include "otherworkstationnotice.h"
 #include "settingsfile.h"
@@ -171,20 +172,48 @@ void AdminCommands::DeleteRoom()
         LodgixMessageBox(m_parent, kOpenStayString, QMessageBox::Critical);
         return;
     }
+    // A booking ahead would vanish with its room from every desk: the clerk is told which, to move or
+    // cancel them first.
+    const OleDate now = m_hooks.now ? m_hooks.now() : OleDate::Now();
+    std::vector<BookingRecord> ahead;
+    if (const int result = m_state.database->LoadBookingsAhead(m_state.hotelId, room.id, now, ahead);
+        result != kNoError) {
+        LodgixMessageBox(m_parent, kEngineErrorTextBase + static_cast<unsigned>(result), QMessageBox::Critical);
+        return;
+    }
+    if (!ahead.empty()) {
+        ShowBookingsAhead(ahead);
+        return;
+    }
     const QString question = LoadResString(kDeleteRoomQuestionString) + QStringLiteral(" '") + room.label +
                              QStringLiteral("' ?");
     if (LodgixMessageBox(m_parent, question, QMessageBox::Information, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
-    // The look above answers before the question; the deletion looks again where no check-in can slip in.
-    if (const int result = m_state.database->DeleteRoom(m_state.hotelId, room); result != kNoError) {
+    // The looks above answer before the question; the deletion looks again where no check-in or booking can
+    // slip in.
+    if (const int result = m_state.database->DeleteRoom(m_state.hotelId, room, now, &ahead); result != kNoError) {
         const bool occupied = result == CHotelDatabase::kRoomHasOpenStay;
-        LodgixMessageBox(m_parent, occupied ? kOpenStayString : kSaveFailedString, QMessageBox::Critical);
-        if (occupied && m_hooks.refreshPlanning)
-            m_hooks.refreshPlanning();  // the planner shows the stay checked in meanwhile
+        if (result == CHotelDatabase::kRoomHasBookings)
+            ShowBookingsAhead(ahead);
+        else
+            LodgixMessageBox(m_parent, occupied ? kOpenStayString : kSaveFailedString, QMessageBox::Critical);
+        if ((occupied || result == CHotelDatabase::kRoomHasBookings) && m_hooks.refreshPlanning)
+            m_hooks.refreshPlanning();  // the planner shows the stay or booking stored meanwhile
         return;
     }
     ReloadRooms();
+}
+
+void AdminCommands::ShowBookingsAhead(const std::vector<BookingRecord>& bookings)
+{
+    const QLocale locale;
+    QStringList lines;
+    for (const BookingRecord& booking : bookings)
+        lines << QStringLiteral("%1: %2 - %3")
+                     .arg(booking.clientName, FormatOleDate(booking.startDate, locale),
+                          FormatOleDate(booking.endDate, locale));
+    LodgixMessageBox(m_parent, LoadResString(kRoomBookedString).arg(lines.join(u'\n')), QMessageBox::Critical);
 }
 
 void AdminCommands::ShowList(int mode)

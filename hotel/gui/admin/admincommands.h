@@ -1,9 +1,13 @@
 #pragma once
 
+#include "bookingrecord.h"
+#include "oledate.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class MessageTarget;
 class QWidget;
@@ -42,6 +46,8 @@ public:
         std::function<void()> operatorChanged;    // the document title and the action list
         std::function<int()> selectedRoomId;      // 0 when no room is selected
         std::function<MessageTarget*()> mainWindow;  // takes the exit command; null when there is none
+        // The current moment (the system clock when unset): which bookings are still ahead of a room.
+        std::function<OleDate()> now;
         // Starts the access-control program; a test puts its own in place.
         std::function<void(const QString& program, const QStringList& arguments)> startDetached;
     };
@@ -68,15 +74,18 @@ public:
     // A room is selected (and the operator is an administrator).
     bool CanChangeRoom() const;
 
+    // The room table read again after a change, with everything that keeps a copy of it, then the planner.
+    void ReloadRooms();
+
 private:
     // The wizard on a page of the hotel; true after OK, the state then holding its results.
     bool RunWizard(int roomCount, int page);
-    // The room table read again after a change, with everything that keeps a copy of it.
-    void ReloadRooms();
     // The hotel's periods read again into the state after another workstation's change.
     void ReloadSeasons();
     int SelectedRoomIndex() const;
     void ShowList(int mode);
+    // Refuses the deletion of a room that holds these bookings, naming each.
+    void ShowBookingsAhead(const std::vector<BookingRecord>& bookings);
 
     LodgixState& m_state;
     QWidget* m_parent;

@@ -60,6 +60,7 @@ inline constexpr unsigned kMidSeasonString = 2202;  // "Media stagione"
 inline constexpr unsigned kHighSeasonString = 2203;  // "Alta stagione"
 inline constexpr unsigned kCopyPricesQuestionString = 2205;  // "Copiare la configurazione dei prezzi su tutte le altre stanz"
 inline constexpr unsigned kOpenStayString = 2235;  // "Impossibile rimuovere la camera in quanto risultano dei chec"
+inline constexpr unsigned kRoomBookedString = 60108;  // the room holds bookings ahead: %1 lists them
 inline constexpr unsigned kFromString = 2247;  // "Da (ggmm)"
 inline constexpr unsigned kToString = 2248;  // "A (ggmm)"
 inline constexpr unsigned kLowSeasonHintString = 2249;  // "Impostare i periodi di bassa stagione in modo crescente lasc"

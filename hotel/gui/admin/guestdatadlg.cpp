@@ -108,6 +108,7 @@ CGuestDataDlg::CGuestDataDlg(const GuestRecord& guest, CHotelDatabase& database,
     FillConventions(database);
 
     QHBoxLayout* buttons = OkCancelRow(this, kOk, kCancel, [this] { OnOk(); });
+    SetReturnButton(findChild<QPushButton*>(Id(kOk)));
     auto layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

@@ -34,6 +34,7 @@ void CLodgixView::RegisterRoomCommands()
         emit CommandStatesChanged();
     };
     hooks.selectedRoomId = [this] { return SelectedRoom(); };
+    hooks.now = [this] { return OleDate::FromDateTime(Now()); };
     hooks.mainWindow = [this]() -> MessageTarget* {
         auto frame = qobject_cast<CMainFrame*>(window());
         return frame ? &frame->Target() : nullptr;
@@ -69,6 +70,14 @@ void CLodgixView::RegisterRoomCommands()
     OnUpdateCommand(AdminCommands::kNewRoom, [&admin] { return admin.CanAddRoom(); });
     OnUpdateCommand(AdminCommands::kEditRoom, [&admin] { return admin.CanChangeRoom(); });
     OnUpdateCommand(AdminCommands::kDeleteRoom, [&admin] { return admin.CanChangeRoom(); });
+}
+
+void CLodgixView::ReloadRooms()
+{
+    if (m_adminCommands && m_state.database)
+        m_adminCommands->ReloadRooms();
+    else
+        RefreshPlanning();
 }
 
 void CLodgixView::OpenRegistry(int kind)

@@ -2,6 +2,8 @@
 
 #include "buttononlydialog.h"
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QString>
 
 // The base of the hotel program's dialogs: Enter and Escape never close one, only its own buttons do,
@@ -15,4 +17,13 @@ public:
     static QString Id(int control) { return QString::number(control); }
     // The label of a field that must be filled.
     static QString Required(const QString& label) { return label + QStringLiteral(" *"); }
+
+protected:
+    // In a dialog where the clerk types and confirms (a new guest, a choice), Return and Enter press this
+    // button as a click does, with its checks; Escape still does nothing.
+    void SetReturnButton(QAbstractButton* button) { m_returnButton = button; }
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPointer<QAbstractButton> m_returnButton;
 };

@@ -122,21 +122,34 @@ void CCheckOutCommand::Run()
     const OleDate now = m_desk.now ? m_desk.now() : OleDate::Now();
     for (CheckInRecord& closing : stays)
         closing.checkOutDate = now;
+    // The numbers are claimed (their files made) only once every stay passed its check, in the close's own
+    // transaction under the stays' write lock: a refused check-out claims none, and two desks checking out
+    // take their numbers in turn, so that a series has no gap.
     QStringList issued;
-    if (!IssueDocuments(*own, chosen, lines, counts, issued)) {
-        Stop(kSaveFailedString);
-        return;
-    }
-    // The group's other stays name the same documents (the payer reset, the number claimed) without amounts.
-    for (CheckInRecord& closing : stays) {
-        for (std::size_t k = 0; k < chosen.size(); ++k) {
-            closing.documents[k].billId = own->documents[k].billId;
-            closing.documents[k].file = own->documents[k].file;
+    bool issueFailed = false;
+    const auto issue = [&] {
+        if (!IssueDocuments(*own, chosen, lines, counts, issued)) {
+            issueFailed = true;
+            return static_cast<int>(kDbStatementFailed);
         }
-    }
-
-    if (const int closed = m_state.database->CheckOutStays(m_state.hotelId, asRead, stays); closed != kNoError) {
+        // The group's other stays name the same documents (the payer reset, the number claimed) without
+        // amounts.
+        for (CheckInRecord& closing : stays) {
+            for (std::size_t k = 0; k < chosen.size(); ++k) {
+                closing.documents[k].billId = own->documents[k].billId;
+                closing.documents[k].file = own->documents[k].file;
+            }
+        }
+        return static_cast<int>(kNoError);
+    };
+    if (const int closed = m_state.database->CheckOutStays(m_state.hotelId, asRead, stays, issue); closed != kNoError) {
+        // A close the database did not take after the files were made gives their numbers back; nobody
+        // claimed a later one meanwhile, as the claims are made under the same lock.
         RemoveIssued(issued);
+        if (issueFailed) {
+            Stop(kSaveFailedString);
+            return;
+        }
         Stop(closed == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
         m_host.RefreshPlanning();
         return;
@@ -287,7 +300,7 @@ void CCheckOutCommand::LeaveRooms(const std::vector<int>& rooms, bool disableCal
 {
     if (disableCalls) {
         for (const int room : rooms)
-            StopRoomExtension(m_state, room, [] { return true; });
+            StopRoomExtension(m_state, room, [] { return true; }, m_host.Window());
     }
     const HotelSettings& settings = m_state.hotelSettings;
     if (!settings.KeyCardCheckInOn())

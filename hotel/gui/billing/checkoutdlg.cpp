@@ -11,6 +11,7 @@
 #include "otherworkstationnotice.h"
 #include "numericedit.h"
 #include "rowlist.h"
+#include "staybilling.h"
 #include "stringtable.h"
 
 #include <QCheckBox>
@@ -201,10 +202,14 @@ void CCheckOutDlg::OnPaymentChosen()
 
 void CCheckOutDlg::ShowNights()
 {
-    const qint64 nights = m_start->date().daysTo(m_end->date());
-    if (nights < 0 || nights > kMaxNights)
+    // The nights the bill counts, first and last both.
+    const QDate first = m_start->date();
+    const QDate last = m_end->date();
+    const int nights =
+        StayNights(OleDate(first.year(), first.month(), first.day()), OleDate(last.year(), last.month(), last.day()));
+    if (nights < 1 || nights > kMaxNights)
         m_nights->setText(LoadResString(kInvalidSelectionString));
-    else if (nights <= 1)
+    else if (nights == 1)
         m_nights->setText(QStringLiteral("1 %1").arg(LoadResString(kNightString)));
     else
         m_nights->setText(QStringLiteral("%1 %2").arg(nights).arg(LoadResString(kNightsString)));

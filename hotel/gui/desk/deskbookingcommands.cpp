@@ -22,6 +22,7 @@ constexpr unsigned kBookingOfGroupString = 2283;   // "La prenotazione appartien
 constexpr unsigned kWholeGroupString = 2284;
 constexpr unsigned kSaveFailedString = 2146;     // "Errore nel salvataggio dei dati.\nRiprovare in seguito"
 constexpr unsigned kDayChangedString = 60106;    // the day's booking or period changed at another desk
+constexpr unsigned kRoomDeletedString = 60107;   // the room was deleted at another desk
 
 QString Quoted(const QString& text) { return QStringLiteral(" '") + text + QStringLiteral("'"); }
 
@@ -174,6 +175,21 @@ void CDeskCommands::Stop(unsigned stringId)
     LodgixMessageBox(m_host.Window(), stringId, QMessageBox::Critical);
 }
 
+bool CDeskCommands::ShowRoomDeleted(int result)
+{
+    if (result != CHotelDatabase::kRoomDeleted)
+        return false;
+    Stop(kRoomDeletedString);
+    m_host.ReloadRooms();
+    return true;
+}
+
+bool CDeskCommands::RoomDeletedMeanwhile(int roomId)
+{
+    // A room that cannot be looked at now is tried: the write looks again in its own transaction.
+    return ShowRoomDeleted(m_state.database->RoomStillThere(m_state.hotelId, roomId));
+}
+
 void CDeskCommands::ShowDaysTakenElsewhere(int roomId, const OleDate& from, const OleDate& to,
                                            DeskCommandHost::Except except, int exceptId, bool checkedOutIsFree)
 {
@@ -227,6 +243,9 @@ void CDeskCommands::NewBooking()
     if (!CanNewBooking())
         return;
     const int roomId = m_host.SelectedRoom();
+    // This desk's room list was read at its start: a room deleted since takes no booking.
+    if (RoomDeletedMeanwhile(roomId))
+        return;
     BookingRecord typed;
     typed.roomId = roomId;
     typed.startDate = typed.endDate = m_host.SelectedDate();
@@ -242,6 +261,8 @@ void CDeskCommands::NewBooking()
             PeriodFree(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kNone, 0, false));
         if (result == kNoError)
             break;
+        if (ShowRoomDeleted(result))
+            return;
         if (result != CHotelDatabase::kDayTaken) {
             Stop(kSaveFailedString);
             continue;
@@ -275,6 +296,8 @@ void CDeskCommands::EditBooking()
             m_state.hotelId, day.booking, booking,
             PeriodFree(roomId, booking.startDate, booking.endDate, DeskCommandHost::Except::kBooking, booking.bookingId,
                        false));
+        if (ShowRoomDeleted(result))
+            return;
         if (ReportOtherWorkstationChange(m_host.Window(), result)) {
             m_host.RefreshPlanning();  // the planner shows what the other desk stored
             return;
@@ -374,6 +397,8 @@ void CDeskCommands::StorePeriod(AvailabilityRecord& period, const AvailabilityRe
     CHotelDatabase& database = *m_state.database;
     const int result = stored ? database.UpdateUnavailabilityChecked(m_state.hotelId, *asRead, period, isFree, removed)
                               : database.InsertUnavailabilityChecked(m_state.hotelId, period, isFree, removed);
+    if (ShowRoomDeleted(result))
+        return;
     if (ReportOtherWorkstationChange(m_host.Window(), result)) {
         m_host.RefreshPlanning();  // the planner shows what the other desk stored
         return;
@@ -396,6 +421,8 @@ void CDeskCommands::NewUnavailability()
     AvailabilityRecord period;
     period.roomId = m_host.SelectedRoom();
     period.startDate = period.endDate = m_host.SelectedDate();
+    if (RoomDeletedMeanwhile(period.roomId))
+        return;
     if (ShowAvailabilityDialog(period))
         StorePeriod(period, nullptr);
 }

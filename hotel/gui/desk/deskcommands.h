@@ -36,6 +36,8 @@ public:
     virtual DeskDay RoomDay(int roomId, const OleDate& day, const RoomDayRecords* rows, Except except = Except::kNone,
                             int exceptId = 0) const = 0;
     virtual void RefreshPlanning() = 0;
+    // The room table read again from the database (a room deleted at another workstation), then the planner.
+    virtual void ReloadRooms() { RefreshPlanning(); }
     virtual QWidget* Window() = 0;
 };
 
@@ -48,8 +50,14 @@ DeskDay ResolveDeskDay(int roomId, const OleDate& day, const RoomDayRecords& rec
 // read), else -1.
 int SwitchableRoom(const LodgixState& state, int roomId);
 // The room's extension as a stay leaves it: outside calls off when outsideCallsOff() says so, then the
-// wake-up call off. Nothing for a room that cannot be switched; the PBX's answers are not shown.
-void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool()>& outsideCallsOff);
+// wake-up call off. Nothing for a room that cannot be switched; the PBX's refusals are not shown, a catalog
+// that did not take the outside calls is (TellOutsideCalls).
+void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool()>& outsideCallsOff,
+                       QWidget* window = nullptr);
+// Says why the outside calls were not switched when the catalog did not take them (SwitchOutsideCalls'
+// result): the PBX was then left as stored, or, when it would not take that back, the clerk is told to
+// check it. Nothing for a switch done or one the PBX refused (nothing changed).
+void TellOutsideCalls(QWidget* window, int result);
 
 // The front desk's booking, unavailability, check-in, wake-up and access-card commands with their update
 // rules. Every write of a room's days is checked again when it is stored (CHotelDatabase's checked
@@ -83,7 +91,7 @@ public:
 
     // How a check-in's save ended: stored, refused for days taken (shown), or failed in the database
     // (said; the clerk may try again with what was typed).
-    enum class CheckInSave { kStored, kDaysTaken, kFailed };
+    enum class CheckInSave { kStored, kDaysTaken, kRoomDeleted, kFailed };
     // Stores a new stay of its room checked from `from` to its last night, asking to remove the foreign
     // bookings found, then switches the room's outside calls on when asked.
     CheckInSave SaveCheckIn(CheckInRecord& stay, const OleDate& from, bool enableCalls);
@@ -124,6 +132,10 @@ private:
     // A new period, or (asRead given) the stored period as the planner read it, rewritten.
     void StorePeriod(AvailabilityRecord& period, const AvailabilityRecord* asRead);
     void Stop(unsigned stringId);
+    // A result (or, before a dialog opens, the room's stored state when result is none) that says the
+    // room was deleted at another workstation: said, the rooms read again as stored, and true.
+    bool ShowRoomDeleted(int result);
+    bool RoomDeletedMeanwhile(int roomId);
     void ShowDaysTakenElsewhere(int roomId, const OleDate& from, const OleDate& to, DeskCommandHost::Except except,
                                 int exceptId, bool checkedOutIsFree);
     // After a checked write refused the days: the planner read again when it may not show why.

@@ -51,13 +51,26 @@ int SwitchableRoom(const LodgixState& state, int roomId)
     return index;
 }
 
-void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool()>& outsideCallsOff)
+void TellOutsideCalls(QWidget* window, int result)
+{
+    constexpr unsigned kCallsChangedString = 60463;
+    constexpr unsigned kCallsNotStoredString = 60464;
+    constexpr unsigned kCallsOnlyOnPbxString = 60465;
+    switch (result) {
+    case kExtensionChangedElsewhere: LodgixMessageBox(window, kCallsChangedString, QMessageBox::Critical); break;
+    case kExtensionNotStored: LodgixMessageBox(window, kCallsNotStoredString, QMessageBox::Critical); break;
+    case kExtensionOnlyOnPbx: LodgixMessageBox(window, kCallsOnlyOnPbxString, QMessageBox::Critical); break;
+    default: break;
+    }
+}
+
+void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool()>& outsideCallsOff, QWidget* window)
 {
     const int index = SwitchableRoom(state, roomId);
     if (index < 0)
         return;
     if (outsideCallsOff())
-        SwitchOutsideCalls(*state.engine, *state.database, state.extensions, index, false);
+        TellOutsideCalls(window, SwitchOutsideCalls(*state.engine, *state.database, state.extensions, index, false));
     // The wake-up as stored now, switched off in its place.
     StoredWakeUp asRead;
     if (ReadRoomWakeUp(*state.database, state.extensions, index, asRead) == kNoError &&
@@ -80,8 +93,12 @@ CDeskCommands::CheckInSave CDeskCommands::SaveCheckIn(CheckInRecord& stay, const
         ShowDaysTakenElsewhere(stay.roomId, from, stay.endDate, except, stay.bookingId, true);
         return CheckInSave::kDaysTaken;
     }
+    // The moment of the check-in is the moment it is stored, not that of an earlier attempt that failed.
+    stay.checkInDate = m_desk.now ? m_desk.now() : OleDate::Now();
     const int result = m_state.database->InsertCheckInChecked(
         m_state.hotelId, stay, from, PeriodFree(stay.roomId, from, stay.endDate, except, stay.bookingId, true), removed);
+    if (ShowRoomDeleted(result))
+        return CheckInSave::kRoomDeleted;
     if (result == CHotelDatabase::kDayTaken) {
         Stop(kCheckInTakenString);
         ShowDaysTaken(stay.roomId, from, stay.endDate, except, stay.bookingId, true, removed);
@@ -93,7 +110,8 @@ CDeskCommands::CheckInSave CDeskCommands::SaveCheckIn(CheckInRecord& stay, const
     }
     if (enableCalls) {
         if (const int index = SwitchableRoom(m_state, stay.roomId); index >= 0)
-            SwitchOutsideCalls(*m_state.engine, *m_state.database, m_state.extensions, index, true);
+            TellOutsideCalls(m_host.Window(),
+                             SwitchOutsideCalls(*m_state.engine, *m_state.database, m_state.extensions, index, true));
     }
     return CheckInSave::kStored;
 }
@@ -105,6 +123,10 @@ void CDeskCommands::CheckInNew()
     const int roomId = m_host.SelectedRoom();
     const OleDate day = m_host.SelectedDate();
     const DeskDay status = Selected();
+    // This desk's room list was read at its start: a room deleted since takes no stay, and its dialog
+    // would have no price to show.
+    if (RoomDeletedMeanwhile(roomId))
+        return;
     CheckInRecord typed;
     typed.roomId = roomId;
     typed.startDate = day;
@@ -148,6 +170,7 @@ void CDeskCommands::CheckInNew()
         }
         CheckInRecord stay = typed;
         stay.userId = m_state.currentOperator.id;
+        stay.checkInDate = m_desk.now ? m_desk.now() : OleDate::Now();
         if (!groupCheckIn) {
             roomTried = true;
             if (SaveSingleCheckIn(stay, dialog.GroupId(), dialog.CityCalls()) != CheckInSave::kFailed)
@@ -273,6 +296,8 @@ void CDeskCommands::CheckInEdit()
         const int result = m_state.database->UpdateReadCheckInChecked(
             m_state.hotelId, read, stay, stay.startDate,
             PeriodFree(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId, false), removed);
+        if (ShowRoomDeleted(result))
+            return;
         if (result == CHotelDatabase::kDayTaken) {
             Stop(kCheckInTakenString);
         } else if (result == CHotelDatabase::kRecordChanged) {
@@ -316,7 +341,8 @@ void CDeskCommands::CheckInDelete()
         return;
     }
     StopRoomExtension(m_state, day.stay.roomId,
-                      [this] { return Ask(LoadResString(kDisableCallsString), QMessageBox::Question); });
+                      [this] { return Ask(LoadResString(kDisableCallsString), QMessageBox::Question); },
+                      m_host.Window());
     m_host.RefreshPlanning();
 }
 

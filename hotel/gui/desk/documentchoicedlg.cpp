@@ -35,6 +35,7 @@ CDocumentChoiceDlg::CDocumentChoiceDlg(const QStringList& entries, QWidget* pare
     other->setObjectName(Id(kOther));
     for (QPushButton* button : {ok, other})
         button->setAutoDefault(false);
+    SetReturnButton(ok);
     connect(ok, &QPushButton::clicked, this, [this] {
         m_selected = std::max(0, m_combo->currentIndex());
         accept();

@@ -14,6 +14,7 @@ namespace {
 
 constexpr unsigned kNoRoomText = 2267;
 constexpr unsigned kTooManyRoomsText = 2990;
+constexpr unsigned kRoomDeletedText = 60107;  // a room deleted at another workstation meanwhile
 
 bool IsFree(CHotelDatabase& database, int hotelId, int roomId, const GroupSearchRecord& search)
 {
@@ -97,7 +98,7 @@ int BookGroup(CHotelDatabase& database, int hotelId, int operatorId, const Group
     return database.InsertGroupBooking(hotelId, group, roomIds, booking);
 }
 
-bool RunGroupBooking(QWidget* parent, LodgixState& state)
+bool RunGroupBooking(QWidget* parent, LodgixState& state, const std::function<void()>& reloadRooms)
 {
     if (!state.database)
         return false;
@@ -136,6 +137,11 @@ bool RunGroupBooking(QWidget* parent, LodgixState& state)
                                  choice.Name(), choice.Contact(), choice.Notes(), choice.Treatment());
     if (result == kDbRecordSelection && rooms.size() > static_cast<std::size_t>(GroupRecord::kMaxRooms))
         LodgixMessageBox(parent, kTooManyRoomsText, QMessageBox::Critical);
+    if (result == CHotelDatabase::kRoomDeleted) {
+        LodgixMessageBox(parent, kRoomDeletedText, QMessageBox::Critical);
+        if (reloadRooms)
+            reloadRooms();
+    }
     // Any other failure is silent, as a failed group insert always was: the planner shows what was written.
     return result == kNoError;
 }

@@ -3,6 +3,7 @@
 #include "groupbookingdlg.h"
 #include "lodgixstate.h"
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -26,7 +27,8 @@ int BookGroup(CHotelDatabase& database, int hotelId, int operatorId, const Group
               const QString& client, const QString& contact, const QString& notes, const QString& treatment);
 
 // The group booking command: the search, the rooms it finds, their choice and the bookings. True when
-// bookings were written (the planner is then refreshed by the caller).
-bool RunGroupBooking(QWidget* parent, LodgixState& state);
+// bookings were written (the planner is then refreshed by the caller). A room deleted at another
+// workstation meanwhile books nothing: it is said and reloadRooms shows the rooms as stored.
+bool RunGroupBooking(QWidget* parent, LodgixState& state, const std::function<void()>& reloadRooms = {});
 
 }  // namespace lodgix

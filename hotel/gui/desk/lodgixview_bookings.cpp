@@ -44,6 +44,7 @@ ViewDeskCommands::ViewDeskCommands(CLodgixView& view)
 int ViewDeskCommands::SelectedRoom() const { return m_view.SelectedRoom(); }
 OleDate ViewDeskCommands::SelectedDate() const { return m_view.SelectedDate(); }
 void ViewDeskCommands::RefreshPlanning() { m_view.RefreshPlanning(); }
+void ViewDeskCommands::ReloadRooms() { m_view.ReloadRooms(); }
 QWidget* ViewDeskCommands::Window() { return &m_view; }
 
 DeskDay ViewDeskCommands::RoomDay(int roomId, const OleDate& day, const RoomDayRecords* rows, Except except,

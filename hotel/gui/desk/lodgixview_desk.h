@@ -23,6 +23,7 @@ public:
     DeskDay RoomDay(int roomId, const OleDate& day, const RoomDayRecords* rows, Except except,
                     int exceptId) const override;
     void RefreshPlanning() override;
+    void ReloadRooms() override;
     QWidget* Window() override;
 
 private:

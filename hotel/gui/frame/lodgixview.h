@@ -151,6 +151,8 @@ public:
     // --- Rebuilds ---
     // The whole planner for the shown month, the title, no selection, the panels; wakes the reminder.
     void RefreshPlanning();
+    // The room table read again from the database, with everything that keeps a copy of it, then the planner.
+    void ReloadRooms();
     // Summary, details and actions of the selection.
     void RefreshPanels();
     void FillRoomSummary();

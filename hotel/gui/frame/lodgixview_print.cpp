@@ -67,7 +67,7 @@ void CLodgixView::RegisterPrintCommands()
                                std::make_unique<CStatisticsDlg>(m_state, DeskLinks(), this));
     });
     OnCommand(kGroupBookingCommand, [this] {
-        if (RunGroupBooking(this, m_state))
+        if (RunGroupBooking(this, m_state, [this] { ReloadRooms(); }))
             RefreshPlanning();
     });
 }

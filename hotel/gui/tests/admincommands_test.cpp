@@ -11,6 +11,7 @@
 #include "lodgixstate.h"
 #include "messagetarget.h"
 #include "modalscript.h"
+#include "oledatetext.h"
 #include "pricedroom.h"
 #include "settingsfile.h"
 #include "stringtable.h"
@@ -24,6 +25,8 @@
 
 namespace lodgix {
 namespace {
+
+const OleDate kNow(2027, 12, 15, 10, 0);
 
 struct PostedMessages : MessageTarget {
     std::vector<std::pair<std::uint32_t, std::uint64_t>> posted;
@@ -66,6 +69,7 @@ protected:
         hooks.refreshPlanning = [this] { ++m_refreshes; };
         hooks.operatorChanged = [this] { ++m_operatorChanges; };
         hooks.selectedRoomId = [selectedRoom] { return selectedRoom; };
+        hooks.now = [] { return kNow; };
         hooks.mainWindow = [this] { return &m_frame; };
         hooks.startDetached = [this](const QString& program, const QStringList& arguments) {
             m_started << program << arguments;
@@ -136,6 +140,59 @@ TEST_P(AdminCommandsTest, ARoomCheckedInAtAnotherDeskWhileItsDeletionIsAskedIsKe
     std::vector<CheckInRecord> open;
     ASSERT_EQ(Db().LoadCheckIns(m_state.hotelId, room.id, open), kNoError);
     EXPECT_EQ(open.size(), 1u);
+    EXPECT_EQ(m_state.roomCount, 2);
+}
+
+// A room holding bookings ahead is not deleted: the clerk is told which bookings, whether they were there
+// when the command began or were stored at another desk while its question was shown. A booking whose last
+// night has passed does not hold the room.
+TEST_P(AdminCommandsTest, ARoomHoldingBookingsAheadIsNotDeletedAndTheClerkIsToldWhich)
+{
+    AddRooms(2);
+    const auto deskB = Connect();
+    const auto book = [&](CHotelDatabase& database, int room, const OleDate& first, const OleDate& last,
+                          const QString& name) {
+        BookingRecord booking;
+        booking.roomId = room;
+        booking.startDate = first;
+        booking.endDate = last;
+        booking.clientName = name;
+        EXPECT_EQ(database.InsertBookingWithGroup(m_state.hotelId, booking), kNoError);
+        return booking;
+    };
+    const auto told = [](const QString& name, const OleDate& first, const OleDate& last) {
+        return LoadResString(60108).arg(
+            QStringLiteral("%1: %2 - %3").arg(name, FormatOleDate(first, QLocale()), FormatOleDate(last, QLocale())));
+    };
+    const OleDate first(2027, 12, 20), last(2027, 12, 21);
+    const RoomRecord held = m_state.rooms[0];
+    book(Db(), held.id, OleDate(2027, 12, 1), OleDate(2027, 12, 14), QStringLiteral("Gialli"));  // past
+    book(Db(), held.id, first, last, QStringLiteral("Bianchi"));
+    {
+        ModalScript script({ModalScript::Ok()});
+        Commands(held.id).DeleteRoom();
+        EXPECT_EQ(script.Boxes(), QStringList{told(QStringLiteral("Bianchi"), first, last)});
+    }
+    // Room 102 is free when the question is asked; desk B books it before the answer.
+    const RoomRecord booked = m_state.rooms[1];
+    const auto bookThenYes = [&](QDialog* box) {
+        book(*deskB, booked.id, first, last, QStringLiteral("Verdi"));
+        PressButton(box, QMessageBox::Yes);
+    };
+    {
+        ModalScript script({bookThenYes, ModalScript::Ok()});
+        Commands(booked.id).DeleteRoom();
+        EXPECT_EQ(script.Boxes(), (QStringList{QStringLiteral("Confermi l'eliminazione della camera '102' ?"),
+                                               told(QStringLiteral("Verdi"), first, last)}));
+    }
+    std::vector<RoomRecord> stored;
+    ASSERT_EQ(Db().LoadRooms(m_state.hotelId, stored), kNoError);
+    EXPECT_EQ(stored.size(), 2u) << "both rooms stay";
+    for (const RoomRecord& room : {held, booked}) {
+        std::vector<BookingRecord> bookings;
+        ASSERT_EQ(Db().LoadBookings(m_state.hotelId, room.id, bookings), kNoError);
+        EXPECT_FALSE(bookings.empty()) << "no guest's booking vanished";
+    }
     EXPECT_EQ(m_state.roomCount, 2);
 }
 

@@ -1,6 +1,7 @@
 // The check-out command over a real hotel database on each backend: the documents it issues into the data
 // folder and what the closed stays keep, alone and by group. The view's part is played by a host over the
 // stored rows; the check-out data and room bill dialogs by scripts (checkouttest.h).
+#include "busywaitobserver.h"
 #include "checkouttest.h"
 #include "companyrecord.h"
 #include "guestrecord.h"
@@ -397,6 +398,77 @@ TEST_P(CheckOutCommandTest, AStayEditedAtAnotherDeskWhileItsBillIsShownIsNotClos
         EXPECT_FALSE(after.checkOutDate.IsValid());
         EXPECT_EQ(after, storedByB);
     }
+}
+
+// Desk B changes the stay while desk A's bill is shown, and holds the stays' write lock when A confirms.
+// While A waits for the lock, B issues a receipt of its own check-out and lets go; A's check-out is then
+// refused. A claimed no number on the way: B's receipt is number 1 of the year and the series has no gap.
+TEST_P(CheckOutCommandTest, ARefusedCheckOutClaimsNoNumberAndLeavesNoGapInTheSeries)
+{
+    const CheckInRecord stay = Open(1, kToday.AddDays(-1), Money::FromCents(8000));
+    const auto deskB = Connect();
+    const QString stays = HotelTableName(HotelTable::kRoomCheckIn, m_state.hotelId);
+    CheckOutHooks hooks;
+    hooks.documentData =
+        ScriptedDocumentData({{DocumentKind::kReceipt, m_guest, QStringLiteral("Contanti")}}, nullptr);
+    hooks.roomBill = [&](std::vector<BillLine>&, DocumentLineCounts&, const CheckInRecord&, QWidget*) {
+        CheckInRecord read;
+        EXPECT_EQ(deskB->LoadStay(m_state.hotelId, stay.checkInId, read), kNoError);
+        CheckInRecord noted = read;
+        noted.notes = QStringLiteral("Culla");
+        EXPECT_EQ(deskB->UpdateReadCheckIn(m_state.hotelId, read, noted), kNoError);
+        return true;
+    };
+    bool held = false;
+    const auto holdThenYes = [&](QDialog* box) {
+        EXPECT_EQ(deskB->BeginTransaction(), kNoError);  // SQLite: the database's write lock
+        if (GetParam() == DbBackend::kPostgres) {
+            EXPECT_EQ(deskB->OpenRecordset(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(stays)),
+                      kNoError);
+        }
+        held = true;
+        PressButton(box, QMessageBox::Yes);
+    };
+    // Told on desk A's thread while it waits for desk B's lock.
+    class IssueAtB : public BusyWaitObserver {
+    public:
+        explicit IssueAtB(std::function<void()> issue) : m_issue(std::move(issue)) {}
+        bool KeepWaiting() override
+        {
+            if (asked++ == 0)
+                m_issue();
+            return true;
+        }
+        void WaitEnded() override {}
+        int asked = 0;
+
+    private:
+        std::function<void()> m_issue;
+    };
+    QString issuedByB;
+    IssueAtB issueAtB([&] {
+        DocumentRecord record;
+        issuedByB = IssueDocumentFile(m_state.dataFolder, DocumentKind::kReceipt, kToday.Year(),
+                                      NextReceiptNumber(m_state.dataFolder, kToday.Year()), record);
+        EXPECT_EQ(deskB->CommitTransaction(), kNoError);
+        held = false;
+    });
+    Db().SetBusyWaitObserver(&issueAtB);
+    {
+        ModalScript answers({Accounts(1), holdThenYes, ModalScript::Ok()});
+        Command(hooks).Run();
+        EXPECT_EQ(answers.Boxes(), (QStringList{LoadResString(2139), LoadResString(60105)}));
+    }
+    Db().SetBusyWaitObserver(nullptr);
+    if (held)
+        deskB->RollbackTransaction();
+    EXPECT_GE(issueAtB.asked, 1) << "desk A waited for desk B's lock";
+    EXPECT_EQ(issuedByB, DocumentFileName(DocumentKind::kReceipt, kToday.Year(), 1));
+    EXPECT_EQ(DocumentFiles(m_state.dataFolder), QStringList{issuedByB}) << "no number taken and given back";
+    EXPECT_EQ(NextReceiptNumber(m_state.dataFolder, kToday.Year()), 2);
+    CheckInRecord after;
+    ASSERT_EQ(Db().LoadStay(m_state.hotelId, stay.checkInId, after), kNoError);
+    EXPECT_FALSE(after.checkOutDate.IsValid());
 }
 
 TEST_P(CheckOutCommandTest, AGroupOfThreeRoomsClosesEveryRoomAndShowsTheFirstDocument)

@@ -59,6 +59,11 @@ public:
     int SelectedRoom() const override { return room; }
     OleDate SelectedDate() const override { return date; }
     void RefreshPlanning() override { ++refreshes; }
+    void ReloadRooms() override
+    {
+        ++roomReloads;
+        RefreshPlanning();
+    }
     QWidget* Window() override { return nullptr; }
 
     DeskDay RoomDay(int roomId, const OleDate& day, const RoomDayRecords* rows, Except except, int exceptId) const override
@@ -79,6 +84,7 @@ public:
     int room = 1;
     OleDate date = kToday;
     int refreshes = 0;
+    int roomReloads = 0;
     // The planner's month as it was read, when set: the stored rows may have changed since.
     std::optional<RoomDayRecords> month;
 
@@ -492,15 +498,16 @@ TEST_P(DeskCommandsTest, CheckInAsksForEachForeignBookingAndKeepsItsOwnWhenRefus
     EXPECT_EQ(Bookings(2).size(), 1u);
 }
 
-// Another desk removed room 3 after this one started: its check-in cannot be priced from the catalog, and
-// the clerk is told so when the dialog opens instead of finding an empty price; nothing is stored.
+// Another desk removed room 3 after this one started: its check-in cannot be priced from the catalog. The
+// clerk is told the room was deleted, before any dialog opens at 0.00, and the desk reads its rooms again;
+// nothing is stored.
 TEST_P(DeskCommandsTest, ACheckInThatCannotBePricedSaysWhy)
 {
     ASSERT_EQ(Connect()->DeleteRoom(m_state.hotelId, m_state.rooms[2]), kNoError);
     m_host->room = 3;
     const auto closeForm = [](QDialog* dialog) { QTimer::singleShot(0, dialog, &QDialog::reject); };
-    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, closeForm, {QMessageBox::Ok}),
-              QStringList{LoadResString(kEngineErrorTextBase + kDbRecordSelection)});
+    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, closeForm, {QMessageBox::Ok}), QStringList{LoadResString(60107)});
+    EXPECT_EQ(m_host->roomReloads, 1);
     EXPECT_TRUE(OpenStays(3).empty());
 }
 
@@ -1055,6 +1062,118 @@ TEST_P(DeskCommandsTest, ACheckInWhoseSaveFailsIsTypedOnlyOnce)
         }
         if (c.bookingId != 0) {
             EXPECT_TRUE(Bookings(c.room).empty()) << "the booking the stay comes from is taken by it";
+        }
+    }
+}
+
+// Desk A deletes a room that desk B (this one, whose rooms were read at its start) still lists: before B's
+// dialog opens, or while it is open. B's booking, period or check-in is refused, said, and B reads its rooms
+// again; nothing is stored in the deleted room.
+TEST_P(DeskCommandsTest, ARoomDeletedAtAnotherDeskTakesNothingAndTheDeskShowsTheStoredRooms)
+{
+    const QString deleted = LoadResString(60107);
+    const QString confirm = LoadResString(2039);
+    struct Case {
+        const char* what;
+        bool whileOpen;  // deleted while the dialog is open, else before the command
+        std::function<void()> command;
+        std::function<void(QDialog*)> fill;
+        QStringList boxes;
+    };
+    const auto period = [](QDialog* dialog) {
+        Child<QLineEdit>(*dialog, CUnavailabilityDlg::kReason)->setText(QStringLiteral("Lavori"));
+        Click(*dialog, CUnavailabilityDlg::kOk);
+    };
+    const Case cases[] = {
+        {"booking", false, [&] { m_commands->NewBooking(); }, BookingOf(1), {deleted}},
+        {"check-in", false, [&] { m_commands->CheckInNew(); }, CheckInOf(1), {deleted}},
+        {"unavailable period", false, [&] { m_commands->NewUnavailability(); }, period, {deleted}},
+        {"booking, its dialog open", true, [&] { m_commands->NewBooking(); }, BookingOf(1), {deleted}},
+        {"check-in, its dialog open", true, [&] { m_commands->CheckInNew(); }, CheckInOf(1), {confirm, deleted}},
+        {"unavailable period, its dialog open", true, [&] { m_commands->NewUnavailability(); }, period, {deleted}},
+    };
+    const auto deskA = Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoomRecord room;
+        room.label = QStringLiteral("2%1").arg(m_state.rooms.size());
+        room.vat = VatRate::FromHundredths(1000);
+        room.prices.Price(Season::kMedium, Treatment::kOvernight) = Money::FromCents(5000);
+        ASSERT_EQ(Db().InsertRoom(m_state.hotelId, room, &room.id), kNoError);
+        m_state.rooms.push_back(room);
+        m_state.roomCount = static_cast<int>(m_state.rooms.size());
+        m_host->room = room.id;
+        const int reloads = m_host->roomReloads;
+        if (!c.whileOpen) {
+            ASSERT_EQ(deskA->DeleteRoom(m_state.hotelId, room, kToday), kNoError);
+        }
+        const auto fill = [&](QDialog* dialog) {
+            if (c.whileOpen) {
+                EXPECT_EQ(deskA->DeleteRoom(m_state.hotelId, room, kToday), kNoError);
+            }
+            c.fill(dialog);
+        };
+        EXPECT_EQ(Run(c.command, fill, {QMessageBox::Yes, QMessageBox::Ok}), c.boxes);
+        EXPECT_EQ(m_host->roomReloads, reloads + 1) << "the desk shows the rooms as stored";
+        EXPECT_TRUE(Bookings(room.id).empty());
+        EXPECT_TRUE(OpenStays(room.id).empty());
+        std::vector<AvailabilityRecord> periods;
+        ASSERT_EQ(Db().LoadUnavailability(m_state.hotelId, kToday, kToday.AddDays(30), room.id, periods), kNoError);
+        EXPECT_TRUE(periods.empty());
+    }
+}
+
+// A check-in whose first save failed (the database away) and whose retry is stored carries the moment of
+// the save that stored it, not that of the first attempt; so does the check-in group a group check-in makes.
+TEST_P(DeskCommandsTest, ACheckInStoredOnItsRetryCarriesTheMomentItWasStored)
+{
+    const QString stays = HotelTableName(HotelTable::kRoomCheckIn, m_state.hotelId);
+    const QString saveFailed = LoadResString(2146);
+    const GroupRecord group = BookingGroup(QStringLiteral("Coro"));
+    Book(3, kToday, kToday, QStringLiteral("Coro"), group.id);
+    OleDate clock = kNow;
+    m_desk->now = [&clock] { return clock; };
+    const OleDate retried = kNow.AddSeconds(7 * 60);
+    struct Case {
+        const char* what;
+        int room;
+    };
+    for (const Case& c : {Case{"new check-in", 1}, Case{"group check-in", 3}}) {
+        SCOPED_TRACE(c.what);
+        clock = kNow;
+        m_host->room = c.room;
+        RefuseWrites(stays, "INSERT");
+        bool allowed = false;
+        m_onBoxText = [&](const QString& text) {
+            if (text == saveFailed && !allowed) {
+                AllowWrites(stays, "INSERT");
+                allowed = true;
+                clock = retried;  // the clerk tries again minutes later
+            }
+        };
+        int shown = 0;
+        const auto fill = [&](QDialog* dialog) {
+            if (!qobject_cast<CCheckInDlg*>(dialog)) {
+                Click(*dialog, CGroupConfirmDlg::kOk);
+                return;
+            }
+            if (++shown <= 2)
+                Click(*dialog, CCheckInDlg::kOk);
+            else
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+        };
+        Run([&] { m_commands->CheckInNew(); }, fill, {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
+        m_onBoxText = {};
+        if (!allowed)
+            AllowWrites(stays, "INSERT");
+        ASSERT_TRUE(allowed);
+        const std::vector<CheckInRecord> open = OpenStays(c.room);
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_EQ(open[0].checkInDate, retried);
+        if (c.room == 3) {
+            GroupRecord made;
+            ASSERT_EQ(Db().LoadGroup(open[0].groupId, made), kNoError);
+            EXPECT_EQ(made.creationDate, retried);
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "printsettings.h"
 #include "serviceeditdlg.h"
 #include "sortlistctrl.h"
+#include "staybilling.h"
 #include "stringtable.h"
 #include "widgettesting.h"
 
@@ -191,7 +192,7 @@ TEST_P(DocDialogTest, CheckOutOpensOnAReceiptToTheFirstGuest)
     EXPECT_EQ(guests->itemData(1).toInt(), m_anna);
     EXPECT_TRUE(guests->isEnabled());
     EXPECT_EQ(Child<QLabel>(*dialog, CCheckOutDlg::kYear)->text(), QStringLiteral("/2024"));
-    EXPECT_EQ(Child<QLabel>(*dialog, CCheckOutDlg::kNights)->text(), QStringLiteral("3 Notti"));
+    EXPECT_EQ(Child<QLabel>(*dialog, CCheckOutDlg::kNights)->text(), QStringLiteral("4 Notti"));  // 1 to 4 June
     EXPECT_EQ(Child<CNumericEdit>(*dialog, CCheckOutDlg::kNumber)->GetValue(), 7);
     EXPECT_EQ(Child<QLineEdit>(*dialog, CCheckOutDlg::kPaymentText)->text(), kCash);
     EXPECT_FALSE(Child<QLineEdit>(*dialog, CCheckOutDlg::kPaymentText)->isEnabled());
@@ -259,12 +260,12 @@ TEST_P(DocDialogTest, CheckOutRefusesBadDatesAndMissingData)
     };
     const Case cases[] = {
         {"same-day stay", OleDate(2024, 6, 4), OleDate(2024, 6, 4), 0, 0, QStringLiteral("1 Notte"), {}},
-        {"one night", OleDate(2024, 6, 3), OleDate(2024, 6, 4), 0, 2, QStringLiteral("1 Notte"), {}},
-        {"256 nights", OleDate(2024, 1, 1), OleDate(2024, 1, 1).AddDays(256), 0, 0, QStringLiteral("256 Notti"), {}},
-        {"257 nights", OleDate(2024, 1, 1), OleDate(2024, 1, 1).AddDays(257), 0, 0, QStringLiteral("Selezione non valida"), {}},
+        {"two nights", OleDate(2024, 6, 3), OleDate(2024, 6, 4), 0, 2, QStringLiteral("2 Notti"), {}},
+        {"256 nights", OleDate(2024, 1, 1), OleDate(2024, 1, 1).AddDays(255), 0, 0, QStringLiteral("256 Notti"), {}},
+        {"257 nights", OleDate(2024, 1, 1), OleDate(2024, 1, 1).AddDays(256), 0, 0, QStringLiteral("Selezione non valida"), {}},
         {"end before start", OleDate(2024, 6, 5), OleDate(2024, 6, 4), 0, 0, QStringLiteral("Selezione non valida"), {badDates}},
-        {"invoice, no company", OleDate(2024, 6, 1), OleDate(2024, 6, 4), 1, 0, QStringLiteral("3 Notti"), {missing}},
-        {"other payment left empty", OleDate(2024, 6, 1), OleDate(2024, 6, 4), 0, 3, QStringLiteral("3 Notti"), {missing}},
+        {"invoice, no company", OleDate(2024, 6, 1), OleDate(2024, 6, 4), 1, 0, QStringLiteral("4 Notti"), {missing}},
+        {"other payment left empty", OleDate(2024, 6, 1), OleDate(2024, 6, 4), 0, 3, QStringLiteral("4 Notti"), {missing}},
     };
     for (const Case& c : cases) {
         auto dialog = CheckOut(1, 2, c.start, c.end);
@@ -278,7 +279,7 @@ TEST_P(DocDialogTest, CheckOutRefusesBadDatesAndMissingData)
     // The nights follow the end date; the year stays the series' (2024).
     auto dialog = CheckOut(1, 2, OleDate(2024, 12, 30), OleDate(2024, 12, 31));
     Child<QDateEdit>(*dialog, CCheckOutDlg::kEndDate)->setDate(QDate(2025, 1, 2));
-    EXPECT_EQ(Child<QLabel>(*dialog, CCheckOutDlg::kNights)->text(), QStringLiteral("3 Notti"));
+    EXPECT_EQ(Child<QLabel>(*dialog, CCheckOutDlg::kNights)->text(), QStringLiteral("4 Notti"));
     EXPECT_EQ(Child<QLabel>(*dialog, CCheckOutDlg::kYear)->text(), QStringLiteral("/2024"));
     // "Altro": the clerk's own text.
     Child<QComboBox>(*dialog, CCheckOutDlg::kPayment)->setCurrentIndex(CCheckOutDlg::kOtherPayment);
@@ -289,6 +290,32 @@ TEST_P(DocDialogTest, CheckOutRefusesBadDatesAndMissingData)
     EXPECT_EQ(dialog->PaymentText(), QStringLiteral("Bonifico"));
     EXPECT_EQ(dialog->FileName(), QStringLiteral("Recv202400007.psx"));
     EXPECT_EQ(dialog->EndDate(), OleDate(2025, 1, 2));
+}
+
+// The check-out shows the nights its bill charges (StayNights, the count of the bill's room line): from the
+// first night to the last, both counted, also across 29 February and the year's end, in both languages.
+TEST_P(DocDialogTest, CheckOutShowsTheNightsTheBillCharges)
+{
+    struct Case {
+        OleDate first, last;
+        int language;
+        QString shown;
+    };
+    const Case cases[] = {
+        {OleDate(2028, 2, 27), OleDate(2028, 2, 29), kLanguageItalian, QStringLiteral("3 Notti")},
+        {OleDate(2028, 2, 27), OleDate(2028, 2, 29), kLanguageEnglish, QStringLiteral("3 Nights")},
+        {OleDate(2028, 2, 28), OleDate(2028, 3, 1), kLanguageItalian, QStringLiteral("3 Notti")},
+        {OleDate(2027, 12, 30), OleDate(2028, 1, 1), kLanguageEnglish, QStringLiteral("3 Nights")},
+        {OleDate(2028, 3, 1), OleDate(2028, 3, 1), kLanguageEnglish, QStringLiteral("1 Night")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString() + " from " + c.first.Date().toString(Qt::ISODate).toStdString());
+        SetLanguage(c.language);
+        auto dialog = CheckOut(1, 1, c.first, c.last);
+        EXPECT_EQ(Child<QLabel>(*dialog, CCheckOutDlg::kNights)->text(), c.shown);
+        EXPECT_EQ(c.shown.section(u' ', 0, 0).toInt(), StayNights(c.first, c.last)) << "the nights billed";
+    }
+    SetLanguage(kLanguageItalian);
 }
 
 TEST_P(DocDialogTest, OnlyTheFirstDocumentSetsTheDateAndOnlyTheLastAsksAboutOutsideCalls)

@@ -2,6 +2,7 @@
 // dialog's agreement and title, the export and the owner's notice when the window closes.
 #include "clippedtextcheck.h"
 #include "companydatadlg.h"
+#include "documentchoicedlg.h"
 #include "exportlisttofile.h"
 #include "guestdatadlg.h"
 #include "hoteldbtest.h"
@@ -17,6 +18,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 
@@ -348,6 +350,38 @@ TEST_P(RegistryListTest, ClosingTheWindowTellsItsOwner)
     EXPECT_TRUE(owner.messages.empty());
     dialog.close();
     EXPECT_EQ(owner.messages, std::vector<std::uint32_t>{WM_USER + 101});
+}
+
+// Return confirms the guest data dialog as its OK does, with OK's checks: complete data close it with the
+// guest, a required field left empty is said and keeps it open. Return confirms the check-out's choice of
+// accounts with the row chosen.
+TEST_P(RegistryListTest, ReturnConfirmsTheGuestDialogAndTheChoiceOfAccountsAsOkDoes)
+{
+    {
+        CGuestDataDlg complete(Guest(QStringLiteral("Bianchi Anna")), Db());
+        complete.show();
+        ModalScript script({ModalScript::Ok()});
+        QTest::keyClick(complete.findChild<QLineEdit*>(), Qt::Key_Return);
+        EXPECT_TRUE(script.Boxes().isEmpty());
+        EXPECT_EQ(complete.result(), QDialog::Accepted);
+        EXPECT_EQ(complete.Record().name, QStringLiteral("Bianchi Anna"));
+    }
+    {
+        CGuestDataDlg empty(GuestRecord(), Db());
+        empty.show();
+        ModalScript script({ModalScript::Ok()});
+        QTest::keyClick(empty.findChild<QLineEdit*>(), Qt::Key_Enter);
+        EXPECT_EQ(script.Boxes(), QStringList{LoadResString(2037)});
+        EXPECT_TRUE(empty.isVisible());
+        EXPECT_NE(empty.result(), QDialog::Accepted);
+    }
+    CDocumentChoiceDlg choice({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, nullptr);
+    choice.show();
+    auto combo = choice.findChild<QComboBox*>(QString::number(CDocumentChoiceDlg::kCombo));
+    combo->setCurrentIndex(2);
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(choice.result(), QDialog::Accepted);
+    EXPECT_EQ(choice.Selected(), 2);
 }
 
 INSTANTIATE_DB_TEST(RegistryListTest);
