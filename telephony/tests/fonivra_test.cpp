@@ -342,4 +342,30 @@ TEST_F(FonivraProgramTest, TheConsoleStartsItThroughItsEngineSetting)
     EXPECT_TRUE(WaitFor([] { return !SuiteIpc::Find(SuiteIpc::Key::WindowClass, kFonivra); }, kWaitMs));
 }
 
+// The engine starting again (its workstation's engine restarted) while an operator console runs, with the
+// setting that starts one: no second start, so the running console is not brought forward over a box that
+// another program has open.
+TEST_F(FonivraProgramTest, AnEngineStartingAgainLeavesTheRunningOperatorConsoleWhereItIs)
+{
+    StartEngine();
+    SuiteProgramProcess console(kFonivra);
+    ASSERT_TRUE(console.Start(Path(), {Path()}));
+    ASSERT_TRUE(console.WaitForAnyLine({kStarted, kFailed}).startsWith(kStarted)) << Log(console).toStdString();
+    EXPECT_EQ(m_engine.Terminate(), 0);
+
+    EngineSettings settings;
+    settings.startOperatorConsole = 1;
+    ASSERT_EQ(SaveEngineSettings(settings, m_tree.ProgramFolder(kPultex) + QStringLiteral("PxCnf.ers")), 1);
+    SuiteProgramProcess again(kPultex);
+    ASSERT_TRUE(again.Start(m_tree.ProgramPath(kPultex)));
+    ASSERT_TRUE(again.WaitForAnyLine({kStarted, QStringLiteral("window shown: ")}).startsWith(kStarted))
+        << Log(again).toStdString();
+    EXPECT_TRUE(again.HasLine(QStringLiteral("the operator console runs already"))) << Log(again).toStdString();
+    EXPECT_FALSE(again.HasLine(QStringLiteral("operator console started"))) << Log(again).toStdString();
+
+    EXPECT_TRUE(console.IsRunning());
+    EXPECT_EQ(console.Terminate(), 0);
+    EXPECT_EQ(again.Terminate(), 0);
+}
+
 }  // namespace
