@@ -435,6 +435,12 @@ void CEngineApp::DecideUpdateCheck()
 
 void CEngineApp::StartOperatorConsole()
 {
+    // A second start would only hand over to the running one, which then comes to the front over whatever
+    // the user has open, a box of another program too: the console's own start is no request of the user's.
+    if (FindFonivraWindow()) {
+        ReportStartup(QStringLiteral("the operator console runs already: it is left where it is"));
+        return;
+    }
     const QString path = ProgramPath(kOperatorConsole);
     if (StartDetachedProcess(path, {path}, GetSuiteFolder() + kOperatorConsole + u'/'))
         ReportStartup(QStringLiteral("operator console started"));

@@ -279,7 +279,8 @@ bool CFonivraApp::CreateFrame()
     services.settingsFolder = GetProgramFolder();
     services.servicesText = [this] { return FormatOwnServicesText(m_state, m_database); };
     services.engineEvent = [this](std::uint64_t slot, std::int64_t) {
-        if (!m_listener || !m_dispatcher)
+        // Once the program is told to end, what still waits is let go unread: the end comes first.
+        if (!m_listener || !m_dispatcher || TerminationMessage::IsRequested())
             return;
         const bool alarmBefore = m_frame->IsAlarmPending();
         m_dispatcher->Dispatch(m_listener->CopySlot(static_cast<int>(slot)));
@@ -316,7 +317,9 @@ bool CFonivraApp::CreateFrame()
 
 void CFonivraApp::StartListener()
 {
-    m_listener = std::make_unique<CUdpEventListener>(&m_messages, kEngineEventMessage, false);
+    // Straight to the frame, which tells the listener when it has handled each slot: the listener then
+    // never refills a slot whose message still waits, and no more than its ring waits in the frame's queue.
+    m_listener = std::make_unique<CUdpEventListener>(&m_frame->Target(), kEngineEventMessage, false);
     const bool server = m_installation.IsServerStation();
     const std::uint16_t port = server ? m_ports.eventPort : m_ports.relayPort;
     if (m_listener->Start(port))
@@ -337,6 +340,11 @@ void CFonivraApp::RefreshStates()
 {
     if (!m_dispatcher)
         return;
+    if (m_listener && m_listener->Dropped() != m_droppedEvents) {
+        m_droppedEvents = m_listener->Dropped();
+        Report(QStringLiteral("%1 event datagrams let go so far while the window was busy: the tables are read again")
+                   .arg(m_droppedEvents));
+    }
     QStringList caughtUp;
     const int result = m_dispatcher->RefreshStates(&caughtUp);
     if (!caughtUp.isEmpty())

@@ -106,5 +106,6 @@ private:
     std::unique_ptr<CUdpEventListener> m_listener;
     std::unique_ptr<QTimer> m_stateRefresh;
     int m_lastRefreshResult = 0;  // told once until it changes
+    std::uint64_t m_droppedEvents = 0;  // told at the refresh after it grew
     std::unique_ptr<CEventPopupDlg> m_popup;
 };

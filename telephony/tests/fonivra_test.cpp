@@ -1,7 +1,8 @@
 // The operator console Fonivra as a process of its own in a suite tree, offscreen, beside the engine
 // Pultex in simulation (with Simulvex as its PBX): its start-up steps, the settings files it creates, the
-// hand-over of a second start, the ends without a window or with a failure's code, and its start by the
-// console through the console's engine setting.
+// hand-over of a second start, the ends without a window or with a failure's code, its end on SIGTERM
+// with a flood of events waiting, and its start by the console through the console's engine setting.
+#include "blockingsocket.h"
 #include "computername.h"
 #include "buildtreepaths.h"
 #include "enginesettings.h"
@@ -13,6 +14,7 @@
 #include "toolbarsettings.h"
 #include "messagetarget.h"
 #include "registrykey.h"
+#include "socketaddress.h"
 #include "sqldatabase.h"
 #include "suiteipc.h"
 #include "suiteprogramprocess.h"
@@ -20,6 +22,7 @@
 #include "waitfor.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -40,6 +43,39 @@ constexpr int kEndWithinMs = 2000;
 constexpr std::uint32_t kCloseCommand = 57602;
 constexpr std::uint32_t kAlarmMessage = WM_USER + 106;
 constexpr std::int64_t kAlarmReset = 1;
+// Well above the second the end takes, for a machine under load.
+constexpr int kEndUnderFloodMs = 5000;
+
+// Bytes that wait on a UDP port of this computer, as the kernel counts them; -1 when no socket has the port.
+long WaitingOnUdpPort(std::uint16_t port)
+{
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // sl, local_address, rem_address, st, tx_queue:rx_queue, ...
+        if (fields.size() > 4 && fields[1].endsWith(local))
+            return fields[4].split(':').value(1).toLong(nullptr, 16);
+    }
+    return -1;
+}
+
+// A tool button whose number holds the window thread for about five seconds of digits and pauses.
+bool SaveDialButton(const QString& programPath)
+{
+    ToolbarSettings toolbar;
+    toolbar.SetLabel(0, QStringLiteral("Prova"));
+    toolbar.SetNumber(0, 0, QStringLiteral("0612345678"));
+    return SaveToolbarFile(QFileInfo(programPath).path() + u'/', toolbar);
+}
+
+QString Hex(std::span<const std::uint8_t> bytes)
+{
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).toHex().toUpper());
+}
 
 class FonivraProgramTest : public ::testing::Test {
 protected:
@@ -191,10 +227,7 @@ TEST_F(FonivraProgramTest, ATerminationSignalDuringADialEndsItAtOnceAndHangsUpTh
 {
     // The first tool button dials a number from the own extension (1): about five seconds of digits and
     // pauses, all of it on the window thread.
-    ToolbarSettings toolbar;
-    toolbar.SetLabel(0, QStringLiteral("Prova"));
-    toolbar.SetNumber(0, 0, QStringLiteral("0612345678"));
-    ASSERT_TRUE(SaveToolbarFile(QFileInfo(Path()).path() + u'/', toolbar));
+    ASSERT_TRUE(SaveDialButton(Path()));
     StartEngine();
     SuiteProgramProcess console(kFonivra);
     ASSERT_TRUE(console.Start(Path(), {Path()}));
@@ -202,11 +235,8 @@ TEST_F(FonivraProgramTest, ATerminationSignalDuringADialEndsItAtOnceAndHangsUpTh
     ASSERT_TRUE(m_engine.SimulvexCommand(QStringLiteral("frames clear")).startsWith(QLatin1String("OK")));
     ASSERT_TRUE(SuiteIpc::Post(SuiteIpc::Key::WindowClass, kFonivra, WM_COMMAND, CMainFrame::kFirstToolButton, 0));
 
-    const auto hex = [](std::span<const std::uint8_t> bytes) {
-        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).toHex().toUpper();
-    };
     std::array<std::uint8_t, 8> frame{};
-    const QString firstDigit = QString::fromLatin1(hex(std::span(frame).first(BuildDigitsFrame(frame.data(), 1, "0"))));
+    const QString firstDigit = Hex(std::span(frame).first(BuildDigitsFrame(frame.data(), 1, "0")));
     ASSERT_TRUE(WaitFor([&] {
         return m_engine.SimulvexCommand(QStringLiteral("frames")).contains(firstDigit, Qt::CaseInsensitive);
     }, kWaitMs));
@@ -218,13 +248,51 @@ TEST_F(FonivraProgramTest, ATerminationSignalDuringADialEndsItAtOnceAndHangsUpTh
     std::cout << "ended " << ending.elapsed() << " ms after SIGTERM\n";
     EXPECT_EQ(console.WaitForExit(), 0) << Log(console).toStdString();
     EXPECT_TRUE(console.HasLine(QStringLiteral("ended")));
-    const QString onHook = QString::fromLatin1(hex(std::span(frame).first(BuildOnHookFrame(frame.data(), 1))));
+    const QString onHook = Hex(std::span(frame).first(BuildOnHookFrame(frame.data(), 1)));
     const QString frames = m_engine.SimulvexCommand(QStringLiteral("frames"));
     EXPECT_GT(frames.indexOf(onHook, frames.indexOf(firstDigit, 0, Qt::CaseInsensitive), Qt::CaseInsensitive), 0)
         << frames.toStdString();
-    EXPECT_FALSE(frames.contains(QString::fromLatin1(hex(std::span(frame).first(BuildDigitsFrame(frame.data(), 1, "8")))),
-                                 Qt::CaseInsensitive))
+    EXPECT_FALSE(frames.contains(Hex(std::span(frame).first(BuildDigitsFrame(frame.data(), 1, "8"))), Qt::CaseInsensitive))
         << "the whole number went out";
+}
+
+// A flood of events reaches the program while its window thread is busy (here with a dial): what waits for
+// the window stays within the listener's ring, and SIGTERM ends the program at once, leaving what waits
+// unread, instead of after every event of the flood.
+TEST_F(FonivraProgramTest, ATerminationSignalEndsItAtOnceWithAFloodOfEventsWaiting)
+{
+    ASSERT_TRUE(SaveDialButton(Path()));
+    StartEngine();
+    SuiteProgramProcess console(kFonivra);
+    ASSERT_TRUE(console.Start(Path(), {Path()}));
+    ASSERT_TRUE(console.WaitForAnyLine({kStarted, kFailed}).startsWith(kStarted)) << Log(console).toStdString();
+    ASSERT_TRUE(m_engine.SimulvexCommand(QStringLiteral("frames clear")).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(SuiteIpc::Post(SuiteIpc::Key::WindowClass, kFonivra, WM_COMMAND, CMainFrame::kFirstToolButton, 0));
+    std::array<std::uint8_t, 8> frame{};
+    const QString firstDigit = Hex(std::span(frame).first(BuildDigitsFrame(frame.data(), 1, "0")));
+    ASSERT_TRUE(WaitFor([&] {
+        return m_engine.SimulvexCommand(QStringLiteral("frames")).contains(firstDigit, Qt::CaseInsensitive);
+    }, kWaitMs));
+
+    // The window thread dials. Event 68 for every extension of PBX 0: each one the window handles reads
+    // the extensions' records from the catalog again.
+    const std::uint16_t port = m_tree.Ports().eventPort;
+    const std::vector<std::uint8_t> reread{0, 0x16, 0x16, 68, 2, 1, 255};
+    CBlockingSocket sender;
+    sender.Create(CBlockingSocket::kDatagram);
+    constexpr int kFlood = 20000;
+    for (int sent = 0; sent < kFlood; ++sent)
+        sender.SendDatagram(reread.data(), reread.size(), MakeSocketAddress("127.0.0.1", port), 1);
+    // The listener has taken every datagram that reached the port.
+    ASSERT_TRUE(WaitFor([&] { return WaitingOnUdpPort(port) == 0; }, kWaitMs)) << WaitingOnUdpPort(port);
+
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(console.Signal(SIGTERM));
+    EXPECT_TRUE(WaitFor([&] { return !console.IsRunning(); }, kEndUnderFloodMs));
+    std::cout << "ended " << ending.elapsed() << " ms after SIGTERM with a flood of " << kFlood << " events sent\n";
+    EXPECT_EQ(console.WaitForExit(), 0) << Log(console).toStdString();
+    EXPECT_TRUE(console.HasLine(QStringLiteral("ended")));
 }
 
 TEST_F(FonivraProgramTest, WithoutItsArgumentItEndsWithoutAWindow)
@@ -272,6 +340,32 @@ TEST_F(FonivraProgramTest, TheConsoleStartsItThroughItsEngineSetting)
     ASSERT_TRUE(WaitFor([] { return SuiteIpc::Find(SuiteIpc::Key::WindowTitle, kFonivra); }, kWaitMs));
     ASSERT_TRUE(SuiteIpc::Post(SuiteIpc::Key::WindowClass, kFonivra, WM_COMMAND, kCloseCommand, 0));
     EXPECT_TRUE(WaitFor([] { return !SuiteIpc::Find(SuiteIpc::Key::WindowClass, kFonivra); }, kWaitMs));
+}
+
+// The engine starting again (its workstation's engine restarted) while an operator console runs, with the
+// setting that starts one: no second start, so the running console is not brought forward over a box that
+// another program has open.
+TEST_F(FonivraProgramTest, AnEngineStartingAgainLeavesTheRunningOperatorConsoleWhereItIs)
+{
+    StartEngine();
+    SuiteProgramProcess console(kFonivra);
+    ASSERT_TRUE(console.Start(Path(), {Path()}));
+    ASSERT_TRUE(console.WaitForAnyLine({kStarted, kFailed}).startsWith(kStarted)) << Log(console).toStdString();
+    EXPECT_EQ(m_engine.Terminate(), 0);
+
+    EngineSettings settings;
+    settings.startOperatorConsole = 1;
+    ASSERT_EQ(SaveEngineSettings(settings, m_tree.ProgramFolder(kPultex) + QStringLiteral("PxCnf.ers")), 1);
+    SuiteProgramProcess again(kPultex);
+    ASSERT_TRUE(again.Start(m_tree.ProgramPath(kPultex)));
+    ASSERT_TRUE(again.WaitForAnyLine({kStarted, QStringLiteral("window shown: ")}).startsWith(kStarted))
+        << Log(again).toStdString();
+    EXPECT_TRUE(again.HasLine(QStringLiteral("the operator console runs already"))) << Log(again).toStdString();
+    EXPECT_FALSE(again.HasLine(QStringLiteral("operator console started"))) << Log(again).toStdString();
+
+    EXPECT_TRUE(console.IsRunning());
+    EXPECT_EQ(console.Terminate(), 0);
+    EXPECT_EQ(again.Terminate(), 0);
 }
 
 }  // namespace

@@ -132,17 +132,36 @@ void CUdpEventListener::Forward(std::span<const std::uint8_t> datagram)
     }
 }
 
+int CUdpEventListener::Waiting() const
+{
+    std::lock_guard lock(m_gate->mutex);
+    return static_cast<int>(std::count(m_gate->waiting.begin(), m_gate->waiting.end(), true));
+}
+
 void CUdpEventListener::Deliver(std::span<const std::uint8_t> datagram)
 {
     std::lock_guard targetLock(m_targetMutex);
     if (!m_target)
         return;  // the slot stays the current one
     const int slot = m_current;
+    const auto index = static_cast<std::size_t>(slot);
+    {
+        // The window handles messages in order: when this slot still waits, so does every other one.
+        std::lock_guard gateLock(m_gate->mutex);
+        if (m_gate->waiting[index]) {
+            ++m_dropped;
+            return;
+        }
+        m_gate->waiting[index] = true;
+    }
     {
         std::lock_guard ringLock(m_ringMutex);
-        std::copy(datagram.begin(), datagram.end(), m_slots[static_cast<std::size_t>(slot)].begin());
-        m_lengths[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(datagram.size());
+        std::copy(datagram.begin(), datagram.end(), m_slots[index].begin());
+        m_lengths[index] = static_cast<std::uint8_t>(datagram.size());
     }
     m_current = (slot + 1) % kSlotCount;
-    m_target->Post(m_message, static_cast<std::uint64_t>(slot), 0);
+    m_target->PostTracked(m_message, static_cast<std::uint64_t>(slot), 0, [gate = m_gate, index] {
+        std::lock_guard lock(gate->mutex);
+        gate->waiting[index] = false;
+    });
 }

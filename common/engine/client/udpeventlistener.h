@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -24,8 +25,13 @@ class MessageTarget;
 // on 13445.
 //
 // The window reads a slot with CopySlot, which copies it under the ring's lock, so a slot being refilled is
-// never read half-written. Empty datagrams are ignored: they neither end the listener nor reach the window.
-// A datagram longer than a slot (128 bytes) is dropped whole, in every mode: no part of it is kept or relayed.
+// never read half-written. A slot whose message the window has not handled yet is never refilled: while
+// every slot waits, a datagram is dropped (the window's periodic state refresh catches up with what it
+// carried). So at most a ring of messages waits for the window, and each one reads the datagram it was
+// posted for, however far the window falls behind a flood. A target that cannot tell when it handled a
+// message (MessageTarget::PostTracked) frees the slot at once.
+// Empty datagrams are ignored: they neither end the listener nor reach the window. A datagram longer than a
+// slot (128 bytes) is dropped whole, in every mode: no part of it is kept or relayed.
 class CUdpEventListener {
 public:
     static constexpr int kSlotCount = 30;
@@ -54,6 +60,10 @@ public:
     void SetTarget(MessageTarget* target);
     // The bytes of a slot as they stand; empty outside the ring or before the slot was filled.
     std::vector<std::uint8_t> CopySlot(int slot) const;
+    // Messages posted and not handled yet: never more than the ring.
+    int Waiting() const;
+    // Datagrams dropped so far because every slot waited for the window.
+    std::uint64_t Dropped() const { return m_dropped; }
 
     // A PbxEventDatagram with one complete frame: at least 6 bytes, bytes 1 and 2 are 0x16 and the length
     // is byte 4 (the payload length of the frame) + 5.
@@ -62,8 +72,16 @@ public:
 private:
     void Run();
     void Forward(std::span<const std::uint8_t> datagram);
-    // Fills the current slot and posts it, then moves on; without a target the slot is kept for the next.
+    // Fills the current slot and posts it, then moves on; without a target the slot is kept for the next,
+    // and while the window has not handled the slot's last message the datagram is dropped.
     void Deliver(std::span<const std::uint8_t> datagram);
+
+    // Which slots' messages wait to be handled; shared with the messages in flight, which may outlive the
+    // listener.
+    struct Gate {
+        std::mutex mutex;
+        std::array<bool, kSlotCount> waiting{};
+    };
 
     const std::uint32_t m_message;
     const bool m_localOnly;
@@ -82,4 +100,6 @@ private:
     std::array<std::array<std::uint8_t, kSlotSize>, kSlotCount> m_slots{};
     std::array<std::uint8_t, kSlotCount> m_lengths{};
     int m_current = 0;  // the worker's
+    const std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+    std::atomic<std::uint64_t> m_dropped{0};
 };

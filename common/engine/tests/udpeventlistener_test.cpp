@@ -56,6 +56,54 @@ private:
     std::vector<Posted> m_posted;
 };
 
+// A window whose thread is held: it keeps each post and tells the listener it has handled it only when
+// released, copying the slot then, as a window reads it when it gets to the message.
+class HeldWindow : public MessageTarget {
+public:
+    void Attach(const CUdpEventListener* listener) { m_listener = listener; }
+
+    void Post(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override
+    {
+        PostTracked(message, wParam, lParam, {});
+    }
+    void PostTracked(std::uint32_t, std::uint64_t wParam, std::int64_t, Handled handled) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_held.push_back({wParam, std::move(handled)});
+    }
+
+    std::size_t Held()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held.size();
+    }
+    // Handles what waits, in order: the bytes each message read.
+    std::vector<Bytes> Release()
+    {
+        std::vector<Message> held;
+        {
+            std::lock_guard lock(m_mutex);
+            held.swap(m_held);
+        }
+        std::vector<Bytes> read;
+        for (Message& message : held) {
+            read.push_back(m_listener->CopySlot(static_cast<int>(message.slot)));
+            if (message.handled)
+                message.handled();
+        }
+        return read;
+    }
+
+private:
+    struct Message {
+        std::uint64_t slot;
+        Handled handled;
+    };
+    const CUdpEventListener* m_listener = nullptr;
+    std::mutex m_mutex;
+    std::vector<Message> m_held;
+};
+
 // A datagram from a socket of its own on loopback.
 class Sender {
 public:
@@ -130,6 +178,50 @@ TEST_F(UdpEventListenerTest, AcceptedDatagramsFillTheRingAndThe31stReusesSlot0)
     }
     EXPECT_EQ(listener->CopySlot(0), sent.back());
     EXPECT_TRUE(listener->CopySlot(CUdpEventListener::kSlotCount).empty());
+}
+
+// A burst larger than the ring while the window's thread is held: no more than the ring waits, and each
+// message reads the datagram it was posted for, not a later one written over it. What did not fit is
+// dropped (the window's state refresh catches up with it); once the window has caught up, the ring fills again.
+TEST_F(UdpEventListenerTest, ABurstLargerThanTheRingNeverOverwritesASlotThatWaits)
+{
+    Receiver relay;
+    HeldWindow window;
+    CUdpEventListener held(&window, kMessage, false, relay.Port());
+    window.Attach(&held);
+    ASSERT_TRUE(held.StartOn(MakeSocketAddress("127.0.0.1", 0)));
+    constexpr int kBurst = 4 * CUdpEventListener::kSlotCount;
+    std::vector<Bytes> sent;
+    for (int i = 0; i < kBurst; ++i) {
+        sent.push_back(EventDatagram(0, {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 0x07}));
+        sender.To(held.LocalPort(), sent.back());
+        // One at a time, so that loopback's buffer drops none: the relay is sent before the datagram is
+        // handed on, and what follows is sent once the listener has taken this one.
+        ASSERT_EQ(relay.Next(), sent.back()) << i;
+    }
+    // The worker relays a datagram before handing it to the window: once a marker's relay has arrived, the
+    // burst has been handed on.
+    const Bytes marker{0x00, 0x01, 0x02, 0x03, 0x04};
+    sender.To(held.LocalPort(), marker);
+    ASSERT_EQ(relay.Next(), marker);
+
+    EXPECT_EQ(window.Held(), static_cast<std::size_t>(CUdpEventListener::kSlotCount));
+    EXPECT_EQ(held.Waiting(), CUdpEventListener::kSlotCount);
+    EXPECT_EQ(held.Dropped(), static_cast<std::uint64_t>(kBurst - CUdpEventListener::kSlotCount));
+    const std::vector<Bytes> read = window.Release();
+    ASSERT_EQ(read.size(), static_cast<std::size_t>(CUdpEventListener::kSlotCount));
+    for (std::size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i], sent[i]) << i;
+    EXPECT_EQ(held.Waiting(), 0);
+
+    // Handled, the slots take datagrams again, from where the ring stood.
+    const Bytes after = EventDatagram(0, {0xAA});
+    sender.To(held.LocalPort(), after);
+    ASSERT_EQ(relay.Next(), after);
+    sender.To(held.LocalPort(), marker);
+    ASSERT_EQ(relay.Next(), marker);
+    EXPECT_EQ(window.Release(), std::vector<Bytes>{after});
+    held.Stop();
 }
 
 TEST_F(UdpEventListenerTest, IncompleteDatagramsAreNotPostedAndTheirSlotIsReused)
