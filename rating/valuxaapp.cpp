@@ -214,7 +214,7 @@ int CValuxaApp::LoadPbxs()
         }
         m_pbxFacts.pbxs.push_back(facts);
     }
-    return 0;
+    return m_failureCode;  // a start that failed ends with its code, as the box said, for whoever started it
 }
 
 bool CValuxaApp::LoadConfiguration()
@@ -366,7 +366,7 @@ int CValuxaApp::ExitInstance()
     m_termination.reset();
     m_windowClass.reset();
     Report(QStringLiteral("ended"));
-    return 0;
+    return m_failureCode;  // a start that failed ends with its code, as the box said, for whoever started it
 }
 
 void CValuxaApp::StoreConfiguration()

@@ -195,7 +195,7 @@ TEST_P(ValuxaAppTest, WithoutItsOwnPathTheProgramEndsSilently)
                                          QStringList{QStringLiteral("/elsewhere/Tarivo/Tarivo -SOURCE:BILL")}}) {
         EXPECT_FALSE(Start(arguments)) << arguments.join(u' ').toStdString();
         EXPECT_EQ(app->FailureCode(), 0);
-        app->ExitInstance();
+        EXPECT_EQ(app->ExitInstance(), 0);
     }
     EXPECT_TRUE(boxes.isEmpty());
 }
@@ -223,7 +223,8 @@ TEST_P(ValuxaAppTest, RequestsNamingNoExtensionEndWithCode100)
         } else {
             EXPECT_EQ(app->View()->mode(), kAccountMode);  // no change
         }
-        app->ExitInstance();
+        // A start that failed ends with its code as the program's status, for whoever started it.
+        EXPECT_EQ(app->ExitInstance(), c.failure) << c.request;
         app.reset();
     }
 }

@@ -1,5 +1,6 @@
 #include "sqldatabase.h"
 
+#include "engineclaimfile.h"
 #include "engineerrorcode.h"
 #include "pbxrecord.h"
 #include "sqlname.h"
@@ -10,6 +11,8 @@
 CSqlDatabase::CSqlDatabase() : CSqlDatabase(DefaultDbParameters()) {}
 
 CSqlDatabase::CSqlDatabase(const DbParameters& parameters) : CDbConnection(parameters) {}
+
+CSqlDatabase::~CSqlDatabase() = default;
 
 void CSqlDatabase::SetClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
 
@@ -29,6 +32,7 @@ int CSqlDatabase::Connect(const QString& serverName)
     Close();
     m_pbxCount = 0;
     m_holdsCatalog = false;  // a client's connection serves no engine
+    m_claimFile.reset();
     SetTarget(serverName, true);
     if (Open() != kNoError)
         return kDbNotConnected;

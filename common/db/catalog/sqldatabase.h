@@ -15,8 +15,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class EngineClaimFile;
 class RowSink;
 
 // The SQL layer over the database connection: connects to the suite's catalog, keeps the list of
@@ -32,6 +34,7 @@ public:
 
     CSqlDatabase();  // SQLite in the suite's default catalog file
     explicit CSqlDatabase(const DbParameters& parameters);
+    ~CSqlDatabase() override;
 
     // The clock that dates events ("today", "now"); the PC's clock unless a test sets one.
     void SetClock(std::function<OleDate()> clock);
@@ -60,16 +63,22 @@ public:
 
     // --- Schema of the engine ---
     // The server's start: refused (47, with the reason as LastError and ServerRefusal) when the database
-    // engine is on another computer, or when the engine of another computer serves the catalog; otherwise
-    // the catalog is this computer's engine's while this connection lasts (EngineComputer names it to the
-    // other workstations), and its PBXs' snapshot tables are made anew.
+    // engine is on another computer, or when another program's engine serves the catalog, on this computer
+    // or another; otherwise the catalog is this program's engine's while this connection lasts
+    // (EngineComputer names its computer to the others), and its PBXs' snapshot tables are made anew.
     int ConnectAndCreateSchema(const QString& serverName);
     enum class ServerRefusal { kNone, kDatabaseElsewhere, kServedElsewhere };
     ServerRefusal Refusal() const { return m_refusal; }
     // The computer that refused the start: the database's (kDatabaseElsewhere) or the serving engine's.
     QString RefusingComputer() const { return m_refusingComputer; }
-    // The computer whose engine serves the catalog now; empty when none does, or on SQLite (one computer).
+    // The computer whose engine serves the catalog now; empty when none does.
     int EngineComputer(QString& computer);
+    // The program whose engine claims are this connection's: a claim is held by a live connection (a
+    // PostgreSQL session) or process (the SQLite catalog's claim file), and it is this program's own when
+    // it names this program, whatever the computer. Each program has its own; a test sets another to play
+    // a second program.
+    void SetClaimant(const QString& claimant) { m_claimant = claimant; }
+    QString Claimant() const;
     int CreateDatabase();
     int DropPbxTables();
     // Insert and update refuse with 44 an identifier that another PBX already has, compared without regard
@@ -374,9 +383,13 @@ private:
                  int failure = kDbTableCheckFailed);
     // Drops exactly this identifier's per-PBX tables that exist; nothing for an identifier that names none.
     int DropTablesOf(const QString& identifier);
-    // Takes the catalog for this computer's engine; 47 when another computer's engine has it.
+    // Takes the catalog for this program's engine; 47 when another program's engine has it.
     int ClaimCatalog();
-    // 0 unless another computer's engine serves the catalog: 54 then, with the reason as LastError. What
+    // Tries the backend's claim under that name: taken true when this connection holds it now.
+    int TakeClaim(const QString& name, bool& taken);
+    // The live claim's holder: held, and the program and computer its name gives.
+    int ReadClaim(bool& held, QString& claimant, QString& computer);
+    // 0 unless another program's engine serves the catalog: 54 then, with the reason as LastError. What
     // drops or empties the snapshot tables asks first: they are that engine's.
     int CheckNotServedElsewhere();
     void OnReopened() override;
@@ -396,6 +409,8 @@ private:
     ServerRefusal m_refusal = ServerRefusal::kNone;
     QString m_refusingComputer;
     bool m_holdsCatalog = false;  // this connection took the catalog for its engine
+    QString m_claimant;           // null: this program's own
+    std::unique_ptr<EngineClaimFile> m_claimFile;  // SQLite: the claim this connection holds
 };
 
 // The text of a varchar column cut to its width; empty, never NULL, when there is none.

@@ -1,11 +1,16 @@
-// CSqlDatabase: which computer's engine serves the catalog. Several workstations share a PostgreSQL
-// catalog, and one engine keeps its PBXs' snapshot tables: the engine's connection holds a session lock of
-// the catalog for as long as it lives, under a session name that names its computer, so that another
-// computer's server start or commands see whose the tables are and leave them alone. A lock ends with its
-// session: an engine that stopped, or lost its connection, leaves the catalog free.
+// CSqlDatabase: which program's engine serves the catalog. Several workstations share a PostgreSQL
+// catalog, and one engine keeps its PBXs' snapshot tables. Its claim is held by something that lives as
+// long as the engine: on PostgreSQL a session lock of its connection, on SQLite an open-file lock of its
+// process on a file beside the catalog. The claim's name says which program holds it and on which
+// computer, so that another program's server start or commands - on another computer, or on the same
+// computer from a second suite folder - see whose the tables are and leave them alone. A claim ends with
+// its holder: an engine that stopped, or lost its connection, leaves the catalog free.
 #include "sqldatabase.h"
 
+#include "engineclaimfile.h"
 #include "engineerrorcode.h"
+
+#include <QRandomGenerator>
 
 namespace {
 
@@ -16,81 +21,156 @@ constexpr char kClaimHolder[] =
     "WHERE l.locktype = 'advisory' AND l.classid = 1131376246 AND l.objid = 1 AND l.objsubid = 2 AND l.granted "
     "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())";
 constexpr char kNameSession[] = "SELECT set_config('application_name', ?, false) AS Name";
-// The server keeps 63 bytes of a session's name, in ASCII.
-constexpr int kSessionNameLength = 63;
-const QString kSessionPrefix = QStringLiteral("Pultex engine: ");
+// The server keeps 63 bytes of a session's name, in ASCII: the program comes first, so that a long
+// computer name is what is cut.
+constexpr int kClaimNameLength = 63;
+const QString kClaimPrefix = QStringLiteral("Pultex engine ");
+const QString kClaimantEnd = QStringLiteral(": ");
+// A live claim whose name says nothing (a holder that has not written it yet) is still a claim.
+const QString kUnnamedHolder = QStringLiteral("?");
 
-QString SessionName(const QString& computer)
+// This program's own: random, so that two programs never share one, whatever their computers' names.
+QString ProgramClaimant()
+{
+    static const QString claimant =
+        QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    return claimant;
+}
+
+QString ClaimName(const QString& claimant, const QString& computer)
 {
     QString ascii;
     for (const QChar c : computer)
         ascii += c.unicode() >= 0x20 && c.unicode() < 0x7F ? c : QChar(u'?');
-    return (kSessionPrefix + ascii).left(kSessionNameLength);
+    return (kClaimPrefix + claimant + kClaimantEnd + ascii).left(kClaimNameLength);
+}
+
+// The claimant and computer a claim's name gives; a name that is not ours names its holder as it is.
+void ParseClaimName(const QString& name, QString& claimant, QString& computer)
+{
+    claimant.clear();
+    computer = name;
+    const int end = name.indexOf(kClaimantEnd, kClaimPrefix.size());
+    if (name.startsWith(kClaimPrefix) && end > kClaimPrefix.size()) {
+        claimant = name.mid(kClaimPrefix.size(), end - kClaimPrefix.size());
+        computer = name.mid(end + kClaimantEnd.size());
+    }
+    if (computer.isEmpty())
+        computer = kUnnamedHolder;
 }
 
 }  // namespace
 
+QString CSqlDatabase::Claimant() const { return m_claimant.isNull() ? ProgramClaimant() : m_claimant; }
+
+int CSqlDatabase::ReadClaim(bool& held, QString& claimant, QString& computer)
+{
+    held = false;
+    claimant.clear();
+    computer.clear();
+    QString name;
+    if (Dialect().Backend() == DbBackend::kSqlite) {
+        EngineClaimFile file(Parameters().file);
+        if (!file.ReadHolder(name, held)) {
+            SetLastError(file.ErrorText());
+            return kDbTableCheckFailed;
+        }
+    } else {
+        if (!IsOpen())
+            return kDbNotConnected;
+        if (OpenRecordset(QString::fromLatin1(kClaimHolder)) != kNoError)
+            return kDbTableCheckFailed;
+        held = !IsEof();
+        const int result = held ? FieldText(QStringLiteral("Holder"), name) : kNoError;
+        CloseRecordset();
+        if (result != kNoError)
+            return result;
+    }
+    if (held)
+        ParseClaimName(name, claimant, computer);
+    return kNoError;
+}
+
 int CSqlDatabase::EngineComputer(QString& computer)
 {
-    computer.clear();
-    if (Dialect().Backend() != DbBackend::kPostgres)
-        return kNoError;
-    if (!IsOpen())
-        return kDbNotConnected;
-    if (OpenRecordset(QString::fromLatin1(kClaimHolder)) != kNoError)
+    bool held = false;
+    QString claimant;
+    return ReadClaim(held, claimant, computer);
+}
+
+int CSqlDatabase::TakeClaim(const QString& name, bool& taken)
+{
+    taken = false;
+    if (Dialect().Backend() == DbBackend::kSqlite) {
+        if (!m_claimFile)
+            m_claimFile = std::make_unique<EngineClaimFile>(Parameters().file);
+        switch (m_claimFile->Take(name)) {
+        case EngineClaimFile::Outcome::kTaken:
+            taken = true;
+            return kNoError;
+        case EngineClaimFile::Outcome::kHeld:
+            m_claimFile.reset();
+            return kNoError;
+        case EngineClaimFile::Outcome::kFailed:
+            SetLastError(m_claimFile->ErrorText());
+            m_claimFile.reset();
+            return kDbTableCheckFailed;
+        }
+    }
+    // Named before the lock is tried: whoever sees the lock held sees whose it is.
+    if (Run(QString::fromLatin1(kNameSession), {name}, kDbTableCheckFailed) != kNoError)
         return kDbTableCheckFailed;
-    QString holder;
-    const int result = IsEof() ? kNoError : FieldText(QStringLiteral("Holder"), holder);
+    QString text;
+    double number = 0;
+    if (OpenRecordset(QString::fromLatin1(kTryClaim)) != kNoError || IsEof() ||
+        GetFieldValue(QStringLiteral("Taken"), text, number) != kNoError) {
+        CloseRecordset();
+        return kDbTableCheckFailed;
+    }
     CloseRecordset();
-    if (result != kNoError)
-        return result;
-    computer = holder.startsWith(kSessionPrefix) ? holder.mid(kSessionPrefix.size()) : holder;
-    // A holder whose session has no name of ours is still an engine: it is named as the server knows it.
-    if (!holder.isEmpty() && computer.isEmpty())
-        computer = holder;
+    taken = text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || number != 0 || text == QLatin1String("1");
     return kNoError;
 }
 
 int CSqlDatabase::ClaimCatalog()
 {
     m_holdsCatalog = false;
-    if (Dialect().Backend() != DbBackend::kPostgres)
-        return kNoError;
-    QString taken;
-    double number = 0;
-    if (OpenRecordset(QString::fromLatin1(kTryClaim)) != kNoError || IsEof() ||
-        GetFieldValue(QStringLiteral("Taken"), taken, number) != kNoError) {
-        CloseRecordset();
-        return kDbTableCheckFailed;
-    }
-    CloseRecordset();
-    const bool claimed = taken.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || number != 0 ||
-                         taken == QLatin1String("1");
-    const QString ownSession = SessionName(ThisComputer());
-    if (claimed) {
-        m_holdsCatalog = true;
-        return Run(QString::fromLatin1(kNameSession), {ownSession}, kDbTableCheckFailed);
-    }
+    const QString name = ClaimName(Claimant(), ThisComputer());
+    bool held = false;
+    QString claimant;
     QString holder;
-    if (const int result = EngineComputer(holder); result != kNoError)
-        return result;
-    // This computer's engine has it (a second connection of the same computer, as its configuration's).
-    if (!holder.isEmpty() && SessionName(holder) == ownSession)
+    // A holder may end between the attempt and the look at whose the claim is: then one attempt more.
+    for (int attempt = 0; attempt < 2 && !held; ++attempt) {
+        bool taken = false;
+        if (const int result = TakeClaim(name, taken); result != kNoError)
+            return result;
+        if (taken) {
+            m_holdsCatalog = true;
+            return kNoError;
+        }
+        if (const int result = ReadClaim(held, claimant, holder); result != kNoError)
+            return result;
+    }
+    // This program's own engine has it (a second connection of the same program, as its configuration's).
+    // The computer's name proves nothing: a second suite folder on the server's computer gives the same.
+    if (held && claimant == Claimant())
         return kNoError;
     m_refusal = ServerRefusal::kServedElsewhere;
-    m_refusingComputer = holder;
-    SetLastError(QStringLiteral("the engine of computer %1 serves this catalog").arg(holder));
+    m_refusingComputer = held ? holder : kUnnamedHolder;
+    SetLastError(QStringLiteral("the engine of computer %1 serves this catalog").arg(m_refusingComputer));
     return kDbNotConnected;
 }
 
 int CSqlDatabase::CheckNotServedElsewhere()
 {
-    if (m_holdsCatalog || Dialect().Backend() != DbBackend::kPostgres)
+    if (m_holdsCatalog)
         return kNoError;
+    bool held = false;
+    QString claimant;
     QString holder;
-    if (const int result = EngineComputer(holder); result != kNoError)
+    if (const int result = ReadClaim(held, claimant, holder); result != kNoError)
         return result;
-    if (holder.isEmpty() || SessionName(holder) == SessionName(ThisComputer()))
+    if (!held || claimant == Claimant())
         return kNoError;
     SetLastError(QStringLiteral("the engine of computer %1 serves this catalog: its tables are left as they are")
                      .arg(holder));
@@ -99,7 +179,8 @@ int CSqlDatabase::CheckNotServedElsewhere()
 
 void CSqlDatabase::OnReopened()
 {
-    // A new session holds nothing: the engine takes its catalog again.
-    if (m_holdsCatalog)
+    // A new session holds nothing: the engine takes its catalog again. The SQLite claim is the process's,
+    // not the connection's, and stays.
+    if (m_holdsCatalog && Dialect().Backend() == DbBackend::kPostgres)
         ClaimCatalog();
 }

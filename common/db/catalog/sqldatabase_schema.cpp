@@ -3,6 +3,7 @@
 
 #include "computername.h"
 #include "dbtransaction.h"
+#include "engineclaimfile.h"
 #include "engineerrorcode.h"
 #include "sqlname.h"
 
@@ -48,6 +49,7 @@ int CSqlDatabase::ConnectAndCreateSchema(const QString& serverName)
     m_refusal = ServerRefusal::kNone;
     m_refusingComputer.clear();
     m_holdsCatalog = false;
+    m_claimFile.reset();
     SetTarget(serverName, false);
     // The engine serves the database of its own computer: a workstation whose settings name another
     // computer's server is that server's client, and never touches its catalog here.
@@ -72,6 +74,8 @@ int CSqlDatabase::ConnectAndCreateSchema(const QString& serverName)
         result = DropPbxTables();
     if (result != kNoError) {
         Close();
+        m_claimFile.reset();
+        m_holdsCatalog = false;
         return result;
     }
     if (m_pbxCount == 0)

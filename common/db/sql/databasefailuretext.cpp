@@ -1,11 +1,41 @@
 #include "databasefailuretext.h"
 
+#include "dbconnection.h"
+#include "failurecause.h"
 #include "stringtable.h"
+
+#include <initializer_list>
 
 namespace {
 constexpr unsigned kServerAnswersString = 19300;
 constexpr unsigned kCheckCredentialsString = 19301;
 constexpr unsigned kCheckServerString = 19302;
+constexpr unsigned kServerSilentString = 19310;
+constexpr unsigned kWaitForServerString = 19311;
+
+bool Names(const QString& reason, std::initializer_list<const char*> words)
+{
+    for (const char* word : words)
+        if (reason.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// libpq's and the connection's own words for a server that cannot be reached or went away.
+bool ServerAway(const QString& reason)
+{
+    return Names(reason, {"could not connect", "connection refused", "server closed the connection", "no connection",
+                          "terminating connection", "timeout expired", "could not translate host name",
+                          "is the server running", "connection to server", "lost"});
+}
+
+// SQLite's words for a catalog it cannot write or open.
+bool NotWritable(const QString& reason)
+{
+    return reason.isEmpty() ||
+           Names(reason, {"readonly", "read-only", "unable to open", "cannot write", "permission denied", "disk i/o"});
+}
+
 }  // namespace
 
 QString DatabaseFailureText(const QString& lastError)
@@ -17,4 +47,22 @@ QString DatabaseFailureText(const QString& lastError)
     const bool credentials = reason.contains(QStringLiteral("password"), Qt::CaseInsensitive);
     return LoadResString(kServerAnswersString).arg(reason) + u'\n' +
            LoadResString(credentials ? kCheckCredentialsString : kCheckServerString);
+}
+
+QString DatabaseFailureCause(const CDbConnection& connection)
+{
+    const QString reason = connection.LastError().simplified();
+    if (connection.Dialect().Backend() == DbBackend::kSqlite)
+        return NotWritable(reason) ? FileFailureCause(connection.Parameters().file) : QString();
+    if (connection.IsConnectionLost() || ServerAway(reason))
+        return LoadResString(kServerSilentString).arg(reason) + u'\n' + LoadResString(kWaitForServerString);
+    if (reason.contains(QStringLiteral("password"), Qt::CaseInsensitive))
+        return DatabaseFailureText(reason);
+    return {};
+}
+
+QString SaveFailureCause(const CDbConnection& connection, const QString& folder)
+{
+    const QString cause = FolderFailureCause(folder);
+    return cause.isEmpty() ? DatabaseFailureCause(connection) : cause;
 }

@@ -255,60 +255,79 @@ TEST_P(SchemaTest, LinkStateOfEachPbx)
     EXPECT_EQ(database->ReadComStat(1, state), kDbTableCheckFailed);
 }
 
-// Two workstations on one PostgreSQL catalog: computer ALFA's engine serves it, BETA is a second workstation
-// that a technician starts as a server by mistake. Neither BETA's server start nor its PBX commands drop
-// or empty ALFA's tables; once ALFA's engine is gone, BETA may serve.
-TEST_P(SchemaTest, AnotherComputersStartAndCommandsLeaveTheCatalogItsEngineServesAlone)
+// One catalog, and computer ALFA's engine serves it; a second program starts as a server by mistake: on
+// another computer (BETA), or on ALFA itself from a second suite folder with the same settings. Neither
+// its server start nor its PBX commands drop or empty a table of ALFA's engine, nor change a row: the
+// claim is the live engine's, whatever computer name the second program gives. Once ALFA's engine is gone,
+// the second one may serve.
+TEST_P(SchemaTest, AnotherProgramsStartAndCommandsLeaveTheCatalogItsEngineServesAlone)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "one computer serves an SQLite catalog";
-    auto alfa = std::make_unique<CSqlDatabase>(Parameters());
-    alfa->SetComputerName(QStringLiteral("ALFA"));
-    ASSERT_EQ(alfa->ConnectAndCreateSchema(kServer), kNoError) << alfa->LastError().toStdString();
-    ASSERT_EQ(alfa->InsertEngineConfiguration(0, QStringLiteral("PBX1"), 0), kNoError);
-    ASSERT_EQ(alfa->ConnectAndCreateSchema(kServer), kNoError) << alfa->LastError().toStdString();
-    ASSERT_EQ(alfa->OpenRecordset(QStringLiteral("INSERT INTO DerivedStatus_PBX1 (IndiceOggetto, Stato) VALUES (0, 2)")),
-              kNoError);
-    QString serving;
-    ASSERT_EQ(alfa->EngineComputer(serving), kNoError);
-    EXPECT_EQ(serving, QStringLiteral("ALFA"));
-
-    CSqlDatabase beta(Parameters());
-    beta.SetComputerName(QStringLiteral("BETA"));
-    EXPECT_EQ(beta.ConnectAndCreateSchema(kServer), kDbNotConnected);
-    EXPECT_EQ(beta.Refusal(), CSqlDatabase::ServerRefusal::kServedElsewhere);
-    EXPECT_EQ(beta.RefusingComputer(), QStringLiteral("ALFA"));
-    EXPECT_EQ(RowCount(*alfa, QStringLiteral("DerivedStatus_PBX1")), 1);
-
-    ASSERT_EQ(beta.Connect(kServer), kNoError);  // as a client it reads the catalog
     const struct {
-        const char* command;
-        std::function<int()> run;
-    } commands[] = {
-        {"drop the snapshot tables", [&] { return beta.DropPbxTables(); }},
-        {"rename the PBX", [&] { return beta.UpdateEngineConfiguration(0, QStringLiteral("PBX2"), 0); }},
-        {"delete the PBX", [&] { return beta.DeleteEngineConfiguration(0); }},
+        const char* second;
+        QString computer;
+    } cases[] = {
+        {"another computer", QStringLiteral("BETA")},
+        {"a second suite folder on the engine's computer", QStringLiteral("ALFA")},
     };
-    for (const auto& [command, run] : commands) {
-        EXPECT_EQ(run(), kDbTableDropFailed) << command;
-        EXPECT_TRUE(beta.LastError().contains(QStringLiteral("ALFA"))) << command << ": " << beta.LastError().toStdString();
-        EXPECT_EQ(RowCount(*alfa, QStringLiteral("DerivedStatus_PBX1")), 1) << command;
-        ASSERT_EQ(alfa->LoadEngineConfiguration(), kNoError);
-        EXPECT_EQ(alfa->PbxIdentifier(0), QStringLiteral("PBX1")) << command;
+    for (const auto& [second, computer] : cases) {
+        SCOPED_TRACE(second);
+        auto alfa = std::make_unique<CSqlDatabase>(Parameters());
+        alfa->SetComputerName(QStringLiteral("ALFA"));
+        ASSERT_EQ(alfa->ConnectAndCreateSchema(kServer), kNoError) << alfa->LastError().toStdString();
+        if (alfa->PbxCount() == 0) {
+            ASSERT_EQ(alfa->InsertEngineConfiguration(0, QStringLiteral("PBX1"), 0), kNoError);
+        }
+        ASSERT_EQ(alfa->ConnectAndCreateSchema(kServer), kNoError) << alfa->LastError().toStdString();
+        ASSERT_EQ(alfa->OpenRecordset(QStringLiteral("INSERT INTO DerivedStatus_PBX1 (IndiceOggetto, Stato) VALUES (0, 2)")),
+                  kNoError);
+        ASSERT_EQ(alfa->SaveInitialization(0, QByteArray(77, '\x01')), kNoError);
+        QString serving;
+        ASSERT_EQ(alfa->EngineComputer(serving), kNoError);
+        EXPECT_EQ(serving, QStringLiteral("ALFA"));
+        const QMap<QString, int> before = CatalogRows(*alfa);
+        ASSERT_EQ(before.value(QStringLiteral("derivedstatus_pbx1")), 1);
+        ASSERT_EQ(before.value(QStringLiteral("initialization_pbx1")), 1);
+
+        CSqlDatabase other(Parameters());
+        other.SetComputerName(computer);
+        other.SetClaimant(QStringLiteral("second-program"));
+        EXPECT_EQ(other.ConnectAndCreateSchema(kServer), kDbNotConnected);
+        EXPECT_EQ(other.Refusal(), CSqlDatabase::ServerRefusal::kServedElsewhere);
+        EXPECT_EQ(other.RefusingComputer(), QStringLiteral("ALFA"));
+        EXPECT_EQ(CatalogRows(*alfa), before);
+
+        ASSERT_EQ(other.Connect(kServer), kNoError);  // as a client it reads the catalog
+        ASSERT_EQ(other.EngineComputer(serving), kNoError);
+        EXPECT_EQ(serving, QStringLiteral("ALFA"));
+        const struct {
+            const char* command;
+            std::function<int()> run;
+        } commands[] = {
+            {"drop the snapshot tables", [&] { return other.DropPbxTables(); }},
+            {"rename the PBX", [&] { return other.UpdateEngineConfiguration(0, QStringLiteral("PBX2"), 0); }},
+            {"delete the PBX", [&] { return other.DeleteEngineConfiguration(0); }},
+        };
+        for (const auto& [command, run] : commands) {
+            EXPECT_EQ(run(), kDbTableDropFailed) << command;
+            EXPECT_TRUE(other.LastError().contains(QStringLiteral("ALFA"))) << command << ": " << other.LastError().toStdString();
+            EXPECT_EQ(CatalogRows(*alfa), before) << command;
+            ASSERT_EQ(alfa->LoadEngineConfiguration(), kNoError);
+            EXPECT_EQ(alfa->PbxIdentifier(0), QStringLiteral("PBX1")) << command;
+        }
+
+        // A second connection of ALFA's engine program itself (its configuration sheet's) may change its PBXs.
+        CSqlDatabase alfaSheet(Parameters());
+        alfaSheet.SetComputerName(QStringLiteral("ALFA"));
+        ASSERT_EQ(alfaSheet.ConnectAndCreateSchema(kServer), kNoError) << alfaSheet.LastError().toStdString();
+
+        // ALFA's engine ends: once its claim has ended with it, the catalog is free for another engine.
+        alfa.reset();
+        EXPECT_TRUE(WaitFor([&] { return alfaSheet.EngineComputer(serving) == kNoError && serving.isEmpty(); }))
+            << serving.toStdString();
+        EXPECT_EQ(other.ConnectAndCreateSchema(kServer), kNoError) << other.LastError().toStdString();
+        ASSERT_EQ(other.EngineComputer(serving), kNoError);
+        EXPECT_EQ(serving, computer);
     }
-
-    // A second connection of ALFA itself (its configuration sheet's) may change its PBXs.
-    CSqlDatabase alfaSheet(Parameters());
-    alfaSheet.SetComputerName(QStringLiteral("ALFA"));
-    ASSERT_EQ(alfaSheet.ConnectAndCreateSchema(kServer), kNoError) << alfaSheet.LastError().toStdString();
-
-    // ALFA's engine ends: once the server has ended its session, the catalog is free for another engine.
-    alfa.reset();
-    EXPECT_TRUE(WaitFor([&] { return alfaSheet.EngineComputer(serving) == kNoError && serving.isEmpty(); }))
-        << serving.toStdString();
-    EXPECT_EQ(beta.ConnectAndCreateSchema(kServer), kNoError) << beta.LastError().toStdString();
-    ASSERT_EQ(beta.EngineComputer(serving), kNoError);
-    EXPECT_EQ(serving, QStringLiteral("BETA"));
 }
 
 // A workstation whose settings name another computer's database server is that server's client: its

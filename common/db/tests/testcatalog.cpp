@@ -1,5 +1,8 @@
 #include "testcatalog.h"
 
+#include "engineerrorcode.h"
+#include "sqldatabase.h"
+
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -87,4 +90,23 @@ bool TestCatalog::ExecuteOnServer(const QString& sql) const
 QString BackendName(DbBackend backend)
 {
     return backend == DbBackend::kPostgres ? QStringLiteral("Postgres") : QStringLiteral("Sqlite");
+}
+
+QMap<QString, int> CatalogRows(CSqlDatabase& database)
+{
+    QMap<QString, int> rows;
+    QStringList tables;
+    if (database.ListTables(tables) != kNoError)
+        return rows;
+    for (const QString& table : tables) {
+        if (table.startsWith(QStringLiteral("sqlite_")))
+            continue;  // SQLite's own
+        QString text;
+        double number = -1;
+        const bool read = database.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS Total FROM %1").arg(table)) == kNoError &&
+                          database.GetFieldValue(QStringLiteral("Total"), text, number) == kNoError;
+        database.CloseRecordset();
+        rows.insert(table.toLower(), read ? static_cast<int>(number) : -1);
+    }
+    return rows;
 }

@@ -2,8 +2,11 @@
 
 #include "dbparameters.h"
 
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
+
+class CSqlDatabase;
 
 // A catalog of its own for one test, so that tests run in parallel: a file in a temporary folder
 // (SQLite), or a uniquely named database of the cluster named by SUITE_TEST_PGHOST, SUITE_TEST_PGPORT and
@@ -33,3 +36,7 @@ private:
 
 // The name of a backend for test names: "Sqlite" or "Postgres".
 QString BackendName(DbBackend backend);
+
+// Every table of the catalog (in lower case, as PostgreSQL folds them) with its number of rows, -1 for a
+// table that cannot be read; empty when the tables cannot be listed.
+QMap<QString, int> CatalogRows(CSqlDatabase& database);

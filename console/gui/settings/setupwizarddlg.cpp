@@ -5,6 +5,7 @@
 #include "configurationbox.h"
 #include "consoleicon.h"
 #include "consolelabels.h"
+#include "databasefailuretext.h"
 #include "engineerrorcode.h"
 #include "findwindow.h"
 #include "folders.h"
@@ -56,6 +57,7 @@ constexpr unsigned kDatabaseElsewhereString = 10940;
 constexpr unsigned kServedElsewhereString = 10941;
 constexpr unsigned kNoServerDatabaseString = 10942;
 constexpr unsigned kNoCatalogCreationString = 10943;
+constexpr unsigned kNoServerModeString = 10944;
 constexpr int kRoleStartDelayMs = 500;
 constexpr int kListHeight = 120;
 constexpr int kListMargin = 30;
@@ -277,8 +279,13 @@ void CSetupWizardDlg::ShowServerRefusal(int result)
         text = LoadResString(kServedElsewhereString).arg(m_database->RefusingComputer());
         break;
     case CSqlDatabase::ServerRefusal::kNone:
-        text = LoadResString(result == kDbCatalogCreationFailed ? kNoCatalogCreationString : kNoServerDatabaseString)
-                   .arg(m_database->LastError().trimmed());
+        // An SQLite catalog is a file of this computer: what stops it is its file or folder, not a server.
+        if (const QString cause = DatabaseFailureCause(*m_database);
+            m_database->Dialect().Backend() == DbBackend::kSqlite && !cause.isEmpty())
+            text = LoadResString(kNoServerModeString).arg(cause);
+        else
+            text = LoadResString(result == kDbCatalogCreationFailed ? kNoCatalogCreationString : kNoServerDatabaseString)
+                       .arg(m_database->LastError().trimmed());
         break;
     }
     m_serverNote->setText(text);

@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
+#include <iostream>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -348,6 +350,7 @@ TEST_P(SetupWizardTest, ASecondWorkstationIsOfferedTheClientRoleAloneAndLeavesTh
     ASSERT_NE(ComputerName().compare(QStringLiteral("ALFA"), Qt::CaseInsensitive), 0);
     CSqlDatabase alfa(Parameters());
     alfa.SetComputerName(QStringLiteral("ALFA"));
+    alfa.SetClaimant(QStringLiteral("alfa-engine"));  // ALFA's Pultex, another program than this wizard
     ASSERT_EQ(alfa.ConnectAndCreateSchema(QString()), kNoError) << alfa.LastError().toStdString();
     ASSERT_EQ(alfa.InsertEngineConfiguration(0, QStringLiteral("Centrale1"), 0), kNoError);
     ASSERT_EQ(alfa.ConnectAndCreateSchema(QString()), kNoError) << alfa.LastError().toStdString();
@@ -381,6 +384,76 @@ TEST_P(SetupWizardTest, ASecondWorkstationIsOfferedTheClientRoleAloneAndLeavesTh
         ASSERT_EQ(alfa.ReadInitialization(0, initialization), kNoError) << alfa.LastError().toStdString();
         EXPECT_EQ(initialization, Initialization());
     }
+}
+
+// A second suite folder on the server's own computer, with the same [Database] settings, while the first
+// folder's engine runs: its wizard gives the same computer name, yet is offered the client role alone, says
+// whose engine serves the catalog, and leaves every table and row of that engine as they were.
+TEST_P(SetupWizardTest, ASecondSuiteOnTheEnginesComputerIsOfferedTheClientRoleAloneAndLeavesEveryRow)
+{
+    CSqlDatabase engine(Parameters());
+    engine.SetClaimant(QStringLiteral("first-suite-engine"));  // the first suite folder's Pultex
+    ASSERT_EQ(engine.ConnectAndCreateSchema(QString()), kNoError) << engine.LastError().toStdString();
+    ASSERT_EQ(engine.InsertEngineConfiguration(0, QStringLiteral("Centrale1"), 0), kNoError);
+    ASSERT_EQ(engine.ConnectAndCreateSchema(QString()), kNoError) << engine.LastError().toStdString();
+    ASSERT_EQ(engine.SaveInitialization(0, Initialization()), kNoError);
+    for (int extension = 0; extension < 8; ++extension)
+        ASSERT_EQ(engine.OpenRecordset(QStringLiteral("INSERT INTO DerivedStatus_Centrale1 (IndiceOggetto, Stato) "
+                                                      "VALUES (?, 1)"),
+                                       {extension}),
+                  kNoError);
+    const QMap<QString, int> before = CatalogRows(engine);
+    ASSERT_EQ(before.value(QStringLiteral("derivedstatus_centrale1")), 8);
+    ASSERT_EQ(before.value(QStringLiteral("initialization_centrale1")), 1);
+
+    for (int language : {kLanguageItalian, kLanguageEnglish}) {
+        SetLanguage(language);
+        Wizard wizard(kNotConfigured, Parameters());
+        ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
+        EXPECT_EQ(wizard.Roles(), QStringList{QStringLiteral("Client")});
+        const QString note = language == kLanguageEnglish
+                                 ? QStringLiteral("Pultex on computer %1 already serves this catalog: this workstation "
+                                                  "can only be its client.")
+                                 : QStringLiteral("Pultex del computer %1 serve già questo catalogo: questa postazione "
+                                                  "può esserne solo client.");
+        EXPECT_EQ(Find<QLabel>(*wizard, "serverNote")->text(), note.arg(ComputerName()));
+        wizard.Screenshot(QStringLiteral("step0-second-suite"));
+        Click(*wizard, "1018");  // Annulla
+        EXPECT_EQ(CatalogRows(engine), before);
+    }
+    SetLanguage(kLanguageItalian);
+    const QMap<QString, int> after = CatalogRows(engine);
+    std::cout << BackendName(GetParam()).toStdString() << ": " << before.size() << " tables before, " << after.size()
+              << " after; rows before/after:";
+    for (auto table = before.cbegin(); table != before.cend(); ++table)
+        std::cout << ' ' << table.key().toStdString() << ' ' << table.value() << '/' << after.value(table.key(), -1);
+    std::cout << std::endl;
+}
+
+// A suite folder where the SQLite catalog cannot be made says which folder stops it and what to do.
+TEST(SetupWizard, AnSqliteCatalogThatCannotBeMadeNamesItsFolder)
+{
+    TempSuite suite(QStringLiteral("Pultex"));
+    const struct {
+        int language;
+        const char* note;
+    } cases[] = {
+        {kLanguageItalian, "Modalità server non disponibile.\nLa cartella /dev/null non è raggiungibile.\nControllare "
+                           "che la cartella /dev/null esista e, se è quella condivisa dal server, che sia montata su "
+                           "questo computer; poi riprovare."},
+        {kLanguageEnglish, "Server mode not available.\nThe folder /dev/null cannot be reached.\nCheck that the folder "
+                           "/dev/null exists and, if it is the one the server shares, that it is mounted on this "
+                           "computer; then try again."},
+    };
+    for (const auto& [language, note] : cases) {
+        SetLanguage(language);
+        Wizard wizard(kNotConfigured, NoDatabaseEngine());
+        ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
+        EXPECT_EQ(wizard.Roles(), QStringList{QStringLiteral("Client")});
+        EXPECT_EQ(Find<QLabel>(*wizard, "serverNote")->text(), QString::fromUtf8(note));
+        wizard.Screenshot(QStringLiteral("step0-no-catalog"));
+    }
+    SetLanguage(kLanguageItalian);
 }
 
 INSTANTIATE_CONFIGURATION_TEST(SetupWizardTest);

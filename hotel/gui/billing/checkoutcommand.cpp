@@ -3,9 +3,11 @@
 #include "checkoutdocument.h"
 #include "documentchoicedlg.h"
 #include "documentfilename.h"
+#include "databasefailuretext.h"
 #include "engineerrorcode.h"
 #include "groupconfirmdlg.h"
 #include "itcrecordbuilder.h"
+#include "failurecause.h"
 #include "lodgixmessagebox.h"
 #include "lodgixstate.h"
 #include "staybilling.h"
@@ -316,7 +318,13 @@ void CCheckOutCommand::LeaveRooms(const std::vector<int>& rooms, bool disableCal
 
 void CCheckOutCommand::Stop(unsigned stringId)
 {
-    LodgixMessageBox(m_host.Window(), stringId, QMessageBox::Critical);
+    // A save that failed says why: the database server away, or the documents' folder out of reach.
+    const QString text = LoadResString(stringId);
+    LodgixMessageBox(m_host.Window(),
+                     stringId == kSaveFailedString && m_state.database
+                         ? WithCause(text, SaveFailureCause(*m_state.database, m_state.dataFolder))
+                         : text,
+                     QMessageBox::Critical);
 }
 
 bool CCheckOutCommand::Ask(const QString& text, int icon)

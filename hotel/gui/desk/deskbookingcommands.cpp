@@ -2,7 +2,9 @@
 #include "deskcommands.h"
 
 #include "bookingdlg.h"
+#include "databasefailuretext.h"
 #include "engineerrorcode.h"
+#include "failurecause.h"
 #include "lodgixmessagebox.h"
 #include "lodgixstate.h"
 #include "otherworkstationnotice.h"
@@ -172,7 +174,13 @@ DeskDay CDeskCommands::ClearBookings(int roomId, const OleDate& from, const OleD
 
 void CDeskCommands::Stop(unsigned stringId)
 {
-    LodgixMessageBox(m_host.Window(), stringId, QMessageBox::Critical);
+    // A save that failed says why: the database server away, or the documents' folder out of reach.
+    const QString text = LoadResString(stringId);
+    LodgixMessageBox(m_host.Window(),
+                     stringId == kSaveFailedString && m_state.database
+                         ? WithCause(text, SaveFailureCause(*m_state.database, m_state.dataFolder))
+                         : text,
+                     QMessageBox::Critical);
 }
 
 bool CDeskCommands::ShowRoomDeleted(int result)

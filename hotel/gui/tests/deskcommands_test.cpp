@@ -1178,6 +1178,53 @@ TEST_P(DeskCommandsTest, ACheckInStoredOnItsRetryCarriesTheMomentItWasStored)
     }
 }
 
+// The database server stops answering while a check-in is confirmed: the failure says so and what to do,
+// and the check-in typed again is stored once the server is back.
+TEST_P(DeskCommandsTest, ACheckInWhileTheDatabaseIsAwaySaysSo)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite catalog is a file of this computer: it is never away";
+    const QString catalog = Parameters().database;
+    const QString saveFailed = LoadResString(2146);
+    const QString confirm = LoadResString(2039);
+    m_host->room = 1;
+    m_host->date = kToday;
+    int forms = 0;
+    const auto fill = [&](QDialog* dialog) {
+        if (++forms <= 2)
+            Click(*dialog, CCheckInDlg::kOk);
+        else
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+    };
+    bool away = false;
+    m_onBoxText = [&](const QString& text) {
+        if (text == confirm && forms == 1) {
+            ASSERT_TRUE(Catalog().ExecuteOnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(catalog)));
+            ASSERT_TRUE(Catalog().ExecuteOnServer(
+                QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = '%1' AND "
+                               "pid <> pg_backend_pid()")
+                    .arg(catalog)));
+            away = true;
+        } else if (text.startsWith(saveFailed) && away) {
+            ASSERT_TRUE(Catalog().ExecuteOnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(catalog)));
+            away = false;
+        }
+    };
+    const QStringList boxes =
+        Run([&] { m_commands->CheckInNew(); }, fill, {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
+    m_onBoxText = {};
+    if (away)
+        Catalog().ExecuteOnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(catalog));
+    ASSERT_EQ(boxes.size(), 3) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(boxes[0], confirm);
+    EXPECT_TRUE(boxes[1].startsWith(saveFailed + QStringLiteral("\nIl server del database non risponde ("))) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("\nAttendere che torni raggiungibile, poi riprovare; se non torna, "
+                                                 "controllare il computer server, il suo servizio PostgreSQL e la rete.")))
+        << boxes[1].toStdString();
+    EXPECT_EQ(boxes[2], confirm);
+    EXPECT_EQ(OpenStays(1).size(), 1u);
+}
+
 TEST_P(DeskCommandsTest, ACardWhoseCodeTheStayCannotKeepIsNotShownAsIssued)
 {
     m_state.hotelSettings.keyCardEnabled = 1;

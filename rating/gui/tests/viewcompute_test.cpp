@@ -223,6 +223,34 @@ TEST_P(ViewComputeTest, ZeroPulsesCostNothingInTheHistoryAndStayOutOfTheAccount)
     SaveScreenshot(*view, QStringLiteral("rating_account"));
 }
 
+// The database server stops answering: the compute's error says so and what to do, under the code's text.
+TEST_P(ViewComputeTest, AComputeWhileTheDatabaseIsAwaySaysSo)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite catalog is a file of this computer: it is never away";
+    Store(kPulsePbx, 2, 10, 3, QStringLiteral("0612345678"));
+    Show(kHistoryMode, kPulsePbx, 2);
+    const QString catalogName = Parameters().database;
+    ASSERT_TRUE(Catalog().ExecuteOnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(catalogName)));
+    ASSERT_TRUE(Catalog().ExecuteOnServer(
+        QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = '%1' AND "
+                       "pid <> pg_backend_pid()")
+            .arg(catalogName)));
+    Run(CValuxaView::kComputeCommand);
+    ASSERT_TRUE(Catalog().ExecuteOnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(catalogName)));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Errore esecuzione query database\nCodice errore:  44\nIl server del "
+                                                   "database non risponde (")))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("\nAttendere che torni raggiungibile, poi riprovare; se non torna, "
+                                                 "controllare il computer server, il suo servizio PostgreSQL e la rete.")))
+        << boxes[0].toStdString();
+    boxes.clear();
+    Run(CValuxaView::kComputeCommand);  // the server is back: the next compute lists the call
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(view->List()->RowCount(), 3);
+}
+
 // Every call shows its start with its time, the one at midnight too (a date alone there read as a day's
 // summary), in both modes.
 TEST_P(ViewComputeTest, EveryCallShowsItsTimeMidnightToo)

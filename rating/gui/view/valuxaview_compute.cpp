@@ -2,6 +2,7 @@
 #include "valuxaview.h"
 
 #include "callrating.h"
+#include "databasefailuretext.h"
 #include "datetimedlg.h"
 #include "errorbox.h"
 #include "folders.h"
@@ -184,8 +185,9 @@ void CValuxaView::ComputeCallList()
                          : m_database->SelectExtensionCalls(pbx, number, &start, &end, &calls, count);
     }  // an extension without a dialling number has no calls
     if (result != 0) {
+        // Under the code, what failed: the database server not answering, say.
         ShowErrorBox(LoadResString(kProgramNameString), LoadResString(kFirstErrorString + static_cast<unsigned>(result)),
-                     static_cast<std::uint8_t>(result), QString());
+                     static_cast<std::uint8_t>(result), m_database ? DatabaseFailureCause(*m_database) : QString());
         if (account)
             FinishAccount(false, true, true);
         return;
