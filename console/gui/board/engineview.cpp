@@ -22,6 +22,7 @@
 #include "sqldatabase.h"
 #include "stringtable.h"
 #include "suitebitmaps.h"
+#include "terminationmessage.h"
 #include "transparentlistbox.h"
 
 #include <QDesktopServices>
@@ -412,7 +413,10 @@ void CEngineView::OnTimer(int timer)
 
 void CEngineView::StorePbxEvent(std::uint64_t wParam, std::int64_t lParam)
 {
-    if (m_processor)
+    // Once the program is told to end, the frames still waiting are let go, so that its close comes next
+    // rather than after a catalog write each: a call record let go is still in the PBX's log, which is
+    // cleared only of stored calls, and the states are read again at the next start.
+    if (m_processor && !TerminationMessage::IsRequested())
         m_processor->StorePbxEvent(wParam, lParam);
 }
 
