@@ -246,6 +246,10 @@ const QString kOffHook = kOffHookFrame;
 const QString kOnHook = QStringLiteral("00 05");
 const QString kKeyDown = QStringLiteral("11 054001");
 const QString kKeyUp = QStringLiteral("11 054000");
+// A call that ends at extension 5 is stored, and the extension's log is then read (its call, then its end) and
+// cleared.
+const QStringList kLogReadAndCleared = {QStringLiteral("2D 050500"), QStringLiteral("2D 050501"),
+                                        QStringLiteral("2F 0505")};
 QString Digit(char digit) { return DigitFrame(digit); }
 
 TEST_P(CallNotificationTest, DriverCommands)
@@ -271,7 +275,8 @@ TEST_P(CallNotificationTest, DriverCommands)
         {"another dial mode", {}, "ATDX1", {kOk}, {}, {}, 0},
         {"answer on idle", {}, "ATA", {kOk, kBusy}, {kOffHook, kKeyDown}, {}, 0},
         {"answer while ringing", {"ring 5 line 1 0612345678"}, "ATA", {kOk}, {kOffHook, kKeyDown}, {}, 2},
-        {"hang up while ringing", {"ring 5 line 1 0612345678"}, "ATH", {kOk}, {kOffHook, kOnHook}, {}, 0},
+        {"hang up while ringing", {"ring 5 line 1 0612345678"}, "ATH", {kOk},
+         QStringList{kOffHook, kOnHook} + kLogReadAndCleared, {}, 0},
         {"not a command", {}, "XYZ", {}, {}, {}, 0},
         {"too short", {}, "A", {}, {}, {}, 0},
     };
@@ -470,8 +475,10 @@ TEST_P(CallNotificationTest, PopupButtons)
     } cases[] = {
         {"accept", "ring 5 line 1 0612345678", true, 1059, {kOffHook, kKeyDown}, {"state 7 [] []"}},
         {"accept with the link down", "ring 5 line 1 0612345678", false, 1059, {}, {"hide"}},
-        {"reject while ringing", "ring 5 line 1 0612345678", true, 1060, {kOffHook, kOnHook}, {"hide", "state 7 [] []", "hide"}},
-        {"reject while connected", "call 5 1 0612345", true, 1060, {kOnHook, kKeyUp}, {"hide", "hide"}},
+        {"reject while ringing", "ring 5 line 1 0612345678", true, 1060, QStringList{kOffHook, kOnHook} + kLogReadAndCleared,
+         {"hide", "state 7 [] []", "hide"}},
+        {"reject while connected", "call 5 1 0612345", true, 1060, QStringList{kOnHook, kKeyUp} + kLogReadAndCleared,
+         {"hide", "hide"}},
         {"another button", "ring 5 line 1 0612345678", true, 1061, {}, {}},
     };
     for (const auto& c : cases) {
