@@ -7,6 +7,7 @@
 #include "../../core/tests/consoletestpbx.h"
 #include "consolestartupload.h"
 #include "consolewindowsfixture.h"
+#include "engineclaimfile.h"
 #include "installationsettings.h"
 #include "mainframe.h"
 #include "objectimagelists.h"
@@ -104,13 +105,35 @@ protected:
         return choosers;
     }
 
+    // The claimant the running engine's claim names ("Pultex engine <claimant>: <computer>"): on SQLite
+    // in the claim file beside the catalog, on PostgreSQL as the name of the session holding the claim.
+    QString RunningEngineClaimant()
+    {
+        QString name;
+        if (m_database->Parameters().backend == DbBackend::kSqlite) {
+            bool held = false;
+            EngineClaimFile(m_database->Parameters().file).ReadHolder(name, held);
+        } else if (m_database->OpenRecordset(QStringLiteral(
+                       "SELECT application_name AS Holder FROM pg_stat_activity WHERE application_name LIKE "
+                       "'Pultex engine %'")) == kNoError) {
+            double number = 0;
+            if (!m_database->IsEof())
+                m_database->GetFieldValue(QStringLiteral("Holder"), name, number);
+            m_database->CloseRecordset();
+        }
+        const QString prefix = QStringLiteral("Pultex engine ");
+        return name.mid(prefix.size(), name.indexOf(QStringLiteral(": ")) - prefix.size());
+    }
+
     // A second PBX written into the catalog behind the first, and the console's state loaded again with
     // it shown. The schema starts every PBX's snapshot afresh, so the first PBX is written again too
     // (its extensions in states 2, 3, ...; its lines free; its relays loads, on).
     void AddSecondPbx(int extensions, int lines, int entryPhones, int relays)
     {
         ASSERT_EQ(m_database->InsertEngineConfiguration(kSecondComId, QStringLiteral("SECONDA"), 2), kNoError);
-        ASSERT_EQ(m_database->ConnectAndCreateSchema(QString()), kNoError);
+        // The snapshot tables are the running engine's: they are made anew as a connection of its own would.
+        m_database->SetClaimant(RunningEngineClaimant());
+        ASSERT_EQ(m_database->ConnectAndCreateSchema(QString()), kNoError) << m_database->LastError().toStdString();
         ASSERT_EQ(m_database->PrepareOperatorConsoleTables(), kNoError);
         WritePbx(*m_database, 0, m_model.extensions, m_model.lines, m_model.entryPhones, m_model.relays);
         WritePbx(*m_database, 1, extensions, lines, entryPhones, relays);
