@@ -337,7 +337,8 @@ TEST_P(WakeUpTwoDesksTest, OutsideCallsWithTheCatalogLockedAndTheWaitGivenUpLeav
     };
     const QByteArray before = stored();
     ASSERT_EQ(onPbx(), before);
-    ASSERT_EQ(before.at(kOutsideCallsByte), 0);
+    // The switch goes to the other side of where the extension starts.
+    const bool switchOn = before.at(kOutsideCallsByte) == 0;
     CDbConnection other(m_suite.CatalogParameters(m_settings));
     ASSERT_EQ(other.Open(), kNoError);
     ASSERT_EQ(other.BeginTransaction(), kNoError);
@@ -348,7 +349,7 @@ TEST_P(WakeUpTwoDesksTest, OutsideCallsWithTheCatalogLockedAndTheWaitGivenUpLeav
     }
     GiveUpAtOnce cancel;
     m_a.database->SetBusyWaitObserver(&cancel);
-    EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_a.database, m_a.tables, kRoomIndex, true), kExtensionNotStored);
+    EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_a.database, m_a.tables, kRoomIndex, switchOn), kExtensionNotStored);
     m_a.database->SetBusyWaitObserver(nullptr);
     EXPECT_GE(cancel.asked, 1);
     ASSERT_EQ(other.RollbackTransaction(), kNoError);
@@ -356,9 +357,9 @@ TEST_P(WakeUpTwoDesksTest, OutsideCallsWithTheCatalogLockedAndTheWaitGivenUpLeav
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(m_a.tables.RoomAt(kRoomIndex).programming.left(50), before);
 
-    ASSERT_EQ(SwitchOutsideCalls(Engine(), *m_a.database, m_a.tables, kRoomIndex, true), kNoError);
+    ASSERT_EQ(SwitchOutsideCalls(Engine(), *m_a.database, m_a.tables, kRoomIndex, switchOn), kNoError);
     QByteArray on = before;
-    on[kOutsideCallsByte] = 1;
+    on[kOutsideCallsByte] = switchOn ? 1 : 0;
     EXPECT_EQ(m_events.Next(kProgrammingCode), on);
     EXPECT_EQ(onPbx(), on);
     EXPECT_EQ(stored(), on);
