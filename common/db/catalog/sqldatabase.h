@@ -79,6 +79,8 @@ public:
     // a second program.
     void SetClaimant(const QString& claimant) { m_claimant = claimant; }
     QString Claimant() const;
+    // The live claim's holder: held, and the program and computer its name gives.
+    int ReadClaim(bool& held, QString& claimant, QString& computer);
     int CreateDatabase();
     int DropPbxTables();
     // Insert and update refuse with 44 an identifier that another PBX already has, compared without regard
@@ -387,8 +389,6 @@ private:
     int ClaimCatalog();
     // Tries the backend's claim under that name: taken true when this connection holds it now.
     int TakeClaim(const QString& name, bool& taken);
-    // The live claim's holder: held, and the program and computer its name gives.
-    int ReadClaim(bool& held, QString& claimant, QString& computer);
     // 0 unless another program's engine serves the catalog: 54 then, with the reason as LastError. What
     // drops or empties the snapshot tables asks first: they are that engine's.
     int CheckNotServedElsewhere();

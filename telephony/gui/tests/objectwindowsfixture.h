@@ -7,7 +7,6 @@
 #include "../../core/tests/consoletestpbx.h"
 #include "consolestartupload.h"
 #include "consolewindowsfixture.h"
-#include "engineclaimfile.h"
 #include "installationsettings.h"
 #include "mainframe.h"
 #include "objectimagelists.h"
@@ -105,24 +104,15 @@ protected:
         return choosers;
     }
 
-    // The claimant the running engine's claim names ("Pultex engine <claimant>: <computer>"): on SQLite
-    // in the claim file beside the catalog, on PostgreSQL as the name of the session holding the claim.
+    // The claimant the running engine's claim names, read as any program reads a claim.
     QString RunningEngineClaimant()
     {
-        QString name;
-        if (m_database->Parameters().backend == DbBackend::kSqlite) {
-            bool held = false;
-            EngineClaimFile(m_database->Parameters().file).ReadHolder(name, held);
-        } else if (m_database->OpenRecordset(QStringLiteral(
-                       "SELECT application_name AS Holder FROM pg_stat_activity WHERE application_name LIKE "
-                       "'Pultex engine %'")) == kNoError) {
-            double number = 0;
-            if (!m_database->IsEof())
-                m_database->GetFieldValue(QStringLiteral("Holder"), name, number);
-            m_database->CloseRecordset();
-        }
-        const QString prefix = QStringLiteral("Pultex engine ");
-        return name.mid(prefix.size(), name.indexOf(QStringLiteral(": ")) - prefix.size());
+        bool held = false;
+        QString claimant;
+        QString computer;
+        EXPECT_EQ(m_database->ReadClaim(held, claimant, computer), kNoError);
+        EXPECT_TRUE(held);
+        return claimant;
     }
 
     // A second PBX written into the catalog behind the first, and the console's state loaded again with
