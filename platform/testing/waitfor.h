@@ -13,7 +13,8 @@ bool WaitFor(Condition condition, int timeoutMs = 5000)
         if (deadline.hasExpired())
             return condition();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
+        // Long enough that many tests waiting at once do not keep the processors switching between them.
+        QThread::msleep(4);
     }
     return true;
 }
