@@ -45,13 +45,16 @@ bool StartupMessageTarget::IsTermination(std::uint32_t message, std::uint64_t wP
 void StartupMessageTarget::Post(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
 {
     std::unique_lock lock(m_mutex);
+    const bool termination = IsTermination(message, wParam);
     if (m_frame) {
+        // What the frame does on its way out (storing, asking) must know as well that no one is to be asked.
+        m_terminating = m_terminating || termination;
         m_frame->Post(message, wParam, lParam);
         return;
     }
     if (m_frameGone)
         return;
-    if (IsTermination(message, wParam)) {
+    if (termination) {
         const bool first = !m_terminating;
         m_terminating = true;
         lock.unlock();

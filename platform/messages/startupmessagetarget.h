@@ -16,8 +16,10 @@
 // frame is attached wait and are delivered in order once it is; after the frame has gone they are
 // dropped. A termination message before the frame ends the start-up: the box the start-up waits in is
 // closed, any box it would show next closes as soon as it shows, and TerminationRequested() tells the
-// start-up to stop and return. The termination message is a message number, and optionally one wParam of
-// it (a program whose exit is a WM_COMMAND names the command). Posts may come from any thread.
+// start-up to stop and return. A termination message after the frame is attached goes to the frame, and
+// TerminationRequested() tells the program's end not to ask anyone. The termination message is a message
+// number, and optionally one wParam of it (a program whose exit is a WM_COMMAND names the command). Posts
+// may come from any thread.
 class StartupMessageTarget : public QObject, public MessageTarget {
     Q_OBJECT
 public:

@@ -35,10 +35,14 @@ TEST(StartupMessageTarget, MessagesWaitForTheFrameInOrderAndOtherCommandsAreNoTe
 
     RecordingTarget frame;
     target.Attach(&frame);
-    target.Post(kExitMessage, kExitCommand, 0);  // the frame is there: the exit is its to handle
-    const std::vector<Recorded> expected = {{kExitMessage, 57664}, {WM_USER + 100, 4}, {kExitMessage, kExitCommand}};
-    EXPECT_EQ(frame.posted, expected);
+    target.Post(kExitMessage, 57664, 0);
     EXPECT_FALSE(target.TerminationRequested());
+    target.Post(kExitMessage, kExitCommand, 0);  // the frame is there: the exit is its to handle
+    const std::vector<Recorded> expected = {{kExitMessage, 57664}, {WM_USER + 100, 4}, {kExitMessage, 57664},
+                                            {kExitMessage, kExitCommand}};
+    EXPECT_EQ(frame.posted, expected);
+    // What the program does on its way out knows that no one is to be asked.
+    EXPECT_TRUE(target.TerminationRequested());
 }
 
 TEST(StartupMessageTarget, TheExitBeforeTheFrameClosesTheBoxTheStartupWaitsIn)

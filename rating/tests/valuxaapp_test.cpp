@@ -7,6 +7,10 @@
 #include "ratingtestdata.h"
 #include "splashdlg.h"
 #include "registrykey.h"
+#include "computername.h"
+#include "folders.h"
+#include "sharedratingfile.h"
+#include "suiteipc.h"
 #include "tempsuite.h"
 #include "valuxaapp.h"
 #include "valuxaview.h"
@@ -18,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QProcess>
@@ -344,6 +349,46 @@ TEST_P(ValuxaAppTest, RestoringDefaultsWritesThemAtExitKeepingTheLocalAreaCode)
               RatingFileResult::Ok);
     EXPECT_NE(stored.tariffs.tariffs[1].name, QStringLiteral("Cambiata"));
     EXPECT_EQ(stored.prefixGroups.groups[0].entries.front().number, localCode);
+}
+
+// Ended by a signal (its exit command comes through the window class) while another workstation changed
+// a tariff this one changed too: no one is asked, the file keeps the other side, and this workstation's
+// configuration is kept beside it.
+TEST_P(ValuxaAppTest, AnExitBySignalAsksNothingAndKeepsBothSidesOfAConflict)
+{
+    ASSERT_TRUE(Start({OwnPath()}));
+    app->Configuration().tariffs.tariffs[3].name = QStringLiteral("Mia");
+    SharedRatingFile other(RatingConfigurationPath());
+    RatingConfiguration theirs;
+    ASSERT_EQ(other.Load(theirs), RatingFileResult::Ok);
+    theirs.tariffs.tariffs[3].name = QStringLiteral("Altra");
+    ASSERT_EQ(other.Store(theirs, nullptr), RatingFileResult::Ok);
+
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(SuiteIpc::Post(SuiteIpc::Key::WindowClass, QStringLiteral("Tarivo"), WM_COMMAND,
+                               CMainFrame::kExitCommand, 0));
+    EXPECT_TRUE(WaitFor([&] { return !app->MainFrame()->isVisible(); }));
+    QStringList asked;
+    {
+        ModalAnswerer answerer([&](QDialog* shown) {
+            asked.append(shown->windowTitle());
+            shown->reject();
+        });
+        app->ExitInstance();
+    }
+    RecordProperty("exit_ms", static_cast<int>(ending.elapsed()));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u',').toStdString();
+    RatingConfiguration stored;
+    ASSERT_EQ(LoadRatingConfiguration(RatingConfigurationPath(), kRatingFileOlderTag, kRatingFileTag, stored),
+              RatingFileResult::Ok);
+    EXPECT_EQ(stored.tariffs.tariffs[3].name, QStringLiteral("Altra"));
+    RatingConfiguration kept;
+    ASSERT_EQ(LoadRatingConfiguration(GetSharedFolder() + QStringLiteral("PrcCnf_") + ComputerName() +
+                                          QStringLiteral(".epc"),
+                                      kExportFileTag, kExportFileTag, kept),
+              RatingFileResult::Ok);
+    EXPECT_EQ(kept.tariffs.tariffs[3].name, QStringLiteral("Mia"));
 }
 
 TEST_P(ValuxaAppTest, MessagesFromAnotherProgramReachTheFrame)

@@ -142,11 +142,11 @@ void MergeRules(const RuleTable& base, const RuleTable& mine, const RuleTable& t
         if (theirsVersion)
             RemoveOne(rules, *theirsVersion);
         if (mineVersion)
-            InsertRuleOrdered(*mineVersion, result.rules, result.prefixGroups);
+            PlaceNewRule(*mineVersion, result.rules, result.prefixGroups);
     }
     for (std::size_t r = 0; r < added.size(); ++r)
         if (!addedTaken[r] && !Contains(rules, added[r]))
-            InsertRuleOrdered(added[r], result.rules, result.prefixGroups);
+            PlaceNewRule(added[r], result.rules, result.prefixGroups);
 }
 
 bool SameShape(const RatingConfiguration& a, const RatingConfiguration& b)

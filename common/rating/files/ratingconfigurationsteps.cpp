@@ -4,8 +4,6 @@
 #include "defaultrules.h"
 #include "defaulttariffs.h"
 
-#include <QFile>
-
 namespace {
 // The local area code the area-code list is first built with.
 const QString kFirstLocalAreaCode = QStringLiteral("071");
@@ -27,17 +25,5 @@ RatingFileResult RunRatingFirstRun(RatingConfiguration& configuration, const QSt
     BuildDefaultRules(configuration.rules, configuration.prefixGroups);
     SetDefaultPrintSettings(configuration.printSettings);
     InitViewState(configuration.viewState, now);
-    return SaveRatingConfiguration(path, kRatingFileTag, configuration);
-}
-
-RatingFileResult StoreRatingConfigurationAtExit(const RatingConfiguration& configuration, const QString& path)
-{
-    if (configuration.tariffs.Count() == 0)
-        return RatingFileResult::Ok;
-    if (configuration.restoreDefaults) {
-        if (!QFile::exists(path) || QFile::remove(path))
-            return RatingFileResult::Ok;
-        return RatingFileResult::CannotDelete;
-    }
     return SaveRatingConfiguration(path, kRatingFileTag, configuration);
 }

@@ -19,8 +19,3 @@ using LocalAreaCodeChooser = std::function<int(const PrefixGroup& areaCodes)>;
 RatingFileResult RunRatingFirstRun(RatingConfiguration& configuration, const QString& path,
                                    const LocalAreaCodeChooser& chooseLocalAreaCode,
                                    const OleDate& now = OleDate::Now());
-
-// The exit step: nothing when no configuration was loaded or built (no tariffs); the file deleted when
-// defaults were requested, so that the next start runs the first run again; otherwise the configuration
-// saved with the current tag.
-RatingFileResult StoreRatingConfigurationAtExit(const RatingConfiguration& configuration, const QString& path);

@@ -1,15 +1,43 @@
 #include "sharedratingfile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 
 #include <utility>
+#include <vector>
 
 namespace {
 // Beside the file, for every workstation that shares it.
 constexpr char kLockSuffix[] = ".lock";
+// Links followed at most to reach the file: a loop of links ends somewhere.
+constexpr int kMaxLinks = 32;
+
+// The file the path leads to through its links, also when it does not exist yet.
+QString ResolvedPath(const QString& path)
+{
+    QString resolved = QFileInfo(path).absoluteFilePath();
+    for (int link = 0; link < kMaxLinks; ++link) {
+        const QFileInfo info(resolved);
+        if (!info.isSymLink())
+            break;
+        resolved = info.symLinkTarget();
+    }
+    // Links in the folders on the way are followed as well, where the folder exists.
+    const QFileInfo file(resolved);
+    const QString folder = file.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? resolved : QDir(folder).filePath(file.fileName());
+}
+
+bool SameConflict(const RatingConflict& a, const RatingConflict& b) { return a.item == b.item && a.name == b.name; }
+
 }  // namespace
 
-SharedRatingFile::SharedRatingFile(QString path) : m_path(std::move(path)) {}
+SharedRatingFile::SharedRatingFile(QString path, int lockWaitMs) : m_path(std::move(path)), m_lockWaitMs(lockWaitMs)
+{
+}
+
+QString SharedRatingFile::LockPath() const { return ResolvedPath(m_path) + QLatin1String(kLockSuffix); }
 
 RatingFileResult SharedRatingFile::Load(RatingConfiguration& configuration)
 {
@@ -45,13 +73,32 @@ RatingFileResult SharedRatingFile::StorePrintSettings(const PrintSettings& setti
 RatingFileResult SharedRatingFile::Write(const RatingConfiguration& mine, const RatingConflictChooser& choose,
                                          RatingConfiguration& merged)
 {
-    QLockFile lock(m_path + QLatin1String(kLockSuffix));
-    if (!lock.tryLock(kLockWaitMs))
-        return RatingFileResult::Locked;
+    m_keptTheirsUnasked = false;
     // A file gone or unreadable holds nothing to keep: this workstation's configuration is written whole.
-    RatingConfiguration theirs;
-    if (LoadRatingConfiguration(m_path, kRatingFileOlderTag, kRatingFileTag, theirs) != RatingFileResult::Ok)
-        theirs = m_asRead;
-    merged = MergeRatingConfiguration(m_asRead, mine, theirs, choose);
-    return SaveRatingConfiguration(m_path, kRatingFileTag, merged);
+    const auto readTheirs = [this] {
+        RatingConfiguration theirs;
+        if (LoadRatingConfiguration(m_path, kRatingFileOlderTag, kRatingFileTag, theirs) != RatingFileResult::Ok)
+            theirs = m_asRead;
+        return theirs;
+    };
+    // The questions first, over the file as it is now, with no lock held.
+    std::vector<std::pair<RatingConflict, RatingMergeChoice>> answers;
+    MergeRatingConfiguration(m_asRead, mine, readTheirs(), [&](const RatingConflict& conflict) {
+        const RatingMergeChoice choice = choose ? choose(conflict) : RatingMergeChoice::Theirs;
+        answers.emplace_back(conflict, choice);
+        return choice;
+    });
+
+    QLockFile lock(LockPath());
+    if (!lock.tryLock(m_lockWaitMs))
+        return RatingFileResult::Locked;
+    merged = MergeRatingConfiguration(m_asRead, mine, readTheirs(), [&](const RatingConflict& conflict) {
+        for (const auto& [asked, choice] : answers)
+            if (SameConflict(asked, conflict))
+                return choice;
+        m_keptTheirsUnasked = true;
+        return RatingMergeChoice::Theirs;
+    });
+    // Written where the links lead, so that a workstation's link stays a link to the one file.
+    return SaveRatingConfiguration(ResolvedPath(m_path), kRatingFileTag, merged);
 }

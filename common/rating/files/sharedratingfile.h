@@ -9,14 +9,23 @@
 // The configuration file every workstation shares. It keeps the configuration as this workstation read (or
 // first wrote) it, so that a store writes only what this workstation changed since, over the file as it is
 // then, read again under the file's lock: another workstation's edits stored meanwhile stay.
+// The lock lies beside the file itself, where links to it lead (each workstation's Shared/PrcCnf.psx may be a
+// link to the server's), so that every workstation that writes the file takes the same lock. What both
+// sides changed is asked before the lock is taken, never while it is held: no workstation waits on a
+// question. An item that only the file read again under the lock puts in question keeps the file's side,
+// and the store says so (KeptTheirsUnasked).
 class SharedRatingFile {
 public:
     // How long a store waits for another workstation's store to finish: one takes a moment.
     static constexpr int kLockWaitMs = 3000;
 
-    explicit SharedRatingFile(QString path);
+    explicit SharedRatingFile(QString path, int lockWaitMs = kLockWaitMs);
 
     const QString& Path() const { return m_path; }
+    // The lock every workstation's store takes: beside the file the path leads to through its links.
+    QString LockPath() const;
+    // Whether the last store kept the file's side of an item no one was asked about.
+    bool KeptTheirsUnasked() const { return m_keptTheirsUnasked; }
 
     // As LoadRatingConfiguration; what was loaded is the configuration as read.
     RatingFileResult Load(RatingConfiguration& configuration);
@@ -33,5 +42,7 @@ private:
                            RatingConfiguration& merged);
 
     QString m_path;
+    int m_lockWaitMs;
     RatingConfiguration m_asRead;
+    bool m_keptTheirsUnasked = false;
 };

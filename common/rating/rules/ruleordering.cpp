@@ -176,7 +176,8 @@ private:
             }
         }
         RuleSet matching = 0;
-        for (std::size_t r = 0; tried >> r != 0; ++r) {
+        // Bounded by the rule count: a shift by 64, with the 64th rule tried, is no shift at all.
+        for (std::size_t r = 0; r < m_rules.size(); ++r) {
             if (((tried >> r) & 1) == 0)
                 continue;
             int best = 0;
@@ -224,48 +225,248 @@ private:
     std::vector<KnownPrefix> m_prefixes;  // in text order, each text once
 };
 
+// What orders the rules of a table: per rule, the rules it must precede. `hard`: it takes a number with a
+// longer own prefix than theirs, `numbers[r][o]` kinds of number for each. `tie`: it takes a number they
+// match with an own prefix as long, being ahead of them now; either would rate that number right, so this
+// only keeps the order as it is.
+struct RuleRelation {
+    std::vector<RuleSet> hard;
+    std::vector<RuleSet> tie;
+    std::vector<std::vector<int>> numbers;
+};
+
+RuleRelation RelationOf(const RuleTable& table, const PrefixGroupTable& groups)
+{
+    const std::size_t count = table.rules.size();
+    RuleRelation relation{std::vector<RuleSet>(count, 0), std::vector<RuleSet>(count, 0),
+                          std::vector<std::vector<int>>(count, std::vector<int>(count, 0))};
+    NumberKinds(table, groups).ForEach([&](RuleSet matching, const std::vector<int>& specificity) {
+        int longest = -1;
+        int taker = -1;
+        for (std::size_t r = 0; r < count; ++r)
+            if ((matching >> r) & 1 && specificity[r] > longest) {
+                longest = specificity[r];
+                taker = static_cast<int>(r);
+            }
+        if (taker < 0)
+            return;
+        RuleSet equal = 0;
+        for (std::size_t r = 0; r < count; ++r)
+            if ((matching >> r) & 1 && specificity[r] == longest)
+                equal |= RuleSet{1} << r;
+        const auto t = static_cast<std::size_t>(taker);
+        const RuleSet behind = matching & ~equal;
+        relation.hard[t] |= behind;
+        relation.tie[t] |= equal & ~(RuleSet{1} << taker);
+        for (std::size_t r = 0; r < count; ++r)
+            if ((behind >> r) & 1)
+                ++relation.numbers[t][r];
+    });
+    return relation;
+}
+
+// Per rule, the rules that `precede` leads it to, directly or through others.
+std::vector<RuleSet> Reach(const std::vector<RuleSet>& precede)
+{
+    std::vector<RuleSet> reach = precede;
+    for (std::size_t k = 0; k < reach.size(); ++k)
+        for (RuleSet& from : reach)
+            if ((from >> k) & 1)
+                from |= reach[k];
+    return reach;
+}
+
+// Per rule, the rules that through `precede` must each go ahead of the other with it (itself among them).
+std::vector<RuleSet> Cycles(const std::vector<RuleSet>& precede)
+{
+    const std::vector<RuleSet> reach = Reach(precede);
+    std::vector<RuleSet> cycle(precede.size(), 0);
+    for (std::size_t r = 0; r < precede.size(); ++r) {
+        cycle[r] = RuleSet{1} << r;
+        for (std::size_t o = 0; o < precede.size(); ++o)
+            if ((reach[r] >> o) & 1 && (reach[o] >> r) & 1)
+                cycle[r] |= RuleSet{1} << o;
+    }
+    return cycle;
+}
+
+// Cycles up to this many rules are ordered exactly (every subset is tried); larger ones, which no real table
+// has, greedily.
+constexpr std::size_t kExactCycleRules = 12;
+
+// The numbers an order of a cycle's rules rates wrong through one relation: those `rule`, placed after
+// `before`, should have taken from them.
+int NumbersLost(std::size_t rule, std::uint32_t before, const std::vector<std::size_t>& members,
+                const std::vector<std::vector<int>>& numbers)
+{
+    int lost = 0;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if ((before >> i) & 1)
+            lost += numbers[rule][members[i]];
+    return lost;
+}
+
+// An order for the rules of one cycle that keeps the relations with the most numbers behind them; between
+// orders equal in that, the one nearest the present order.
+std::vector<std::size_t> CycleOrder(RuleSet cycle, const std::vector<std::vector<int>>& numbers)
+{
+    std::vector<std::size_t> members;
+    for (std::size_t r = 0; r < numbers.size(); ++r)
+        if ((cycle >> r) & 1)
+            members.push_back(r);
+    const std::size_t n = members.size();
+    std::vector<std::size_t> order;
+    if (n <= kExactCycleRules) {
+        // lost[set]: the fewest numbers lost by an order that puts `set` first; last[set]: its last rule.
+        const std::uint32_t all = (std::uint32_t{1} << n) - 1;
+        std::vector<int> lost(std::size_t{all} + 1, -1);
+        std::vector<std::size_t> last(std::size_t{all} + 1, 0);
+        lost[0] = 0;
+        for (std::uint32_t set = 0; set <= all; ++set) {
+            if (lost[set] < 0)
+                continue;
+            for (std::size_t i = 0; i < n; ++i) {
+                if ((set >> i) & 1)
+                    continue;
+                const std::uint32_t next = set | (std::uint32_t{1} << i);
+                const int total = lost[set] + NumbersLost(members[i], set, members, numbers);
+                if (lost[next] < 0 || total < lost[next]) {
+                    lost[next] = total;
+                    last[next] = i;
+                }
+            }
+        }
+        for (std::uint32_t set = all; set != 0; set &= ~(std::uint32_t{1} << last[set]))
+            order.push_back(members[last[set]]);
+        std::reverse(order.begin(), order.end());
+        return order;
+    }
+    // Greedily: the rule that must go ahead of the others for the most numbers, less those it must follow
+    // them for, first; between equals, the one ahead now.
+    std::vector<bool> placed(n, false);
+    for (std::size_t step = 0; step < n; ++step) {
+        std::size_t best = n;
+        long bestBalance = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (placed[i])
+                continue;
+            long balance = 0;
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != i && !placed[j])
+                    balance += numbers[members[i]][members[j]] - numbers[members[j]][members[i]];
+            if (best == n || balance > bestBalance) {
+                best = i;
+                bestBalance = balance;
+            }
+        }
+        placed[best] = true;
+        order.push_back(members[best]);
+    }
+    return order;
+}
+
+// The rules that each must precede, with no cycle left. A cycle first loses the ties inside it (they only
+// keep the present order). Where rules still must each take a number from the other, no order rates all of
+// their numbers right: they are ordered to keep the relations that most numbers need, and every relation
+// with the rules outside stays, so those keep their places and their numbers.
+std::vector<RuleSet> AcyclicRelation(const RuleTable& table, const PrefixGroupTable& groups)
+{
+    const RuleRelation relation = RelationOf(table, groups);
+    const std::size_t count = relation.hard.size();
+    std::vector<RuleSet> precede(count);
+    for (std::size_t r = 0; r < count; ++r)
+        precede[r] = relation.hard[r] | relation.tie[r];
+    std::vector<RuleSet> cycle = Cycles(precede);
+    for (std::size_t r = 0; r < count; ++r)
+        precede[r] &= ~(cycle[r] & relation.tie[r] & ~relation.hard[r]);
+
+    cycle = Cycles(precede);
+    RuleSet settled = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        if ((settled >> r) & 1 || cycle[r] == (RuleSet{1} << r))
+            continue;
+        settled |= cycle[r];
+        const std::vector<std::size_t> order = CycleOrder(cycle[r], relation.numbers);
+        // Within the cycle only the relations that point forward in that order stay.
+        for (std::size_t later = 0; later < order.size(); ++later)
+            for (std::size_t earlier = 0; earlier < later; ++earlier)
+                precede[order[later]] &= ~(RuleSet{1} << order[earlier]);
+    }
+    return precede;
+}
+
 }  // namespace
 
-void SortRuleTable(RuleTable& table, const PrefixGroupTable& groups)
+std::vector<int> RuleOrder(const RuleTable& table, const PrefixGroupTable& groups)
 {
     const int count = table.Count();
+    std::vector<int> order(static_cast<std::size_t>(std::max(count, 0)));
+    for (int r = 0; r < count; ++r)
+        order[static_cast<std::size_t>(r)] = r;
     if (count > RuleTable::kMaxRules)
-        return;  // no table holds more; one that somehow does is left as it is
-    // mustGoAhead[r]: the rules that r must precede. A number should be taken by the matching rule whose own
-    // prefix it begins with is the longest; between rules equal in that, by the one ahead now. That rule
-    // must precede every other rule that matches the number; nothing else orders two rules.
-    std::vector<RuleSet> mustGoAhead(static_cast<std::size_t>(count), 0);
-    NumberKinds(table, groups).ForEach([&](RuleSet matching, const std::vector<int>& specificity) {
-        int taker = -1;
-        for (int r = 0; r < count; ++r)
-            if ((matching >> r) & 1 && (taker < 0 || specificity[static_cast<std::size_t>(r)] >
-                                                         specificity[static_cast<std::size_t>(taker)]))
-                taker = r;
-        if (taker >= 0)
-            mustGoAhead[static_cast<std::size_t>(taker)] |= matching & ~(RuleSet{1} << taker);
-    });
+        return order;  // no table holds more; one that somehow does is left as it is
+    const std::vector<RuleSet> mustGoAhead = AcyclicRelation(table, groups);
 
     // The order is filled from its end: the latest rule that no unplaced rule has to follow goes last.
     // A rule is thus moved only when it must go ahead of an earlier one, and then just ahead of it, so an
     // order that holds stays whole and an edit moves only the rules its prefix concerns.
     RuleSet placed = 0;
-    std::vector<int> order(static_cast<std::size_t>(count));
     for (int slot = count - 1; slot >= 0; --slot) {
-        int chosen = -1;
-        for (int candidate = count - 1; candidate >= 0 && chosen < 0; --candidate)
-            if (!((placed >> candidate) & 1) && (mustGoAhead[static_cast<std::size_t>(candidate)] & ~placed) == 0)
-                chosen = candidate;
-        // Rules that each take a number the other should not keep their places among themselves.
-        for (int candidate = count - 1; candidate >= 0 && chosen < 0; --candidate)
-            if (!((placed >> candidate) & 1))
-                chosen = candidate;
+        int chosen = count - 1;
+        while (chosen >= 0 && ((placed >> chosen) & 1 || (mustGoAhead[static_cast<std::size_t>(chosen)] & ~placed) != 0))
+            --chosen;
+        // The relation has no cycle left, so some rule is free; should none be, the latest unplaced goes.
+        if (chosen < 0)
+            for (chosen = count - 1; (placed >> chosen) & 1; --chosen) {
+            }
         placed |= RuleSet{1} << chosen;
         order[static_cast<std::size_t>(slot)] = chosen;
     }
+    return order;
+}
 
+void SortRuleTable(RuleTable& table, const PrefixGroupTable& groups)
+{
+    const std::vector<int> order = RuleOrder(table, groups);
     std::vector<RatingRule> sorted;
     sorted.reserve(table.rules.size());
     for (const int index : order)
         sorted.push_back(std::move(table.rules[static_cast<std::size_t>(index)]));
     table.rules = std::move(sorted);
+}
+
+int FirstRuleToPrecede(const RatingRule& rule, const RuleTable& table, const PrefixGroupTable& groups)
+{
+    if (table.Count() >= RuleTable::kMaxRules)
+        return table.Count();
+    // Ahead of every rule, the rule wins the numbers it ties on as well.
+    RuleTable probe;
+    probe.rules.reserve(table.rules.size() + 1);
+    probe.rules.push_back(rule);
+    probe.rules.insert(probe.rules.end(), table.rules.begin(), table.rules.end());
+    const RuleRelation relation = RelationOf(probe, groups);
+    const RuleSet ahead = (relation.hard[0] | relation.tie[0]) >> 1;
+    for (int r = 0; r < table.Count(); ++r)
+        if ((ahead >> r) & 1)
+            return r;
+    return table.Count();
+}
+
+std::uint16_t PlaceNewRule(const RatingRule& rule, RuleTable& table, const PrefixGroupTable& groups)
+{
+    if (table.Count() >= RuleTable::kMaxRules)
+        return kNoRule;
+    const int place = FirstRuleToPrecede(rule, table, groups);
+    table.rules.insert(table.rules.begin() + place, rule);
+    const std::vector<int> order = RuleOrder(table, groups);
+    std::vector<RatingRule> sorted;
+    sorted.reserve(table.rules.size());
+    int index = place;
+    for (std::size_t slot = 0; slot < order.size(); ++slot) {
+        if (order[slot] == place)
+            index = static_cast<int>(slot);
+        sorted.push_back(std::move(table.rules[static_cast<std::size_t>(order[slot])]));
+    }
+    table.rules = std::move(sorted);
+    return static_cast<std::uint16_t>(index);
 }

@@ -74,29 +74,4 @@ TEST_F(RatingConfigurationSteps, FirstRunReportsAFailedSave)
     EXPECT_EQ(configuration.tariffs.Count(), 34);
 }
 
-TEST_F(RatingConfigurationSteps, ExitStepSavesDeletesOrLeavesAlone)
-{
-    RatingConfiguration empty;
-    EXPECT_EQ(StoreRatingConfigurationAtExit(empty, m_path), RatingFileResult::Ok);
-    EXPECT_FALSE(QFile::exists(m_path));
-
-    RatingConfiguration configuration;
-    RunRatingFirstRun(configuration, m_path, [](const PrefixGroup&) { return 0; }, kNow);
-    QFile::resize(m_path, 10);
-    empty.restoreDefaults = true;
-    EXPECT_EQ(StoreRatingConfigurationAtExit(empty, m_path), RatingFileResult::Ok);
-    EXPECT_EQ(QFileInfo(m_path).size(), 10);  // nothing was loaded: neither written nor deleted
-
-    configuration.tariffs.tariffs[5].name = QStringLiteral("Numeri verdi nuovi");
-    EXPECT_EQ(StoreRatingConfigurationAtExit(configuration, m_path), RatingFileResult::Ok);
-    RatingConfiguration loaded;
-    ASSERT_EQ(LoadRatingConfiguration(m_path, kRatingFileOlderTag, kRatingFileTag, loaded), RatingFileResult::Ok);
-    EXPECT_EQ(loaded.tariffs.tariffs[5].name, QStringLiteral("Numeri verdi nuovi"));
-
-    configuration.restoreDefaults = true;
-    EXPECT_EQ(StoreRatingConfigurationAtExit(configuration, m_path), RatingFileResult::Ok);
-    EXPECT_FALSE(QFile::exists(m_path));
-    EXPECT_EQ(StoreRatingConfigurationAtExit(configuration, m_path), RatingFileResult::Ok);
-}
-
 }  // namespace

@@ -5,11 +5,16 @@
 #include "ruleordering.h"
 #include "tempsuite.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 // Two workstations' Tarivo on one shared configuration file: each reads it at its start, edits, and stores
@@ -197,6 +202,132 @@ TEST_F(SharedRatingFileTest, PrintSettingsStoredAloneKeepEveryonesEdits)
     EXPECT_EQ(stored.tariffs.tariffs[4].name, QStringLiteral("Cellulari B"));
     EXPECT_EQ(stored.tariffs.tariffs[2].name, QStringLiteral("Urbana A"));
     EXPECT_EQ(mine.tariffs.tariffs[4].name, QStringLiteral("Cellulari B"));  // what it now holds, as stored
+}
+
+// What both changed is asked with no lock held: a workstation's question never holds up another's store.
+// An item that only the file as read under the lock puts in question (another workstation stored it while
+// this one was asking) keeps the file's side, and the store says so.
+TEST_F(SharedRatingFileTest, QuestionsComeBeforeTheLockAndLaterConflictsKeepTheFilesSide)
+{
+    SharedRatingFile mineFile(m_path);
+    SharedRatingFile otherFile(m_path);
+    SharedRatingFile thirdFile(m_path);
+    RatingConfiguration mine;
+    RatingConfiguration other;
+    RatingConfiguration third;
+    ASSERT_EQ(mineFile.Load(mine), RatingFileResult::Ok);
+    ASSERT_EQ(otherFile.Load(other), RatingFileResult::Ok);
+    ASSERT_EQ(thirdFile.Load(third), RatingFileResult::Ok);
+    RenameTariff(other, 3, QStringLiteral("Altra"));
+    ASSERT_EQ(otherFile.Store(other, nullptr), RatingFileResult::Ok);
+    RenameTariff(mine, 3, QStringLiteral("Mia"));
+    RenameTariff(mine, 4, QStringLiteral("Mia anche"));
+    RenameTariff(third, 4, QStringLiteral("Terza"));
+
+    int asked = 0;
+    ASSERT_EQ(mineFile.Store(mine,
+                             [&](const RatingConflict& conflict) {
+                                 ++asked;
+                                 EXPECT_EQ(conflict.name, QStringLiteral("Mia"));
+                                 QLockFile lock(mineFile.LockPath());
+                                 EXPECT_TRUE(lock.tryLock(0)) << "asked under the lock";
+                                 lock.unlock();
+                                 // Meanwhile a third workstation stores the other tariff.
+                                 EXPECT_EQ(thirdFile.Store(third, nullptr), RatingFileResult::Ok);
+                                 return RatingMergeChoice::Mine;
+                             }),
+              RatingFileResult::Ok);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(mineFile.KeptTheirsUnasked());
+    RatingConfiguration stored;
+    ASSERT_EQ(LoadRatingConfiguration(m_path, kRatingFileOlderTag, kRatingFileTag, stored), RatingFileResult::Ok);
+    EXPECT_EQ(stored.tariffs.tariffs[3].name, QStringLiteral("Mia"));
+    EXPECT_EQ(stored.tariffs.tariffs[4].name, QStringLiteral("Terza"));
+}
+
+// README's layout for several workstations: each one's Shared/PrcCnf.psx is a link to the server's file.
+class LinkedRatingFiles : public testing::Test {
+protected:
+    static constexpr int kWorkstations = 2;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QDir root(m_dir.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("server/Shared")));
+        m_serverPath = root.filePath(QStringLiteral("server/Shared/PrcCnf.psx"));
+        RatingConfiguration built;
+        ASSERT_EQ(RunRatingFirstRun(built, m_serverPath, nullptr, kNow), RatingFileResult::Ok);
+        for (int w = 0; w < kWorkstations; ++w) {
+            const QString shared = QStringLiteral("workstation%1/Shared").arg(w);
+            ASSERT_TRUE(root.mkpath(shared));
+            m_links[w] = root.filePath(shared + QStringLiteral("/PrcCnf.psx"));
+            ASSERT_TRUE(QFile::link(m_serverPath, m_links[w]));
+        }
+    }
+
+    TempSuite m_suite;
+    QTemporaryDir m_dir;
+    QString m_serverPath;
+    QString m_links[kWorkstations];
+};
+
+TEST_F(LinkedRatingFiles, EveryWorkstationTakesTheLockBesideTheServersFile)
+{
+    const QString serverLock = QFileInfo(m_serverPath).canonicalFilePath() + QStringLiteral(".lock");
+    for (const QString& link : m_links)
+        EXPECT_EQ(SharedRatingFile(link).LockPath(), serverLock);
+
+    // While another workstation's store holds the lock, this one's is refused and changes nothing.
+    SharedRatingFile file(m_links[1], 0);
+    RatingConfiguration configuration;
+    ASSERT_EQ(file.Load(configuration), RatingFileResult::Ok);
+    RenameTariff(configuration, 3, QStringLiteral("Mia"));
+    const QByteArray before = [&] {
+        QFile server(m_serverPath);
+        return server.open(QIODevice::ReadOnly) ? server.readAll() : QByteArray();
+    }();
+    QLockFile held(serverLock);
+    ASSERT_TRUE(held.tryLock(0));
+    EXPECT_EQ(file.Store(configuration, nullptr), RatingFileResult::Locked);
+    QFile server(m_serverPath);
+    ASSERT_TRUE(server.open(QIODevice::ReadOnly));
+    EXPECT_EQ(server.readAll(), before);
+}
+
+// Both workstations end at the same moment, each with its own edit, round after round: the server's file
+// keeps both, and each workstation's file is still the link to it.
+TEST_F(LinkedRatingFiles, StoresAtTheSameMomentKeepBothSides)
+{
+    constexpr int kRounds = 20;
+    int lost = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<SharedRatingFile> files;
+        RatingConfiguration configurations[kWorkstations];
+        for (int w = 0; w < kWorkstations; ++w) {
+            files.emplace_back(m_links[w]);
+            ASSERT_EQ(files.back().Load(configurations[w]), RatingFileResult::Ok);
+            RenameTariff(configurations[w], 2 + w, QStringLiteral("Giro %1 postazione %2").arg(round).arg(w));
+        }
+        RatingFileResult results[kWorkstations];
+        std::vector<std::thread> stores;
+        for (int w = 0; w < kWorkstations; ++w)
+            stores.emplace_back([&, w] { results[w] = files[static_cast<std::size_t>(w)].Store(configurations[w], nullptr); });
+        for (std::thread& store : stores)
+            store.join();
+        RatingConfiguration stored;
+        ASSERT_EQ(LoadRatingConfiguration(m_serverPath, kRatingFileOlderTag, kRatingFileTag, stored),
+                  RatingFileResult::Ok);
+        for (int w = 0; w < kWorkstations; ++w) {
+            EXPECT_EQ(results[w], RatingFileResult::Ok);
+            if (stored.tariffs.tariffs[static_cast<std::size_t>(2 + w)].name !=
+                QStringLiteral("Giro %1 postazione %2").arg(round).arg(w))
+                ++lost;
+        }
+    }
+    EXPECT_EQ(lost, 0);
+    for (const QString& link : m_links)
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ constexpr unsigned kPrintSettingsText = 60774;
 constexpr unsigned kTablesText = 60775;
 constexpr unsigned kNotSavedText = 60776;
 constexpr unsigned kLockedText = 60777;
+constexpr unsigned kKeptTheirsText = 60778;
+constexpr unsigned kSideCopyText = 60779;
 
 // This workstation's configuration, beside the shared file, where the file keeps another's side.
 QString SideCopyPath()
@@ -56,11 +58,18 @@ RatingFileResult StoreAsking(SharedRatingFile& file, const RatingConfiguration& 
         mineLeftOut = mineLeftOut || !keepMine;
         return keepMine ? RatingMergeChoice::Mine : RatingMergeChoice::Theirs;
     });
-    if (result == RatingFileResult::Ok && mineLeftOut)
-        SaveRatingConfiguration(sideCopy, kExportFileTag, mine);
+    // What the file does not take is kept beside it, also when the store failed: no edit is lost unsaid.
+    const bool keptTheirsUnasked = result == RatingFileResult::Ok && file.KeptTheirsUnasked();
+    const bool sideCopySaved = (result != RatingFileResult::Ok || mineLeftOut || keptTheirsUnasked) &&
+                               SaveRatingConfiguration(sideCopy, kExportFileTag, mine) == RatingFileResult::Ok;
+    if (keptTheirsUnasked && canAsk)
+        QMessageBox::information(parent, LoadResString(kProgramNameText), LoadResString(kKeptTheirsText).arg(sideCopy));
     if (result != RatingFileResult::Ok && canAsk) {
         const QString why = result == RatingFileResult::Locked ? LoadResString(kLockedText) : WriteProblem(file.Path());
-        QMessageBox::critical(parent, LoadResString(kProgramNameText), LoadResString(kNotSavedText).arg(file.Path(), why));
+        QString text = LoadResString(kNotSavedText).arg(file.Path(), why);
+        if (sideCopySaved)
+            text += u'\n' + LoadResString(kSideCopyText).arg(sideCopy);
+        QMessageBox::critical(parent, LoadResString(kProgramNameText), text);
     }
     return result;
 }

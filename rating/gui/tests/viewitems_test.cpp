@@ -183,6 +183,20 @@ TEST_F(ViewItemsTest, NewAndModifiedRulesAreInsertedInOrder)
     EXPECT_EQ(view->m_selectedRule, 3);
 }
 
+// Each default rule opened and confirmed as it is stays where it is, with every other rule.
+TEST_F(ViewItemsTest, RulesConfirmedUnchangedStayWhereTheyAre)
+{
+    const RuleTable before = data.configuration.rules;
+    auto view = MakeView(CValuxaView::kRulesCommand);
+    for (int rule = 0; rule < before.Count(); ++rule) {
+        ChooseItem(*view, rule);
+        ModalScript confirm({[](QDialog* dialog) { Click(dialog, 1081); }});
+        Press(*view, 1006);
+        EXPECT_EQ(data.configuration.rules, before) << before.rules[static_cast<std::size_t>(rule)].name.toStdString();
+        EXPECT_EQ(view->m_selectedRule, rule);
+    }
+}
+
 TEST_F(ViewItemsTest, PrefixesChangeTheRuleOrderAndTheEmptyRowAdds)
 {
     UseSmallConfiguration();

@@ -272,7 +272,8 @@ private:
     void ModifyRule();
     void NewRule();
     void DeleteRule();
-    void StoreEditedRule(const RatingRule& rule);
+    // Selects the rule just placed (kNoRule: the selection stays) and shows the rules again.
+    void ShowPlacedRule(std::uint16_t index);
     void ModifyOrAddPrefix();
     void DeletePrefix();
     void NewPrefixGroup();

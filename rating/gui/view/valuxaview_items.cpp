@@ -130,9 +130,8 @@ void CValuxaView::RedrawTariffPictures(int from, int to)
 
 // --- Rules ---
 
-void CValuxaView::StoreEditedRule(const RatingRule& rule)
+void CValuxaView::ShowPlacedRule(std::uint16_t index)
 {
-    const std::uint16_t index = InsertRuleOrdered(rule, m_configuration.rules, m_configuration.prefixGroups);
     if (index != kNoRule)
         m_selectedRule = index;
     RedrawRulePictures();
@@ -147,8 +146,7 @@ void CValuxaView::ModifyRule()
     CRuleDlg dialog(&rules.rules[m_selectedRule], m_configuration.tariffs, m_configuration.prefixGroups, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    rules.rules.erase(rules.rules.begin() + m_selectedRule);
-    StoreEditedRule(dialog.Rule());
+    ShowPlacedRule(m_placedRules.Replace(rules, m_selectedRule, dialog.Rule(), m_configuration.prefixGroups));
 }
 
 void CValuxaView::NewRule()
@@ -157,7 +155,7 @@ void CValuxaView::NewRule()
         return;
     CRuleDlg dialog(nullptr, m_configuration.tariffs, m_configuration.prefixGroups, this);
     if (dialog.exec() == QDialog::Accepted)
-        StoreEditedRule(dialog.Rule());
+        ShowPlacedRule(m_placedRules.Add(m_configuration.rules, dialog.Rule(), m_configuration.prefixGroups));
 }
 
 void CValuxaView::DeleteRule()
@@ -166,10 +164,11 @@ void CValuxaView::DeleteRule()
     if (m_selectedRule >= rules.Count() ||
         !AskDeletion(kDeleteRuleQuestion, rules.rules[m_selectedRule].name))
         return;
-    rules.rules.erase(rules.rules.begin() + m_selectedRule);
+    // Without it another rule may have to go ahead: the pictures from the first place are drawn again.
+    m_placedRules.Remove(rules, m_selectedRule, m_configuration.prefixGroups);
     if (m_selectedRule > 0)
         --m_selectedRule;
-    RedrawRulePictures(m_selectedRule);
+    RedrawRulePictures();
     RebuildWith(kRulesMode, m_selectedRule, 0);
 }
 
