@@ -25,6 +25,7 @@
 #include "mainframe.h"
 #include "messageboxdlg.h"
 #include "pbxeventprocessor.h"
+#include "pbxeventrelay.h"
 #include "pbxlink.h"
 #include "process.h"
 #include "registrykey.h"
@@ -62,7 +63,7 @@ QString ProgramPath(const QString& name) { return GetSuiteFolder() + name + u'/'
 
 CEngineApp::CEngineApp()
     : m_startTime(OleDate::Now()), m_frameTarget(WM_COMMAND, CMainFrame::kCloseDocumentCommand),
-      m_tapiOutcome(kTapiEngineNotStarted)
+      m_tapiOutcome(kTapiEngineNotStarted), m_eventRelay(std::make_shared<PbxEventRelay>())
 {
     m_frameTarget.SetBoxReport(
         [](const QString& title) { ReportStartup(QStringLiteral("start-up waits in a box: ") + title); });
@@ -476,6 +477,7 @@ void CEngineApp::ReleaseEngine()
     m_clientListener.reset();
     m_engineClient.reset();
     m_server.reset();
+    m_eventRelay->SetSender(nullptr);
     if (m_eventSender)
         m_eventSender->Stop();
     m_eventSender.reset();

@@ -38,6 +38,7 @@ class CEventSender;
 class CMainFrame;
 class CPbxLink;
 class PbxEventProcessor;
+class PbxEventRelay;
 class StartupEventHold;
 class CSplashDlg;
 class CUdpEventListener;
@@ -191,8 +192,11 @@ private:
     // Applies the events held during the start-up reads of every link still holding them.
     void ApplyHeldEvents();
     // Applies the frames the PBX sent during its link's start-up reads, in their order: call records are
-    // stored, the other events handled as the window handles them. Tells of any not stored or not kept.
-    void ApplyHeldEvents(int pbx, const QList<QByteArray>& frames);
+    // stored, the other events handled as the window handles them. A call record that cannot be stored
+    // yet (it came before the reads stored its extension's programming) is tried again at each later
+    // apply; the `last` one, as the holding ends, tells how many were stored late, and of any not stored
+    // or not kept.
+    void ApplyHeldEvents(int pbx, const QList<QByteArray>& frames, bool last);
     // The link's events go to the target from now on, after those held until now.
     void HandEventsOver(int pbx, MessageTarget* target);
     void WaitMs(int ms) const;
@@ -215,6 +219,10 @@ private:
     // Each link's target during its start-up reads; declared before the links, which post to it, so that
     // it outlives them.
     std::array<std::unique_ptr<StartupEventHold>, kPbxLinks> m_startupEvents;
+    // Of the call records held during a link's start-up reads: those not stored yet, and those stored at
+    // a later try.
+    std::array<QList<QByteArray>, kPbxLinks> m_unstoredCallRecords;
+    std::array<int, kPbxLinks> m_lateCallRecords{};
     mutable std::mutex m_linksMutex;  // the request server's threads look the links up
     std::array<std::shared_ptr<CPbxLink>, kPbxLinks> m_links;
     std::array<std::uint8_t, kPbxLinks> m_linkStatus;
@@ -227,6 +235,9 @@ private:
 
     std::unique_ptr<CEngineServer> m_server;
     std::unique_ptr<CEventSender> m_eventSender;
+    // The links' receive threads relay through it (they may outlive a link's closing): it lets go of the
+    // event sender before the sender goes.
+    std::shared_ptr<PbxEventRelay> m_eventRelay;
     std::unique_ptr<CEngineClient> m_engineClient;
     std::unique_ptr<CUdpEventListener> m_tapiListener;
     std::unique_ptr<CEventSender> m_tapiSender;

@@ -8,6 +8,7 @@
 #include "engineview.h"
 #include "eventsender.h"
 #include "pbxeventprocessor.h"
+#include "pbxeventrelay.h"
 #include "pbxlink.h"
 #include "pbxstartupreads.h"
 #include "startupeventhold.h"
@@ -16,6 +17,8 @@
 #include "terminationmessage.h"
 #include "terminationrequest.h"
 #include "udpeventlistener.h"
+
+#include <utility>
 
 namespace {
 
@@ -94,6 +97,7 @@ bool CEngineApp::StartRequestServer()
     m_eventSender = std::make_unique<CEventSender>(&m_server->Clients(), m_ports.eventPort);
     m_eventSender->Start();
     m_server->SetEventSender(m_eventSender.get());
+    m_eventRelay->SetSender(m_eventSender.get());
     return true;
 }
 
@@ -110,7 +114,10 @@ std::uint8_t CEngineApp::OpenPbxLink(int pbx, const Progress& progress)
         return kServerUnknownTarget;
     CloseLink(pbx);
     ResetExtensionCallStates(m_callStates, static_cast<unsigned>(pbx), kAllCallStates);
+    m_eventRelay->Reset(pbx);
     PbxLinkSettings settings;
+    // The workstations hear of each event as the link reads it, whatever the window's thread waits on.
+    settings.onFrame = [relay = m_eventRelay, pbx](std::span<const std::uint8_t> frame) { relay->OnFrame(pbx, frame); };
     settings.lan.localPort = m_ports.lanEnginePort;
     settings.lan.pbxPort = m_ports.lanPbxPort;
     const auto link = std::make_shared<CPbxLink>(settings);
@@ -152,7 +159,7 @@ std::uint8_t CEngineApp::OpenPbxLink(int pbx, const Progress& progress)
         ReadPbxAtStartup(reads, m_database, pbx, bound ? &m_boundRecords : nullptr, progress, betweenRequests));
     // The call states are not reset once the reads end: they follow the events applied since the start.
     if (result != kNoError) {
-        ApplyHeldEvents(pbx, hold->Release(nullptr));
+        ApplyHeldEvents(pbx, hold->Release(nullptr), true);
         return result;
     }
     // At the first start the window that handles events comes later: the link's events wait for it here.
@@ -170,7 +177,7 @@ void CEngineApp::HandEventsOver(int pbx, MessageTarget* target)
     // What came before the switch is applied now, before the window's event loop takes the frames that
     // came after it.
     if (hold && hold->IsHolding())
-        ApplyHeldEvents(pbx, hold->Release(target));
+        ApplyHeldEvents(pbx, hold->Release(target), true);
 }
 
 void CEngineApp::ApplyHeldEvents()
@@ -178,30 +185,55 @@ void CEngineApp::ApplyHeldEvents()
     for (int pbx = 0; pbx < kPbxLinks; ++pbx) {
         StartupEventHold* hold = m_startupEvents[static_cast<std::size_t>(pbx)].get();
         if (hold && hold->IsHolding())
-            ApplyHeldEvents(pbx, hold->Take());
+            ApplyHeldEvents(pbx, hold->Take(), false);
     }
 }
 
-void CEngineApp::ApplyHeldEvents(int pbx, const QList<QByteArray>& frames)
+void CEngineApp::ApplyHeldEvents(int pbx, const QList<QByteArray>& frames, bool last)
 {
-    int failed = 0;
+    const auto index = static_cast<std::size_t>(pbx);
+    const auto store = [this, pbx](const QByteArray& frame) {
+        return PbxEventProcessor::StoreCallRecord(
+                   m_database, pbx,
+                   std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()), static_cast<std::size_t>(frame.size()))) ==
+               kNoError;
+    };
+    // A record that came before the reads stored its extension's programming finds its extension's number
+    // by now; one that the download stored meanwhile is found stored, and stays once.
+    QList<QByteArray> unstored;
+    for (const QByteArray& record : std::exchange(m_unstoredCallRecords[index], {})) {
+        if (store(record))
+            ++m_lateCallRecords[index];
+        else
+            unstored << record;
+    }
     for (const QByteArray& frame : frames) {
-        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()),
-                                     static_cast<std::size_t>(frame.size()));
         if (StartupEventHold::IsCallRecord(frame)) {
-            if (PbxEventProcessor::StoreCallRecord(m_database, pbx, bytes) != kNoError)
-                ++failed;
+            if (!store(frame))
+                unstored << frame;
         } else if (m_eventProcessor) {
-            m_eventProcessor->ProcessFrame(pbx, bytes);
+            m_eventProcessor->ProcessFrame(pbx, std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()),
+                                                          static_cast<std::size_t>(frame.size())));
         }
     }
+    m_unstoredCallRecords[index] = unstored;
     StartupEventHold* hold = m_startupEvents[static_cast<std::size_t>(pbx)].get();
     const int dropped = hold ? hold->TakeDropped() : 0;
-    if (failed != 0)
-        ReportStartup(QStringLiteral("PBX %1 %2: %3 call records received during the start-up reads not stored")
-                          .arg(pbx)
-                          .arg(m_database.PbxIdentifier(pbx))
-                          .arg(failed));
+    if (last) {
+        const int late = std::exchange(m_lateCallRecords[index], 0);
+        const auto failed = std::exchange(m_unstoredCallRecords[index], {}).size();
+        if (late != 0)
+            ReportStartup(QStringLiteral("PBX %1 %2: %3 call records received during the start-up reads stored after "
+                                         "the reads that brought their extensions' numbers")
+                              .arg(pbx)
+                              .arg(m_database.PbxIdentifier(pbx))
+                              .arg(late));
+        if (failed != 0)
+            ReportStartup(QStringLiteral("PBX %1 %2: %3 call records received during the start-up reads not stored")
+                              .arg(pbx)
+                              .arg(m_database.PbxIdentifier(pbx))
+                              .arg(failed));
+    }
     if (dropped != 0)
         ReportStartup(QStringLiteral("PBX %1 %2: %3 events received during the start-up reads not kept")
                           .arg(pbx)
@@ -358,6 +390,7 @@ std::uint8_t CEngineApp::StartEngine()
         if (result != kNoError)
             return static_cast<std::uint8_t>(result);
         m_server.reset();
+        m_eventRelay->SetSender(nullptr);
         if (m_eventSender)
             m_eventSender->Stop();
         m_eventSender.reset();

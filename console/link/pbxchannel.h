@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 class Event;
@@ -43,6 +45,10 @@ public:
                                  std::shared_ptr<PbxRequestRecord>* record, bool answerExpected, int timeoutMs) = 0;
     // The target must outlive the channel or be replaced first; null stops the posting.
     virtual void SetNotifyTarget(MessageTarget* target) = 0;
+    // Called by the receive thread with every frame that is no answer, as it is read and before its slot
+    // is posted; set before Open. It must not wait on anything.
+    using FrameObserver = std::function<void(std::span<const std::uint8_t> frame)>;
+    virtual void SetFrameObserver(FrameObserver observer) = 0;
     // Where the LAN channel sends: the address as inet_addr reads the host text (network order). The
     // serial channel does nothing and gives 0.
     virtual std::uint32_t SetRemoteAddress(const std::string& host, std::uint16_t port) = 0;

@@ -54,6 +54,8 @@ void CPbxChannelBase::RouteFrame(std::span<const std::uint8_t> frame)
         m_queue.DeliverAnswer(frame);
         return;
     }
+    if (m_observer)
+        m_observer(frame);
     // Frames keep their order: none overtakes one read ahead.
     if (m_readAhead.empty() && m_slots.Store(frame) >= 0)
         return;

@@ -30,6 +30,7 @@ public:
     const std::uint8_t* GetFrameSlot(int slot) const override;
     std::size_t GetFrameLength(int slot) const override;
     void SetNotifyTarget(MessageTarget* target) override;
+    void SetFrameObserver(FrameObserver observer) override { m_observer = std::move(observer); }
     bool TakePeerLost() override { return m_writeFailed.exchange(false) || IsHungUp(); }
 
 protected:
@@ -78,4 +79,5 @@ private:
     std::atomic<bool> m_writeFailed{false};
     std::atomic<bool> m_stopReading{false};
     std::deque<std::vector<std::uint8_t>> m_readAhead;  // the receive thread's
+    FrameObserver m_observer;
 };

@@ -34,6 +34,7 @@ EngineErrorCode CPbxLink::Open(const QString& resourceName, MessageTarget* targe
         m_channel = std::make_unique<CUdpChannel>(m_settings.lan, m_settings.log);
     else
         return kResourceNotAvailable;
+    m_channel->SetFrameObserver(m_settings.onFrame);
     return m_channel->Open(resourceName, target, message, tag, inQueue, outQueue);
 }
 

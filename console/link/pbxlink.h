@@ -15,6 +15,8 @@ class CTrafficLog;
 struct PbxLinkSettings {
     LanChannelSettings lan;
     CTrafficLog* log = nullptr;
+    // Given every frame that is no answer on the channel's receive thread (CPbxChannel::SetFrameObserver).
+    CPbxChannel::FrameObserver onFrame;
 };
 
 // The link to one installed PBX. Its resource name decides the channel: "\\.\COM" + n a serial channel,

@@ -10,6 +10,8 @@
 #include "suiteprogramprocess.h"
 #include "waitfor.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -126,6 +128,49 @@ TEST_P(PultexStartupEventsTest, ACallErasedByTheDownloadIsStoredBeforeTheNextLog
     EXPECT_EQ(CatalogCount(m_database, kDistinctCalls), kAllCalls);
     for (int extension = 0; extension < kExtensions; ++extension)
         EXPECT_EQ(LoggedCount(extension), 0) << "extension " << extension;
+    EXPECT_EQ(m_suite.StopConsole(), 0);
+}
+
+// A PBX left reporting by the engine's last run sends the record of a call that ends during the first
+// reads, before the catalog knows the extension's number: the record is stored once the reads have stored
+// it (or found stored by the download, which reads the same call from the PBX's log), and the start says so
+// rather than calling it not stored.
+TEST_P(PultexStartupEventsTest, ACallRecordThatCameBeforeItsExtensionsNumberIsStoredOnceAndToldSo)
+{
+    if (!StartWithLogs({0, 0, 0}, {QStringLiteral("reporting on"), QStringLiteral("fault delay 300")})) {
+        if (!m_skipReason.isEmpty())
+            GTEST_SKIP() << m_skipReason.toStdString();
+        FAIL() << "the suite did not start";
+    }
+    ASSERT_TRUE(WaitFor([this] { return Simulvex(QStringLiteral("frames")).contains(QLatin1String("1616")); }, kWaitMs));
+    // Extension 2's call over line 0, ended two minutes ago: in the PBX's log and as its record.
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-150);
+    const QDateTime end = start.addSecs(30);
+    const auto time = [](const QDateTime& moment) {
+        return QStringLiteral("%1%2%3")
+            .arg(moment.time().hour(), 2, 16, QChar(u'0'))
+            .arg(moment.time().minute(), 2, 16, QChar(u'0'))
+            .arg(moment.time().second(), 2, 16, QChar(u'0'));
+    };
+    ASSERT_TRUE(Simulvex(QStringLiteral("calllog add 2 %1 30 0 0655999 out")
+                             .arg(start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))))
+                    .startsWith(QLatin1String("OK")));
+    const QString record = QStringLiteral("event 67 020001" "0200") + time(start) + time(end) +
+                           QStringLiteral("0000" "0000" "30363535393939" "00");
+    const QString sent = Simulvex(record);
+    ASSERT_TRUE(sent.startsWith(QLatin1String("OK")) && !sent.contains(QLatin1String("not sent"))) << sent.toStdString();
+    ASSERT_TRUE(Simulvex(QStringLiteral("fault off")).startsWith(QLatin1String("OK")));
+    const QString startEnd = m_suite.WaitForStartEnd();
+    ASSERT_TRUE(startEnd.startsWith(QLatin1String("started: "))) << m_suite.Lines().join(u'\n').toStdString();
+
+    QStringList told;
+    for (const QString& line : m_suite.Lines())
+        if (line.contains(QLatin1String("call records received during the start-up reads")))
+            told << line;
+    std::cout << "[ figures  ] the start said: " << told.join(QStringLiteral(" | ")).toStdString() << "\n";
+    EXPECT_EQ(told, QStringList({QStringLiteral("PBX 0 CENTRALE: 1 call records received during the start-up reads "
+                                                "stored after the reads that brought their extensions' numbers")}));
+    EXPECT_EQ(CatalogCount(m_database, kStoredCalls + QStringLiteral(" WHERE NumeroChiamato = '0655999'")), 1);
     EXPECT_EQ(m_suite.StopConsole(), 0);
 }
 

@@ -69,24 +69,51 @@ const PbxEventProcessor::Handler* PbxEventProcessor::FindHandler(std::uint8_t co
     return nullptr;
 }
 
-std::int64_t PbxEventProcessor::StorePbxEvent(std::uint64_t wParam, std::int64_t lParam)
+std::vector<std::uint8_t> PbxEventProcessor::TakeFrame(std::uint64_t wParam, std::int64_t lParam, bool* lanLink) const
 {
     const int pbx = static_cast<int>(lParam);
     const std::shared_ptr<CPbxLink> link = m_services.link ? m_services.link(pbx) : nullptr;
     if (!link)
-        return 0;
+        return {};
     // The slot is copied first: the channel's ring goes on filling while the frame is worked on.
     const int slot = static_cast<int>(wParam & kSlotMask);
     const std::uint8_t* bytes = link->GetFrameSlot(slot);
     const std::size_t length = link->GetFrameLength(slot);
-    if (!bytes || length == 0)
+    if (!bytes || length == 0 || ((wParam >> kSlotShift) & kSlotMask) != kSlotTag)
+        return {};
+    if (lanLink)
+        *lanLink = link->IsLanChannel();
+    return std::vector<std::uint8_t>(bytes, bytes + length);
+}
+
+std::int64_t PbxEventProcessor::StorePbxEvent(std::uint64_t wParam, std::int64_t lParam)
+{
+    const int pbx = static_cast<int>(lParam);
+    bool lanLink = false;
+    const std::vector<std::uint8_t> frame = TakeFrame(wParam, lParam, &lanLink);
+    if (frame.empty())
         return 0;
-    const std::vector<std::uint8_t> frame(bytes, bytes + length);
-    if (((wParam >> kSlotShift) & kSlotMask) != kSlotTag)
-        return 0;
-    if (!link->IsLanChannel())
+    if (!lanLink)
         m_silence.Reset(pbx);
     ProcessFrame(pbx, frame);
+    return 0;
+}
+
+std::int64_t PbxEventProcessor::StoreEndingPbxEvent(std::uint64_t wParam, std::int64_t lParam)
+{
+    const int pbx = static_cast<int>(lParam);
+    const std::vector<std::uint8_t> frame = TakeFrame(wParam, lParam);
+    if (frame.size() <= kPbxCodeOffset)
+        return 0;
+    const Handler* handler = FindHandler(frame[kPbxCodeOffset]);
+    if (!handler || PayloadLength(frame) < handler->minimumPayload)
+        return 0;
+    // Stored as the running engine stores them, without the download that follows a call record: the
+    // requests would only be refused by the end's stop.
+    if (handler->handle == &PbxEventProcessor::OnCallRecord)
+        StoreCallRecord(*m_services.database, pbx, frame);
+    else if (handler->handle == &PbxEventProcessor::OnWakeUpResult)
+        OnWakeUpResult(pbx, frame);
     return 0;
 }
 
@@ -130,7 +157,6 @@ void PbxEventProcessor::OnDigits(int pbx, Frame frame)
     const QByteArray payload = Payload(frame);
     const int extension = static_cast<quint8>(payload[0]);
     m_services.database->AppendDialledDigits(pbx, extension, DecodeAnsi(payload.mid(1, 1)));
-    Relay(pbx, frame);
     if (IsBoundPbx(pbx))
         BoundPbxUpdates::AppendDigits(*m_services.boundRecords, extension, payload.mid(1));
 }
@@ -194,5 +220,4 @@ void PbxEventProcessor::OnAlarm(int pbx, Frame frame)
     m_services.database->InsertAlarm(pbx, payload);
     if (static_cast<quint8>(payload[0]) == kAnsweringBoard && static_cast<quint8>(payload[2]) == kMemoryFullAlarm)
         m_services.notifications.MemoryFull();
-    Relay(pbx, frame);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 class BoundPbxRecords;
 class CEngineClient;
@@ -22,10 +23,11 @@ class CSqlDatabase;
 
 // Turns the PBX events that the engine's links receive into shared state: the PBX's tables of the engine
 // database, the extensions' call states and the software call log, the bound PBX's record copies, the
-// view's call handling; then relays the frame to the registered workstations. Runs on the window's thread,
-// one frame at a time.
+// view's call handling. Runs on the window's thread, one frame at a time. The links' receive threads
+// relayed the frames to the registered workstations already (PbxEventRelay), all but event 68, which
+// is relayed here once the programming it announces is stored.
 //
-// A frame whose payload is shorter than its handler reads changes nothing and is not relayed.
+// A frame whose payload is shorter than its handler reads changes nothing.
 class PbxEventProcessor {
 public:
     // The engine's requests of event 68 wait at most this long each.
@@ -36,8 +38,8 @@ public:
     struct Services {
         std::function<std::shared_ptr<CPbxLink>(int pbx)> link;
         CSqlDatabase* database = nullptr;
-        // The local engine client (event 68) and the event sender (null on a client: nothing is relayed);
-        // asked for each frame, as a restart of the engine replaces them.
+        // The local engine client (event 68) and the event sender of event 68 (null on a client: nothing
+        // is relayed); asked for each frame, as a restart of the engine replaces them.
         std::function<const CEngineClient*()> engineClient;
         std::function<CEventSender*()> eventSender;
         BoundPbxRecords* boundRecords = nullptr;
@@ -53,6 +55,10 @@ public:
 
     // The registered channel message: wParam = 0xFFFF << 16 | slot, lParam = PBX index. Always 0.
     std::int64_t StorePbxEvent(std::uint64_t wParam, std::int64_t lParam);
+    // The same message once the program is told to end: only what has no other copy is stored, the call
+    // records (event 67: the PBX's log may be cleared of the call already) and the wake-up results (event
+    // 42); the states are read again at the next start. Always 0.
+    std::int64_t StoreEndingPbxEvent(std::uint64_t wParam, std::int64_t lParam);
     // The work of one frame of the PBX, as StorePbxEvent does after reading it from its slot.
     void ProcessFrame(int pbx, std::span<const std::uint8_t> frame);
     // The call of a call record (event 67), incoming or outgoing, into the call log, as ProcessFrame
@@ -70,6 +76,8 @@ private:
         void (PbxEventProcessor::*handle)(int pbx, Frame frame);
     };
     static const Handler* FindHandler(std::uint8_t code);
+    // The frame of a channel's message, copied from its slot; empty for a message of no link or slot.
+    std::vector<std::uint8_t> TakeFrame(std::uint64_t wParam, std::int64_t lParam, bool* lanLink = nullptr) const;
     static bool IsCallRecordKept(const QByteArray& payload);
 
     void OnDigits(int pbx, Frame frame);             // 13
@@ -86,7 +94,7 @@ private:
 
     // Event 60, steps 2 and 3: the extension's entry takes its partner.
     void LinkEntry(int pbx, int extension, int partnerType, int partnerIndex, std::uint8_t kindWithExtension);
-    void ChangeExtensionState(int pbx, int extension, int state, QByteArray& digitFrame);
+    void ChangeExtensionState(int pbx, int extension, int state);
     void ChangeLineState(int pbx, int line, int state);
     void EndCall(int pbx, int extension, const QByteArray& status);
     // An incoming call from a line without a number of its own takes the line's caller id: the current

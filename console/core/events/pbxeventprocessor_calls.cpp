@@ -19,9 +19,8 @@ constexpr qsizetype kRowLink = 3;
 constexpr qsizetype kRowLinkIndex = 4;
 constexpr qsizetype kLineRowState = 1;
 
-// The digit a PBX's outside-line seizure stands for, relayed as a digit event.
+// The digit a PBX's outside-line seizure stands for.
 constexpr char kOutsideLineDigit = '0';
-constexpr std::uint8_t kDigitsCode = 13;
 
 quint8 ByteAt(const QByteArray& record, qsizetype offset)
 {
@@ -73,7 +72,6 @@ void PbxEventProcessor::OnRing(int pbx, Frame frame)
     CSqlDatabase& database = *m_services.database;
     database.UpdateRing(pbx, extension, ringType, linkType, linkIndex);
     database.UpdateObjectLink(pbx, linkType, linkIndex, kObjectExtension, extension);
-    Relay(pbx, frame);
 
     // Only a ring from a line consults the line's number; an index beyond the line table has none.
     LineCallNumber* line = linkType == kObjectLine ? m_lines.CallNumber(pbx, linkIndex) : nullptr;
@@ -123,7 +121,6 @@ void PbxEventProcessor::OnLink(int pbx, Frame frame)
     else if (typeB == kObjectExtension && takesPartner(Entry(pbx, indexB)))
         // A ring from an extension that is answered: the answering side's call is incoming.
         LinkEntry(pbx, indexB, typeA, indexA, ExtensionCallState::kIncoming);
-    Relay(pbx, frame);
 
     if (!IsBoundPbx(pbx))
         return;
@@ -171,16 +168,11 @@ void PbxEventProcessor::OnStateChange(int pbx, Frame frame)
     const int type = p[0];
     const int index = p[1];
     const int state = p[2];
-    QByteArray digitFrame;
     if (type == kObjectLine)
         ChangeLineState(pbx, index, state);
     else if (type == kObjectExtension)
-        ChangeExtensionState(pbx, index, state, digitFrame);
+        ChangeExtensionState(pbx, index, state);
     m_services.database->UpdateObjectState(pbx, QByteArray(reinterpret_cast<const char*>(p), 3));
-    Relay(pbx, frame);
-    if (!digitFrame.isEmpty())
-        Relay(pbx, std::span(reinterpret_cast<const std::uint8_t*>(digitFrame.constData()),
-                             static_cast<std::size_t>(digitFrame.size())));
 
     if (IsBoundPbx(pbx) && BoundPbxUpdates::ChangeState(*m_services.boundRecords, type, index, state) &&
         IsBoundExtension(pbx, index))
@@ -203,7 +195,7 @@ void PbxEventProcessor::ChangeLineState(int pbx, int line, int state)
     }
 }
 
-void PbxEventProcessor::ChangeExtensionState(int pbx, int extension, int state, QByteArray& digitFrame)
+void PbxEventProcessor::ChangeExtensionState(int pbx, int extension, int state)
 {
     QByteArray status;
     ReadRow(m_services.database->ReadDerivedStatus(pbx, extension, status), status);
@@ -230,12 +222,10 @@ void PbxEventProcessor::ChangeExtensionState(int pbx, int extension, int state, 
         if (entry->Kind == ExtensionCallState::kNoCall) {
             entry->Kind = ExtensionCallState::kOutgoing;
             entry->Start = m_now;
-            // A line seized with nothing dialled before: the "0" that seized it. It goes first, since an
-            // operator console that dialled it notes the digits after it itself, perhaps before this event.
+            // A line seized with nothing dialled before: the "0" that seized it (PbxEventRelay relays it).
+            // It goes first, since an operator console that dialled it notes the digits after it itself,
+            // perhaps before this event.
             m_services.database->PrependDialledDigits(pbx, extension, QString(QChar::fromLatin1(kOutsideLineDigit)));
-            const char digit[] = {char(kPbxSync), char(kPbxSync), char(kDigitsCode), 2, char(extension),
-                                  kOutsideLineDigit};
-            digitFrame = QByteArray(digit, sizeof digit);
             if (IsBoundPbx(pbx))
                 BoundPbxUpdates::SetDigits(*m_services.boundRecords, extension, QByteArrayView("0"));
         }

@@ -3,11 +3,11 @@
 #include "pbxeventprocessor.h"
 
 #include "binaryrecord.h"
+#include "calleridframe.h"
 #include "boundpbxrecords.h"
 #include "boundpbxupdates.h"
 #include "engineclient.h"
 #include "pbxframe.h"
-#include "pbxframebuilders.h"
 #include "pbxobjecttype.h"
 #include "pbxrecord.h"
 #include "pbxsystemconfiguration.h"
@@ -20,16 +20,6 @@ namespace {
 
 // Event 68's index that stands for every object of the kind.
 constexpr std::uint8_t kEveryObject = 255;
-// Event 70's kinds: parameters (type, length, value) from frame byte 7, or the number at a fixed place.
-constexpr std::uint8_t kCallerIdParameters = 0x80;
-constexpr std::uint8_t kCallerIdFixed = 4;
-constexpr std::size_t kFirstParameter = 7;
-constexpr std::size_t kFixedNumber = 14;
-constexpr std::uint8_t kParameterNumber = 2;
-constexpr std::uint8_t kParameterEnd = 4;
-constexpr std::size_t kParameterHeader = 2;  // type and length
-constexpr std::uint8_t kCallerIdCode = 70;
-
 qsizetype CountOffset(int objectType)
 {
     switch (objectType) {
@@ -38,15 +28,6 @@ qsizetype CountOffset(int objectType)
     case kObjectEntryPhone: return PbxRecord::kEntryPhoneCount;
     default: return PbxRecord::kRelayCount;
     }
-}
-
-// The text up to its first NUL.
-QByteArray UpToNul(QByteArray bytes)
-{
-    const qsizetype end = bytes.indexOf('\0');
-    if (end >= 0)
-        bytes.truncate(end);
-    return bytes;
 }
 
 }  // namespace
@@ -113,39 +94,15 @@ void PbxEventProcessor::RefreshProgramming(int pbx, int objectType, int index)
 void PbxEventProcessor::OnCallerId(int pbx, Frame frame)
 {
     const int line = frame[kPbxPayloadOffset];
-    const std::uint8_t kind = frame[kPbxPayloadOffset + 1];
-    const auto bytes = [&frame](std::size_t from, std::size_t count) {
-        return QByteArray(reinterpret_cast<const char*>(frame.data() + from), static_cast<qsizetype>(count));
-    };
-    if (kind == kCallerIdParameters) {
-        // A parameter whose value would run past the frame ends the walk.
-        std::size_t position = kFirstParameter;
-        while (position + kParameterHeader <= frame.size()) {
-            const std::uint8_t type = frame[position];
-            const std::size_t length = frame[position + 1];
-            const std::size_t value = position + kParameterHeader;
-            if (type == kParameterEnd || value + length > frame.size())
-                break;
-            if (type == kParameterNumber)
-                HandleCallerId(pbx, line, UpToNul(bytes(value, length)));
-            position = value + length;
-        }
-    } else if (kind == kCallerIdFixed && frame.size() > kFixedNumber) {
-        // The number runs to the end of the frame, whose last byte is no part of it.
-        HandleCallerId(pbx, line, UpToNul(bytes(kFixedNumber, frame.size() - kFixedNumber - 1)));
-    }
+    for (const QByteArray& number : CallerIdFrame::Numbers(frame))
+        HandleCallerId(pbx, line, number);
 }
 
 void PbxEventProcessor::HandleCallerId(int pbx, int line, const QByteArray& number)
 {
-    const QByteArray text = number.left(BoundPbxUpdates::kTextMaxLength);
-    m_services.database->SetLineCallerId(pbx, line, DecodeAnsi(text));
-    TakeCallerId(pbx, line, DecodeAnsi(text));
-    std::array<std::uint8_t, BoundPbxUpdates::kTextMaxLength + kPbxFrameHeaderSize + 2> rebuilt{};
-    const std::size_t length =
-        BuildTextFrame(rebuilt.data(), kCallerIdCode, static_cast<std::uint8_t>(line), text.toStdString());
-    if (length > 0)
-        Relay(pbx, std::span(rebuilt.data(), length));
-    if (IsBoundPbx(pbx) && BoundPbxUpdates::SetLineCallerId(*m_services.boundRecords, line, text))
+    // The links' receive threads relayed the number as they received it.
+    m_services.database->SetLineCallerId(pbx, line, DecodeAnsi(number));
+    TakeCallerId(pbx, line, DecodeAnsi(number));
+    if (IsBoundPbx(pbx) && BoundPbxUpdates::SetLineCallerId(*m_services.boundRecords, line, number))
         m_services.notifications.LineCallerId(line);
 }

@@ -71,6 +71,7 @@ EventRig::EventRig(std::unique_ptr<CSqlDatabase> database, bool lan)
 EventRig::~EventRig()
 {
     m_server.SetEventSender(nullptr);
+    m_relay->SetSender(nullptr);
     if (m_sender)
         m_sender->Stop();
     m_server.Stop();
@@ -86,6 +87,7 @@ bool EventRig::Start()
     }
     PbxLinkSettings settings;
     settings.lan = LanChannelSettings{0, m_simulvex.LanPort(), "127.0.0.1"};
+    settings.onFrame = [relay = m_relay](std::span<const std::uint8_t> frame) { relay->OnFrame(kPbx, frame); };
     m_link = std::make_shared<CPbxLink>(settings);
     const QString resource = m_lan ? QStringLiteral("ETH0")
                                    : QStringLiteral("\\\\.\\COM%1").arg(SimulvexProcess::kSerialResource);
@@ -102,6 +104,7 @@ bool EventRig::Start()
     m_sender = std::make_unique<CEventSender>(&m_server.Clients(), m_workstation.Port());
     m_sender->Start();
     m_server.SetEventSender(m_sender.get());
+    m_relay->SetSender(m_sender.get());
     m_client = std::make_unique<CEngineClient>("127.0.0.1", m_server.Port());
     if (m_client->PingServer() != kNoError) {
         m_error = QStringLiteral("the ping failed");

@@ -7,6 +7,7 @@
 #include "extensioncallstate.h"
 #include "messagetarget.h"
 #include "pbxeventprocessor.h"
+#include "pbxeventrelay.h"
 #include "pbxlink.h"
 #include "simulvexprocess.h"
 #include "sqldatabase.h"
@@ -67,7 +68,8 @@ private:
 };
 
 // The engine of a server workstation around one PBX played by the Simulvex program on COM98: the PBX
-// link, the request server, the local engine client, the event sender with one pinged workstation, the
+// link, the request server, the local engine client, the event sender with one pinged workstation that the
+// link's relay feeds, the
 // start-up reads into the database and the bound PBX's copies, and a PbxEventProcessor that the test
 // feeds with what the link posts.
 class EventRig {
@@ -126,6 +128,7 @@ private:
     std::shared_ptr<CPbxLink> m_link;
     CEngineServer m_server;
     std::unique_ptr<CEventSender> m_sender;
+    std::shared_ptr<PbxEventRelay> m_relay = std::make_shared<PbxEventRelay>();
     std::unique_ptr<CEngineClient> m_client;
     Workstation m_workstation;
     PostedMessages m_linkMessages;

@@ -413,10 +413,16 @@ void CEngineView::OnTimer(int timer)
 
 void CEngineView::StorePbxEvent(std::uint64_t wParam, std::int64_t lParam)
 {
-    // Once the program is told to end, the frames still waiting are let go, so that its close comes next
-    // rather than after a catalog write each: a call record let go is still in the PBX's log, which is
-    // cleared only of stored calls, and the states are read again at the next start.
-    if (m_processor && !TerminationMessage::IsRequested())
+    // Once the program is told to end, the frames still waiting are let go but for the call records and
+    // wake-up results, so that its close comes next rather than after a catalog write each: the states are
+    // read again at the next start, but a call's record may be its only copy (the PBX's log is cleared
+    // once the call is stored, and a call that ended between that read and the clear is erased with it),
+    // and a wake-up's result has no other.
+    if (!m_processor)
+        return;
+    if (TerminationMessage::IsRequested())
+        m_processor->StoreEndingPbxEvent(wParam, lParam);
+    else
         m_processor->StorePbxEvent(wParam, lParam);
 }
 

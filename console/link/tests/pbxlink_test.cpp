@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <vector>
+
 namespace {
 
 class PbxLinkTest : public ::testing::Test {
@@ -20,7 +23,8 @@ protected:
         ASSERT_TRUE(terminal);
         ASSERT_TRUE(RegistryKey(QStringLiteral("SerialPorts")).WriteString(QStringLiteral("COM5"), terminal->SlavePath()));
         ASSERT_TRUE(log.Open(logFolder.Path()));
-        settings = PbxLinkSettings{LanChannelSettings{0, pbx.Port(), "127.0.0.1"}, &log};
+        settings.lan = LanChannelSettings{0, pbx.Port(), "127.0.0.1"};
+        settings.log = &log;
     }
 
     TempSuite suite;
@@ -78,6 +82,15 @@ TEST_F(PbxLinkTest, WithoutAChannelNothingHappens)
 
 TEST_F(PbxLinkTest, OperationsReachTheLanChannel)
 {
+    // The observer hears of each frame that is no answer before its slot is posted.
+    std::mutex observed;
+    std::vector<Bytes> frames;
+    std::size_t postedWhenObserved = 0;
+    settings.onFrame = [&](std::span<const std::uint8_t> frame) {
+        std::lock_guard lock(observed);
+        frames.emplace_back(frame.begin(), frame.end());
+        postedWhenObserved = target.Count();
+    };
     CPbxLink link(settings);
     ASSERT_EQ(link.Open(QStringLiteral("ETH0"), nullptr, 0, 4, 512, 512), kNoError);
     EXPECT_EQ(link.Setup(9600, 8, 0, 0), kNoError);
@@ -100,6 +113,11 @@ TEST_F(PbxLinkTest, OperationsReachTheLanChannel)
     pbx.SendTo(channel->LocalPort(), BuildLanFrameDatagram(Frame(0x25, {1, 2, 3, 4, 5, 6})));
     ASSERT_TRUE(answered->Wait(std::chrono::seconds(10)));
     EXPECT_EQ(record->answer, Frame(0x25, {1, 2, 3, 4, 5, 6}));
+    {
+        std::lock_guard lock(observed);
+        EXPECT_EQ(frames, std::vector<Bytes>({Frame(60, {2})}));
+        EXPECT_EQ(postedWhenObserved, 0u);
+    }
 
     EXPECT_EQ(link.Close(), kNoError);
     EXPECT_FALSE(link.IsOpen());
