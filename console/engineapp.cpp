@@ -272,6 +272,9 @@ void CEngineApp::StartSimulator()
 void CEngineApp::ShowSplash(unsigned stringId)
 {
     m_splash = std::make_unique<CSplashDlg>();
+    // The engine starts on its own (with the session, by the updater, after a failure): nothing of its start
+    // takes the screen or the keyboard from the program the user is working in.
+    m_splash->setAttribute(Qt::WA_ShowWithoutActivating);
     m_splash->show();
     SetProgress(stringId);
 }

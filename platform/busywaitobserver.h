@@ -6,8 +6,9 @@
 // refuses it meanwhile; the window's other events are held back).
 class BusyWaitObserver {
 public:
-    // What a wait is for: a lock another program holds, or the answer of a server that is connected again.
-    enum class Wait { kLock, kConnection };
+    // What a wait is for: a lock another program holds, the answer of a server that is connected again, or
+    // the answer of a connected server to a statement (its host may have stopped answering).
+    enum class Wait { kLock, kConnection, kAnswer };
 
     virtual ~BusyWaitObserver() = default;
     // Told once before the first KeepWaiting of a wait, so that a notice can say what is awaited.

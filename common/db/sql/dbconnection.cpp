@@ -4,6 +4,8 @@
 #include "sqldate.h"
 #include "postgreslockwait.h"
 #include "sqlitebusywait.h"
+#include "statementrunner.h"
+#include "terminationrequest.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -77,14 +79,73 @@ QString DateText(const OleDate& date)
     return text;
 }
 
-// A statement of the connection's own (a setting, a savepoint) beside the current one: true when it ran.
-bool RunOwnStatement(const QSqlDatabase& database, const QString& sql)
+// How often a thread that waits for the server's answer looks at the observer and at a request to end.
+constexpr std::chrono::milliseconds kAnswerStep{20};
+
+// Whether the program was asked to end at least kEndingGrace ago, as first seen by this wait (`seen`).
+bool EndingGracePassed(std::chrono::steady_clock::time_point& seen)
 {
-    QSqlQuery query(database);
-    return query.exec(sql);
+    if (!TerminationRequest::IsRequested())
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (seen == std::chrono::steady_clock::time_point{})
+        seen = now;
+    return now - seen >= CDbConnection::kEndingGrace;
 }
 
 }  // namespace
+
+// A statement of the connection's own (a setting, a savepoint) beside the current one: true when it ran.
+bool CDbConnection::RunOwnStatement(const QString& sql)
+{
+    QSqlQuery query(Database());
+    return Awaited([&] { return query.exec(sql); });
+}
+
+void CDbConnection::ForgetPrepared()
+{
+    if (m_prepared.isEmpty())
+        return;
+    Awaited([this] {
+        m_prepared.clear();
+        return true;
+    });
+}
+
+bool CDbConnection::AnswerAwaited() const
+{
+    return m_open && m_dialect->AnswersOverSocket() && !m_dialect->AnswerReady(Database());
+}
+
+bool CDbConnection::Awaited(const std::function<bool()>& call)
+{
+    if (!m_open || !m_dialect->AnswersOverSocket())
+        return call();
+    if (!m_runner)
+        m_runner = std::make_unique<StatementRunner>();
+    bool result = false;
+    m_runner->Start([&] { result = call(); });
+    const auto started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point endingSeen{};
+    for (;;) {
+        if (m_runner->WaitEnded(kAnswerStep))
+            return result;
+        if (EndingGracePassed(endingSeen))
+            break;
+        const auto waited = std::chrono::steady_clock::now() - started;
+        if (m_busyWait ? !m_busyWait->KeepAwaitingAnswer(waited, kAnswerLimit) : waited >= kAnswerLimit)
+            break;
+    }
+    // Given up: the call wakes with the connection closed under it. The session is gone; the connection is
+    // opened again by a later statement, under the notice while the server does not answer.
+    m_dialect->GiveUpAnswer(Database());
+    m_runner->WaitEnded();
+    m_abandoned = true;
+    m_lost = true;
+    m_lostReason = QStringLiteral("the database server did not answer");
+    m_lastError = LostText();
+    return false;
+}
 
 CDbConnection::CDbConnection() : CDbConnection(DbParameters{}) {}
 
@@ -105,7 +166,7 @@ void CDbConnection::SetBusyWaitObserver(BusyWaitObserver* observer)
         if (m_dialect->Backend() == DbBackend::kSqlite)
             SqliteBusyWait::Uninstall(Database());
         else
-            RunOwnStatement(Database(), PostgresLockWait::PlainSetting());
+            RunOwnStatement(PostgresLockWait::PlainSetting());
     }
     m_busyWait = observer ? std::make_unique<SqliteBusyWait>(*observer) : nullptr;
     InstallBusyWait();
@@ -118,7 +179,7 @@ void CDbConnection::InstallBusyWait()
     if (m_dialect->Backend() == DbBackend::kSqlite)
         m_busyWait->Install(Database());
     else
-        RunOwnStatement(Database(), PostgresLockWait::ObservedSetting());
+        RunOwnStatement(PostgresLockWait::ObservedSetting());
 }
 
 bool CDbConnection::IsInBusyWait() const { return m_busyWait && m_busyWait->IsObserving(); }
@@ -148,6 +209,17 @@ int CDbConnection::Open()
 {
     Close();
     const bool reopening = m_reopening;
+    // The server is asked first without blocking (its name looked up the same way), under the observer and
+    // given up when the program is asked to end: the driver's open blocks its thread for the whole connect
+    // time-out when the server's host does not answer, and for the name server's when that does not.
+    // Opening again, Reopen has asked already.
+    if (!reopening && m_dialect->AnswersOverSocket()) {
+        QString why;
+        if (!ServerAnswers(why)) {
+            m_lastError = why;
+            return kDbConnectionFailed;
+        }
+    }
     m_reopening = true;  // the session statements below are no statements to mend
     const int result = OpenSession();
     m_reopening = reopening;
@@ -185,10 +257,12 @@ int CDbConnection::Close()
 {
     if (IsInBusyWait())
         return kDbStatementFailed;  // a statement of this connection is under way
+    // Rows not yet read, and the statements the server keeps prepared (each dropped by a statement of its
+    // own), go while the connection is open, waited for as every call is: a silent host holds nothing up.
+    CloseRecordset();
+    ForgetPrepared();
     m_lost = false;  // closed on purpose: nothing to open again
-    m_query.reset();
-    m_record.clear();
-    m_prepared.clear();
+    m_abandoned = false;
     m_eof = true;
     m_transactionDepth = 0;
     m_rollbackOnly = false;
@@ -232,7 +306,8 @@ int CDbConnection::Reopen()
         // A server that refuses at once costs nothing to ask again; one whose host kept the window waiting
         // is not asked by every statement after it.
         const auto ended = std::chrono::steady_clock::now();
-        if (ended - started >= SqliteBusyWait::kMoment)
+        // While the program ends, the statements left fail at once rather than each waiting in turn.
+        if (ended - started >= SqliteBusyWait::kMoment || TerminationRequest::IsRequested())
             m_nextReopen = ended + kReopenSpacing;
         return result;
     }
@@ -250,11 +325,14 @@ bool CDbConnection::ServerAnswers(QString& why)
     // and Cancel gives the attempt up. Without one the attempt lasts the connect time-out at most.
     std::function<bool()> keepWaiting;
     const auto deadline = std::chrono::steady_clock::now() + SqliteBusyWait::kLimit;
+    std::chrono::steady_clock::time_point endingSeen{};
     if (m_busyWait) {
         m_busyWait->ConnectionStarted();
-        keepWaiting = [this] { return m_busyWait->KeepTrying(); };
+        keepWaiting = [this, &endingSeen] { return !EndingGracePassed(endingSeen) && m_busyWait->KeepTrying(); };
     } else {
-        keepWaiting = [deadline] { return std::chrono::steady_clock::now() < deadline; };
+        keepWaiting = [deadline, &endingSeen] {
+            return !EndingGracePassed(endingSeen) && std::chrono::steady_clock::now() < deadline;
+        };
     }
     const bool answers = m_dialect->ServerAnswers(m_parameters, m_serverName, m_withCatalog, keepWaiting, why);
     EndBusyWait();
@@ -272,9 +350,7 @@ bool CDbConnection::ServerGone()
     if (!m_open || m_reopening || m_dialect->Backend() == DbBackend::kSqlite)
         return false;
     const QString reason = m_lastError;
-    QSqlQuery probe(Database());
-    const bool alive = probe.exec(QStringLiteral("SELECT 1"));
-    probe.finish();
+    const bool alive = RunOwnStatement(QStringLiteral("SELECT 1"));
     m_lastError = reason;
     return !alive;
 }
@@ -295,6 +371,7 @@ int CDbConnection::OpenRecordset(const QString& sql, const QVariantList& values)
 int CDbConnection::RunStatement(const QString& sql, const QVariantList& values)
 {
     CloseRecordset();
+    m_abandoned = false;
     const bool outsideTransaction = m_transactionDepth == 0;
     const bool endsTransaction = sql == QLatin1String("COMMIT") || sql == QLatin1String("ROLLBACK");
     if (m_lost) {
@@ -307,7 +384,8 @@ int CDbConnection::RunStatement(const QString& sql, const QVariantList& values)
             return kDbStatementFailed;  // the server is still away; Reopen kept the reason
     }
     const int result = RunStatementOnce(sql, values);
-    if (result == kNoError || !outsideTransaction || !ServerGone())
+    // A statement whose answer was given up is not sent again now: whoever gave it up wants it over.
+    if (result == kNoError || !outsideTransaction || m_abandoned || !ServerGone())
         return result;
     // The server went away: the connection is opened again, and a statement of no transaction runs once
     // more on the new one (the server it was sent to did not answer it). The end of a transaction is never
@@ -333,10 +411,10 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
         if (values.isEmpty()) {
             query = std::make_shared<QSqlQuery>(Database());
             query->setForwardOnly(true);
-            const bool ran = query->exec(sql);
+            const bool ran = Awaited([&] { return query->exec(sql); });
             if (ChangesSchema(sql)) {
                 // Statements prepared against the old schema may no longer fit it.
-                m_prepared.clear();
+                ForgetPrepared();
                 m_dialect->ForgetSchema();
             }
             return ran;
@@ -353,8 +431,10 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
                 return false;  // not even prepared (PostgreSQL's parse takes the table's lock too)
             for (qsizetype i = 0; i < values.size(); ++i)
                 query->bindValue(static_cast<int>(i), values.at(i));
-            if (query->exec())
+            if (Awaited([&] { return query->exec(); }))
                 return true;
+            if (m_abandoned)
+                return false;
             if (PostgresLockWait::IsLockTimeout(query->lastError()))
                 return false;
             m_prepared.remove(sql);
@@ -376,10 +456,11 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
     for (;;) {
         if (fromSavepoint) {
             const bool released =
-                !lockWait->SavepointKept() || RunOwnStatement(Database(), QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
-            if (!released || !RunOwnStatement(Database(), QStringLiteral("SAVEPOINT ") + savepoint)) {
+                !lockWait->SavepointKept() || RunOwnStatement(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+            if (!released || !RunOwnStatement(QStringLiteral("SAVEPOINT ") + savepoint)) {
                 lockWait->SetSavepointKept(false);
-                m_lastError = QStringLiteral("the transaction cannot go on");
+                if (!m_abandoned)
+                    m_lastError = QStringLiteral("the transaction cannot go on");
                 return kDbStatementFailed;
             }
             lockWait->SetSavepointKept(true);
@@ -388,17 +469,26 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
         if (ran || !lockWait || !PostgresLockWait::IsLockTimeout(query->lastError()) || !lockWait->KeepTrying())
             break;
         query->finish();
-        if (fromSavepoint && !RunOwnStatement(Database(), QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint)) {
-            m_lastError = QStringLiteral("the transaction cannot go on");
+        if (fromSavepoint && !RunOwnStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint)) {
+            if (!m_abandoned)
+                m_lastError = QStringLiteral("the transaction cannot go on");
             return kDbStatementFailed;
         }
     }
     if (!ran) {
-        m_lastError = query->lastError().text();
+        if (!m_abandoned)
+            m_lastError = query->lastError().text();
         query->finish();
         return kDbStatementFailed;
     }
-    m_eof = !(query->isSelect() && query->next());
+    if (!query->isSelect())
+        m_eof = true;
+    else if (AnswerAwaited())
+        m_eof = !Awaited([&] { return query->next(); });
+    else
+        m_eof = !query->next();
+    if (m_abandoned)
+        return kDbStatementFailed;
     m_query = std::move(query);
     if (m_query->isSelect()) {
         m_record = m_query->record();
@@ -417,10 +507,10 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
 std::shared_ptr<QSqlQuery> CDbConnection::PrepareStatement(const QString& sql)
 {
     if (m_prepared.size() >= kMaxPreparedStatements)
-        m_prepared.clear();
+        ForgetPrepared();
     auto query = std::make_shared<QSqlQuery>(Database());
     query->setForwardOnly(true);
-    if (query->prepare(sql))
+    if (Awaited([&] { return query->prepare(sql); }))
         m_prepared.insert(sql, query);
     return query;
 }
@@ -429,8 +519,16 @@ int CDbConnection::CloseRecordset()
 {
     if (IsInBusyWait())
         return kDbStatementFailed;
-    if (m_query)
+    // The rows of the statement not yet read are read and dropped: they may still be on their way.
+    if (m_query && AnswerAwaited()) {
+        Awaited([this] {
+            m_query->finish();
+            return true;
+        });
+        EndBusyWait();
+    } else if (m_query) {
         m_query->finish();
+    }
     m_query.reset();
     m_record.clear();
     m_fieldIndex.clear();
@@ -443,9 +541,15 @@ int CDbConnection::MoveNext()
 {
     if (!m_query || m_eof || IsInBusyWait())
         return kDbStatementFailed;
-    m_eof = !m_query->next();
+    if (!AnswerAwaited()) {
+        m_eof = !m_query->next();
+        EndBusyWait();
+        return kNoError;
+    }
+    m_abandoned = false;
+    m_eof = !Awaited([this] { return m_query->next(); });
     EndBusyWait();
-    return kNoError;
+    return m_abandoned ? kDbStatementFailed : kNoError;
 }
 
 int CDbConnection::RowsAffected() const { return m_query ? m_query->numRowsAffected() : -1; }

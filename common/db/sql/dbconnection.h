@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@
 // failed statement leaves the connection usable. Used from one thread.
 class BusyWaitObserver;
 class SqliteBusyWait;
+class StatementRunner;
 
 class CDbConnection {
 public:
@@ -53,6 +55,12 @@ public:
     // wait notice; Cancel gives the attempt up).
     int Reconnect();
     static constexpr std::chrono::seconds kReopenSpacing{15};
+    // A call that waits for a connected server's answer (its host may have stopped answering, which the
+    // system finds out within seconds on TCP) is given up after this: longer than the server's own limit
+    // on a statement, which a working server answers first. The observer may give it up earlier, and so
+    // does a request to end the program, after a short grace that lets a working server answer.
+    static constexpr std::chrono::milliseconds kAnswerLimit{20000};
+    static constexpr std::chrono::milliseconds kEndingGrace{200};
     // Whether the connection was opened again since the last call: what was written meanwhile failed.
     bool TakeReopened();
 
@@ -112,6 +120,15 @@ private:
     // Whether the server answers now, asked step by step (PostgreSQL), with the observer told.
     bool ServerAnswers(QString& why);
     int RunControl(const QString& sql);
+    // A call of the driver that may wait for the server's answer: made on the connection's runner while
+    // this thread waits a step at a time, telling the observer; given up (the connection lost) when the
+    // observer, the limit or a request to end the program says so. Made directly where nothing is awaited.
+    bool Awaited(const std::function<bool()>& call);
+    // Whether the current statement's next row has to wait for the server.
+    bool AnswerAwaited() const;
+    bool RunOwnStatement(const QString& sql);
+    // Drops the statements kept prepared (the server is told of each).
+    void ForgetPrepared();
     std::shared_ptr<QSqlQuery> PrepareStatement(const QString& sql);
     int FieldIndex(const QString& field) const;
     bool IsColumnOfCurrentRow(int index) const;
@@ -143,4 +160,6 @@ private:
     bool m_reopened = false;    // opened again since TakeReopened last asked
     QString m_lostReason;       // what the server said when it went away
     std::chrono::steady_clock::time_point m_nextReopen;  // no attempt to open it again before
+    std::unique_ptr<StatementRunner> m_runner;  // made at the first call that waits for a server
+    bool m_abandoned = false;  // the last call's answer was given up: the connection is lost
 };

@@ -1,5 +1,7 @@
 #include "postgresconnectprobe.h"
 
+#include "hostlookup.h"
+
 #include <libpq-fe.h>
 
 #include <poll.h>
@@ -23,6 +25,14 @@ bool ServerAnswers(const Target& target, const std::function<bool()>& keepWaitin
         values.push_back(value.toUtf8());
     };
     add("host", target.host);
+    // The name is looked up here, a step at a time, and libpq is given its address: libpq's own look-up
+    // would block this thread for as long as the name server does not answer.
+    if (HostLookup::IsName(target.host)) {
+        QString address;
+        if (!HostLookup::Resolve(target.host, keepWaiting, address, why))
+            return false;
+        add("hostaddr", address);
+    }
     add("port", target.port > 0 ? QString::number(target.port) : QString());
     add("user", target.user);
     add("password", target.password);

@@ -8,7 +8,8 @@
 // Whether a PostgreSQL server answers a connection now, found by libpq's own connection made without
 // blocking (the driver's open blocks its thread for the whole connect time-out when the server's host does
 // not answer) and closed again at once. The thread waits a step at a time; `keepWaiting` is asked after
-// each step in which nothing came, and false gives the attempt up.
+// each step in which nothing came, and false gives the attempt up. A server named by its host name is
+// looked up the same way (HostLookup).
 namespace PostgresConnectProbe {
 
 inline constexpr std::chrono::milliseconds kStep{20};

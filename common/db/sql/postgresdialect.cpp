@@ -2,14 +2,29 @@
 
 #include "dbconnection.h"
 #include "engineerrorcode.h"
+#include "hostlookup.h"
 #include "postgresconnectprobe.h"
 #include "sqlname.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <libpq-fe.h>
+
+#include <sys/socket.h>
 
 namespace {
 
 constexpr int kConnectTimeoutSeconds = 15;
 // A statement waits no longer than SQLite waits for a busy catalog; a stuck lock then gives an error, not a hang.
 constexpr int kStatementTimeoutMs = 15000;
+// A server whose host stops answering is found out by the system within seconds, not after TCP's
+// retransmissions (a quarter of an hour): keepalive probes after a few idle seconds, and a limit on how long
+// sent data may stay unacknowledged. A server that computes a long statement still acknowledges both.
+constexpr int kKeepaliveIdleSeconds = 4;
+constexpr int kKeepaliveIntervalSeconds = 2;
+constexpr int kKeepaliveCount = 2;
+constexpr int kUnacknowledgedLimitMs = 8000;
 // The database every server has, used while the catalog itself may not exist yet.
 constexpr char kMaintenanceDatabase[] = "postgres";
 
@@ -32,13 +47,57 @@ void PostgresDialect::Configure(QSqlDatabase& database, const DbParameters& para
     database.setUserName(target.user);
     database.setPassword(target.password);
     database.setDatabaseName(target.database);
-    database.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds));
+    QString options = QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
+                                     "keepalives_count=%4;tcp_user_timeout=%5")
+                          .arg(kConnectTimeoutSeconds)
+                          .arg(kKeepaliveIdleSeconds)
+                          .arg(kKeepaliveIntervalSeconds)
+                          .arg(kKeepaliveCount)
+                          .arg(kUnacknowledgedLimitMs);
+    // The address the connection's probe found for the server's name just before: the driver's own look-up
+    // would block the window's thread while the name server does not answer.
+    if (HostLookup::IsName(target.host))
+        if (const QString address = HostLookup::Remembered(target.host); !address.isEmpty())
+            options += QStringLiteral(";hostaddr=") + address;
+    database.setConnectOptions(options);
 }
 
 bool PostgresDialect::ServerAnswers(const DbParameters& parameters, const QString& serverName, bool withCatalog,
                                     const std::function<bool()>& keepWaiting, QString& why) const
 {
     return PostgresConnectProbe::ServerAnswers(TargetOf(parameters, serverName, withCatalog), keepWaiting, why);
+}
+
+namespace {
+
+PGconn* Handle(const QSqlDatabase& database)
+{
+    const QSqlDriver* driver = database.driver();
+    if (!driver)
+        return nullptr;
+    // The driver names libpq's handle by its struct's own name (PGconn is a typedef of it).
+    const QVariant handle = driver->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+}  // namespace
+
+bool PostgresDialect::AnswerReady(const QSqlDatabase& database) const
+{
+    PGconn* connection = Handle(database);
+    if (!connection || !PQisBusy(connection))
+        return true;
+    // What has come on the socket without being read yet; reading it never waits.
+    return PQconsumeInput(connection) == 0 || !PQisBusy(connection);
+}
+
+void PostgresDialect::GiveUpAnswer(const QSqlDatabase& database) const
+{
+    // The library's wait on the socket wakes and finds it closed: the call fails as on a lost connection.
+    if (PGconn* connection = Handle(database); connection && PQsocket(connection) >= 0)
+        ::shutdown(PQsocket(connection), SHUT_RDWR);
 }
 
 QStringList PostgresDialect::SessionStatements(bool) const

@@ -23,4 +23,7 @@ public:
     QString BeginTransaction() const override;
     QString LockTableForWrite(const QString& table) const override;
     bool KeepsPreparedStatements() const override { return true; }
+    bool AnswersOverSocket() const override { return true; }
+    bool AnswerReady(const QSqlDatabase& database) const override;
+    void GiveUpAnswer(const QSqlDatabase& database) const override;
 };

@@ -75,6 +75,14 @@ public:
     // Runs before each statement of the connection.
     virtual void BeforeStatement(const QSqlDatabase&) const {}
 
+    // Whether a statement waits for a server's answer over a socket: its calls are then made on a thread
+    // of the connection's own while the connection's thread waits (a server's host can stop answering).
+    virtual bool AnswersOverSocket() const { return false; }
+    // Whether what the current statement's next read needs has come already (no wait for the server).
+    virtual bool AnswerReady(const QSqlDatabase&) const { return true; }
+    // Ends the wait for the server's answer that another thread is in: the connection is lost with it.
+    virtual void GiveUpAnswer(const QSqlDatabase&) const {}
+
 protected:
     SqlDialect() = default;
 };

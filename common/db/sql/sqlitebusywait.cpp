@@ -46,21 +46,23 @@ bool SqliteBusyWait::KeepWaiting(int count)
     // SQLite counts the calls of one wait from 0.
     if (count == 0)
         m_start = now;
-    if (!Observe(now - m_start))
+    if (!Observe(now - m_start, kLimit))
         return false;
     std::this_thread::sleep_for(kStep);
     return true;
 }
 
-bool SqliteBusyWait::Observe(std::chrono::steady_clock::duration waited)
+bool SqliteBusyWait::Observe(std::chrono::steady_clock::duration waited, std::chrono::milliseconds limit)
 {
-    if (waited >= kLimit)
+    if (waited >= limit)
         return false;
     if (waited < kMoment)
         return true;
     m_observing = true;
     if (!m_told)
-        m_observer.WaitIsFor(m_connecting ? BusyWaitObserver::Wait::kConnection : BusyWaitObserver::Wait::kLock);
+        m_observer.WaitIsFor(m_connecting ? BusyWaitObserver::Wait::kConnection
+                             : m_answer   ? BusyWaitObserver::Wait::kAnswer
+                                          : BusyWaitObserver::Wait::kLock);
     m_told = true;
     const bool keep = m_observer.KeepWaiting();
     m_observing = false;
@@ -70,6 +72,7 @@ bool SqliteBusyWait::Observe(std::chrono::steady_clock::duration waited)
 void SqliteBusyWait::StatementEnded()
 {
     m_connecting = false;
+    m_answer = false;
     if (!m_told)
         return;
     m_told = false;

@@ -38,6 +38,7 @@ public:
     {
         m_start = std::chrono::steady_clock::now();
         m_connecting = false;
+        m_answer = false;
     }
     // The same wait and limit for a connection opened again, before its first try: the observer is told
     // that it is for the server's answer. KeepTrying after each step in which the server said nothing.
@@ -46,7 +47,16 @@ public:
         StatementStarted();
         m_connecting = true;
     }
-    bool KeepTrying() { return Observe(std::chrono::steady_clock::now() - m_start); }
+    bool KeepTrying() { return Observe(std::chrono::steady_clock::now() - m_start, kLimit); }
+    // While the connection's thread waits for a connected server's answer to one of its calls, after each
+    // step without it: the observer is told that the wait is for the answer; false gives the call up.
+    bool KeepAwaitingAnswer(std::chrono::steady_clock::duration waited, std::chrono::milliseconds limit)
+    {
+        // Only a wait long enough to be told is one for the answer (a short one leaves a lock wait's word).
+        if (waited >= kMoment)
+            m_answer = true;
+        return Observe(waited, limit);
+    }
     // PostgreSQL: whether the transaction's last statement left its savepoint for the next to release
     // (releasing it at once would drop the rows a query has not yet read).
     bool SavepointKept() const { return m_savepointKept; }
@@ -56,12 +66,13 @@ private:
     static int OnBusy(void* self, int count);
     bool KeepWaiting(int count);
     // The limit, then the observer once the wait has lasted a moment: false ends the wait.
-    bool Observe(std::chrono::steady_clock::duration waited);
+    bool Observe(std::chrono::steady_clock::duration waited, std::chrono::milliseconds limit);
 
     BusyWaitObserver& m_observer;
     std::chrono::steady_clock::time_point m_start;
     bool m_told = false;
     bool m_connecting = false;
+    bool m_answer = false;
     bool m_observing = false;
     bool m_savepointKept = false;
 };

@@ -4,6 +4,7 @@
 #include "dbtest.h"
 #include "dbtransaction.h"
 #include "engineerrorcode.h"
+#include "freezableserverhost.h"
 #include "scopedumask.h"
 #include "silentserveraddress.h"
 #include "sqldate.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -372,6 +374,76 @@ TEST_P(DbConnectionTest, AServerWhoseHostIsSilentIsAwaitedUnderTheNoticeAndNotAs
               << " ms (Cancel at the notice's call " << kCancelAt << "); the next ones " << ms(longestAfter)
               << " ms at most\n";
     connection.SetBusyWaitObserver(nullptr);
+}
+
+// The server's host stops answering while the connection is open (a pulled cable, a hung switch): the
+// statement that waits for its answer tells the observer (the window's wait notice) that it waits for the
+// server's answer, and the user's Cancel ends it at once, the connection lost; once the host answers again
+// the next statement opens it again and runs.
+TEST_P(DbConnectionTest, ACallThatWaitsForAHostThatStoppedAnsweringIsAwaitedUnderTheNoticeAndGivenUp)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite catalog is a file of this computer: no host to stop answering";
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    const QString count = QStringLiteral("SELECT COUNT(*) AS Rows FROM Sample");
+    const QString insert = QStringLiteral("INSERT INTO Sample (Number) VALUES (?)");
+    struct Case {
+        const char* name;
+        std::function<int(CDbConnection&)> before;   // on the working host
+        std::function<int(CDbConnection&)> waiting;  // the call that meets the silent host
+        std::function<int(CDbConnection&)> after;    // once the call failed
+    };
+    const auto nothing = [](CDbConnection&) { return int(kNoError); };
+    const std::vector<Case> cases{
+        {"a statement", nothing, [&](CDbConnection& c) { return int(c.OpenRecordset(count)); }, nothing},
+        {"a prepared statement's first use", nothing,
+         [&](CDbConnection& c) { return int(c.OpenRecordset(insert, {1})); }, nothing},
+        // The transaction fails as a whole: its end is refused, and nothing of it is sent again.
+        {"a transaction's statement", [](CDbConnection& c) { return int(c.BeginTransaction()); },
+         [&](CDbConnection& c) { return int(c.OpenRecordset(insert, {2})); },
+         [](CDbConnection& c) { return c.CommitTransaction() == kNoError ? int(kNoError) : int(kDbStatementFailed); }},
+    };
+    for (const Case& tried : cases) {
+        SCOPED_TRACE(tried.name);
+        FreezableServerHost host(Parameters());
+        if (!host.SkipReason().isEmpty())
+            GTEST_SKIP() << host.SkipReason().toStdString();
+        CDbConnection connection(host.Parameters());
+        connection.SetTarget(kServer, true);
+        ASSERT_EQ(connection.Open(), kNoError) << connection.LastError().toStdString();
+        constexpr int kCancelAt = 10;
+        CancellingObserver notice(kCancelAt);
+        connection.SetBusyWaitObserver(&notice);
+        ASSERT_EQ(tried.before(connection), kNoError) << connection.LastError().toStdString();
+
+        host.Freeze();
+        int result = kNoError;
+        Clock::duration waited{};
+        const auto started = Clock::now();
+        result = tried.waiting(connection);
+        waited = Clock::now() - started;
+        EXPECT_EQ(result, kDbStatementFailed);
+        EXPECT_EQ(notice.waits, std::vector<BusyWaitObserver::Wait>{BusyWaitObserver::Wait::kAnswer});
+        EXPECT_EQ(notice.keepCalls, kCancelAt);
+        EXPECT_EQ(notice.ended, 1);
+        EXPECT_TRUE(connection.IsConnectionLost());
+        EXPECT_TRUE(connection.LastError().startsWith(QStringLiteral("the connection to the database was lost")))
+            << connection.LastError().toStdString();
+        EXPECT_LT(waited, FreezableServerHost::kLongestFreeze);
+        tried.after(connection);
+
+        host.Thaw();
+        const auto thawed = Clock::now();
+        EXPECT_EQ(connection.OpenRecordset(count), kNoError) << connection.LastError().toStdString();
+        const auto back = Clock::now() - thawed;
+        EXPECT_FALSE(connection.IsConnectionLost());
+        EXPECT_EQ(notice.waits.size(), 1U);
+        EXPECT_EQ(Count(), 0);  // nothing of the failed statements reached the catalog
+        std::cout << "host silent while connected, " << tried.name << ": given up by Cancel after " << ms(waited)
+                  << " ms; working again " << ms(back) << " ms after the host answered\n";
+        connection.SetBusyWaitObserver(nullptr);
+    }
 }
 
 INSTANTIATE_DB_TEST(DbConnectionTest);

@@ -39,7 +39,11 @@ TEST(SqlDialect, PostgresHostIsTheServerUnlessTheParametersNameOne)
         postgres->Configure(database, parameters, QStringLiteral("RECEPTION-PC"), true);
         EXPECT_EQ(database.hostName(), QStringLiteral("RECEPTION-PC"));
         EXPECT_EQ(database.databaseName(), QStringLiteral("corvanti"));
-        EXPECT_EQ(database.connectOptions(), QStringLiteral("connect_timeout=15"));
+        // A host that stops answering while connected is found out by the system within seconds: keepalive
+        // probes after a few idle seconds, and a limit on how long sent data may stay unacknowledged.
+        EXPECT_EQ(database.connectOptions(),
+                  QStringLiteral("connect_timeout=15;keepalives=1;keepalives_idle=4;keepalives_interval=2;"
+                                 "keepalives_count=2;tcp_user_timeout=8000"));
         parameters.host = QStringLiteral("/tmp/socket");
         postgres->Configure(database, parameters, QStringLiteral("RECEPTION-PC"), false);
         EXPECT_EQ(database.hostName(), QStringLiteral("/tmp/socket"));

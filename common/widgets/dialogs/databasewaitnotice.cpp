@@ -34,15 +34,20 @@ void CDatabaseWaitNotice::Open()
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = m_owner;
-    m_notice = new CWaitDlg(LoadResString(m_wait == Wait::kConnection ? kConnectionWaitText : m_textId), parent);
+    const unsigned textId = m_wait == Wait::kConnection ? kConnectionWaitText
+                            : m_wait == Wait::kAnswer   ? kAnswerWaitText
+                                                        : m_textId;
+    m_notice = new CWaitDlg(LoadResString(textId), parent);
     m_notice->setAttribute(Qt::WA_DeleteOnClose, false);
     m_notice->EnableCancel(LoadResString(kCancelString));
     m_notice->setWindowModality(Qt::ApplicationModal);
+    // Over this program's windows only: a wait of a program in the background (a timed refresh) must not
+    // take the screen or the keyboard from the program the user is working in.
+    m_notice->setAttribute(Qt::WA_ShowWithoutActivating);
     m_gate = std::make_unique<CWaitEventGate>(m_notice);
     // Not ShowNow: its own wait would run with the gate's timers held. The rounds of events between the
     // connection's sleeps map and paint the notice.
     m_notice->show();
-    m_notice->raise();
 }
 
 void CDatabaseWaitNotice::WaitEnded()

@@ -20,6 +20,7 @@ public:
     static constexpr unsigned kCatalogBusyText = 19200;    // "Il database è occupato da un altro programma..."
     static constexpr unsigned kEngineWaitText = 19201;     // "Il centralino non ha ancora risposto..."
     static constexpr unsigned kConnectionWaitText = 19210; // "Connessione al database in corso..."
+    static constexpr unsigned kAnswerWaitText = 19211;     // "Il server del database non ha ancora risposto..."
 
     explicit CDatabaseWaitNotice(QWidget* owner = nullptr, unsigned textId = kCatalogBusyText);
     ~CDatabaseWaitNotice() override;
@@ -29,7 +30,7 @@ public:
     // The window the notice is centred on when no modal window is open.
     void SetOwner(QWidget* owner) { m_owner = owner; }
 
-    // A wait for the database server's answer says so, whatever the notice's own text.
+    // A wait for the database server (its connection, its answer) says so, whatever the notice's own text.
     void WaitIsFor(Wait wait) override { m_wait = wait; }
     bool KeepWaiting() override;
     void WaitEnded() override;

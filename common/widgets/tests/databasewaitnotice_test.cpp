@@ -4,6 +4,7 @@
 #include "dbconnection.h"
 #include "engineclient.h"
 #include "engineerrorcode.h"
+#include "freezableserverhost.h"
 #include "messagetarget.h"
 #include "silentserveraddress.h"
 #include "tempsuite.h"
@@ -244,6 +245,69 @@ TEST(DatabaseWaitNotice, AWindowThreadsStatementOnALostConnectionToASilentHostKe
     const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     std::cout << "silent host: the window froze " << (shown == Clock::time_point{} ? ms(waited) : ms(shown - started))
               << " ms until the notice showed; the statement ended after " << ms(waited) << " ms by Cancel\n";
+}
+
+// The server's host stops answering while the connection is open (a pulled cable, a hung switch): the
+// window thread's statement shows the notice, saying what it waits for, without taking the screen from
+// another program; the windows are painted meanwhile and Cancel ends it. Once the host answers again, the
+// next statement opens the connection again and runs.
+TEST(DatabaseWaitNotice, AWindowThreadsStatementToAHostThatStoppedAnsweringKeepsTheWindowsPaintedAndCancelEndsIt)
+{
+    using Clock = std::chrono::steady_clock;
+    TestCatalog catalog(DbBackend::kPostgres);
+    if (!catalog.SkipReason().isEmpty())
+        GTEST_SKIP() << catalog.SkipReason().toStdString();
+    FreezableServerHost host(catalog.Parameters());
+    if (!host.SkipReason().isEmpty())
+        GTEST_SKIP() << host.SkipReason().toStdString();
+    {
+        CDbConnection server(catalog.Parameters());
+        server.SetTarget(QString(), false);
+        ASSERT_EQ(server.Open(), kNoError);
+        ASSERT_EQ(server.Dialect().CreateCatalog(server), kNoError);
+    }
+    CDbConnection connection(host.Parameters());
+    ASSERT_EQ(connection.Open(), kNoError) << connection.LastError().toStdString();
+
+    PaintedWindow window;
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    CDatabaseWaitNotice notice(&window);
+    connection.SetBusyWaitObserver(&notice);
+    host.Freeze();
+
+    Clock::time_point shown;
+    bool showsWithoutActivating = false;
+    NoticeWatcher shownAt([&](CWaitDlg& shownNotice) {
+        if (shown == Clock::time_point{})
+            shown = Clock::now();
+        showsWithoutActivating = shownNotice.testAttribute(Qt::WA_ShowWithoutActivating);
+    });
+    CancelOncePainted user(window);
+    const auto started = Clock::now();
+    const int result = connection.OpenRecordset(QStringLiteral("SELECT 1"));
+    const auto waited = Clock::now() - started;
+
+    EXPECT_EQ(result, kDbStatementFailed);
+    EXPECT_TRUE(connection.IsConnectionLost());
+    EXPECT_EQ(user.noticeText.toStdString(), "Il server del database non ha ancora risposto, attendere prego...");
+    EXPECT_TRUE(user.noticeModal);
+    EXPECT_TRUE(showsWithoutActivating);
+    EXPECT_GT(user.paintsDuringWait, 0);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<CWaitDlg*>(widget), nullptr);
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    ASSERT_NE(shown, Clock::time_point{});
+    EXPECT_LT(shown - started, std::chrono::seconds(2));
+
+    host.Thaw();
+    const auto thawed = Clock::now();
+    EXPECT_EQ(connection.OpenRecordset(QStringLiteral("SELECT 1")), kNoError) << connection.LastError().toStdString();
+    const auto back = Clock::now() - thawed;
+    connection.SetBusyWaitObserver(nullptr);
+    std::cout << "host silent while connected: the window froze " << ms(shown - started)
+              << " ms until the notice showed; the statement ended after " << ms(waited)
+              << " ms by Cancel; working again " << ms(back) << " ms after the host answered\n";
 }
 
 // An engine that takes requests and never answers them, as one waiting for a PBX that does not answer.

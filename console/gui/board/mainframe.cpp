@@ -25,6 +25,10 @@ CMainFrame::CMainFrame(std::unique_ptr<NotificationIcon> icon, QWidget* parent)
 {
     setWindowTitle(LoadResString(kProductNameString));
     setWindowIcon(ConsoleIcon());
+    // The engine starts on its own (with the session, by the updater, after a failure): its window is shown
+    // without taking the screen or the keyboard from the program the user is working in. The user's own
+    // restore (the icon, the menu, a second start) brings it forward.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     // The console view takes this place once the engine runs.
     auto view = new QWidget(this);
     view->setObjectName(QStringLiteral("view"));

@@ -232,6 +232,15 @@ TEST(MainFrame, WithoutANotificationAreaTheWindowStaysShown)
     EXPECT_TRUE(frame.isVisible());
 }
 
+// The engine starts on its own (after a restart by the updater, with the session): the window it shows at the
+// end of its start must not come over the dialog the user is working in another program (the window
+// system neither focuses nor raises a window shown without activation).
+TEST(MainFrame, ItsWindowIsShownWithoutTakingTheScreenFromTheProgramInUse)
+{
+    CMainFrame frame;
+    EXPECT_TRUE(frame.testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
 TEST(MainFrame, CaptionAndBorderGoAfterStartUp)
 {
     CMainFrame frame;

@@ -1,0 +1,158 @@
+// A database server named by its host name: the name is looked up off the waiting thread, a name server
+// that does not answer is awaited under the observer and given up, and the driver is given the address
+// found, never the name to look up again on the window's thread.
+#include "hostlookup.h"
+
+#include "busywaitobserver.h"
+#include "dbconnection.h"
+#include "engineerrorcode.h"
+#include "freezableserverhost.h"
+#include "testcatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A name that no name server knows: only the test's resolver gives its address.
+const QString kServerName = QStringLiteral("corvanti-db.invalid");
+
+// The test's name server: answers with the address given, or, held, does not answer until let go.
+class TestNameServer {
+public:
+    explicit TestNameServer(QString address) : m_state(std::make_shared<State>())
+    {
+        m_state->address = std::move(address);
+        HostLookup::SetResolver([state = m_state](const QByteArray& name, QString& address, QString& why) {
+            std::unique_lock lock(state->mutex);
+            ++state->asked;
+            state->released.wait(lock, [&] { return !state->held; });
+            if (QString::fromUtf8(name) != kServerName) {
+                why = QStringLiteral("unknown");
+                return false;
+            }
+            address = state->address;
+            return true;
+        });
+    }
+    ~TestNameServer()
+    {
+        Hold(false);
+        HostLookup::SetResolver(nullptr);
+    }
+    void Hold(bool held)
+    {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->held = held;
+        }
+        m_state->released.notify_all();
+    }
+    int Asked() const
+    {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->asked;
+    }
+
+private:
+    // Shared with look-ups that may outlive a wait that gave them up.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool held = false;
+        int asked = 0;
+        QString address;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+class GiveUpAfter : public BusyWaitObserver {
+public:
+    explicit GiveUpAfter(int calls) : m_calls(calls) {}
+    void WaitIsFor(Wait wait) override { waits.push_back(wait); }
+    bool KeepWaiting() override { return ++keepCalls < m_calls; }
+    void WaitEnded() override { ++ended; }
+    std::vector<Wait> waits;
+    int keepCalls = 0;
+    int ended = 0;
+
+private:
+    const int m_calls;
+};
+
+class HostLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_catalog.SkipReason().isEmpty())
+            GTEST_SKIP() << m_catalog.SkipReason().toStdString();
+        m_host = std::make_unique<FreezableServerHost>(m_catalog.Parameters());
+        if (!m_host->SkipReason().isEmpty())
+            GTEST_SKIP() << m_host->SkipReason().toStdString();
+        CDbConnection server(m_catalog.Parameters());
+        server.SetTarget(QString(), false);
+        ASSERT_EQ(server.Open(), kNoError);
+        ASSERT_EQ(server.Dialect().CreateCatalog(server), kNoError);
+    }
+
+    // The catalog reached through the TCP host under the server's name.
+    DbParameters ByName() const
+    {
+        DbParameters parameters = m_host->Parameters();
+        parameters.host = kServerName;
+        return parameters;
+    }
+
+    TestCatalog m_catalog{DbBackend::kPostgres};
+    std::unique_ptr<FreezableServerHost> m_host;
+};
+
+TEST_F(HostLookupTest, AServerNamedByItsHostNameIsReachedByTheAddressItsNameServerGives)
+{
+    TestNameServer names(QStringLiteral("127.0.0.1"));
+    CDbConnection connection(ByName());
+    ASSERT_EQ(connection.Open(), kNoError) << connection.LastError().toStdString();
+    EXPECT_EQ(HostLookup::Remembered(kServerName), QStringLiteral("127.0.0.1"));
+    ASSERT_EQ(connection.OpenRecordset(QStringLiteral("SELECT 1 AS One")), kNoError);
+    EXPECT_FALSE(connection.IsEof());
+    // The driver was given the address: only the connection's own look-up asked the name server.
+    EXPECT_EQ(names.Asked(), 1);
+}
+
+// The name server does not answer (the network's DNS is down): the connection's open waits under the
+// observer, told that it waits for the server, and the user's Cancel gives it up at once.
+TEST_F(HostLookupTest, ANameServerThatDoesNotAnswerIsAwaitedUnderTheObserverAndGivenUp)
+{
+    TestNameServer names(QStringLiteral("127.0.0.1"));
+    names.Hold(true);
+    constexpr int kCancelAt = 10;
+    GiveUpAfter notice(kCancelAt);
+    CDbConnection connection(ByName());
+    connection.SetBusyWaitObserver(&notice);
+    const auto started = Clock::now();
+    EXPECT_EQ(connection.Open(), kDbConnectionFailed);
+    const auto waited = Clock::now() - started;
+    EXPECT_EQ(notice.waits, std::vector<BusyWaitObserver::Wait>{BusyWaitObserver::Wait::kConnection});
+    EXPECT_EQ(notice.keepCalls, kCancelAt);
+    EXPECT_EQ(notice.ended, 1);
+    EXPECT_TRUE(connection.LastError().contains(QStringLiteral("name server did not answer")))
+        << connection.LastError().toStdString();
+    EXPECT_EQ(names.Asked(), 1);
+    std::cout << "silent name server: the open was given up by Cancel after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms\n";
+
+    // Once the name server answers, the next open works.
+    names.Hold(false);
+    connection.SetBusyWaitObserver(nullptr);
+    EXPECT_EQ(connection.Open(), kNoError) << connection.LastError().toStdString();
+}
+
+}  // namespace
