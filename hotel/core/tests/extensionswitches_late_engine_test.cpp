@@ -56,7 +56,10 @@ protected:
     }
 
     CEngineClient Engine() const { return CEngineClient("127.0.0.1", m_suite.Ports().requestPort); }
-    void Fault(const QString& fault) { ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("fault ") + fault).startsWith(u"OK")); }
+    void Fault(const QString& fault)
+    {
+        ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("fault ") + fault).startsWith(u"OK"));
+    }
 
     int OutsideCallsByteOnPbx()
     {
