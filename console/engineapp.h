@@ -13,6 +13,7 @@
 #include "startupmessagetarget.h"
 #include "startupwaits.h"
 #include "suiteipc.h"
+#include "wakeupsbeforestart.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -206,6 +207,7 @@ private:
     InstallationSettings m_installation;
     EngineSettings m_engineSettings;
     CSqlDatabase m_database;
+    WakeUpsBeforeStart m_wakeUpsBeforeStart;
     EnginePorts m_ports;
     StartupWaits m_waits;
 

@@ -77,6 +77,8 @@ void CEngineApp::Fail(std::uint8_t outcome, int detail)
 
 int CEngineApp::ConnectServerDatabase()
 {
+    // Before the start makes the PBX tables anew: a PBX that restarted with the engine gets them back.
+    m_wakeUpsBeforeStart.Read(m_database.Parameters(), ComputerName());
     const int result = m_database.ConnectAndCreateSchema(ComputerName());
     m_engineOutcomeDetail = static_cast<std::uint8_t>(result);
     if (result != kNoError)
@@ -156,7 +158,8 @@ std::uint8_t CEngineApp::OpenPbxLink(int pbx, const Progress& progress)
         return TerminationMessage::IsRequested();
     };
     result = static_cast<std::uint8_t>(
-        ReadPbxAtStartup(reads, m_database, pbx, bound ? &m_boundRecords : nullptr, progress, betweenRequests));
+        ReadPbxAtStartup(reads, m_database, pbx, bound ? &m_boundRecords : nullptr, progress, betweenRequests,
+                         m_wakeUpsBeforeStart.Of(m_database.PbxIdentifier(pbx))));
     // The call states are not reset once the reads end: they follow the events applied since the start.
     if (result != kNoError) {
         ApplyHeldEvents(pbx, hold->Release(nullptr), true);

@@ -43,6 +43,9 @@ public:
 
     // One control command to the simulator that the program started; its reply line, empty without one.
     QString SimulvexCommand(const QString& line);
+    // The control socket of the simulator the program started, once a SimulvexCommand has found it: for a
+    // thread of a test that sends commands through a socket of its own.
+    QString SimulvexControlName() const { return m_simulvexControl; }
 
 private:
     void ReadOutput();

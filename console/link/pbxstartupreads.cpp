@@ -25,9 +25,10 @@ QByteArray Bytes(const std::array<std::uint8_t, N>& bytes, std::size_t size = N)
 class StartupReads {
 public:
     StartupReads(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
-                 const std::function<void(unsigned)>& progress, const std::function<bool()>& stopRequested)
+                 const std::function<void(unsigned)>& progress, const std::function<bool()>& stopRequested,
+                 const QHash<int, QByteArray>& keptAtStart)
         : m_client(client), m_database(database), m_pbx(pbx), m_target(static_cast<std::uint8_t>(pbx)),
-          m_bound(bound), m_progress(progress), m_stopRequested(stopRequested)
+          m_bound(bound), m_progress(progress), m_stopRequested(stopRequested), m_keptAtStart(keptAtStart)
     {
     }
 
@@ -40,7 +41,7 @@ public:
             result = ReadConfiguration();
         if (result == kNoError) {
             // Before the status rows that hold them are replaced.
-            m_storedWakeUps.Read(m_database, m_pbx, m_initialization.ExtensionCount());
+            m_storedWakeUps.Read(m_database, m_pbx, m_initialization.ExtensionCount(), m_keptAtStart);
             result = ReadStates();
         }
         if (result == kNoError)
@@ -248,6 +249,7 @@ private:
     BoundPbxRecords* m_bound;
     const std::function<void(unsigned)>& m_progress;
     const std::function<bool()>& m_stopRequested;
+    const QHash<int, QByteArray>& m_keptAtStart;
     PbxInitialization m_initialization;
     StoredWakeUps m_storedWakeUps;
 };
@@ -255,9 +257,10 @@ private:
 }  // namespace
 
 int ReadPbxAtStartup(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
-                     const std::function<void(unsigned)>& progress, const std::function<bool()>& stopRequested)
+                     const std::function<void(unsigned)>& progress, const std::function<bool()>& stopRequested,
+                     const QHash<int, QByteArray>& keptAtStart)
 {
     if (bound)
         bound->Clear();
-    return StartupReads(client, database, pbx, bound, progress, stopRequested).Run();
+    return StartupReads(client, database, pbx, bound, progress, stopRequested, keptAtStart).Run();
 }

@@ -2,6 +2,9 @@
 
 #include "downloadcalllog.h"
 
+#include <QByteArray>
+#include <QHash>
+
 #include <functional>
 
 class BoundPbxRecords;
@@ -26,9 +29,13 @@ class CSqlDatabase;
 // kStartupReadsStopped, what is stored staying stored (the call log as DownloadCallLog keeps it). The
 // engine applies there the events held since the last request, and so stores a kept call record before the
 // download reads or clears the next extension's log.
+//
+// `keptAtStart` holds the PBX's wake-ups as the catalog held them before the engine's start made its tables
+// anew (WakeUpsBeforeStart): with no row of its own, an extension's wake-up is that one.
 int ReadPbxAtStartup(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
                      const std::function<void(unsigned stringId)>& progress = {},
-                     const std::function<bool()>& stopRequested = {});
+                     const std::function<bool()>& stopRequested = {},
+                     const QHash<int, QByteArray>& keptAtStart = {});
 
 constexpr int kStartupReadSeconds = 6;
 constexpr int kStartupReadsStopped = kCallLogDownloadStopped;

@@ -14,12 +14,15 @@ constexpr std::size_t kSecondByte = 4;
 
 }  // namespace
 
-void StoredWakeUps::Read(CSqlDatabase& database, int pbx, int count)
+void StoredWakeUps::Read(CSqlDatabase& database, int pbx, int count, const QHash<int, QByteArray>& keptAtStart)
 {
     m_stored.assign(static_cast<std::size_t>(std::max(count, 0)), std::nullopt);
     for (int extension = 0; extension < count; ++extension) {
         QByteArray record;
+        // No row: the engine's start made the tables anew, and what they held is what the catalog kept.
         if (database.ReadWakeUp(pbx, extension, record) != kNoError)
+            record = keptAtStart.value(extension);
+        if (record.isEmpty())
             continue;
         WakeUpBytes bytes{};
         for (std::size_t i = 0; i < bytes.size() && i < static_cast<std::size_t>(record.size()); ++i)
@@ -38,6 +41,18 @@ int StoredWakeUps::PutBack(CSqlDatabase& database, int pbx, int extension) const
         return kNoError;
     return database.UpdateWakeUp(pbx, QByteArray(reinterpret_cast<const char*>(stored->data()),
                                                  static_cast<qsizetype>(stored->size())));
+}
+
+int StoredWakeUps::EndRungSingle(CSqlDatabase& database, int pbx, int extension)
+{
+    QByteArray record;
+    if (const int read = database.ReadWakeUp(pbx, extension, record); read != kNoError)
+        return read;
+    const auto mode = static_cast<qsizetype>(kModeByte);
+    if (record.size() <= mode || static_cast<std::uint8_t>(record[mode]) != kSingleMode)
+        return kNoError;
+    record[mode] = static_cast<char>(kRestartMode);
+    return database.UpdateWakeUp(pbx, record);
 }
 
 std::optional<WakeUpBytes> StoredWakeUps::ToRestore(int extension, const WakeUpBytes& onPbx) const

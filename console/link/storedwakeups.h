@@ -2,6 +2,9 @@
 
 #include "engineclient.h"
 
+#include <QByteArray>
+#include <QHash>
+
 #include <optional>
 #include <vector>
 
@@ -17,16 +20,22 @@ public:
     // What a PBX holds for every extension after a restart.
     static constexpr std::uint8_t kRestartMode = 0;
     static constexpr std::uint8_t kRestartHour = 7;
+    static constexpr std::uint8_t kSingleMode = 2;  // rings once
 
-    // The stored wake-up of extensions 0 to count - 1; one that cannot be read (no row yet, a first start)
-    // is none. Never fails: what cannot be read is what the PBX will say.
-    void Read(CSqlDatabase& database, int pbx, int count);
+    // The stored wake-up of extensions 0 to count - 1: the row's, else (the engine's start made the tables
+    // anew) the one kept from before the start (WakeUpsBeforeStart, by extension index); one that cannot be
+    // read (a first start) is none. Never fails: what cannot be read is what the PBX will say.
+    void Read(CSqlDatabase& database, int pbx, int count, const QHash<int, QByteArray>& keptAtStart = {});
     // Stores the extension's wake-up as read into its status row again (the row was just replaced): 0 or the
     // store's code; 0 when none was read.
     int PutBack(CSqlDatabase& database, int pbx, int extension) const;
     // The stored wake-up the PBX must be given back: one that is on while the PBX holds the state it starts
     // with (off at 07:00:00). A wake-up the PBX holds otherwise was changed there, and the PBX's stands.
     std::optional<WakeUpBytes> ToRestore(int extension, const WakeUpBytes& onPbx) const;
+
+    // A single wake-up that rang is spent: stored off (its time kept), so that a PBX that restarts is not given
+    // it back to ring a second morning. A daily one stays. 0 or the database's code.
+    static int EndRungSingle(CSqlDatabase& database, int pbx, int extension);
 
 private:
     std::vector<std::optional<WakeUpBytes>> m_stored;

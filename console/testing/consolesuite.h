@@ -50,6 +50,7 @@ public:
     int StopConsole();
     int WaitForExit() { return m_console.WaitForExit(); }
     QString SimulvexCommand(const QString& line) { return m_console.SimulvexCommand(line); }
+    QString SimulvexControlName() const { return m_console.SimulvexControlName(); }
     // Sends the signal to the console process; false when it does not run.
     bool SignalConsole(int signal) { return m_console.Signal(signal); }
 

@@ -12,6 +12,7 @@
 #include "pbxobjecttype.h"
 #include "pbxrecord.h"
 #include "sqldatabase.h"
+#include "storedwakeups.h"
 #include "terminationmessage.h"
 
 #include <algorithm>
@@ -179,7 +180,10 @@ void PbxEventProcessor::OnHandsetOn(int pbx, Frame frame)
 
 void PbxEventProcessor::OnWakeUpResult(int pbx, Frame frame)
 {
-    m_services.database->InsertWakeEvent(pbx, Payload(frame).left(PbxRecord::kWakeEventSize));
+    const QByteArray wakeEvent = Payload(frame).left(PbxRecord::kWakeEventSize);
+    m_services.database->InsertWakeEvent(pbx, wakeEvent);
+    if (!wakeEvent.isEmpty())
+        StoredWakeUps::EndRungSingle(*m_services.database, pbx, static_cast<quint8>(wakeEvent[0]));
 }
 
 void PbxEventProcessor::OnCallRecord(int pbx, Frame frame)

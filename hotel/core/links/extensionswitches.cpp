@@ -15,6 +15,9 @@ namespace {
 // What a wake-up record says: extension index, mode, hour, minute (the seconds are not kept by every
 // reader).
 constexpr qsizetype kWakeUpCompared = 4;
+// Reads of what the PBX holds after an answer that did not come: the first may take the late answer of the
+// change itself (which fits no read) and the next the late answer of the first.
+constexpr int kReadBackAttempts = 3;
 
 std::span<const std::uint8_t> Bytes(const QByteArray& bytes)
 {
@@ -47,22 +50,68 @@ int GuardedResult(int written)
     return kExtensionNotStored;
 }
 
+// Reads a record of the PBX, again while the answer is not one to the read.
+int ReadBack(const std::function<int()>& read)
+{
+    int result = kNoError;
+    for (int attempt = 0; attempt < kReadBackAttempts; ++attempt) {
+        result = read();
+        if (result == kNoError || !PbxAnswerUnknown(result))
+            break;
+    }
+    return result;
+}
+
+// What a read-back found: `onPbx` compared with the new record and the one read.
+template <typename Same>
+int Holds(const QByteArray& onPbx, QByteArray& wanted, const QByteArray& read, Same same)
+{
+    if (same(onPbx, wanted))
+        return kNoError;
+    if (same(onPbx, read))
+        return kPbxHoldsAsRead;
+    wanted = onPbx;
+    return kPbxHoldsOther;
+}
+
 }  // namespace
 
+bool PbxAnswerUnknown(int result)
+{
+    switch (result) {
+    case kChannelTimeout:
+    case kServerTimeout:
+    case kClientShortData:
+    case kClientShortHeader:
+    case kAnswerNotAcceptable: return true;
+    default: return false;
+    }
+}
+
 int ChangeOnPbxAndCatalog(CSqlDatabase& database, const GuardedRow& asRead, const std::function<int()>& toPbx,
-                          const std::function<int()>& store, const std::function<int()>& setBack)
+                          const std::function<int()>& store, const std::function<int()>& setBack,
+                          const std::function<int()>& readBack)
 {
     // Before the PBX: a record changed at another workstation since it was read, or a catalog that cannot
     // take the write now (the clerk gave up the wait for its lock), leaves the PBX as it is.
     const int current = GuardedResult(database.WriteIfUnchanged(asRead, [] { return static_cast<int>(kNoError); }));
     if (current != kNoError)
         return current;
-    // The PBX next: a change it does not take is stored nowhere.
-    if (const int sent = toPbx(); sent != kNoError)
-        return sent;
+    // The PBX next: a change it does not take is stored nowhere. One it may have taken is known from what it
+    // holds now.
+    int held = kNoError;
+    if (const int sent = toPbx(); sent != kNoError) {
+        if (!PbxAnswerUnknown(sent))
+            return sent;
+        held = readBack();
+        if (held == kPbxHoldsAsRead)
+            return sent;
+        if (held != kNoError && held != kPbxHoldsOther)
+            return kExtensionUnknownOnPbx;
+    }
     const int stored = GuardedResult(database.WriteIfUnchanged(asRead, store));
     if (stored == kNoError)
-        return kNoError;
+        return held == kNoError ? kNoError : kExtensionChangedElsewhere;
     // Changed or locked in the moment the PBX took it: the PBX goes back to what the database holds.
     return setBack() == kNoError ? stored : kExtensionOnlyOnPbx;
 }
@@ -93,9 +142,20 @@ int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, Exte
             tables.SetProgramming(roomIndex, holds);
         return sent;
     };
+    const auto readBack = [&] {
+        ProgrammingRecord onPbx{};
+        const int result = ReadBack([&] {
+            return engine.ReadProgrammation(pbx, kObjectExtension, static_cast<std::uint8_t>(room.extension), onPbx,
+                                            kPbxRequestSeconds);
+        });
+        if (result != kNoError)
+            return result;
+        const QByteArray holds(reinterpret_cast<const char*>(onPbx.data()), size);
+        return Holds(holds, programming, read, [](const QByteArray& a, const QByteArray& b) { return a == b; });
+    };
     const int result = ChangeOnPbxAndCatalog(
         database, asRead, [&] { return engine.WriteProgrammation(pbx, Bytes(programming), kPbxRequestSeconds); },
-        [&] { return database.SaveDerivedProgrammation(room.pbx, programming); }, setBack);
+        [&] { return database.SaveDerivedProgrammation(room.pbx, programming); }, setBack, readBack);
     if (result == kExtensionChangedElsewhere) {
         QByteArray stored;
         if (database.ReadDerivedProgrammation(room.pbx, room.extension, stored) == kNoError)
@@ -131,7 +191,7 @@ int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTab
     // Always the room's own extension, whatever index the record carries.
     WakeUpBytes bytes = ToWakeUpBytes(wakeUp);
     bytes[0] = static_cast<std::uint8_t>(room.extension);
-    const QByteArray kept = FromWakeUpBytes(bytes);
+    QByteArray kept = FromWakeUpBytes(bytes);
     WakeUpBytes readBytes = ToWakeUpBytes(asRead.record);
     readBytes[0] = bytes[0];
     if (SameWakeUp(kept, FromWakeUpBytes(readBytes)))
@@ -147,9 +207,17 @@ int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTab
             tables.SetState(roomIndex, FromWakeUpBytes(back));
         return sent;
     };
+    const auto readBack = [&] {
+        WakeUpBytes onPbx{};
+        const int result = ReadBack([&] { return engine.ReadWakeUp(pbx, bytes[0], onPbx, kPbxRequestSeconds); });
+        if (result != kNoError)
+            return result;
+        onPbx[0] = bytes[0];
+        return Holds(FromWakeUpBytes(onPbx), kept, FromWakeUpBytes(readBytes), SameWakeUp);
+    };
     const int result = ChangeOnPbxAndCatalog(
         database, asRead.row, [&] { return engine.SetWakeUp(pbx, bytes, kPbxRequestSeconds); },
-        [&] { return database.UpdateWakeUp(room.pbx, kept); }, setBack);
+        [&] { return database.UpdateWakeUp(room.pbx, kept); }, setBack, readBack);
     if (result == kExtensionChangedElsewhere) {
         StoredWakeUp stored;
         ReadRoomWakeUp(database, tables, roomIndex, stored);

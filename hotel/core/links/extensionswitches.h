@@ -13,7 +13,10 @@ class CSqlDatabase;
 namespace lodgix {
 
 // The front desk's switches of a room's extension on its PBX, through the engine.
-inline constexpr int kPbxRequestSeconds = 6;      // the time budget of each programming or wake-up request
+// The time budget of each programming or wake-up request. The engine's channel waits for the PBX's answer
+// the budget less 4 s (the budget is this less 1 s): 6 s left a PBX 1 s, which a busy PBX passes while it
+// still takes the change. 10 s leaves it 5 s.
+inline constexpr int kPbxRequestSeconds = 10;
 inline constexpr qsizetype kOutsideCallsByte = 5;  // ChiamateUrbaneAbilita in an extension's programming
 inline constexpr qsizetype kWakeUpModeByte = 1;    // 0 disabled, 1 daily, 2 single
 inline constexpr int kNoExtensionData = -1;        // the room's extension records were never read
@@ -23,6 +26,10 @@ inline constexpr int kNoExtensionData = -1;        // the room's extension recor
 inline constexpr int kExtensionChangedElsewhere = -2;  // the stored record was no longer the one read
 inline constexpr int kExtensionOnlyOnPbx = -3;         // the PBX holds the new record, the database does not
 inline constexpr int kExtensionNotStored = -4;         // the database did not take it (locked, given up, failed)
+inline constexpr int kExtensionUnknownOnPbx = -5;      // the PBX did not answer, nor say what it holds after
+// What a read-back (ChangeOnPbxAndCatalog's readBack) found on the PBX besides 0 (the new record).
+inline constexpr int kPbxHoldsAsRead = -6;  // the record as read: the change did not reach the PBX
+inline constexpr int kPbxHoldsOther = -7;   // another record, which readBack put in the new one's place
 inline constexpr int kWakeUpChangedElsewhere = kExtensionChangedElsewhere;
 inline constexpr int kWakeUpOnlyOnPbx = kExtensionOnlyOnPbx;
 inline constexpr int kWakeUpNotStored = kExtensionNotStored;
@@ -37,8 +44,17 @@ inline constexpr int kWakeUpNotStored = kExtensionNotStored;
 // 3. store: the database takes it through the same guarded write (WriteIfUnchanged). When it does not
 //    (changed or locked since step 1), setBack gives the PBX what the database holds and the result is that
 //    of step 1's kind; kExtensionOnlyOnPbx when the PBX refuses that too.
+// An answer of step 2 that leaves unknown whether the PBX took the record (none in time, a late answer to
+// an earlier request, a reply cut) is settled by readBack, which reads what the PBX holds: the new record
+// (0) is stored as in step 3; the record as read (kPbxHoldsAsRead) leaves both as they are with step 2's
+// code; another (kPbxHoldsOther, put by readBack where store takes it) is stored, and the result is
+// kExtensionChangedElsewhere. A PBX that cannot be read gives kExtensionUnknownOnPbx, the catalog untouched.
 int ChangeOnPbxAndCatalog(CSqlDatabase& database, const GuardedRow& asRead, const std::function<int()>& toPbx,
-                          const std::function<int()>& store, const std::function<int()>& setBack);
+                          const std::function<int()>& store, const std::function<int()>& setBack,
+                          const std::function<int()>& readBack);
+
+// True for a result of a PBX request after which the PBX may or may not have taken it.
+bool PbxAnswerUnknown(int result);
 
 // Outside calls of the room's extension on or off. The programming is read again from the database, which
 // follows every change the engine and the other workstations made since start-up, and only the outside-call

@@ -127,10 +127,10 @@ TEST_F(ExtensionSwitchesTest, OutsideCallsChangeOnlyTheirByteAndReachTheWorkstat
     EXPECT_EQ(m_tables.RoomAt(kRoomIndex).programming, expected);
     EXPECT_EQ(m_events.Next(kProgrammingCode), expected);
 
-    // The PBX silent: nothing stored, kept or distributed. The next frame the workstations get is the
-    // one of the write the PBX took afterwards.
+    // The PBX silent (what it holds cannot be read back either): nothing stored, kept or distributed. The
+    // next frame the workstations get is the one of the write the PBX took afterwards.
     Silence(true);
-    EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_database, m_tables, kRoomIndex, false), kChannelTimeout);
+    EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_database, m_tables, kRoomIndex, false), kExtensionUnknownOnPbx);
     Silence(false);
     EXPECT_EQ(StoredProgramming(), expected);
     EXPECT_EQ(m_tables.RoomAt(kRoomIndex).programming, expected);
@@ -158,7 +158,7 @@ TEST_F(ExtensionSwitchesTest, AWakeUpIsKeptAndReachesTheWorkstationsOnlyWhenTheP
     ASSERT_EQ(ReadRoomWakeUp(*m_database, m_tables, kRoomIndex, asRead), kNoError);
     Silence(true);
     EXPECT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, asRead, QByteArray("\x01\x00\x08\x00\x00", 5)),
-              kChannelTimeout);
+              kExtensionUnknownOnPbx);
     Silence(false);
     ASSERT_EQ(m_database->ReadWakeUp(kPbx, kExtension, stored), kNoError);
     EXPECT_EQ(stored.left(4), wakeUp.left(4));

@@ -50,14 +50,19 @@ DeskDay ResolveDeskDay(int roomId, const OleDate& day, const RoomDayRecords& rec
 // read), else -1.
 int SwitchableRoom(const LodgixState& state, int roomId);
 // The room's extension as a stay leaves it: outside calls off when outsideCallsOff() says so, then the
-// wake-up call off. Nothing for a room that cannot be switched; the PBX's refusals are not shown, a catalog
-// that did not take the outside calls is (TellOutsideCalls).
+// wake-up call off. Nothing for a room that cannot be switched; what was not switched is told
+// (TellOutsideCalls, TellWakeUp).
 void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool()>& outsideCallsOff,
                        QWidget* window = nullptr);
-// Says why the outside calls were not switched when the catalog did not take them (SwitchOutsideCalls'
-// result): the PBX was then left as stored, or, when it would not take that back, the clerk is told to
-// check it. Nothing for a switch done or one the PBX refused (nothing changed).
+// Says why the outside calls were not switched (SwitchOutsideCalls' result): the catalog did not take them
+// (the PBX was then left as stored, or, when it would not take that back, the clerk is told to check it),
+// the PBX refused them (nothing changed), or the PBX's answer is unknown (the clerk is told to check it).
+// Nothing for a switch done.
 void TellOutsideCalls(QWidget* window, int result);
+// The same for a wake-up call (SendWakeUp's result).
+void TellWakeUp(QWidget* window, int result);
+// The text of the string followed by that of the engine's code when it is one.
+QString PbxRefusalText(unsigned stringId, int result);
 
 // The front desk's booking, unavailability, check-in, wake-up and access-card commands with their update
 // rules. Every write of a room's days is checked again when it is stored (CHotelDatabase's checked

@@ -15,11 +15,6 @@ namespace {
 constexpr unsigned kNoCardSlotString = 1249;
 constexpr unsigned kCardFailedString = 1251;
 constexpr unsigned kWakeUpFailedString = 2243;
-// A wake-up not set: changed at another workstation since the dialog read it, or the database could not take
-// it (the PBX keeps or was set back to the stored one); or the PBX holds it and refused to be set back.
-constexpr unsigned kWakeUpChangedString = 60460;
-constexpr unsigned kWakeUpNotStoredString = 60461;
-constexpr unsigned kWakeUpOnlyOnPbxString = 60462;
 constexpr unsigned kSaveFailedString = 2146;
 // A stay that is no longer as the command read it: changed, or checked out or deleted, at another
 // workstation meanwhile.
@@ -54,13 +49,8 @@ void CDeskCommands::WakeUp()
     CWakeUpDlg dialog(0, wakeUp, m_host.Window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    switch (SendWakeUp(*m_state.engine, *m_state.database, m_state.extensions, index, asRead, wakeUp)) {
-    case kNoError: break;
-    case kWakeUpChangedElsewhere: Stop(kWakeUpChangedString); break;
-    case kWakeUpOnlyOnPbx: Stop(kWakeUpOnlyOnPbxString); break;
-    case kWakeUpNotStored: Stop(kWakeUpNotStoredString); break;
-    default: Stop(kWakeUpFailedString); break;  // the PBX did not take it: nothing changed
-    }
+    TellWakeUp(m_host.Window(),
+               SendWakeUp(*m_state.engine, *m_state.database, m_state.extensions, index, asRead, wakeUp));
     m_host.RefreshPlanning();
 }
 

@@ -56,12 +56,44 @@ void TellOutsideCalls(QWidget* window, int result)
     constexpr unsigned kCallsChangedString = 60463;
     constexpr unsigned kCallsNotStoredString = 60464;
     constexpr unsigned kCallsOnlyOnPbxString = 60465;
+    constexpr unsigned kCallsRefusedString = 60466;
+    constexpr unsigned kCallsUnknownString = 60467;
     switch (result) {
+    case kNoError: break;
     case kExtensionChangedElsewhere: LodgixMessageBox(window, kCallsChangedString, QMessageBox::Critical); break;
     case kExtensionNotStored: LodgixMessageBox(window, kCallsNotStoredString, QMessageBox::Critical); break;
     case kExtensionOnlyOnPbx: LodgixMessageBox(window, kCallsOnlyOnPbxString, QMessageBox::Critical); break;
-    default: break;
+    case kExtensionUnknownOnPbx: LodgixMessageBox(window, kCallsUnknownString, QMessageBox::Critical); break;
+    default: LodgixMessageBox(window, PbxRefusalText(kCallsRefusedString, result), QMessageBox::Critical); break;
     }
+}
+
+void TellWakeUp(QWidget* window, int result)
+{
+    constexpr unsigned kWakeUpChangedString = 60460;
+    constexpr unsigned kWakeUpNotStoredString = 60461;
+    constexpr unsigned kWakeUpOnlyOnPbxString = 60462;
+    constexpr unsigned kWakeUpFailedString = 2243;
+    constexpr unsigned kWakeUpUnknownString = 60468;
+    switch (result) {
+    case kNoError: break;
+    case kWakeUpChangedElsewhere: LodgixMessageBox(window, kWakeUpChangedString, QMessageBox::Critical); break;
+    case kWakeUpOnlyOnPbx: LodgixMessageBox(window, kWakeUpOnlyOnPbxString, QMessageBox::Critical); break;
+    case kWakeUpNotStored: LodgixMessageBox(window, kWakeUpNotStoredString, QMessageBox::Critical); break;
+    case kExtensionUnknownOnPbx: LodgixMessageBox(window, kWakeUpUnknownString, QMessageBox::Critical); break;
+    // The PBX did not take it: nothing changed.
+    default: LodgixMessageBox(window, PbxRefusalText(kWakeUpFailedString, result), QMessageBox::Critical); break;
+    }
+}
+
+QString PbxRefusalText(unsigned stringId, int result)
+{
+    QString text = LoadResString(stringId);
+    if (result > 0) {
+        text += u'\n';
+        text += LoadResString(kEngineErrorTextBase + static_cast<unsigned>(result));
+    }
+    return text;
 }
 
 void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool()>& outsideCallsOff, QWidget* window)
@@ -77,7 +109,7 @@ void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool(
         asRead.record.size() > kWakeUpModeByte) {
         QByteArray off = asRead.record;
         off[kWakeUpModeByte] = 0;
-        SendWakeUp(*state.engine, *state.database, state.extensions, index, asRead, off);
+        TellWakeUp(window, SendWakeUp(*state.engine, *state.database, state.extensions, index, asRead, off));
     }
 }
 

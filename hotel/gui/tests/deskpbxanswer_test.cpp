@@ -1,0 +1,166 @@
+// What the clerk is told when the PBX answers a room's switch late or not at all, through the real engine
+// (Pultex in simulation with Simulvex as the PBX), on each database: a late answer is waited for and the
+// change stored without a word; a PBX that stays silent, whose state is then unknown, is named.
+#include "consolesuite.h"
+#include "deskcommands.h"
+#include "extensionswitches.h"
+#include "language.h"
+#include "lodgixstate.h"
+#include "staybilling.h"
+#include "stringtable.h"
+#include "wakeupdlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace lodgix {
+namespace {
+
+constexpr std::uint8_t kPbx = 0;
+constexpr int kExtension = 1;
+constexpr int kRoomId = 1;
+constexpr unsigned kCallsUnknownString = 60467;
+constexpr unsigned kWakeUpUnknownString = 60468;
+
+class OneRoomHost : public DeskCommandHost {
+public:
+    int SelectedRoom() const override { return kRoomId; }
+    OleDate SelectedDate() const override { return OleDate::Now(); }
+    DeskDay RoomDay(int, const OleDate&, const RoomDayRecords*, Except, int) const override { return {}; }
+    void RefreshPlanning() override {}
+    QWidget* Window() override { return nullptr; }
+};
+
+class DeskPbxAnswerTest : public ::testing::TestWithParam<DbBackend> {
+protected:
+    void SetUp() override
+    {
+        QString skipReason;
+        if (!TestDatabaseSettings(GetParam(), m_settings, skipReason))
+            GTEST_SKIP() << skipReason.toStdString();
+        ASSERT_TRUE(m_suite.IsValid());
+        const QString failure = m_suite.StartInSimulation({QStringLiteral("set extensions 4")}, m_settings);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        m_started = true;
+        SetLanguage(kLanguageEnglish);
+        m_state.database = std::make_unique<CHotelDatabase>(m_suite.CatalogParameters(m_settings));
+        ASSERT_EQ(m_state.database->Connect(QString()), kNoError);
+        RoomRecord room;
+        room.id = kRoomId;
+        room.label = QStringLiteral("103");
+        room.pbx = kPbx;
+        room.extension = kExtension;
+        m_state.rooms = {room};
+        m_state.roomCount = 1;
+        m_state.engine = std::make_unique<CEngineClient>("127.0.0.1", m_suite.Ports().requestPort);
+        m_state.extensions.LoadPbxTables(*m_state.database, 1);
+        m_state.extensions.LoadExtensionStates(*m_state.database, m_state.rooms);
+        ASSERT_TRUE(m_state.extensions.RoomAt(0).valid);
+        m_billing = std::make_unique<StayBilling>(*m_state.database, m_state.hotelId, m_state.rooms, m_state.rating,
+                                                  m_state.hotelSettings);
+        m_services = std::make_unique<DeskServices>(
+            DeskServices{*m_state.database, m_state.hotelId, m_state.rooms, *m_billing, {}, {}, {}});
+        m_commands = std::make_unique<CDeskCommands>(m_state, *m_services, m_host);
+    }
+    void TearDown() override
+    {
+        m_commands.reset();
+        m_services.reset();
+        m_billing.reset();
+        m_state.Shutdown();
+        SetLanguage(kLanguageItalian);
+        if (m_started) {
+            EXPECT_EQ(m_suite.StopConsole(), 0);
+        }
+    }
+
+    void Fault(const QString& fault)
+    {
+        ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("fault ") + fault).startsWith(u"OK"));
+    }
+
+    // Runs the command; the wake-up dialog, when it opens, is set to 07:30 single and confirmed. The texts
+    // of the message boxes shown, each closed.
+    QStringList Run(const std::function<void()>& command)
+    {
+        QStringList texts;
+        QTimer answerer;
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+                return;
+            dialog->setProperty("answered", true);
+            if (auto box = qobject_cast<QMessageBox*>(dialog)) {
+                texts << box->text();
+                box->reject();
+            } else if (auto wakeUp = qobject_cast<CWakeUpDlg*>(dialog)) {
+                auto* time = wakeUp->findChild<QLineEdit*>(QString::number(CWakeUpDlg::kTime));
+                auto* mode = wakeUp->findChild<QComboBox*>(QString::number(CWakeUpDlg::kMode));
+                auto* ok = wakeUp->findChild<QPushButton*>(QString::number(CWakeUpDlg::kOk));
+                time->setText(QStringLiteral("0730"));
+                mode->setCurrentIndex(CWakeUpDlg::kSingleEntry);
+                QTimer::singleShot(0, ok, &QPushButton::click);
+            }
+        });
+        answerer.start();
+        command();
+        return texts;
+    }
+    QByteArray StoredWakeUp()
+    {
+        QByteArray stored;
+        EXPECT_EQ(m_state.database->ReadWakeUp(kPbx, kExtension, stored), kNoError);
+        return stored.left(4);
+    }
+    int StoredOutsideCalls()
+    {
+        QByteArray stored;
+        EXPECT_EQ(m_state.database->ReadDerivedProgrammation(kPbx, kExtension, stored), kNoError);
+        return stored.size() > kOutsideCallsByte ? stored.at(kOutsideCallsByte) : -1;
+    }
+
+    DatabaseSettings m_settings;
+    ConsoleSuite m_suite;
+    bool m_started = false;
+    LodgixState m_state;
+    std::unique_ptr<StayBilling> m_billing;
+    std::unique_ptr<DeskServices> m_services;
+    OneRoomHost m_host;
+    std::unique_ptr<CDeskCommands> m_commands;
+};
+
+TEST_P(DeskPbxAnswerTest, AWakeUpThePbxAnswersLateIsStoredWithoutAWord)
+{
+    Fault(QStringLiteral("delay 2500"));
+    EXPECT_TRUE(Run([this] { m_commands->WakeUp(); }).isEmpty());
+    Fault(QStringLiteral("off"));
+    EXPECT_EQ(StoredWakeUp(), QByteArray("\x01\x02\x07\x1e", 4));
+}
+
+TEST_P(DeskPbxAnswerTest, APbxThatStaysSilentIsNamedToTheClerk)
+{
+    Fault(QStringLiteral("silence on"));
+    const QByteArray before = StoredWakeUp();
+    EXPECT_EQ(Run([this] { m_commands->WakeUp(); }), QStringList{LoadResString(kWakeUpUnknownString)});
+    EXPECT_EQ(StoredWakeUp(), before);
+    // The check-out's switch of the outside calls (the wake-up is off already: nothing to send).
+    EXPECT_EQ(Run([this] { StopRoomExtension(m_state, kRoomId, [] { return true; }); }),
+              QStringList{LoadResString(kCallsUnknownString)});
+    Fault(QStringLiteral("off"));
+    EXPECT_EQ(StoredOutsideCalls(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DeskPbxAnswerTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),
+                         [](const ::testing::TestParamInfo<DbBackend>& info) {
+                             return info.param == DbBackend::kSqlite ? std::string("Sqlite") : std::string("Postgres");
+                         });
+
+}  // namespace
+}  // namespace lodgix
