@@ -494,4 +494,6 @@ void CEngineApp::ReportOutcomes() const
                       .arg(EngineOutcomeText(m_engineOutcome))
                       .arg(m_tapiOutcome)
                       .arg(TapiServiceOutcomeText(m_tapiOutcome)));
+    if (const QString note = CatalogStateNote(m_database); !note.isEmpty())
+        ReportStartup(note);
 }

@@ -2,10 +2,12 @@
 
 #include <QString>
 
-// The engine's claim of an SQLite catalog: a file beside the catalog that the engine's process keeps under
-// an open-file lock for as long as it serves, naming who holds it. The lock ends with the process however
-// it ends, so a catalog is never left claimed by an engine that is gone; a second open of the file, even in
-// the same process, does not share it.
+// The engine's claim of an SQLite catalog: an open-file lock on a byte of the catalog file itself that
+// SQLite never locks, so that every path reaching the file - a symbolic link, a hard link, another mount -
+// finds the same claim. The holder's name is kept in a file beside the catalog's true path, under a lock
+// of its own, so that a name is read only while its holder lives. The locks end with the process however
+// it ends, so a catalog is never left claimed by an engine that is gone; a second claim of the file, even
+// in the same process, does not share it.
 class EngineClaimFile {
 public:
     explicit EngineClaimFile(const QString& catalogFile);
@@ -14,18 +16,23 @@ public:
     EngineClaimFile& operator=(const EngineClaimFile&) = delete;
 
     enum class Outcome { kTaken, kHeld, kFailed };
-    // Locks the file and writes the holder's name into it; kHeld when a live holder has it.
+    // Locks the catalog and writes the holder's name beside it; kHeld when a live holder has it. The
+    // catalog file must exist.
     Outcome Take(const QString& holder);
-    // The name the live holder wrote; empty when nobody holds the file. False when it cannot be read.
+    // The name the live holder wrote (empty when it cannot be found: a holder that reached the file by
+    // another name); held false when nobody holds the catalog. False when it cannot be read.
     bool ReadHolder(QString& holder, bool& held);
     // Why the last Take or ReadHolder failed.
     QString ErrorText() const { return m_error; }
-    QString Path() const { return m_path; }
+    // The file of the holder's name.
+    QString Path() const;
 
 private:
-    void Fail(const char* what);
+    void Fail(const char* what, const QString& path);
+    void Release();
 
-    QString m_path;
-    int m_descriptor = -1;
+    QString m_catalog;
+    int m_catalogDescriptor = -1;  // the catalog's, locked while the claim is held
+    int m_nameDescriptor = -1;
     QString m_error;
 };

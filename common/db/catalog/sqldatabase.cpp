@@ -32,6 +32,7 @@ int CSqlDatabase::Connect(const QString& serverName)
     Close();
     m_pbxCount = 0;
     m_holdsCatalog = false;  // a client's connection serves no engine
+    m_claimWanted = false;
     m_claimFile.reset();
     SetTarget(serverName, true);
     if (Open() != kNoError)

@@ -67,6 +67,19 @@ public:
     // or another; otherwise the catalog is this program's engine's while this connection lasts
     // (EngineComputer names its computer to the others), and its PBXs' snapshot tables are made anew.
     int ConnectAndCreateSchema(const QString& serverName);
+    // Its two steps. The first connects and takes the claim, refused as above; it makes no table and drops
+    // none (a catalog database that does not exist yet is created empty). The second makes the tables anew:
+    // only a connection that holds the claim, or whose program's engine holds it, may (54 otherwise, with
+    // the reason as LastError).
+    int ConnectAndClaim(const QString& serverName);
+    int CreateSchema();
+    // The serving engine's check of its claim, at its own pace: a connection that the server dropped is
+    // opened again, which takes the claim again before any statement runs; a claim this program's other
+    // connection held is taken once that one lets it go. 0 while this engine serves the catalog; 47 when
+    // another program's engine holds it (Refusal and RefusingComputer say whose) or the server is away.
+    // A connection that took no claim gives 0.
+    int HoldClaim();
+    bool HoldsCatalog() const { return m_holdsCatalog; }
     enum class ServerRefusal { kNone, kDatabaseElsewhere, kServedElsewhere };
     ServerRefusal Refusal() const { return m_refusal; }
     // The computer that refused the start: the database's (kDatabaseElsewhere) or the serving engine's.
@@ -392,7 +405,9 @@ private:
     // 0 unless another program's engine serves the catalog: 54 then, with the reason as LastError. What
     // drops or empties the snapshot tables asks first: they are that engine's.
     int CheckNotServedElsewhere();
-    void OnReopened() override;
+    int OnReopened() override;
+    // Whether this session holds the claim's lock now (PostgreSQL): 0 and the answer, or the statement's failure.
+    int SessionHoldsClaim(bool& holds);
     // 0 when no PBX but comId has the identifier (without regard to case), 44 when one has, 53 on failure.
     int CheckIdentifierFree(int comId, const QString& deviceName);
     // The identifier of the PBX with that ComID in the loaded list; empty when there is none.
@@ -409,6 +424,7 @@ private:
     ServerRefusal m_refusal = ServerRefusal::kNone;
     QString m_refusingComputer;
     bool m_holdsCatalog = false;  // this connection took the catalog for its engine
+    bool m_claimWanted = false;   // this connection serves the catalog: its claim is kept through reconnections
     QString m_claimant;           // null: this program's own
     std::unique_ptr<EngineClaimFile> m_claimFile;  // SQLite: the claim this connection holds
 };

@@ -20,6 +20,9 @@ constexpr char kClaimHolder[] =
     "SELECT a.application_name AS Holder FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
     "WHERE l.locktype = 'advisory' AND l.classid = 1131376246 AND l.objid = 1 AND l.objsubid = 2 AND l.granted "
     "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())";
+constexpr char kSessionClaim[] =
+    "SELECT count(*) AS Held FROM pg_locks WHERE locktype = 'advisory' AND classid = 1131376246 AND objid = 1 "
+    "AND objsubid = 2 AND granted AND pid = pg_backend_pid()";
 constexpr char kNameSession[] = "SELECT set_config('application_name', ?, false) AS Name";
 // The server keeps 63 bytes of a session's name, in ASCII: the program comes first, so that a long
 // computer name is what is cut.
@@ -146,6 +149,8 @@ int CSqlDatabase::ClaimCatalog()
             return result;
         if (taken) {
             m_holdsCatalog = true;
+            m_refusal = ServerRefusal::kNone;  // a refusal of an earlier attempt is over
+            m_refusingComputer.clear();
             return kNoError;
         }
         if (const int result = ReadClaim(held, claimant, holder); result != kNoError)
@@ -170,17 +175,59 @@ int CSqlDatabase::CheckNotServedElsewhere()
     QString holder;
     if (const int result = ReadClaim(held, claimant, holder); result != kNoError)
         return result;
-    if (!held || claimant == Claimant())
-        return kNoError;
-    SetLastError(QStringLiteral("the engine of computer %1 serves this catalog: its tables are left as they are")
-                     .arg(holder));
+    if (held && claimant == Claimant())
+        return kNoError;  // this program's engine holds it: its configuration's connection may change them
+    // The tables are those of whichever engine takes the catalog next: a connection that holds no claim
+    // never drops or empties them.
+    SetLastError(held ? QStringLiteral("the engine of computer %1 serves this catalog: its tables are left as they are")
+                            .arg(holder)
+                      : QStringLiteral("no engine of this program serves this catalog: its tables are left as they are"));
     return kDbTableDropFailed;
 }
 
-void CSqlDatabase::OnReopened()
+int CSqlDatabase::SessionHoldsClaim(bool& holds)
 {
-    // A new session holds nothing: the engine takes its catalog again. The SQLite claim is the process's,
-    // not the connection's, and stays.
-    if (m_holdsCatalog && Dialect().Backend() == DbBackend::kPostgres)
-        ClaimCatalog();
+    holds = false;
+    double count = 0;
+    QString text;
+    if (OpenRecordset(QString::fromLatin1(kSessionClaim)) != kNoError || IsEof() ||
+        GetFieldValue(QStringLiteral("Held"), text, count) != kNoError) {
+        CloseRecordset();
+        return kDbTableCheckFailed;
+    }
+    CloseRecordset();
+    holds = count > 0;
+    return kNoError;
+}
+
+int CSqlDatabase::HoldClaim()
+{
+    if (!m_claimWanted)
+        return kNoError;
+    if (IsConnectionLost() && Reconnect() != kNoError)
+        return kDbNotConnected;  // the server is away, or another engine took the catalog meanwhile
+    if (Dialect().Backend() == DbBackend::kPostgres && m_holdsCatalog) {
+        // A statement of its own: a server that restarted is found gone here, and the connection opened
+        // again takes the claim again (OnReopened) before any other statement of the engine runs.
+        bool holds = false;
+        if (SessionHoldsClaim(holds) != kNoError)
+            return IsConnectionLost() || !IsOpen() ? kDbNotConnected : kDbTableCheckFailed;
+        if (!holds)
+            m_holdsCatalog = false;
+    }
+    if (m_holdsCatalog)
+        return kNoError;
+    // Not held: this program's other connection had it (it is taken once that one lets it go), or the
+    // claim could not be taken at the last reconnection.
+    return ClaimCatalog();
+}
+
+int CSqlDatabase::OnReopened()
+{
+    // A new session holds nothing: the engine takes its catalog again before anything else runs on it, and
+    // a catalog another engine took meanwhile is left to it. The SQLite claim is the process's, not the
+    // connection's, and stays.
+    if (!m_claimWanted || Dialect().Backend() != DbBackend::kPostgres)
+        return kNoError;
+    return ClaimCatalog();
 }

@@ -44,11 +44,29 @@ int ColumnPosition(ColumnRun columns, const char* name)
 
 int CSqlDatabase::ConnectAndCreateSchema(const QString& serverName)
 {
+    int result = ConnectAndClaim(serverName);
+    if (result == kNoError)
+        result = CreateSchema();
+    if (result != kNoError && IsOpen()) {
+        // An engine that cannot start leaves the catalog free for another.
+        const QString reason = LastError();
+        Close();
+        m_claimFile.reset();
+        m_holdsCatalog = false;
+        m_claimWanted = false;
+        SetLastError(reason);
+    }
+    return result;
+}
+
+int CSqlDatabase::ConnectAndClaim(const QString& serverName)
+{
     Close();
     m_pbxCount = 0;
     m_refusal = ServerRefusal::kNone;
     m_refusingComputer.clear();
     m_holdsCatalog = false;
+    m_claimWanted = false;
     m_claimFile.reset();
     SetTarget(serverName, false);
     // The engine serves the database of its own computer: a workstation whose settings name another
@@ -65,6 +83,22 @@ int CSqlDatabase::ConnectAndCreateSchema(const QString& serverName)
     int result = CreateDatabase();
     if (result == kNoError)
         result = ClaimCatalog();
+    if (result != kNoError) {
+        Close();
+        m_claimFile.reset();
+        m_holdsCatalog = false;
+        return result;
+    }
+    m_claimWanted = true;
+    return kNoError;
+}
+
+int CSqlDatabase::CreateSchema()
+{
+    if (!IsOpen())
+        return kDbNotConnected;
+    // Only the claim's holder makes the tables: they are its engine's.
+    int result = CheckNotServedElsewhere();
     if (result == kNoError)
         result = EnsureTable(TableName(EngineTable::kEngineConfiguration), Table(EngineTable::kEngineConfiguration).columns);
     if (result == kNoError)
@@ -72,12 +106,8 @@ int CSqlDatabase::ConnectAndCreateSchema(const QString& serverName)
     // The snapshot tables are dropped by their exact names, so the PBX list comes first.
     if (result == kNoError)
         result = DropPbxTables();
-    if (result != kNoError) {
-        Close();
-        m_claimFile.reset();
-        m_holdsCatalog = false;
+    if (result != kNoError)
         return result;
-    }
     if (m_pbxCount == 0)
         return kNoError;  // the other tables wait for the first configured PBX
 

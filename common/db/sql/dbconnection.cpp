@@ -312,10 +312,17 @@ int CDbConnection::Reopen()
         return result;
     }
     m_nextReopen = {};
-    m_reopened = true;
     m_reopening = true;
-    OnReopened();
+    const int setUp = OnReopened();
     m_reopening = false;
+    if (setUp != kNoError) {
+        const QString reason = m_lastError;
+        Close();
+        m_lost = true;
+        m_lastError = reason;
+        return kDbConnectionFailed;
+    }
+    m_reopened = true;
     return kNoError;
 }
 

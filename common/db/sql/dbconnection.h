@@ -105,8 +105,10 @@ public:
 
 protected:
     void SetLastError(const QString& text) { m_lastError = text; }
-    // After the connection was opened again on its own, the session's state is set up anew here.
-    virtual void OnReopened() {}
+    // After the connection was opened again on its own, the session's state is set up anew here. A
+    // failure (with its reason as LastError) leaves the connection closed and lost: no statement runs on
+    // a session that could not be set up.
+    virtual int OnReopened() { return 0; }
 
 private:
     QSqlDatabase Database() const;

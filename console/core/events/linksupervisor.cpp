@@ -55,16 +55,30 @@ void LinkSupervisor::Tick()
 bool LinkSupervisor::CheckDatabase()
 {
     CSqlDatabase& database = *m_services.database;
-    if (database.IsConnectionLost() && database.Reconnect() != kNoError) {
-        if (!m_databaseAway) {
+    // The claim is looked at on every tick, not only when a PBX event uses the catalog: a restarted server
+    // ended the session that held it, and another program's start could otherwise take the catalog.
+    int result = database.HoldClaim();
+    if (result == kNoError && database.IsConnectionLost())
+        result = database.Reconnect();
+    if (result != kNoError) {
+        const bool servedElsewhere = database.Refusal() == CSqlDatabase::ServerRefusal::kServedElsewhere;
+        const QString away = servedElsewhere ? database.RefusingComputer() : QString();
+        if (!m_databaseAway || away != m_awayTo) {
             m_databaseAway = true;
-            Report(QStringLiteral("database connection lost, the PBX events are still relayed: ") + database.LastError());
+            m_awayTo = away;
+            Report(servedElsewhere
+                       ? QStringLiteral("the engine of computer %1 serves the catalog now: this engine stores nothing "
+                                        "in it until that engine ends")
+                             .arg(away)
+                       : QStringLiteral("database connection lost, the PBX events are still relayed: ") +
+                             database.LastError());
             if (m_services.iconShown && m_services.iconShown())
                 Post(kFaultBalloonMessage);
             Refresh();
         }
         return false;  // the links' checks would only fail on the catalog
     }
+    m_awayTo.clear();
     if (!database.TakeReopened() && !m_databaseAway)
         return true;
     m_databaseAway = false;

@@ -28,9 +28,12 @@ class CSqlDatabase;
 // - Server: a channel that saw its peer gone (its line hung up, a request it could not write) is probed
 //   at the next tick, whatever its counter. A serial link whose far end hung up is then closed, and opened
 //   again at every tick while its device is missing (a restarted PBX is back within a tick).
-// - Server: a catalog whose connection was lost (its server stopped) is told once and reconnected at each
-//   tick; once it is back, each open PBX is read again as at the start, so that what happened meanwhile
-//   is mirrored and the calls still in the PBX's log are stored. Events keep being relayed meanwhile.
+// - Server: the engine's claim of the catalog is checked at each tick. A catalog whose connection was lost
+//   (its server stopped) is told once and reconnected at each tick, the claim taken again first; once it
+//   is back, each open PBX is read again as at the start, so that what happened meanwhile is mirrored and
+//   the calls still in the PBX's log are stored. Events keep being relayed meanwhile. A catalog that
+//   another computer's engine took meanwhile is told with that computer's name, and nothing is stored in
+//   it until that engine lets it go.
 // - Client (or no installation settings): the bound PBX's state as the server keeps it and a ping of
 //   the server; a stopped server or a failed link is shown, and the engine started again.
 //
@@ -99,4 +102,5 @@ private:
     // PBXs whose link was closed because its far end hung up.
     std::array<bool, kMaxPbxLinks> m_reopenAtNextTick{};
     bool m_databaseAway = false;  // the loss of the catalog was told
+    QString m_awayTo;             // the computer whose engine took the catalog, as told; empty: none
 };

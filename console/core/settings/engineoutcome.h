@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CSqlDatabase;
+
 // How the engine's start ended, as the status board shows it (string 16000 + code).
 enum EngineOutcomeCode : std::uint8_t {
     kEngineStarted = 0,
@@ -25,3 +27,6 @@ enum TapiServiceOutcomeCode : std::uint8_t {
 
 QString EngineOutcomeText(std::uint8_t code);
 QString TapiServiceOutcomeText(std::uint8_t code);
+// What the engine's catalog says of itself beside the outcome, for the board and the report: another
+// computer's engine serves it (and what to do), or its server does not answer; empty when it serves.
+QString CatalogStateNote(const CSqlDatabase& database);

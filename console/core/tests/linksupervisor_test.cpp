@@ -4,8 +4,10 @@
 
 #include "dbtest.h"
 #include "eventrig.h"
+#include "installationdatabase.h"
 #include "pbxinitialization.h"
 #include "qstringprinter.h"
+#include "testpostgrescluster.h"
 #include "waitfor.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +28,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        m_rig = std::make_unique<EventRig>(StartEngineDatabaseWithPbx(EventRig::kPbx, QStringLiteral("PBX1")), UsesLan());
+        m_rig = std::make_unique<EventRig>(StartEngine(), UsesLan());
         ASSERT_TRUE(m_rig->Start()) << m_rig->Error().toStdString();
 
         LinkSupervisor::Services services;
@@ -71,12 +73,18 @@ protected:
         services.iconShown = [this] { return iconShown; };
         services.mainFrame = &m_frame;
         services.refreshBoard = [this] { calls << QStringLiteral("refresh"); };
+        services.report = [this](const QString& line) { reports << line; };
         services.broadcastAddress = "127.0.0.1";
         m_supervisor = std::make_unique<LinkSupervisor>(std::move(services));
         Frames();
     }
 
     virtual bool UsesLan() const { return false; }
+    // The engine's database with its PBX, on the test's catalog.
+    virtual std::unique_ptr<CSqlDatabase> StartEngine()
+    {
+        return StartEngineDatabaseWithPbx(EventRig::kPbx, QStringLiteral("PBX1"));
+    }
     EventRig& Rig() { return *m_rig; }
 
     // Ticks; the codes of the frames that reached the PBX meanwhile, in order.
@@ -125,6 +133,7 @@ protected:
     std::uint8_t linkStatus = 0;
     const CEngineClient* client = nullptr;
     QStringList calls;
+    QStringList reports;
 
 private:
     std::unique_ptr<EventRig> m_rig;
@@ -253,5 +262,78 @@ TEST_P(LanLinkSupervisorTest, ALanPbxIsProbedEverySixthTickWhateverItSends)
 }
 
 INSTANTIATE_DB_TEST(LanLinkSupervisorTest);
+
+}  // namespace
+
+namespace {
+
+// The engine's catalog on a PostgreSQL server of the test's own, which it stops and starts again.
+class LinkSupervisorRestartTest : public LinkSupervisorTest {
+protected:
+    void SetUp() override
+    {
+        if (!m_cluster.SkipReason().isEmpty())
+            GTEST_SKIP() << m_cluster.SkipReason().toStdString();
+        ASSERT_TRUE(m_cluster.Start()) << m_cluster.Error().toStdString();
+        m_parameters = DbParametersFor(m_cluster.Settings(QStringLiteral("corvanti")));
+        LinkSupervisorTest::SetUp();
+    }
+
+    std::unique_ptr<CSqlDatabase> StartEngine() override
+    {
+        auto database = std::make_unique<CSqlDatabase>(m_parameters);
+        EXPECT_EQ(database->ConnectAndCreateSchema(kServer), kNoError) << database->LastError().toStdString();
+        EXPECT_EQ(database->InsertEngineConfiguration(EventRig::kPbx, QStringLiteral("PBX1"), 0), kNoError);
+        EXPECT_EQ(database->ConnectAndCreateSchema(kServer), kNoError) << database->LastError().toStdString();
+        return database;
+    }
+
+    bool Restart() { return m_cluster.Stop() && m_cluster.Start(); }
+
+    // Another suite's first-run wizard on another computer.
+    std::unique_ptr<CSqlDatabase> Wizard()
+    {
+        auto wizard = std::make_unique<CSqlDatabase>(m_parameters);
+        wizard->SetComputerName(QStringLiteral("BETA"));
+        wizard->SetClaimant(QStringLiteral("second-suite"));
+        return wizard;
+    }
+
+    TestPostgresCluster m_cluster;
+    DbParameters m_parameters;
+};
+
+// The server restarts: the tick, with no PBX event, takes the engine's claim again, so that a wizard
+// started then is refused the server role. When a wizard took the catalog before the tick, the tick says
+// which computer holds it, and the engine stores nothing meanwhile.
+TEST_P(LinkSupervisorRestartTest, TheTickTakesTheClaimAgainOnceTheServerAnswersAndTellsWhoTookIt)
+{
+    ASSERT_TRUE(Restart()) << m_cluster.Error().toStdString();
+    Tick();
+    EXPECT_TRUE(Rig().Database().HoldsCatalog());
+    auto wizard = Wizard();
+    EXPECT_EQ(wizard->ConnectAndClaim(kServer), kDbNotConnected);
+    EXPECT_EQ(wizard->Refusal(), CSqlDatabase::ServerRefusal::kServedElsewhere);
+
+    ASSERT_TRUE(Restart()) << m_cluster.Error().toStdString();
+    ASSERT_EQ(wizard->ConnectAndClaim(kServer), kNoError) << wizard->LastError().toStdString();
+    Balloons();
+    calls.clear();
+    reports.clear();
+    Tick();
+    EXPECT_FALSE(Rig().Database().HoldsCatalog());
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("the engine of computer BETA serves the catalog now"))) << reports[0].toStdString();
+    EXPECT_EQ(Balloons(), std::vector<std::uint32_t>{LinkSupervisor::kFaultBalloonMessage});
+    EXPECT_EQ(calls, QStringList{"refresh"});
+    EXPECT_NE(Rig().Database().SaveInitialization(EventRig::kPbx, QByteArray(77, '\x02')), kNoError);
+    Tick();
+    EXPECT_EQ(reports.size(), 1);  // told once
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LinkSupervisorRestartTest, ::testing::Values(DbBackend::kPostgres),
+                         [](const ::testing::TestParamInfo<DbBackend>& info) {
+                             return BackendName(info.param).toStdString();
+                         });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "hoverbutton.h"
 #include "incomingcalldlg.h"
 #include "installationsettings.h"
+#include "engineoutcome.h"
 #include "enginesettings.h"
 #include "mainframe.h"
 #include "noeraselistctrl.h"
@@ -487,8 +488,13 @@ void CEngineView::UpdateServices()
         }
     }
     const std::uint8_t engine = m_app.EngineOutcome();
+    // An engine that runs without its catalog (the server away, or another engine serving it) is no
+    // healthy one: its item says so, and its information says why.
+    const bool catalogAway = engine == 0 && !CatalogStateNote(m_app.Database()).isEmpty();
     SetItemImage(m_services, kEngineItem,
-                 engine == 0 ? kEngineOkImage : engine <= kLastEngineStartError ? kEngineStartErrorImage : kEngineFailedImage);
+                 engine == 0 && !catalogAway ? kEngineOkImage
+                 : engine <= kLastEngineStartError ? kEngineStartErrorImage
+                                                   : kEngineFailedImage);
     const std::uint8_t tapi = m_app.TapiOutcome();
     SetItemImage(m_services, kTapiDriverItem,
                  tapi == 0 ? kTapiOkImage : tapi <= kLastTapiStartError ? kTapiStartErrorImage : kTapiFailedImage);
@@ -681,6 +687,8 @@ void CEngineView::WriteServiceInformation(int item)
         } else {
             AddLine(Caption(kStateString) + LoadResString(kOkString));
         }
+        if (const QString note = CatalogStateNote(m_app.Database()); !note.isEmpty())
+            AddLine(note);
         return;
     }
     if (item != kTapiDriverItem)

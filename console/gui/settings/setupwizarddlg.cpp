@@ -244,16 +244,19 @@ void CSetupWizardDlg::EnterRoleStep()
     QEventLoop pause;
     QTimer::singleShot(kRoleWaitMs, &pause, &QEventLoop::quit);
     pause.exec(QEventLoop::ExcludeUserInputEvents);
-    // The server roles need the database engine on this computer, and a catalog that no other computer's
-    // engine serves.
+    // The server roles need the database engine on this computer, and a catalog that no other engine
+    // serves: its claim is taken here and held while the wizard is open. Its tables are made only once the
+    // server role is chosen.
     m_serverNote->clear();
     m_serverNote->hide();
     bool server = false;
     if (m_initialMode != InstallationSettings::kModeReconfigure) {
-        const int result = m_database->ConnectAndCreateSchema(computer);
+        const int result = m_database->ConnectAndClaim(computer);
         server = result == kNoError;
         if (!server)
             ShowServerRefusal(result);
+        else
+            m_database->LoadEngineConfiguration();  // a look only: a new catalog has no list yet
     }
     if (server)
         m_roleCombo->addItem(LoadResString(kServerRoleString), InstallationSettings::kModeServer);
@@ -271,9 +274,9 @@ void CSetupWizardDlg::ShowServerRefusal(int result)
     switch (m_database->Refusal()) {
     case CSqlDatabase::ServerRefusal::kDatabaseElsewhere:
         text = LoadResString(kDatabaseElsewhereString).arg(m_database->RefusingComputer());
-        // The client step asks for that server: it is offered as typed in the settings.
-        if (m_serverNameEdit->text().isEmpty())
-            m_serverNameEdit->setText(m_database->RefusingComputer());
+        // The client step asks for that server: it is offered as the settings name it, as the field's hint
+        // that an empty field takes, so that a name typed in replaces it rather than adding to it.
+        m_serverNameEdit->setPlaceholderText(m_database->RefusingComputer());
         break;
     case CSqlDatabase::ServerRefusal::kServedElsewhere:
         text = LoadResString(kServedElsewhereString).arg(m_database->RefusingComputer());
@@ -295,8 +298,22 @@ void CSetupWizardDlg::ShowServerRefusal(int result)
 void CSetupWizardDlg::TakeRole()
 {
     m_mode = static_cast<std::uint8_t>(m_roleCombo->currentData().toInt());
-    if (IsServerRole())
-        FillPbxList();
+    if (IsServerRole()) {
+        // The catalog's tables are this workstation's engine's from now on, made under the claim taken. A
+        // catalog that another engine took meanwhile (its server restarted) sends the user back to the roles.
+        if (const int result = m_database->CreateSchema(); result != kNoError) {
+            if (m_database->Refusal() == CSqlDatabase::ServerRefusal::kServedElsewhere)
+                return EnterRoleStep();
+            // The list as read before stays, and the error says why it could not be read again.
+            ShowEngineErrorBox(this, kEngineErrorTextBase + static_cast<unsigned>(result), std::uint8_t(result),
+                               m_database->LastError());
+            ShowPbxList();
+        } else {
+            FillPbxList();
+        }
+    } else {
+        ReplaceDatabase();  // a client holds no claim: another workstation may serve meanwhile
+    }
     ShowStep(kStepPbxsOrServer);
 }
 
@@ -365,7 +382,9 @@ void CSetupWizardDlg::TakeStepOne()
 
 void CSetupWizardDlg::TakeServerName()
 {
-    const QString name = m_serverNameEdit->text().trimmed();
+    QString name = m_serverNameEdit->text().trimmed();
+    if (name.isEmpty())
+        name = m_serverNameEdit->placeholderText();
     ReplaceDatabase();
     if (name.isEmpty() || m_database->Connect(name) != kNoError)
         return ShowError(kBadServerString);

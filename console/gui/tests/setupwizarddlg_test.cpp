@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <iostream>
 
@@ -189,7 +190,8 @@ TEST_P(SetupWizardTest, AListOfPbxsThatCannotBeReadIsToldAndTheListReadBeforeSta
         ASSERT_EQ(engine.OpenRecordset(sql), kNoError) << engine.LastError().toStdString();
         engine.CloseRecordset();
     };
-    run(QStringLiteral("ALTER TABLE EngineConfiguration RENAME TO EngineConfigurationAway"));
+    // The table stays (the server role makes a missing one anew), but its rows cannot be read.
+    run(QStringLiteral("ALTER TABLE EngineConfiguration RENAME COLUMN DeviceName TO DeviceNameAway"));
     {
         MessageBoxRecorder boxes;
         wizard.TakeRole(QStringLiteral("Server"));
@@ -198,7 +200,7 @@ TEST_P(SetupWizardTest, AListOfPbxsThatCannotBeReadIsToldAndTheListReadBeforeSta
         EXPECT_TRUE(boxes.Seen()[0].text.startsWith(QStringLiteral("Errore tabella DB\nCodice errore:")))
             << boxes.Seen()[0].text.toStdString();
     }
-    run(QStringLiteral("ALTER TABLE EngineConfigurationAway RENAME TO EngineConfiguration"));
+    run(QStringLiteral("ALTER TABLE EngineConfiguration RENAME COLUMN DeviceNameAway TO DeviceName"));
     EXPECT_EQ(wizard->Step(), CSetupWizardDlg::kStepPbxsOrServer);
     EXPECT_EQ(Column(Find<QTreeWidget>(*wizard, "1019"), 0), QStringList{QStringLiteral("Centrale1")});
 }
@@ -378,7 +380,16 @@ TEST_P(SetupWizardTest, ASecondWorkstationIsOfferedTheClientRoleAloneAndLeavesTh
         auto shown = Find<QLabel>(*wizard, "serverNote");
         EXPECT_EQ(shown->text(), note);
         EXPECT_TRUE(shown->isVisible());
-        EXPECT_EQ(Find<QLineEdit>(*wizard, "1031")->text(), serverName);
+        // The server the settings name is the field's hint: a name typed in is the whole name.
+        auto serverField = Find<QLineEdit>(*wizard, "1031");
+        EXPECT_EQ(serverField->placeholderText(), serverName);
+        EXPECT_TRUE(serverField->text().isEmpty());
+        if (!serverName.isEmpty()) {
+            wizard.TakeRole(QStringLiteral("Client"));
+            ASSERT_TRUE(serverField->isEnabled() && serverField->isVisible());
+            QTest::keyClicks(serverField, serverName);
+            EXPECT_EQ(serverField->text(), serverName);
+        }
         wizard.Screenshot(QStringLiteral("step0-second-workstation"));
         QByteArray initialization;
         ASSERT_EQ(alfa.ReadInitialization(0, initialization), kNoError) << alfa.LastError().toStdString();
@@ -428,6 +439,88 @@ TEST_P(SetupWizardTest, ASecondSuiteOnTheEnginesComputerIsOfferedTheClientRoleAl
     for (auto table = before.cbegin(); table != before.cend(); ++table)
         std::cout << ' ' << table.key().toStdString() << ' ' << table.value() << '/' << after.value(table.key(), -1);
     std::cout << std::endl;
+}
+
+// Every table's rows, before and after, on one line of the test's output.
+void PrintRows(const char* what, const QMap<QString, int>& before, const QMap<QString, int>& after)
+{
+    std::cout << what << ": " << before.size() << " tables before, " << after.size() << " after; rows before/after:";
+    for (auto table = before.cbegin(); table != before.cend(); ++table)
+        std::cout << ' ' << table.key().toStdString() << ' ' << table.value() << '/' << after.value(table.key(), -1);
+    std::cout << std::endl;
+}
+
+// A catalog whose engine has ended (killed): the wizard's first step takes the catalog's claim and makes or
+// drops nothing, so that Cancel leaves every row; the tables are made anew only once the server role is
+// chosen. While the wizard holds the claim, no other program's start may take the catalog.
+TEST_P(SetupWizardTest, TheWizardMakesTheTablesOnlyOnceTheServerRoleIsChosen)
+{
+    auto engine = std::make_unique<CSqlDatabase>(Parameters());
+    engine->SetClaimant(QStringLiteral("first-suite-engine"));
+    ASSERT_EQ(engine->ConnectAndCreateSchema(QString()), kNoError) << engine->LastError().toStdString();
+    ASSERT_EQ(engine->InsertEngineConfiguration(0, QStringLiteral("Centrale1"), 0), kNoError);
+    ASSERT_EQ(engine->ConnectAndCreateSchema(QString()), kNoError) << engine->LastError().toStdString();
+    ASSERT_EQ(engine->SaveInitialization(0, Initialization()), kNoError);
+    engine.reset();
+    CSqlDatabase reader(Parameters());
+    ASSERT_EQ(reader.Connect(QString()), kNoError);
+    const QMap<QString, int> before = CatalogRows(reader);
+    ASSERT_EQ(before.value(QStringLiteral("initialization_centrale1")), 1);
+
+    {
+        Wizard wizard(kNotConfigured, Parameters());
+        ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
+        EXPECT_EQ(wizard.Roles(), (QStringList{QStringLiteral("Server"), QStringLiteral("Client")}));
+        EXPECT_EQ(CatalogRows(reader), before);
+        CSqlDatabase other(Parameters());
+        other.SetClaimant(QStringLiteral("another-suite"));
+        EXPECT_EQ(other.ConnectAndCreateSchema(QString()), kDbNotConnected);
+        EXPECT_EQ(other.Refusal(), CSqlDatabase::ServerRefusal::kServedElsewhere);
+        Click(*wizard, "1018");  // Annulla
+        EXPECT_EQ(CatalogRows(reader), before);
+    }
+    PrintRows("role step, then Cancel", before, CatalogRows(reader));
+
+    Wizard wizard(kNotConfigured, Parameters());
+    ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
+    EXPECT_EQ(CatalogRows(reader), before);
+    wizard.TakeRole(QStringLiteral("Server"));
+    EXPECT_EQ(wizard->Step(), CSetupWizardDlg::kStepPbxsOrServer);
+    const QMap<QString, int> after = CatalogRows(reader);
+    EXPECT_EQ(after.value(QStringLiteral("initialization_centrale1")), 0);
+    EXPECT_EQ(after.value(QStringLiteral("engineconfiguration")), 1);
+    PrintRows("server role chosen", before, after);
+}
+
+// A second suite folder whose catalog is a symbolic link to the running engine's: its wizard is offered
+// the client role alone, names the engine's computer, and leaves every row.
+TEST_P(SetupWizardTest, ASecondSuiteReachingTheEnginesCatalogByALinkIsOfferedTheClientRoleAlone)
+{
+    if (GetParam() != DbBackend::kSqlite)
+        GTEST_SKIP() << "a PostgreSQL catalog is reached by its name alone";
+    CSqlDatabase engine(Parameters());
+    engine.SetClaimant(QStringLiteral("first-suite-engine"));
+    ASSERT_EQ(engine.ConnectAndCreateSchema(QString()), kNoError) << engine.LastError().toStdString();
+    ASSERT_EQ(engine.InsertEngineConfiguration(0, QStringLiteral("Centrale1"), 0), kNoError);
+    ASSERT_EQ(engine.ConnectAndCreateSchema(QString()), kNoError) << engine.LastError().toStdString();
+    ASSERT_EQ(engine.SaveInitialization(0, Initialization()), kNoError);
+    const QMap<QString, int> before = CatalogRows(engine);
+    QTemporaryDir secondSuite;
+    ASSERT_TRUE(secondSuite.isValid());
+    DbParameters linked = Parameters();
+    linked.file = secondSuite.filePath(QStringLiteral("Corvanti.sqlite"));
+    ASSERT_TRUE(QFile::link(Parameters().file, linked.file));
+
+    Wizard wizard(kNotConfigured, linked);
+    ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
+    EXPECT_EQ(wizard.Roles(), QStringList{QStringLiteral("Client")});
+    EXPECT_EQ(Find<QLabel>(*wizard, "serverNote")->text(),
+              QStringLiteral("Pultex del computer %1 serve già questo catalogo: questa postazione può esserne solo "
+                             "client.")
+                  .arg(ComputerName()));
+    Click(*wizard, "1018");  // Annulla
+    EXPECT_EQ(CatalogRows(engine), before);
+    PrintRows("symbolic link", before, CatalogRows(engine));
 }
 
 // A suite folder where the SQLite catalog cannot be made says which folder stops it and what to do.
