@@ -5,6 +5,7 @@
 #include "dbtransaction.h"
 #include "engineerrorcode.h"
 #include "extensionlabel.h"
+#include "localmoments.h"
 #include "pbxrecord.h"
 #include "sqldate.h"
 
@@ -22,6 +23,7 @@ using namespace PbxRecord;
 namespace {
 
 constexpr int kLoggedColumns = 10;  // every LogCalls column but Fatturato, which the rating program writes
+constexpr char kStartUtcColumn[] = "DataInizioUtc";  // and the start's UTC reading, which only LogCalls has
 // Starts looked up in one statement: a log read whole may hold more calls than a statement takes values.
 constexpr qsizetype kStartsPerLookup = 250;
 
@@ -30,9 +32,11 @@ constexpr qsizetype kStartsPerLookup = 250;
 // second (on two lines, or a 0-second call and its redial on one line), but one line never carries two
 // calls that start and end together. The number and the duration may differ: the event holds the digits
 // dialled and the difference of its times, the log the number as the PBX noted it and its own duration.
-QString CallIdentity(const QString& startText, const QString& endText, int line)
+// The start is its UTC reading: in the hour that the change to winter time repeats, two calls of the two
+// passes show the same local readings.
+QString CallIdentity(const QString& startUtcText, const QString& endText, int line)
 {
-    return QStringLiteral("%1|%2|%3").arg(startText, endText, QString::number(line));
+    return QStringLiteral("%1|%2|%3").arg(startUtcText, endText, QString::number(line));
 }
 
 int Byte(const QByteArray& record, qsizetype offset)
@@ -66,33 +70,6 @@ QTime TimeAt(const QByteArray& record, qsizetype offset)
     return QTime(Byte(record, offset), Byte(record, offset + 1), Byte(record, offset + 2));
 }
 
-// The moments at which the local clock shows `time` on `day`, earliest first: one; two in the hour that
-// the change to winter time repeats; and for a time that the change to summer time skips, the moment the
-// clock would have shown it had it not moved on. None for an impossible time.
-QList<QDateTime> MomentsShowing(const QDate& day, const QTime& time)
-{
-    if (!day.isValid() || !time.isValid())
-        return {};
-    const QDateTime asUtc(day, time, Qt::UTC);
-    QList<int> offsets;  // the offsets in force around that day, the one before first
-    for (const int hours : {-26, 0, 26}) {
-        const int offset = asUtc.addSecs(hours * 3600).toLocalTime().offsetFromUtc();
-        if (!offsets.contains(offset))
-            offsets << offset;
-    }
-    QList<QDateTime> moments;
-    for (const int offset : offsets) {
-        const QDateTime moment = asUtc.addSecs(-offset);
-        const QDateTime local = moment.toLocalTime();
-        if (local.date() == day && local.time() == time && !moments.contains(moment))
-            moments << moment;
-    }
-    if (moments.isEmpty())
-        moments << asUtc.addSecs(-offsets.first());
-    std::sort(moments.begin(), moments.end());
-    return moments;
-}
-
 // The moments showing `time` on the days from `first` to `last` days after `day`.
 QList<QDateTime> MomentsShowing(const QDate& day, int first, int last, const QTime& time)
 {
@@ -117,6 +94,9 @@ QDateTime NearestMoment(const QDateTime& now, const QTime& time)
     return nearest;
 }
 
+// A UTC reading as a bound value: NULL for none (a start whose pass is not known).
+QVariant UtcValue(const QString& text) { return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text); }
+
 // A moment as the catalog keeps it: the local clock's reading.
 OleDate LocalReading(const QDateTime& moment)
 {
@@ -128,21 +108,26 @@ OleDate StoredDuration(qint64 seconds) { return OleDate(2000, 1, 1).AddSeconds(s
 
 }  // namespace
 
-int CSqlDatabase::InsertCallRow(EngineTable table, const QVariantList& values)
+int CSqlDatabase::InsertCallRow(EngineTable table, const QVariantList& values, const QDateTime& startMoment)
 {
     const ColumnRun columns = Table(table).columns.first(kLoggedColumns);
-    return Run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?,?,?,?,?)").arg(TableName(table), ColumnList(columns)),
-               values, kDbRowInsertFailed);
+    if (table != EngineTable::kLogCalls)
+        return Run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?,?,?,?,?)").arg(TableName(table), ColumnList(columns)),
+                   values, kDbRowInsertFailed);
+    return Run(QStringLiteral("INSERT INTO LogCalls (%1,%2) VALUES (?,?,?,?,?,?,?,?,?,?,?)")
+                   .arg(ColumnList(columns), QString::fromLatin1(kStartUtcColumn)),
+               QVariantList(values) << UtcValue(SqlUtcText(startMoment)), kDbRowInsertFailed);
 }
 
-int CSqlDatabase::StoreCallOnce(int pbx, int extension, const OleDate& start, const OleDate& end,
+int CSqlDatabase::StoreCallOnce(int pbx, int extension, const QDateTime& start, const QDateTime& end,
                                 const OleDate& duration, int line, qint64 pulses, qint64 charge, int outgoing,
                                 const QString& number)
 {
-    if (!start.IsValid() || !end.IsValid() || !duration.IsValid())
+    if (!start.isValid() || !end.isValid() || !duration.IsValid())
         return kDbRowInsertFailed;
-    const QString startText = SqlDateText(start);
-    const QString endText = SqlDateText(end);
+    const QString startText = SqlDateText(LocalReading(start));
+    const QString endText = SqlDateText(LocalReading(end));
+    const QString startUtcText = SqlUtcText(start);
     const ColumnDefinition& numberColumn = Table(EngineTable::kLogCalls).columns[kLoggedColumns - 1];
     const QString storedNumber = FitColumn(number, numberColumn);
     // The look-up and the insert in one transaction: a statement of a transaction is never run again on a
@@ -152,16 +137,39 @@ int CSqlDatabase::StoreCallOnce(int pbx, int extension, const OleDate& start, co
     DbTransaction transaction(*this);
     if (transaction.BeginResult() != kNoError)
         return transaction.BeginResult();
-    if (OpenRecordset(QStringLiteral("SELECT PbxIdentifier FROM LogCalls WHERE (PbxIdentifier=? AND IndiceDerivato=? "
-                                     "AND DataInizio=? AND DataFine=? AND IndiceEsterna=?)"),
-                      {pbx, extension, startText, endText, line}) != kNoError)
+    // A row of the same readings is this call unless its UTC start says it is the other pass's. One
+    // without it (its log record could not tell the pass) is this call, which places it now.
+    const QVariantList readings{pbx, extension, startText, endText, line};
+    const QString sameReadings = QStringLiteral("PbxIdentifier=? AND IndiceDerivato=? AND DataInizio=? AND "
+                                                "DataFine=? AND IndiceEsterna=?");
+    if (OpenRecordset(QStringLiteral("SELECT CAST(DataInizioUtc AS text) AS StartUtc FROM LogCalls WHERE %1 AND "
+                                     "(DataInizioUtc IS NULL OR DataInizioUtc=?)")
+                          .arg(sameReadings),
+                      QVariantList(readings) << startUtcText) != kNoError)
         return kDbTableCheckFailed;
-    const bool stored = !IsEof();
+    bool stored = false;
+    bool placed = false;
+    for (; !IsEof(); MoveNext()) {
+        QString utc;
+        double number = 0;
+        if (GetFieldValue(QStringLiteral("StartUtc"), utc, number) != kNoError) {
+            CloseRecordset();
+            return kDbTableCheckFailed;
+        }
+        stored = true;
+        placed = placed || !utc.isEmpty();
+    }
     CloseRecordset();
+    if (stored && !placed)
+        return Run(QStringLiteral("UPDATE LogCalls SET DataInizioUtc=? WHERE %1 AND DataInizioUtc IS NULL").arg(sameReadings),
+                   QVariantList{startUtcText} << readings, kDbRowInsertFailed) == kNoError
+                   ? transaction.Commit()
+                   : kDbRowInsertFailed;
     if (stored)
         return kNoError;  // the PBX's log brings the whole copy of a call, which stays
     const int result = InsertCallRow(EngineTable::kLogCalls, {pbx, extension, startText, endText, SqlDateText(duration),
-                                                              line, pulses, charge, outgoing, storedNumber});
+                                                              line, pulses, charge, outgoing, storedNumber},
+                                     start);
     return result == kNoError ? transaction.Commit() : result;
 }
 
@@ -170,6 +178,7 @@ namespace {
 // A call of the PBX's log record, as LogCalls keeps it.
 struct LoggedCallRow {
     OleDate start, end, duration;
+    QDateTime startMoment;  // invalid when the record leaves the pass of the repeated hour unknown
     int line = 0;
     qint32 pulses = 0, charge = 0;
     int outgoing = 0;
@@ -193,26 +202,29 @@ std::optional<LoggedCallRow> ReadLoggedCall(const QByteArray& record)
     // after it, on its day or the next (the call ended after midnight). The event at the call's end dates
     // the same call alike.
     const qint64 counted = SecondsBetween(OleDate(2000, 1, 1), row.duration);
+    // A start that both passes of the repeated hour would take there (a call within one pass) leaves the
+    // pass unknown: the record alone does not say which call of the two it is.
     QDateTime start = starts.first();
     QDateTime end;
+    int fitting = 0;
     for (const QDateTime& candidate : starts) {
         for (const QDateTime& moment : MomentsShowing(candidate.toLocalTime().date(), 0, 1, endTime)) {
-            if (moment < candidate)
+            if (moment < candidate || candidate.secsTo(moment) != counted)
                 continue;
-            if (candidate.secsTo(moment) == counted) {
+            if (fitting++ == 0) {
                 start = candidate;
                 end = moment;
-                break;
             }
-        }
-        if (end.isValid())
             break;
+        }
     }
     if (!end.isValid()) {
         for (const QDateTime& moment : MomentsShowing(start.toLocalTime().date(), 0, 1, endTime))
             if (moment >= start && (!end.isValid() || moment < end))
                 end = moment;
     }
+    if (starts.size() == 1 || fitting == 1)
+        row.startMoment = start;
     row.start = LocalReading(start);
     row.end = LocalReading(end);
     if (!row.start.IsValid() || !row.end.IsValid())
@@ -236,6 +248,7 @@ struct StoredCopy {
     qint64 charge = 0;
     QString number;
     bool billed = false;
+    QString startUtc;  // empty for a row stored before the catalog kept it
 
     bool HoldsTheSameAs(const StoredCopy& other) const
     {
@@ -244,7 +257,19 @@ struct StoredCopy {
     }
 };
 
-using StoredCopies = QHash<QString, StoredCopy>;
+// By the identity of their local readings: the two passes of the repeated hour share one, and their UTC
+// start tells them apart.
+using StoredCopies = QMultiHash<QString, StoredCopy>;
+
+// The stored copy of the call that starts at `startUtc`: one of that UTC start, or one stored without it;
+// for a start whose pass is not known (empty), the first of the same readings.
+const StoredCopy* FindCopy(const StoredCopies& stored, const QString& identity, const QString& startUtc)
+{
+    for (auto found = stored.constFind(identity); found != stored.cend() && found.key() == identity; ++found)
+        if (startUtc.isEmpty() || found->startUtc.isEmpty() || found->startUtc == startUtc)
+            return &found.value();
+    return nullptr;
+}
 
 // Adds each stored call of the extension that starts when one of the rows does, by its identity. The
 // bounds of the rows' period keep the look on the index's three columns: a list of values alone leaves
@@ -262,7 +287,8 @@ int ReadStoredCalls(CSqlDatabase& database, int pbx, int extensionNumber, Logged
         marks << QStringLiteral("?");
     }
     if (database.OpenRecordset(QStringLiteral("SELECT DataInizio, DataFine, IndiceEsterna, Durata, Scatti, Totale, "
-                                              "NumeroChiamato, Fatturato FROM LogCalls "
+                                              "NumeroChiamato, Fatturato, CAST(DataInizioUtc AS text) AS StartUtc "
+                                              "FROM LogCalls "
                                               "WHERE PbxIdentifier=? AND IndiceDerivato=? AND DataInizio>=? AND "
                                               "DataInizio<=? AND DataInizio IN (%1)")
                                    .arg(marks.join(u',')),
@@ -270,7 +296,7 @@ int ReadStoredCalls(CSqlDatabase& database, int pbx, int extensionNumber, Logged
         return kDbTableCheckFailed;
     while (!database.IsEof()) {
         OleDate start, end, duration;
-        double line = 0, pulses = 0, charge = 0, billed = 0, numberValue = 0;
+        double line = 0, pulses = 0, charge = 0, billed = 0, numberValue = 0, utcValue = 0;
         StoredCopy copy;
         if (database.GetFieldDate(QStringLiteral("DataInizio"), start) != kNoError ||
             database.GetFieldDate(QStringLiteral("DataFine"), end) != kNoError ||
@@ -279,12 +305,18 @@ int ReadStoredCalls(CSqlDatabase& database, int pbx, int extensionNumber, Logged
             database.GetFieldNumber(QStringLiteral("Scatti"), pulses) != kNoError ||
             database.GetFieldNumber(QStringLiteral("Totale"), charge) != kNoError ||
             database.GetFieldValue(QStringLiteral("NumeroChiamato"), copy.number, numberValue) != kNoError ||
-            database.GetFieldNumber(QStringLiteral("Fatturato"), billed) != kNoError || database.MoveNext() != kNoError)
+            database.GetFieldNumber(QStringLiteral("Fatturato"), billed) != kNoError ||
+            database.GetFieldValue(QStringLiteral("StartUtc"), copy.startUtc, utcValue) != kNoError ||
+            database.MoveNext() != kNoError)
             return kDbTableCheckFailed;
         copy.duration = duration.IsValid() ? SqlDateText(duration) : QString();
         copy.pulses = static_cast<qint64>(pulses);
         copy.charge = static_cast<qint64>(charge);
         copy.billed = billed != 0;
+        if (const QDateTime moment = MomentOfSqlUtc(copy.startUtc); moment.isValid())
+            copy.startUtc = SqlUtcText(moment);  // as the look-up compares it, whatever text the server gives
+        else
+            copy.startUtc.clear();
         stored.insert(CallIdentity(SqlDateText(start), end.IsValid() ? SqlDateText(end) : QString(), static_cast<int>(line)),
                       copy);
     }
@@ -328,28 +360,48 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
     for (const LoggedCallRow& row : rows) {
         const QString startText = SqlDateText(row.start);
         const QString endText = SqlDateText(row.end);
-        const StoredCopy copy{SqlDateText(row.duration), row.pulses, row.charge, FitColumn(row.number, numberColumn)};
+        const StoredCopy copy{SqlDateText(row.duration), row.pulses, row.charge, FitColumn(row.number, numberColumn),
+                              false, SqlUtcText(row.startMoment)};
         const QString identity = CallIdentity(startText, endText, row.line);
-        const auto found = stored.constFind(identity);
+        const StoredCopy* found = FindCopy(stored, identity, copy.startUtc);
+        QString placed = copy.startUtc;
         int result = kNoError;
-        if (found == stored.cend()) {
-            result = InsertCallRow(EngineTable::kLogCalls, {pbx, extensionNumber, startText, endText, copy.duration,
-                                                            row.line, row.pulses, row.charge, row.outgoing, copy.number});
+        if (!found) {
+            result = InsertCallRow(EngineTable::kLogCalls,
+                                   {pbx, extensionNumber, startText, endText, copy.duration, row.line, row.pulses,
+                                    row.charge, row.outgoing, copy.number},
+                                   row.startMoment);
         } else if (!found->billed && !found->HoldsTheSameAs(copy)) {
             // The event's copy of the call takes the log's whole one. A billed call keeps what its account
             // listed; the condition stands again at the write, should an account bill it meanwhile.
-            result = Run(QStringLiteral("UPDATE LogCalls SET Durata=?, Scatti=?, Totale=?, NumeroChiamato=? WHERE "
-                                        "PbxIdentifier=? AND IndiceDerivato=? AND DataInizio=? AND DataFine=? AND "
-                                        "IndiceEsterna=? AND COALESCE(Fatturato, 0)=0"),
-                         {copy.duration, row.pulses, row.charge, copy.number, pbx, extensionNumber, startText,
-                          endText, row.line},
-                         kDbRowInsertFailed);
+            // The row found is the one written: its UTC start is kept, or given when it had none.
+            placed = found->startUtc.isEmpty() ? copy.startUtc : found->startUtc;
+            QVariantList values{copy.duration, row.pulses, row.charge, copy.number, UtcValue(placed), pbx,
+                                extensionNumber, startText, endText, row.line};
+            if (!found->startUtc.isEmpty())
+                values << found->startUtc;
+            result = Run(QStringLiteral("UPDATE LogCalls SET Durata=?, Scatti=?, Totale=?, NumeroChiamato=?, "
+                                        "DataInizioUtc=? WHERE PbxIdentifier=? AND IndiceDerivato=? AND DataInizio=? "
+                                        "AND DataFine=? AND IndiceEsterna=? AND %1 AND COALESCE(Fatturato, 0)=0")
+                             .arg(found->startUtc.isEmpty() ? QStringLiteral("DataInizioUtc IS NULL")
+                                                            : QStringLiteral("DataInizioUtc=?")),
+                         values, kDbRowInsertFailed);
         } else {
             continue;  // stored whole already (a call read again, or twice in one answer)
         }
         if (result != kNoError)
             return result;  // the transaction rolls back: none of these calls is stored
-        stored.insert(identity, copy);
+        if (found) {
+            // The copy found is now this one: drop it, so that the other pass's call is not taken for it.
+            for (auto it = stored.find(identity); it != stored.end() && it.key() == identity; ++it)
+                if (&it.value() == found) {
+                    stored.erase(it);
+                    break;
+                }
+        }
+        StoredCopy written = copy;
+        written.startUtc = placed;
+        stored.insert(identity, written);
     }
     return transaction.Commit();
 }
@@ -378,7 +430,7 @@ int CSqlDatabase::InsertCallEvent(int pbx, const QByteArray& callEvent)
     const int result = ReadExtensionNumber(pbx, GetU16(record, kCallEventExtension), number);
     if (result != kNoError)
         return result;  // the call stays in the PBX's log for the next download
-    return StoreCallOnce(pbx, number, LocalReading(start), LocalReading(end), duration, Byte(record, kCallEventLine),
+    return StoreCallOnce(pbx, number, start, end, duration, Byte(record, kCallEventLine),
                          GetU16(record, kCallEventPulses), GetU16(record, kCallEventCharge),
                          Byte(record, kCallEventOutgoing),
                          RecordText(record, kCallEventNumber, kCallEventSize - kCallEventNumber));
@@ -424,8 +476,14 @@ int CSqlDatabase::InsertWakeEvent(int pbx, const QByteArray& wakeEvent)
 {
     if (!IsOpen())
         return kDbNotConnected;
-    // The day it rang: its time nearest to now, as a call's end.
-    const OleDate time = LocalReading(NearestMoment(CurrentMoment(), TimeAt(wakeEvent, kWakeEventTime)));
+    // The day it rang: its time nearest to now, as a call's end. A time that the change to summer time
+    // skipped never showed: the PBX rang when its clock passed it, and the result comes as it rings.
+    const QDateTime now = CurrentMoment();
+    const QTime setTime = TimeAt(wakeEvent, kWakeEventTime);
+    QDateTime rang = NearestMoment(now, setTime);
+    if (rang.isValid() && rang.toLocalTime().time() != setTime)
+        rang = now;
+    const OleDate time = LocalReading(rang);
     if (!time.IsValid())
         return kDbRowInsertFailed;
     return Run(QStringLiteral("INSERT INTO WakeEvents (PbxIdentifier,IndiceDerivato,Risposta,Ora) VALUES (?,?,?,?)"),
@@ -443,4 +501,72 @@ int CSqlDatabase::InsertAlarm(int pbx, const QByteArray& alarmEvent)
                               "VALUES (?,?,?,?,?)"),
                {pbx, Byte(alarmEvent, 0), Byte(alarmEvent, 1), Byte(alarmEvent, 2), SqlDateText(Now())},
                kDbRowInsertFailed);
+}
+
+int CSqlDatabase::FillCallStartMoments()
+{
+    if (!IsOpen())
+        return kDbNotConnected;
+    struct Unplaced {
+        QVariantList key;  // PbxIdentifier, IndiceDerivato, DataInizio, DataFine, IndiceEsterna as read
+        QDateTime start;
+    };
+    std::vector<Unplaced> rows;
+    if (OpenRecordset(QStringLiteral("SELECT PbxIdentifier, IndiceDerivato, DataInizio, DataFine, Durata, IndiceEsterna "
+                                     "FROM LogCalls WHERE DataInizioUtc IS NULL AND DataInizio IS NOT NULL")) != kNoError)
+        return kDbTableCheckFailed;
+    for (; !IsEof(); MoveNext()) {
+        OleDate start, end, duration;
+        double pbx = 0, extension = 0, line = 0;
+        if (GetFieldNumber(QStringLiteral("PbxIdentifier"), pbx) != kNoError ||
+            GetFieldNumber(QStringLiteral("IndiceDerivato"), extension) != kNoError ||
+            GetFieldDate(QStringLiteral("DataInizio"), start) != kNoError ||
+            GetFieldDate(QStringLiteral("DataFine"), end) != kNoError ||
+            GetFieldDate(QStringLiteral("Durata"), duration) != kNoError ||
+            GetFieldNumber(QStringLiteral("IndiceEsterna"), line) != kNoError) {
+            CloseRecordset();
+            return kDbTableCheckFailed;
+        }
+        const QList<QDateTime> starts = start.IsValid() ? MomentsShowing(start.Date(), start.Time()) : QList<QDateTime>{};
+        if (starts.isEmpty())
+            continue;
+        // In the repeated hour, the one pass whose start the stored length takes to a moment that showed
+        // the stored end; a call that either pass would fit stays without (its readings place it).
+        QDateTime placed = starts.constFirst();
+        if (starts.size() > 1) {
+            if (!end.IsValid() || !duration.IsValid())
+                continue;
+            const qint64 length = SecondsBetween(OleDate(2000, 1, 1), duration);
+            const QList<QDateTime> ends = MomentsShowing(end.Date(), end.Time());
+            int fitting = 0;
+            for (const QDateTime& candidate : starts)
+                if (ends.contains(candidate.addSecs(length)) && fitting++ == 0)
+                    placed = candidate;
+            if (fitting != 1)
+                continue;
+        }
+        rows.push_back({{static_cast<int>(pbx), static_cast<int>(extension), SqlDateText(start),
+                         end.IsValid() ? QVariant(SqlDateText(end)) : QVariant(), static_cast<int>(line)},
+                        placed});
+    }
+    CloseRecordset();
+    if (rows.empty())
+        return kNoError;
+    DbTransaction transaction(*this);
+    if (transaction.BeginResult() != kNoError)
+        return transaction.BeginResult();
+    for (const Unplaced& row : rows) {
+        const bool withEnd = !row.key.at(3).isNull();
+        QVariantList values{SqlUtcText(row.start), row.key.at(0), row.key.at(1), row.key.at(2), row.key.at(4)};
+        if (withEnd)
+            values << row.key.at(3);
+        const int result = Run(QStringLiteral("UPDATE LogCalls SET DataInizioUtc=? WHERE PbxIdentifier=? AND "
+                                              "IndiceDerivato=? AND DataInizio=? AND IndiceEsterna=? AND %1 AND "
+                                              "DataInizioUtc IS NULL")
+                                   .arg(withEnd ? QStringLiteral("DataFine=?") : QStringLiteral("DataFine IS NULL")),
+                               values, kDbTableUpdateFailed);
+        if (result != kNoError)
+            return result;
+    }
+    return transaction.Commit();
 }

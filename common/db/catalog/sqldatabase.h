@@ -372,11 +372,19 @@ private:
                             const QVariantList& values);
     // Adds the digits to the extension's dialled digits: before them (first) or after them.
     int AddDialledDigits(int pbx, int extension, const QString& digits, bool first);
-    int InsertCallRow(EngineTable table, const QVariantList& values);
+    // A call's row; LogCalls' rows also take the start's UTC reading (`startMoment`).
+    int InsertCallRow(EngineTable table, const QVariantList& values, const QDateTime& startMoment = {});
     // The dialling number of an extension given by its index, from the PBX's stored records.
     int ReadExtensionNumber(int pbx, int extension, int& number);
-    int StoreCallOnce(int pbx, int extension, const OleDate& start, const OleDate& end, const OleDate& duration,
+    int StoreCallOnce(int pbx, int extension, const QDateTime& start, const QDateTime& end, const OleDate& duration,
                       int line, qint64 pulses, qint64 charge, int outgoing, const QString& number);
+    // Gives the stored calls without the UTC reading of their start one, from their local readings: the
+    // reading's one moment, or in the repeated hour the one pass that the call's length takes to its end
+    // (a call that either pass would fit keeps none). Run once, when the column is added to an older
+    // catalog.
+    int FillCallStartMoments();
+    // Adds LogCalls' UTC start to an older catalog and fills it (FillCallStartMoments).
+    int AddCallStartMoments();
     int SaveLabel(EngineTable table, int pbxIdentifier, int index, const QString& text);
     QString GetLabel(EngineTable table, int pbxIdentifier, int index);
     // The stored label, empty when none is; 44 when it cannot be read.

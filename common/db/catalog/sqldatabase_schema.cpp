@@ -32,6 +32,8 @@ constexpr SharedTableStep kSharedTables[] = {
 constexpr char kCallLogIndex[] =
     "CREATE INDEX IF NOT EXISTS LogCallsCall ON LogCalls (PbxIdentifier, IndiceDerivato, DataInizio)";
 
+constexpr char kCallStartUtcColumn[] = "DataInizioUtc";
+
 int ColumnPosition(ColumnRun columns, const char* name)
 {
     for (std::size_t i = 0; i < columns.size(); ++i)
@@ -127,11 +129,29 @@ int CSqlDatabase::CreateSchema()
         if (result == kNoError && step.addedColumn)
             result = AddColumn(TableName(step.table), ColumnPosition(table.columns, step.addedColumn), table.columns);
         if (result == kNoError && step.table == EngineTable::kLogCalls)
+            result = AddCallStartMoments();
+        if (result == kNoError && step.table == EngineTable::kLogCalls)
             result = Run(QString::fromLatin1(kCallLogIndex), {}, kDbTableCreationFailed);
         if (result != kNoError)
             return result;
     }
     return kNoError;
+}
+
+int CSqlDatabase::AddCallStartMoments()
+{
+    // The calls stored before the catalog kept their UTC start get it once, as the column comes.
+    const QString column = QString::fromLatin1(kCallStartUtcColumn);
+    const SqlStatement presence = Dialect().ColumnPresence(TableName(EngineTable::kLogCalls), column);
+    if (OpenRecordset(presence.sql, presence.values) != kNoError)
+        return kDbTableCheckFailed;
+    const bool present = !IsEof();
+    CloseRecordset();
+    if (present)
+        return kNoError;
+    const ColumnRun columns = Table(EngineTable::kLogCalls).columns;
+    const int added = AddColumn(TableName(EngineTable::kLogCalls), ColumnPosition(columns, kCallStartUtcColumn), columns);
+    return added == kNoError ? FillCallStartMoments() : added;
 }
 
 int CSqlDatabase::CreateDatabase()

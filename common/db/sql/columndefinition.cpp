@@ -80,10 +80,12 @@ constexpr ColumnDefinition kColumnTable[] = {
     {"IndiceOggetto", "smallint"}, {"Stato", "smallint"},
     // SystemProgrammations_ (2)
     {"IndiceOggetto", "smallint"}, {"VolumeDelRisponditore", "smallint"},
-    // LogCalls, also the columns of LogCallsSwNew (11)
+    // LogCalls (12), its first 11 also the columns of LogCallsSwNew. DataInizioUtc places the start in true
+    // time beside the local reading, which the hour that the change to winter time repeats shows twice.
     {"PbxIdentifier", "smallint"}, {"IndiceDerivato", "smallint"}, {"DataInizio", "datetime"},
     {"DataFine", "datetime"}, {"Durata", "datetime"}, {"IndiceEsterna", "smallint"}, {"Scatti", "integer"},
     {"Totale", "integer"}, {"Uscente", "smallint"}, {"NumeroChiamato", "varchar(50)"}, {"Fatturato", "smallint"},
+    {"DataInizioUtc", "datetime"},
     // WakeEvents (4)
     {"PbxIdentifier", "smallint"}, {"IndiceDerivato", "smallint"}, {"Risposta", "smallint"}, {"Ora", "datetime"},
     // AlarmEvents (5)
@@ -117,7 +119,7 @@ struct RunEntry {
     EngineTable table;
     const char* name;
     bool perPbx;
-    int count;  // columns; 0 = the run of the table before (LogCallsSwNew shares LogCalls' columns)
+    int count;  // columns; -n = the first n columns of the run before (LogCallsSwNew shares LogCalls' columns)
 };
 
 // The runs in column-table order.
@@ -134,8 +136,8 @@ constexpr RunEntry kRuns[] = {
     {EngineTable::kLineStatus, "LineStatus", true, 7},
     {EngineTable::kRelayStatus, "RelayStatus", true, 2},
     {EngineTable::kSystemProgrammations, "SystemProgrammations", true, 2},
-    {EngineTable::kLogCalls, "LogCalls", false, 11},
-    {EngineTable::kLogCallsSwNew, "LogCallsSwNew", false, 0},
+    {EngineTable::kLogCalls, "LogCalls", false, 12},
+    {EngineTable::kLogCallsSwNew, "LogCallsSwNew", false, -11},
     {EngineTable::kWakeEvents, "WakeEvents", false, 4},
     {EngineTable::kAlarmEvents, "AlarmEvents", false, 5},
     {EngineTable::kDerivedLabel, "DerivedLabel", false, 3},
@@ -151,7 +153,7 @@ constexpr int RunTotal()
 {
     int total = 0;
     for (const RunEntry& run : kRuns)
-        total += run.count;
+        total += run.count > 0 ? run.count : 0;
     return total;
 }
 static_assert(RunTotal() == static_cast<int>(std::size(kColumnTable)), "the runs must cover the column table");
@@ -172,10 +174,12 @@ std::array<TableDefinition, kTableCount> BuildDefinitions()
     ColumnRun previous;
     for (int i = 0; i < kTableCount; ++i) {
         const RunEntry& run = kRuns[i];
-        ColumnRun columns = previous;
+        ColumnRun columns;
         if (run.count > 0) {
             columns = ColumnRun(kColumnTable).subspan(first, static_cast<std::size_t>(run.count));
             first += static_cast<std::size_t>(run.count);
+        } else {
+            columns = previous.first(static_cast<std::size_t>(-run.count));
         }
         definitions[static_cast<std::size_t>(i)] = {run.name, run.perPbx, columns};
         previous = columns;

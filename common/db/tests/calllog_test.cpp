@@ -5,6 +5,7 @@
 #include "engineerrorcode.h"
 #include "pbxrecord.h"
 #include "replycuttingproxy.h"
+#include "romeclock.h"
 #include "sqldate.h"
 #include "testcallrecords.h"
 
@@ -442,39 +443,6 @@ TEST_P(CallLogTest, WakeUpResultsAndExtensionAlarms)
     EXPECT_EQ(Date(QStringLiteral("Ora")), OleDate(2024, 6, 10, 7, 0, 30));
 }
 
-// The local clock of Rome for the test's length, where summer time starts on 29 March 2026 (02:00 becomes
-// 03:00) and ends on 25 October 2026 (03:00 becomes 02:00 again).
-class RomeClock {
-public:
-    RomeClock() : m_saved(qgetenv("TZ")), m_hadZone(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", "Europe/Rome");
-        tzset();
-    }
-    ~RomeClock()
-    {
-        if (m_hadZone)
-            qputenv("TZ", m_saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    RomeClock(const RomeClock&) = delete;
-    RomeClock& operator=(const RomeClock&) = delete;
-
-    // The moment of a UTC date and time.
-    static QDateTime Utc(int year, int month, int day, int hour, int minute)
-    {
-        return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
-    }
-    // The local clock's reading of a moment, as the catalog stores it.
-    static OleDate Reading(const QDateTime& moment) { return OleDate::FromDateTime(moment); }
-
-private:
-    QByteArray m_saved;
-    bool m_hadZone;
-};
-
 QList<int> ClockParts(const OleDate& reading) { return {reading.Hour(), reading.Minute(), reading.Second()}; }
 
 void PutClock(QByteArray& record, qsizetype offset, const QList<int>& parts)
@@ -565,6 +533,8 @@ TEST_P(CallLogTest, WakeUpResultIsDatedTheDayItRang)
         {"SecondPassOfTheRepeatedHour", RomeClock::Utc(2026, 10, 25, 1, 30).addSecs(40), {2, 30, 0},
          OleDate(2026, 10, 25, 2, 30, 0)},
         {"Morning", RomeClock::Utc(2026, 6, 10, 5, 0).addSecs(30), {7, 0, 0}, OleDate(2026, 6, 10, 7, 0, 0)},
+        // Set for 02:30 on the night that has no 02:30: the PBX rang it at 03:06, when its result came.
+        {"SkippedTimeOfTheSpringNight", RomeClock::Utc(2026, 3, 29, 1, 6), {2, 30, 0}, OleDate(2026, 3, 29, 3, 6, 0)},
     };
     int stored = 0;
     for (const Case& c : cases) {
@@ -579,6 +549,31 @@ TEST_P(CallLogTest, WakeUpResultIsDatedTheDayItRang)
         EXPECT_EQ(RowCount(QStringLiteral("WakeEvents"), QStringLiteral("Ora = ?"), {SqlDateText(c.stored)}),
                   c.name == std::string("SecondPassOfTheRepeatedHour") ? 2 : 1);
     }
+}
+
+// Two calls of one extension on one line, 02:10 to 02:20 in each pass of the hour that the change to
+// winter time repeats: two rows, each with the UTC start that orders it, whichever copies of them come
+// (their events as they end, the PBX's log after both).
+TEST_P(CallLogTest, CallsWithTheSameReadingsInTheTwoPassesOfTheRepeatedHourAreTwoRows)
+{
+    const RomeClock rome;
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    const QDateTime starts[] = {RomeClock::Utc(2026, 10, 25, 0, 10), RomeClock::Utc(2026, 10, 25, 1, 10)};
+    for (const QDateTime& start : starts) {
+        const QDateTime handled = start.addSecs(605);
+        Database().SetMomentClock([handled] { return handled; });
+        SetNow(RomeClock::Reading(handled));
+        ASSERT_EQ(Database().InsertCallEvent(kPbx, CallEvent({2, 10, 0}, {2, 20, 0})), kNoError);
+        // The event stored again (seen twice) is still the one call.
+        ASSERT_EQ(Database().InsertCallEvent(kPbx, CallEvent({2, 10, 0}, {2, 20, 0})), kNoError);
+    }
+    const QByteArray logged = PbxLogRecord(OleDate(2026, 10, 25, 2, 10, 0), 600, 1, 5, 1, QStringLiteral("3355"));
+    ASSERT_EQ(Database().InsertLoggedCalls(kPbx, {logged, logged}, kRenumberedExtension), kNoError);
+    EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), 2);
+    for (const QDateTime& start : starts)
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), QStringLiteral("DataInizio=? AND DataInizioUtc=?"),
+                           {SqlDateText(OleDate(2026, 10, 25, 2, 10, 0)), start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}),
+                  1);
 }
 
 // The server commits a call's row and the reply is lost with the connection (the server restarted, a

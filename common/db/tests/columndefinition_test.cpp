@@ -28,7 +28,7 @@ TEST(ColumnDefinition, RunsHoldTheTablesColumnsInOrder)
         {EngineTable::kLineStatus, "LineStatus", 7, "IndiceOggetto", "CallerID"},
         {EngineTable::kRelayStatus, "RelayStatus", 2, "IndiceOggetto", "Stato"},
         {EngineTable::kSystemProgrammations, "SystemProgrammations", 2, "IndiceOggetto", "VolumeDelRisponditore"},
-        {EngineTable::kLogCalls, "LogCalls", 11, "PbxIdentifier", "Fatturato"},
+        {EngineTable::kLogCalls, "LogCalls", 12, "PbxIdentifier", "DataInizioUtc"},
         {EngineTable::kLogCallsSwNew, "LogCallsSwNew", 11, "PbxIdentifier", "Fatturato"},
         {EngineTable::kWakeEvents, "WakeEvents", 4, "PbxIdentifier", "Ora"},
         {EngineTable::kAlarmEvents, "AlarmEvents", 5, "PbxIdentifier", "Ora"},

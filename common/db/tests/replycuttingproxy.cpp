@@ -147,7 +147,9 @@ void ReplyCuttingProxy::Run()
                         break;
                     const char type = pair.held[at];
                     const QByteArray body = pair.held.mid(at + kHeader, length - 4);
-                    if (type == kCommandComplete && body.startsWith("INSERT 0 1"))
+                    const QByteArray changed = m_change == Change::kUpdate ? QByteArrayLiteral("UPDATE ")
+                                                                           : QByteArrayLiteral("INSERT 0 1");
+                    if (type == kCommandComplete && body.startsWith(changed) && !body.startsWith("UPDATE 0"))
                         pair.insertPending = true;
                     at += 1 + length;
                     if (type == kAuthentication)

@@ -7,10 +7,12 @@
 
 // A PostgreSQL server's socket seen through a socket of its own (in a folder of its own, the host name of
 // the connections that go through it) that, once armed, cuts the connection at the reply that tells the
-// client that a row it inserted is committed: the server has stored it, and the client learns only that
-// the connection went away. Every other connection and reply passes unchanged.
+// client that a row it inserted (or rows it updated) is committed: the server has stored it, and the
+// client learns only that the connection went away. Every other connection and reply passes unchanged.
 class ReplyCuttingProxy {
 public:
+    enum class Change { kInsert, kUpdate };
+
     // The server's socket folder and port.
     ReplyCuttingProxy(const QString& serverFolder, int port);
     ~ReplyCuttingProxy();  // stops the thread and closes every connection
@@ -19,8 +21,12 @@ public:
 
     bool IsValid() const { return m_listener >= 0; }
     QString Folder() const { return m_folder; }
-    // The next committed insert loses its reply (once).
-    void Arm() { m_armed = true; }
+    // The next committed change of that kind loses its reply (once).
+    void Arm(Change change = Change::kInsert)
+    {
+        m_change = change;
+        m_armed = true;
+    }
     int CutCount() const { return m_cuts; }
 
 private:
@@ -30,6 +36,7 @@ private:
     QString m_folder;
     int m_listener = -1;
     int m_wake[2] = {-1, -1};
+    std::atomic<Change> m_change{Change::kInsert};
     std::atomic<bool> m_armed{false};
     std::atomic<int> m_cuts{0};
     std::thread m_thread;

@@ -2,6 +2,8 @@
 
 #include "dbtest.h"
 #include "engineerrorcode.h"
+#include "romeclock.h"
+#include "sqldate.h"
 #include "waitfor.h"
 
 #include <functional>
@@ -112,6 +114,55 @@ TEST_P(SchemaTest, OldCallLogGainsTheBilledColumnAndTheIndex)
     // A current table stays as it is.
     EXPECT_EQ(database->ConnectAndCreateSchema(kServer), kNoError);
     EXPECT_EQ(RowCount(*database, QStringLiteral("LogCalls")), 1);
+}
+
+// A call log kept before the catalog kept each start's UTC reading gains it at the engine's start, computed
+// from the local readings: in the hour that the change to winter time repeats, the pass that the stored
+// length takes to the stored end; a call that either pass would fit keeps none (readers then take the
+// first moment of its reading).
+TEST_P(SchemaTest, OldCallLogGainsTheUtcStartOfItsCalls)
+{
+    const RomeClock rome;
+    auto database = StartEngineDatabase();
+    const ColumnRun columns = Table(EngineTable::kLogCalls).columns;
+    ASSERT_EQ(database->CreateTable(CSqlDatabase::kSharedTable, QStringLiteral("LogCalls"), columns.first(11)), kNoError);
+    struct Case {
+        const char* name;
+        OleDate start, end;
+        int seconds;
+        QDateTime utc;
+    };
+    const Case cases[] = {
+        {"Summer", OleDate(2026, 6, 10, 10, 0, 0), OleDate(2026, 6, 10, 10, 1, 0), 60, RomeClock::Utc(2026, 6, 10, 8, 0)},
+        {"AcrossTheRepeatedHour", OleDate(2026, 10, 25, 2, 50, 0), OleDate(2026, 10, 25, 2, 5, 0), 900,
+         RomeClock::Utc(2026, 10, 25, 0, 50)},
+        {"SecondPassByItsLength", OleDate(2026, 10, 25, 2, 40, 0), OleDate(2026, 10, 25, 3, 10, 0), 1800,
+         RomeClock::Utc(2026, 10, 25, 1, 40)},
+        {"EitherPass", OleDate(2026, 10, 25, 2, 10, 0), OleDate(2026, 10, 25, 2, 20, 0), 600, QDateTime()},
+    };
+    for (const Case& c : cases)
+        ASSERT_EQ(database->OpenRecordset(QStringLiteral("INSERT INTO LogCalls (PbxIdentifier, IndiceDerivato, DataInizio, "
+                                                         "DataFine, Durata, IndiceEsterna) VALUES (0, 201, ?, ?, ?, 2)"),
+                                          {SqlDateText(c.start), SqlDateText(c.end),
+                                           SqlDateText(OleDate(2000, 1, 1).AddSeconds(c.seconds))}),
+                  kNoError);
+    ASSERT_EQ(database->OpenRecordset(QStringLiteral("INSERT INTO LogCalls (PbxIdentifier, IndiceDerivato) VALUES (0, 202)")),
+              kNoError);
+    ASSERT_EQ(database->InsertEngineConfiguration(0, QStringLiteral("PBX1"), 0), kNoError);
+
+    ASSERT_EQ(database->ConnectAndCreateSchema(kServer), kNoError) << database->LastError().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.utc.isValid())
+            EXPECT_EQ(RowCount(*database, QStringLiteral("LogCalls"), QStringLiteral("DataInizio=? AND DataInizioUtc=?"),
+                               {SqlDateText(c.start), c.utc.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}),
+                      1);
+        else
+            EXPECT_EQ(RowCount(*database, QStringLiteral("LogCalls"), QStringLiteral("DataInizio=? AND DataInizioUtc IS NULL"),
+                               {SqlDateText(c.start)}),
+                      1);
+    }
+    EXPECT_EQ(RowCount(*database, QStringLiteral("LogCalls"), QStringLiteral("DataInizioUtc IS NULL")), 2);
 }
 
 TEST_P(SchemaTest, StartDropsOnlyTheSnapshotTablesOfConfiguredPbxs)

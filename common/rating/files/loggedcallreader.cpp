@@ -2,11 +2,18 @@
 
 #include "dbconnection.h"
 #include "engineerrorcode.h"
+#include "localmoments.h"
 #include "sqldate.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kOutgoing = 1;  // Uscente of an outgoing call
+// The most that a local reading differs from the reading of the same moment in another season: the
+// statement picks starts by their readings on the index, this far around the period, and the calls are
+// then taken by their true moments.
+constexpr int kClockChangeSeconds = 2 * 3600;
 
 // Where the call's columns are in the statement's rows: found once, read by position on every row.
 struct CallColumns {
@@ -18,6 +25,7 @@ struct CallColumns {
     int number = -1;
     int extension = -1;
     int end = -1;
+    int startUtc = -1;
 
     static CallColumns Find(const CDbConnection& database)
     {
@@ -26,7 +34,7 @@ struct CallColumns {
                 database.FieldPosition(QStringLiteral("Fatturato")),
                 database.FieldPosition(QStringLiteral("NumeroChiamato")),
                 database.FieldPosition(QStringLiteral("IndiceDerivato")),
-                database.FieldPosition(QStringLiteral("DataFine"))};
+                database.FieldPosition(QStringLiteral("DataFine")), database.FieldPosition(QStringLiteral("StartUtc"))};
     }
 };
 
@@ -35,6 +43,13 @@ int ReadCall(const CDbConnection& database, const CallColumns& columns, int aske
 {
     double number = 0;
     int result = database.GetFieldDateAt(columns.start, call.start);
+    if (result == kNoError) {
+        QString utc;
+        result = database.GetFieldValueAt(columns.startUtc, &utc, number);
+        call.startMoment = MomentOfSqlUtc(utc);
+        if (!call.startMoment.isValid())
+            call.startMoment = EarliestMomentOf(call.start);
+    }
     if (result == kNoError)
         result = database.GetFieldDateAt(columns.duration, call.duration);
     if (result == kNoError && (result = database.GetFieldNumberAt(columns.pulses, number)) == kNoError)
@@ -63,15 +78,23 @@ int SelectLoggedCalls(CDbConnection& database, const LoggedCallFilter& filter, s
 {
     if (!database.IsOpen())
         return kDbNotConnected;
-    const OleDate* start = filter.start;
-    const OleDate* end = filter.end;
-    if ((start == nullptr) != (end == nullptr) || (start && (!start->IsValid() || !end->IsValid())))
+    if ((filter.start == nullptr) != (filter.end == nullptr) ||
+        (filter.start && (!filter.start->IsValid() || !filter.end->IsValid())) ||
+        filter.startMoment.isValid() != filter.endMoment.isValid())
         return kDbTableCheckFailed;
+    QDateTime first = filter.startMoment;
+    QDateTime last = filter.endMoment;
+    if (!first.isValid() && filter.start) {
+        first = EarliestMomentOf(*filter.start);
+        last = LatestMomentOf(*filter.end);
+    }
+    const bool bounded = first.isValid();
     // The columns a call needs, no others; the two dates as their stored text, which is read digit by digit
     // where a date-time value would be made and taken apart again on every row.
     // The extension asked for is not read back from every row.
     QString sql = QStringLiteral("SELECT CAST(DataInizio AS text) AS DataInizio,CAST(Durata AS text) AS Durata,Scatti,"
-                                 "IndiceEsterna,Fatturato,NumeroChiamato%1%2 FROM LogCalls WHERE (PbxIdentifier=?")
+                                 "IndiceEsterna,Fatturato,NumeroChiamato,CAST(DataInizioUtc AS text) AS StartUtc%1%2 "
+                                 "FROM LogCalls WHERE (PbxIdentifier=?")
                       .arg(filter.extensionNumber ? QString() : QStringLiteral(",IndiceDerivato"),
                            filter.withEnd ? QStringLiteral(",CAST(DataFine AS text) AS DataFine") : QString());
     QVariantList values{filter.pbx};
@@ -85,26 +108,33 @@ int SelectLoggedCalls(CDbConnection& database, const LoggedCallFilter& filter, s
     }
     sql += QStringLiteral(" AND Uscente=?");
     values << kOutgoing;
-    if (start) {
-        sql += filter.inclusive ? QStringLiteral(" AND DataInizio>=? AND DataInizio<=?")
-                                : QStringLiteral(" AND DataInizio>? AND DataInizio<?");
-        values << SqlDateText(*start) << SqlDateText(*end);
+    if (bounded) {
+        sql += QStringLiteral(" AND DataInizio>=? AND DataInizio<=?");
+        values << SqlDateText(OleDate::FromDateTime(first.addSecs(-kClockChangeSeconds)))
+               << SqlDateText(OleDate::FromDateTime(last.addSecs(kClockChangeSeconds)));
     }
     sql += QStringLiteral(") ORDER BY LogCalls.DataInizio");  // the column, not its text: the index serves the order
+    const auto inPeriod = [&](const QDateTime& moment) {
+        if (!bounded)
+            return true;
+        return filter.inclusive ? moment >= first && moment <= last : moment > first && moment < last;
+    };
     if (const int result = database.OpenRecordset(sql, values); result != kNoError)
         return result;
     std::vector<LoggedCall> read;
     int total = 0;
-    const CallColumns columns = rows && !database.IsEof() ? CallColumns::Find(database) : CallColumns{};
-    for (; !database.IsEof(); ++total) {
-        if (rows) {
-            LoggedCall call;
-            if (const int result = ReadCall(database, columns, filter.extensionNumber.value_or(0), call);
-                result != kNoError) {
-                database.CloseRecordset();
-                return result;
-            }
-            read.push_back(std::move(call));
+    const CallColumns columns = !database.IsEof() ? CallColumns::Find(database) : CallColumns{};
+    for (; !database.IsEof();) {
+        LoggedCall call;
+        if (const int result = ReadCall(database, columns, filter.extensionNumber.value_or(0), call);
+            result != kNoError) {
+            database.CloseRecordset();
+            return result;
+        }
+        if (inPeriod(call.startMoment)) {
+            ++total;
+            if (rows)
+                read.push_back(std::move(call));
         }
         if (const int result = database.MoveNext(); result != kNoError) {
             database.CloseRecordset();
@@ -112,6 +142,9 @@ int SelectLoggedCalls(CDbConnection& database, const LoggedCallFilter& filter, s
         }
     }
     database.CloseRecordset();
+    // In the order they happened: the readings of the repeated hour's two passes interleave.
+    std::stable_sort(read.begin(), read.end(),
+                     [](const LoggedCall& a, const LoggedCall& b) { return a.startMoment < b.startMoment; });
     if (rows)
         *rows = std::move(read);
     count = total;

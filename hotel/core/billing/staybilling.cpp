@@ -6,6 +6,7 @@
 #include "extensionlabel.h"
 #include "hoteldatabase.h"
 #include "itcrecordbuilder.h"
+#include "localmoments.h"
 #include "loggedcallreader.h"
 #include "stringtable.h"
 
@@ -60,6 +61,8 @@ StayBilling::StayBilling(CHotelDatabase& database, int hotelId, const std::vecto
 StayBilling::~StayBilling() = default;
 
 void StayBilling::SetClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
+
+void StayBilling::SetMomentClock(std::function<QDateTime()> clock) { m_momentClock = std::move(clock); }
 
 int StayBilling::ReadStoredPrices(StoredPrices& prices) const
 {
@@ -140,6 +143,22 @@ const CompiledRules& StayBilling::Rules()
 bool StayBilling::ComputePhoneCharges(int pbx, int extension, const OleDate& start, const OleDate& end,
                                       Money& amount, VatRate& vat)
 {
+    if (!start.IsValid() || !end.IsValid())
+        return false;
+    return ComputePhoneCharges(pbx, extension, EarliestMomentOf(start), LatestMomentOf(end), amount, vat);
+}
+
+QDateTime StayBilling::CurrentMoment() const
+{
+    if (m_momentClock)
+        return m_momentClock();
+    const QDateTime system = QDateTime::currentDateTime();
+    return m_clock ? MomentNearest(m_clock(), system) : system;
+}
+
+bool StayBilling::ComputePhoneCharges(int pbx, int extension, const QDateTime& start, const QDateTime& end,
+                                      Money& amount, VatRate& vat)
+{
     QByteArray initialization, configuration, programming;
     if (m_database.ReadInitialization(pbx, initialization) != kNoError ||
         m_database.ReadSystemConfiguration(pbx, configuration) != kNoError ||
@@ -153,8 +172,8 @@ bool StayBilling::ComputePhoneCharges(int pbx, int extension, const OleDate& sta
         LoggedCallFilter filter;
         filter.pbx = pbx;
         filter.extensionNumber = number;
-        filter.start = &start;
-        filter.end = &end;
+        filter.startMoment = start;
+        filter.endMoment = end;
         filter.inclusive = false;
         int count = 0;
         if (SelectLoggedCalls(m_database, filter, &calls, count) != kNoError)
@@ -226,7 +245,12 @@ bool StayBilling::BuildStayBill(const CheckInRecord& stay, std::vector<BillLine>
     const RoomRecord& room = m_rooms[index];
     Money phone;
     VatRate phoneVat = VatRate::FromHundredths(kPhoneVatHundredths);
-    if (ComputePhoneCharges(room.pbx, room.extension, stay.checkInDate, periodEnd, phone, phoneVat)) {
+    // The calls between the check-in's moment and the check-out's (the pass of its reading nearest to now,
+    // when the bill is built at the check-out).
+    const QDateTime from =
+        stay.checkInMoment.isValid() ? stay.checkInMoment : EarliestMomentOf(stay.checkInDate);
+    if (ComputePhoneCharges(room.pbx, room.extension, from, MomentNearest(periodEnd, CurrentMoment()), phone,
+                            phoneVat)) {
         AddBillLine(BillLine::Make(LoadResString(kPhoneLineString), 1, phone, phoneVat), lines);
     } else if (!ask || !ask(kPhoneChargeFailedString)) {
         lines.clear();

@@ -65,6 +65,9 @@ public:
 
     // "Now" of the nights so far and of today's season; the PC's clock unless a test sets one.
     void SetClock(std::function<OleDate()> clock);
+    // The same clock as a moment, which tells the two passes of the hour that the change to winter time
+    // repeats apart; unset, the pass of the clock's reading nearest to the PC's clock.
+    void SetMomentClock(std::function<QDateTime()> clock);
 
     // The hotel's rooms and seasons as stored now; a hotel without stored periods has the default calendar,
     // the one its start-up stores. The catalog's error when either cannot be read.
@@ -93,6 +96,10 @@ public:
     // numeric dialling number has no calls.
     bool ComputePhoneCharges(int pbx, int extension, const OleDate& start, const OleDate& end, Money& amount,
                              VatRate& vat);
+    // The same between two moments: a reading of the hour that happens twice places no call before or
+    // after it.
+    bool ComputePhoneCharges(int pbx, int extension, const QDateTime& start, const QDateTime& end, Money& amount,
+                             VatRate& vat);
 
     // The stay's bill: the nights (to the last night when checking out, else the nights so far), the phone
     // calls up to the check-out (or now), the services and the key-card charges. When the calls cannot be
@@ -111,6 +118,7 @@ private:
                     VatRate& vat) const;
     void AddKeyCardLines(const CheckInRecord& stay, std::vector<BillLine>& lines);
     const CompiledRules& Rules();
+    QDateTime CurrentMoment() const;
 
     CHotelDatabase& m_database;
     int m_hotelId;
@@ -118,6 +126,7 @@ private:
     const RatingConfiguration& m_rating;
     const HotelSettings& m_settings;
     std::function<OleDate()> m_clock;
+    std::function<QDateTime()> m_momentClock;
     mutable int m_priceError = kNoError;
     std::unique_ptr<CompiledRules> m_rules;  // compiled at the first call priced by time
 };

@@ -198,6 +198,7 @@ public:
         }
         for (int n = 1; n <= 5; ++n)
             Generated(QStringLiteral("CardID%1").arg(n), "varchar(16)");
+        Add("CheckInUtc", kDateType);
 
         Begin(HotelTable::kRoomMessages);
         Add("MessageID", kIdentityType);

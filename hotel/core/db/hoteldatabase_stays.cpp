@@ -3,6 +3,7 @@
 
 #include "engineerrorcode.h"
 #include "fieldreader.h"
+#include "localmoments.h"
 #include "sqldate.h"
 #include "statementtext.h"
 #include "timelinerecords.h"
@@ -54,6 +55,14 @@ int ReadStay(FieldReader& row, CheckInRecord& stay)
         stay.guestIds[static_cast<std::size_t>(n)] = row.Int(Numbered("GuestID", n + 1));
     stay.companyId = row.Int(QStringLiteral("CompanyID"));
     stay.checkInDate = row.Date(QStringLiteral("CheckInDate"));
+    // Kept only where it is not the first moment that showed the reading (the second pass of the repeated
+    // hour), which is what a stay without one means: a stay reads back as it was written.
+    stay.checkInMoment = {};
+    if (const OleDate utc = row.Date(QStringLiteral("CheckInUtc")); utc.IsValid()) {
+        const QDateTime moment(utc.Date(), utc.Time(), Qt::UTC);
+        if (moment != EarliestMomentOf(stay.checkInDate))
+            stay.checkInMoment = moment;
+    }
     stay.startDate = row.Date(QStringLiteral("StartCheckInDate"));
     stay.endDate = row.Date(QStringLiteral("EndCheckInDate"));
     stay.checkOutDate = row.Date(QStringLiteral("CheckOutDate"));
@@ -210,6 +219,9 @@ int CHotelDatabase::InsertCheckIn(int hotelId, CheckInRecord& stay)
     const int result = StayValues(stay, DateValueOrNull(OleDate::Invalid()), true, row);
     if (result != kNoError)
         return result;
+    // The true time is written once, with the stay: later writes keep the check-in's moment as stored.
+    row.Add(QStringLiteral("CheckInUtc"),
+            SqlUtcText(stay.checkInMoment.isValid() ? stay.checkInMoment : EarliestMomentOf(stay.checkInDate)));
     return InsertReturning(row.InsertText(StayTable(hotelId)), row.values, "CheckInID", stay.checkInId);
 }
 

@@ -4,6 +4,7 @@
 #include "oledate.h"
 #include "vatrate.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -49,6 +50,9 @@ struct CheckInRecord {
     OleDate startDate;  // StartCheckInDate: first night
     OleDate endDate;    // EndCheckInDate: last night
     OleDate checkInDate;                           // the moment of the check-in
+    // The same in true time (CheckInUtc) where it is not the first moment that showed the reading (the
+    // second pass of the hour that the change to winter time repeats); otherwise invalid.
+    QDateTime checkInMoment;
     OleDate checkOutDate = OleDate::Invalid();     // the moment of the check-out; invalid while open
     QString treatment;  // TipoPernottamento
     Money dailyPrice;   // PrezzoGiornalero

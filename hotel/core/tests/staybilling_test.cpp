@@ -5,6 +5,8 @@
 #include "defaultrules.h"
 #include "defaulttariffs.h"
 #include "hotelpbxtest.h"
+#include "loggedcallreader.h"
+#include "romeclock.h"
 #include "sqldate.h"
 #include "stringtable.h"
 
@@ -219,6 +221,79 @@ TEST_P(StayBillingTest, TheStayBillHasNightsCallsAndServices)
     stay.roomId = 99;
     EXPECT_FALSE(Billing().BuildStayBill(stay, lines, true, true, never));
     EXPECT_TRUE(lines.empty());
+}
+
+// The calls of the night that the change to winter time repeats 02:00-03:00 are billed to the stay they
+// happened in and listed in the order they happened, by their true moments (as the engine stores them,
+// beside the local readings).
+TEST_P(StayBillingTest, CallsOfTheHourThatHappensTwiceAreBilledAndListedByTheirMoments)
+{
+    const RomeClock rome;
+    UsePbx(0);
+    const auto storeCall = [this](const QDateTime& start, double pulses) {
+        ASSERT_EQ(Hotel().OpenRecordset(
+                      QStringLiteral("INSERT INTO LogCalls (PbxIdentifier,IndiceDerivato,DataInizio,DataFine,Durata,"
+                                     "IndiceEsterna,Scatti,Totale,Uscente,NumeroChiamato,DataInizioUtc) "
+                                     "VALUES (0,?,?,?,?,1,?,0,1,'0612345',?)"),
+                      {kExtensionNumber, SqlDateText(RomeClock::Reading(start)),
+                       SqlDateText(RomeClock::Reading(start.addSecs(900))), SqlDateText(OleDate(2000, 1, 1, 0, 15, 0)),
+                       pulses, start.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}),
+                  kNoError)
+            << Hotel().LastError().toStdString();
+        Hotel().CloseRecordset();
+    };
+    const auto never = [](unsigned) -> bool { ADD_FAILURE(); return false; };
+    const auto phoneLine = [](const std::vector<BillLine>& lines) {
+        for (const BillLine& line : lines)
+            if (line.description == LoadResString(StayBilling::kPhoneLineString))
+                return line.unitPrice;
+        return Money();
+    };
+    const auto stayOf = [](const QDateTime& in, const QDateTime& out) {
+        CheckInRecord stay;
+        stay.roomId = kRoomId;
+        stay.startDate = OleDate(2026, 10, 24);
+        stay.endDate = OleDate(2026, 10, 24);
+        stay.checkInDate = RomeClock::Reading(in);
+        stay.checkInMoment = in;
+        stay.checkOutDate = RomeClock::Reading(out);
+        stay.treatment = QStringLiteral("Pernottamento");
+        return stay;
+    };
+
+    // 02:50 summer time to 02:05 winter time; the room checked out at 02:15 winter time.
+    storeCall(RomeClock::Utc(2026, 10, 25, 0, 50), 12);
+    QDateTime now = RomeClock::Utc(2026, 10, 25, 1, 15, 30);
+    Billing().SetMomentClock([&now] { return now; });
+    m_now = RomeClock::Reading(now);
+    std::vector<BillLine> lines;
+    ASSERT_TRUE(Billing().BuildStayBill(stayOf(RomeClock::Utc(2026, 10, 24, 12, 0), RomeClock::Utc(2026, 10, 25, 1, 15)),
+                                        lines, true, true, never));
+    EXPECT_EQ(phoneLine(lines), Money::FromCents(125));
+
+    // The previous guest's call at 02:12 summer time; this guest in at 02:06 and out at 02:20 winter time.
+    ASSERT_EQ(Hotel().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+    storeCall(RomeClock::Utc(2026, 10, 25, 0, 12), 12);
+    now = RomeClock::Utc(2026, 10, 25, 1, 20, 30);
+    m_now = RomeClock::Reading(now);
+    ASSERT_TRUE(Billing().BuildStayBill(stayOf(RomeClock::Utc(2026, 10, 25, 1, 6), RomeClock::Utc(2026, 10, 25, 1, 20)),
+                                        lines, true, true, never));
+    EXPECT_EQ(phoneLine(lines), Money());
+
+    // 02:48 summer time comes before 02:08 winter time.
+    storeCall(RomeClock::Utc(2026, 10, 25, 1, 8), 3);
+    storeCall(RomeClock::Utc(2026, 10, 25, 0, 48), 4);
+    LoggedCallFilter filter;
+    filter.pbx = 0;
+    filter.extensionNumber = kExtensionNumber;
+    std::vector<LoggedCall> calls;
+    int count = 0;
+    ASSERT_EQ(SelectLoggedCalls(Hotel(), filter, &calls, count), kNoError);
+    ASSERT_EQ(count, 3);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].pulses, 12);
+    EXPECT_EQ(calls[1].pulses, 4);
+    EXPECT_EQ(calls[2].pulses, 3);
 }
 
 TEST_P(StayBillingTest, AnExtensionWithoutANumericNumberHasNoCalls)
