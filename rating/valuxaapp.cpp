@@ -61,6 +61,9 @@ CValuxaApp::CValuxaApp(QStringList arguments, std::optional<DbParameters> catalo
     : m_arguments(std::move(arguments)), m_catalog(std::move(catalog)),
       m_frameMessages(WM_COMMAND, CMainFrame::kExitCommand)
 {
+    // A read that fails as the program is told to end (the wait for the server is given up) shows its box
+    // then: the box must not hold the program.
+    m_frameMessages.CloseBoxesAfterTermination();
 }
 
 CValuxaApp::~CValuxaApp()

@@ -48,8 +48,13 @@ void StartupMessageTarget::Post(std::uint32_t message, std::uint64_t wParam, std
     const bool termination = IsTermination(message, wParam);
     if (m_frame) {
         // What the frame does on its way out (storing, asking) must know as well that no one is to be asked.
+        const bool first = termination && !m_terminating;
         m_terminating = m_terminating || termination;
         m_frame->Post(message, wParam, lParam);
+        if (first && m_closeBoxesAfterFrame) {
+            lock.unlock();
+            QMetaObject::invokeMethod(this, [this] { CloseOpenBox(); }, Qt::QueuedConnection);
+        }
         return;
     }
     if (m_frameGone)
@@ -60,13 +65,13 @@ void StartupMessageTarget::Post(std::uint32_t message, std::uint64_t wParam, std
         lock.unlock();
         // The start-up may wait in a box: close it on the window thread.
         if (first)
-            QMetaObject::invokeMethod(this, [this] { EndStartUp(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { CloseOpenBox(); }, Qt::QueuedConnection);
         return;
     }
     m_waiting.push_back({message, wParam, lParam});
 }
 
-void StartupMessageTarget::EndStartUp()
+void StartupMessageTarget::CloseOpenBox()
 {
     if (QWidget* box = QApplication::activeModalWidget())
         CloseBox(box);
@@ -81,14 +86,15 @@ bool StartupMessageTarget::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (TerminationRequested())
         CloseBox(widget);
-    else if (m_boxReport)
+    else if (m_boxReport && !FrameAttached())  // the frame's own boxes are not the start-up's
         m_boxReport(widget->windowTitle());
     return false;
 }
 
 void StartupMessageTarget::Attach(MessageTarget* frame)
 {
-    StopWatchingBoxes();
+    if (!m_closeBoxesAfterFrame || !frame)
+        StopWatchingBoxes();
     std::lock_guard lock(m_mutex);
     m_frameGone = m_frame != nullptr && frame == nullptr;
     m_frame = frame;
@@ -101,6 +107,12 @@ void StartupMessageTarget::Attach(MessageTarget* frame)
     m_waiting.clear();
 }
 
+bool StartupMessageTarget::FrameAttached() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frame != nullptr;
+}
+
 bool StartupMessageTarget::TerminationRequested() const
 {
     std::lock_guard lock(m_mutex);
@@ -111,3 +123,5 @@ void StartupMessageTarget::SetBoxReport(std::function<void(const QString& title)
 {
     m_boxReport = std::move(report);
 }
+
+void StartupMessageTarget::CloseBoxesAfterTermination() { m_closeBoxesAfterFrame = true; }

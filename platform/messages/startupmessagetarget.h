@@ -34,6 +34,10 @@ public:
     bool TerminationRequested() const;
     // Told the title of each box the start-up waits in, as the box shows.
     void SetBoxReport(std::function<void(const QString& title)> report);
+    // For a program whose frame may wait in a box (a statement's failure, a question) when it is told to
+    // end: after the frame is attached too, a termination closes the box open and each box shown later,
+    // as their Cancel would, so that the box does not hold the program. Called before Attach.
+    void CloseBoxesAfterTermination();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,7 +49,8 @@ private:
         std::int64_t lParam;
     };
 
-    void EndStartUp();
+    void CloseOpenBox();
+    bool FrameAttached() const;
     bool IsTermination(std::uint32_t message, std::uint64_t wParam) const;
     void StopWatchingBoxes();
 
@@ -57,5 +62,6 @@ private:
     std::vector<Message> m_waiting;
     bool m_terminating = false;
     bool m_watchingBoxes = false;
+    bool m_closeBoxesAfterFrame = false;
     std::function<void(const QString&)> m_boxReport;
 };

@@ -92,3 +92,26 @@ TEST(StartupMessageTarget, EveryBoxTheStartupShowsAfterTheExitClosesAndTheOthers
     QTimer::singleShot(0, &afterFrame, [&afterFrame] { afterFrame.accept(); });
     EXPECT_EQ(afterFrame.exec(), QDialog::Accepted) << "the frame's own boxes are the frame's";
 }
+
+TEST(StartupMessageTarget, WhenAskedTheExitAfterTheFrameClosesTheBoxOpenAndEachBoxShownLater)
+{
+    StartupMessageTarget target(kExitMessage, kExitCommand);
+    target.CloseBoxesAfterTermination();
+    std::vector<QString> reported;
+    target.SetBoxReport([&reported](const QString& title) { reported.push_back(title); });
+    RecordingTarget frame;
+    target.Attach(&frame);
+
+    // A box still up after this long was not closed: accepted, it fails the test instead of hanging it.
+    constexpr int kHeldBoxMs = 10000;
+    QDialog open;
+    QTimer::singleShot(kHeldBoxMs, &open, [&open] { open.accept(); });
+    QTimer::singleShot(0, [&target] { target.Post(kExitMessage, kExitCommand, 0); });
+    EXPECT_EQ(open.exec(), QDialog::Rejected) << "the box open as the exit comes closes";
+    const std::vector<Recorded> expected = {{kExitMessage, kExitCommand}};
+    EXPECT_EQ(frame.posted, expected) << "the exit still goes to the frame";
+    QDialog later;
+    QTimer::singleShot(kHeldBoxMs, &later, [&later] { later.accept(); });
+    EXPECT_EQ(later.exec(), QDialog::Rejected) << "a box shown after the exit closes as it shows";
+    EXPECT_TRUE(reported.empty()) << "the frame's boxes are not the start-up's";
+}
