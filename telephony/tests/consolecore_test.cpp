@@ -116,6 +116,22 @@ protected:
         ASSERT_TRUE(MissReceived(std::size_t(reply.value(1).toInt())));
     }
 
+    // The engine relays each event as it reads it and stores it after: a refresh that is to find the events
+    // waits until a fresh start would read them (the own extension and line 0 in this state, and at least
+    // this many missed calls).
+    bool WaitUntilStored(std::uint8_t state, int missedCalls)
+    {
+        return WaitFor([&] {
+            OperatorConsoleState stored;
+            MainSettings settings;
+            settings.SetMissedCallReference(m_settings.MissedCallReference());
+            return LoadConsoleState(*m_database, stored, settings, Service2PluginSettings(), kPbx, kOwnExtension,
+                                    OleDate::Now()) == kNoError &&
+                   stored.tables.extensionStatus[kOwnExtension].State() == state &&
+                   stored.tables.lineStatus[0].State() == state && stored.missedCalls >= missedCalls;
+        });
+    }
+
     std::unique_ptr<CSqlDatabase> m_database;
     OperatorConsoleState m_state;
     MainSettings m_settings;
@@ -165,8 +181,8 @@ TEST_F(ConsoleCoreTest, ARingOnTheOwnExtensionReachesTheTables)
     EXPECT_TRUE(DispatchReceived(std::size_t(hangup.value(1).toInt())));
 }
 
-// The engine stores every event before it relays it; a workstation that missed the datagrams (a full
-// relay queue, a lost packet) is in step again after its next refresh, as a fresh start would show it.
+// The engine relays each event as it reads it and stores it after; a workstation that missed the datagrams
+// (a full relay queue, a lost packet) is in step again after its next refresh, as a fresh start would show it.
 TEST_F(ConsoleCoreTest, AWorkstationThatMissedACallsEventsIsInStepAfterItsRefresh)
 {
     const ExtensionEntry& own = m_state.tables.extensionStatus[kOwnExtension];
@@ -179,6 +195,7 @@ TEST_F(ConsoleCoreTest, AWorkstationThatMissedACallsEventsIsInStepAfterItsRefres
               kNoError);
     MissEventsOf(QStringLiteral("ring %1 line 0 0612345678").arg(kOwnExtension));
     ASSERT_EQ(own.State(), kStateReady);  // wrong until the refresh
+    ASSERT_TRUE(WaitUntilStored(kStateIncomingCall, 0));
 
     QStringList caughtUp;
     ASSERT_EQ(m_dispatcher->RefreshStates(&caughtUp), kNoError);
@@ -205,6 +222,7 @@ TEST_F(ConsoleCoreTest, AWorkstationThatMissedACallsEventsIsInStepAfterItsRefres
     // event would have counted it.
     MissEventsOf(QStringLiteral("hangup %1").arg(kOwnExtension));
     ASSERT_EQ(own.State(), kStateIncomingCall);
+    ASSERT_TRUE(WaitUntilStored(kStateReady, missedBefore + 1));
     ASSERT_EQ(m_dispatcher->RefreshStates(&caughtUp), kNoError);
     EXPECT_EQ(caughtUp, (QStringList{QStringLiteral("extension 1"), QStringLiteral("line 0")}));
     EXPECT_EQ(own.State(), kStateReady);
