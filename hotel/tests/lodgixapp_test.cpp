@@ -309,7 +309,8 @@ TEST_P(LodgixAppTest, NoPbxAndNoRatingFileEndTheStartWithTheirBoxes)
         EXPECT_TRUE(answers.boxes[0].contains(QStringLiteral("Codice errore:  101")));
     }
     auto engine = std::make_unique<CSqlDatabase>(Parameters());
-    ASSERT_EQ(engine->Connect(kServer), kNoError);
+    ASSERT_EQ(engine->ConnectAndClaim(kServer), kNoError);  // as the serving engine, which alone changes the list
+    ASSERT_EQ(engine->LoadEngineConfiguration(), kNoError);
     ASSERT_EQ(engine->DeleteEngineConfiguration(engine->PbxComId(0)), kNoError);
     StartupAnswers answers;
     CLodgixApp app(m_places);

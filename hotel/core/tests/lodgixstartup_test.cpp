@@ -180,8 +180,10 @@ TEST_P(LodgixStartupTest, InstallationAndConfigurationFailures)
         {"no PBX",
          [this] {
              CSqlDatabase db(Parameters());
-             ASSERT_EQ(db.Connect(kServer), kNoError);
-             ASSERT_EQ(db.DeleteEngineConfiguration(0), kNoError);
+             // A PBX leaves the catalog by the serving engine's connection, which holds the claim.
+             ASSERT_EQ(db.ConnectAndClaim(kServer), kNoError);
+             ASSERT_EQ(db.LoadEngineConfiguration(), kNoError);
+             ASSERT_EQ(db.DeleteEngineConfiguration(db.PbxComId(0)), kNoError);
          },
          100},
     };
