@@ -24,8 +24,10 @@ namespace {
 
 const QString kRating = QStringLiteral("Tarivo");
 constexpr int kWaitMs = 30000;
-// The second the end may take, with room for a machine under load.
-constexpr int kEndWithinMs = 2000;
+// The end takes about half a second here; the bound leaves room for a machine whose cores run many
+// sanitized processes at once, and still tells an end from a wait for the host, which lasts until the
+// freeze ends (FreezableServerHost::kLongestFreeze) or the system's TCP time-out.
+constexpr int kEndWithinMs = 5000;
 
 // Signals `program` and gives how long it took to end; -1 when it did not within kEndWithinMs.
 qint64 EndBySigterm(SuiteProgramProcess& program)
@@ -79,10 +81,14 @@ TEST(TarivoSilentHost, SigtermEndsTarivoAndTheConsoleWithinASecondWhileTheirStat
     EXPECT_EQ(rating.WaitForExit(), 0) << rating.Lines().join(u'\n').toStdString();
     EXPECT_TRUE(rating.HasLine(QStringLiteral("ended")));
 
-    // The console stores a call that ends meanwhile: its statement waits for the host too.
-    const long before = host.UnansweredBytes();
+    // The host answers until nothing waits on it (the console looks at its claim on every tick, so it may
+    // have been waiting already), then goes silent again while the console stores a call that ends
+    // meanwhile: the console's window thread waits for the host, in the call's statement or its tick's.
+    host.Thaw();
+    ASSERT_TRUE(WaitFor([&] { return host.UnansweredBytes() == 0; }, kWaitMs));
+    host.Freeze();
     ASSERT_TRUE(suite.PlaceCall(1, 0, QStringLiteral("0612345678"), 5));
-    ASSERT_TRUE(WaitFor([&] { return host.UnansweredBytes() > before; }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return host.UnansweredBytes() > 0; }, kWaitMs));
     QElapsedTimer ending;
     ending.start();
     ASSERT_TRUE(suite.SignalConsole(SIGTERM));

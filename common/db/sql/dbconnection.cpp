@@ -112,6 +112,14 @@ void CDbConnection::ForgetPrepared()
     });
 }
 
+// A statement's own error, unless the answer was given up: the loss of the connection, said already, is the
+// cause then.
+void CDbConnection::KeepStatementError(const QString& text)
+{
+    if (!m_abandoned)
+        m_lastError = text;
+}
+
 bool CDbConnection::AnswerAwaited() const
 {
     return m_open && m_dialect->AnswersOverSocket() && !m_dialect->AnswerReady(Database());
@@ -140,6 +148,9 @@ bool CDbConnection::Awaited(const std::function<bool()>& call)
     // opened again by a later statement, under the notice while the server does not answer.
     m_dialect->GiveUpAnswer(Database());
     m_runner->WaitEnded();
+    // An ending program does not try a host that just went silent again: its later statements fail at once.
+    if (endingSeen != std::chrono::steady_clock::time_point{})
+        m_nextReopen = std::chrono::steady_clock::now() + kReopenSpacing;
     m_abandoned = true;
     m_lost = true;
     m_lostReason = QStringLiteral("the database server did not answer");
@@ -466,8 +477,7 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
                 !lockWait->SavepointKept() || RunOwnStatement(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
             if (!released || !RunOwnStatement(QStringLiteral("SAVEPOINT ") + savepoint)) {
                 lockWait->SetSavepointKept(false);
-                if (!m_abandoned)
-                    m_lastError = QStringLiteral("the transaction cannot go on");
+                KeepStatementError(QStringLiteral("the transaction cannot go on"));
                 return kDbStatementFailed;
             }
             lockWait->SetSavepointKept(true);
@@ -477,14 +487,12 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
             break;
         query->finish();
         if (fromSavepoint && !RunOwnStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint)) {
-            if (!m_abandoned)
-                m_lastError = QStringLiteral("the transaction cannot go on");
+            KeepStatementError(QStringLiteral("the transaction cannot go on"));
             return kDbStatementFailed;
         }
     }
     if (!ran) {
-        if (!m_abandoned)
-            m_lastError = query->lastError().text();
+        KeepStatementError(query->lastError().text());
         query->finish();
         return kDbStatementFailed;
     }

@@ -128,6 +128,7 @@ private:
     bool Awaited(const std::function<bool()>& call);
     // Whether the current statement's next row has to wait for the server.
     bool AnswerAwaited() const;
+    void KeepStatementError(const QString& text);
     bool RunOwnStatement(const QString& sql);
     // Drops the statements kept prepared (the server is told of each).
     void ForgetPrepared();
