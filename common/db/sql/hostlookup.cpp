@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -42,22 +41,18 @@ Resolver& CurrentResolver()
 bool SystemResolve(const QByteArray& name, QString& address, QString& why)
 {
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     const int result = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
-    if (result == 0 && found) {
-        char text[INET_ADDRSTRLEN] = {};
-        const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-        if (::inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text))
-            address = QString::fromLatin1(text);
-    } else {
+    if (result == 0)
+        address = PreferredAddress(found);
+    else
         why = QString::fromLocal8Bit(::gai_strerror(result));
-    }
     if (found)
         ::freeaddrinfo(found);
     if (address.isEmpty() && why.isEmpty())
-        why = QStringLiteral("no IPv4 address");
+        why = QStringLiteral("no address");
     return !address.isEmpty();
 }
 
@@ -75,6 +70,23 @@ void Run(const std::shared_ptr<Lookup>& lookup, const Resolver& resolver, const 
 }
 
 }  // namespace
+
+QString PreferredAddress(const addrinfo* found)
+{
+    QString ipv6;
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+        if (!entry->ai_addr || (entry->ai_family != AF_INET && entry->ai_family != AF_INET6))
+            continue;
+        char text[NI_MAXHOST] = {};
+        if (::getnameinfo(entry->ai_addr, entry->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0)
+            continue;
+        if (entry->ai_family == AF_INET)
+            return QString::fromLatin1(text);
+        if (ipv6.isEmpty())
+            ipv6 = QString::fromLatin1(text);
+    }
+    return ipv6;
+}
 
 bool IsName(const QString& host)
 {

@@ -18,6 +18,10 @@
 #include <mutex>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -153,6 +157,46 @@ TEST_F(HostLookupTest, ANameServerThatDoesNotAnswerIsAwaitedUnderTheObserverAndG
     names.Hold(false);
     connection.SetBusyWaitObserver(nullptr);
     EXPECT_EQ(connection.Open(), kNoError) << connection.LastError().toStdString();
+}
+
+// What the system's look-up found, in its order: a server with an IPv6 address alone is reached by it.
+TEST(HostLookupAddress, TheFirstIpv4AddressIsTakenElseTheFirstIpv6One)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> found;  // numeric addresses in the look-up's order
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"IPv4 alone", {"192.0.2.7"}, QStringLiteral("192.0.2.7")},
+        {"IPv6 alone", {"2001:db8::5"}, QStringLiteral("2001:db8::5")},
+        {"IPv6 listed first", {"2001:db8::5", "192.0.2.7", "192.0.2.8"}, QStringLiteral("192.0.2.7")},
+        {"two IPv6", {"2001:db8::5", "2001:db8::6"}, QStringLiteral("2001:db8::5")},
+        {"nothing", {}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<sockaddr_storage> addresses(c.found.size());
+        std::vector<addrinfo> entries(c.found.size());
+        for (std::size_t i = 0; i < c.found.size(); ++i) {
+            addrinfo& entry = entries[i];
+            auto* ipv4 = reinterpret_cast<sockaddr_in*>(&addresses[i]);
+            auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&addresses[i]);
+            if (::inet_pton(AF_INET, c.found[i], &ipv4->sin_addr) == 1) {
+                ipv4->sin_family = AF_INET;
+                entry.ai_family = AF_INET;
+                entry.ai_addrlen = sizeof(sockaddr_in);
+            } else {
+                ASSERT_EQ(::inet_pton(AF_INET6, c.found[i], &ipv6->sin6_addr), 1);
+                ipv6->sin6_family = AF_INET6;
+                entry.ai_family = AF_INET6;
+                entry.ai_addrlen = sizeof(sockaddr_in6);
+            }
+            entry.ai_addr = reinterpret_cast<sockaddr*>(&addresses[i]);
+            entry.ai_next = i + 1 < c.found.size() ? &entries[i + 1] : nullptr;
+        }
+        EXPECT_EQ(HostLookup::PreferredAddress(entries.empty() ? nullptr : entries.data()), c.expected);
+    }
 }
 
 }  // namespace
