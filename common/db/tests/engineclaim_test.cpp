@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <iostream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -67,6 +68,33 @@ std::unique_ptr<CSqlDatabase> SecondProgram(const DbParameters& parameters, cons
     return second;
 }
 
+// The paths by which a second suite may reach `catalog`, each made on demand: the same path, a symbolic
+// link and hard links, in `folder` and beside the catalog. `named`: whether the claim's holder is read
+// through it (the "-engine" file is found beside the path a symbolic link resolves to).
+struct CatalogPath {
+    const char* what;
+    QString path;
+    std::function<bool()> make;
+    bool named;
+};
+std::vector<CatalogPath> CatalogPaths(const QString& catalog, const QTemporaryDir& folder)
+{
+    const auto hardLink = [catalog](const QString& path) {
+        return [catalog, path] {
+            return ::link(QFile::encodeName(catalog).constData(), QFile::encodeName(path).constData()) == 0;
+        };
+    };
+    const QString linked = folder.filePath(QStringLiteral("Linked.sqlite"));
+    const QString hard = folder.filePath(QStringLiteral("Hard.sqlite"));
+    const QString beside = catalog + QStringLiteral(".copy");
+    return {
+        {"the same path", catalog, [] { return true; }, true},
+        {"a symbolic link", linked, [catalog, linked] { return QFile::link(catalog, linked); }, true},
+        {"a hard link in another folder", hard, hardLink(hard), false},
+        {"a hard link beside it", beside, hardLink(beside), false},
+    };
+}
+
 // Another path to the running engine's SQLite catalog is the same file, so the same claim: a second
 // claim through it is refused, and the claim is seen held through it; the holder's name is found through
 // any path that resolves to the catalog's own (a symbolic link).
@@ -78,24 +106,10 @@ TEST_P(EngineClaimTest, AnyPathToTheSqliteCatalogFindsTheClaimOfTheEngineThatSer
     auto alfa = StartAlfaEngine(Parameters());
     QTemporaryDir secondSuite;
     ASSERT_TRUE(secondSuite.isValid());
-    const auto hardLink = [&](const QString& path) {
-        return ::link(QFile::encodeName(catalog).constData(), QFile::encodeName(path).constData()) == 0;
-    };
-    const struct {
-        const char* path;
-        QString second;
-        std::function<bool(const QString&)> make;
-        bool named;  // whether the holder's name is found through it
-    } cases[] = {
-        {"the same path", catalog, [](const QString&) { return true; }, true},
-        {"a symbolic link", secondSuite.filePath(QStringLiteral("Linked.sqlite")),
-         [&](const QString& path) { return QFile::link(catalog, path); }, true},
-        {"a hard link in another folder", secondSuite.filePath(QStringLiteral("Hard.sqlite")), hardLink, false},
-        {"a hard link beside it", catalog + QStringLiteral(".copy"), hardLink, false},
-    };
+    const std::vector<CatalogPath> cases = CatalogPaths(catalog, secondSuite);
     for (const auto& [path, second, make, named] : cases) {
         SCOPED_TRACE(path);
-        ASSERT_TRUE(make(second));
+        ASSERT_TRUE(make());
         EngineClaimFile claim(second);
         EXPECT_EQ(claim.Take(QStringLiteral("Pultex engine second-program: BETA")), EngineClaimFile::Outcome::kHeld);
         QString holder;
@@ -108,7 +122,7 @@ TEST_P(EngineClaimTest, AnyPathToTheSqliteCatalogFindsTheClaimOfTheEngineThatSer
     }
     // Once ALFA's engine is gone, the catalog may be claimed through another path.
     alfa.reset();
-    EngineClaimFile claim(cases[2].second);
+    EngineClaimFile claim(cases[2].path);
     EXPECT_EQ(claim.Take(QStringLiteral("Pultex engine second-program: BETA")), EngineClaimFile::Outcome::kTaken)
         << claim.ErrorText().toStdString();
 }
@@ -179,25 +193,12 @@ TEST_P(EngineClaimTest, ASecondSuitesProcessReachingTheCatalogByAnyPathLeavesEve
     const QMap<QString, int> before = CatalogRows(*alfa);
     QTemporaryDir secondSuite;
     ASSERT_TRUE(secondSuite.isValid());
-    const struct {
-        const char* path;
-        QString second;
-        std::function<bool(const QString&)> make;
-    } cases[] = {
-        {"the same path", catalog, [](const QString&) { return true; }},
-        {"a symbolic link", secondSuite.filePath(QStringLiteral("Linked.sqlite")),
-         [&](const QString& path) { return QFile::link(catalog, path); }},
-        {"a hard link", secondSuite.filePath(QStringLiteral("Hard.sqlite")),
-         [&](const QString& path) {
-             return ::link(QFile::encodeName(catalog).constData(), QFile::encodeName(path).constData()) == 0;
-         }},
-    };
-    for (const auto& [path, second, make] : cases) {
-        SCOPED_TRACE(path);
-        ASSERT_TRUE(make(second));
+    for (const CatalogPath& path : CatalogPaths(catalog, secondSuite)) {
+        SCOPED_TRACE(path.what);
+        ASSERT_TRUE(path.make());
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kSecondSuiteCatalog), second);
+        environment.insert(QString::fromLatin1(kSecondSuiteCatalog), path.path);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QCoreApplication::applicationFilePath(),
@@ -207,7 +208,7 @@ TEST_P(EngineClaimTest, ASecondSuitesProcessReachingTheCatalogByAnyPathLeavesEve
         EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
         const QMap<QString, int> after = CatalogRows(*alfa);
         EXPECT_EQ(after, before);
-        PrintRows(path, before, after);
+        PrintRows(path.what, before, after);
     }
 }
 

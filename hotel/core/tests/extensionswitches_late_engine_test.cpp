@@ -1,11 +1,11 @@
 // A room's outside calls and wake-up call switched through the real engine while the PBX answers late or
 // not at all (Simulvex's faults), on each database: the PBX and the catalog end agreeing, or the result says
 // that what the PBX holds is unknown.
-#include "consolesuite.h"
 #include "engineerrorcode.h"
 #include "extensionswitches.h"
 #include "hoteldatabase.h"
 #include "pbxobjecttype.h"
+#include "simulatedpbxtest.h"
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>
@@ -17,7 +17,6 @@
 namespace lodgix {
 namespace {
 
-constexpr std::uint8_t kPbx = 0;
 constexpr int kExtension = 1;
 constexpr int kRoomIndex = 0;
 constexpr qsizetype kProgrammingSize = 50;
@@ -27,38 +26,20 @@ constexpr int kFrameSeenMs = 10000;
 const QString kProgrammingWrite = QStringLiteral("161623");
 const QString kWakeUpSetting = QStringLiteral("161627");
 
-class LateAnswerTest : public ::testing::TestWithParam<DbBackend> {
+class LateAnswerTest : public SimulatedPbxTest {
 protected:
     void SetUp() override
     {
-        QString skipReason;
-        if (!TestDatabaseSettings(GetParam(), m_settings, skipReason))
-            GTEST_SKIP() << skipReason.toStdString();
-        ASSERT_TRUE(m_suite.IsValid());
-        const QString failure = m_suite.StartInSimulation({QStringLiteral("set extensions 4")}, m_settings);
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        m_started = true;
-        m_database = std::make_unique<CHotelDatabase>(m_suite.CatalogParameters(m_settings));
-        ASSERT_EQ(m_database->Connect(QString()), kNoError);
-        RoomRecord room;
-        room.pbx = kPbx;
-        room.extension = kExtension;
-        m_tables.LoadPbxTables(*m_database, 1);
-        m_tables.LoadExtensionStates(*m_database, {room});
-        ASSERT_TRUE(m_tables.RoomAt(kRoomIndex).valid);
+        StartEngine();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_database = ConnectCatalog();
+        LoadRoomTables(*m_database, RoomsOnExtensions(1), m_tables);
     }
     void TearDown() override
     {
         m_database.reset();
-        if (m_started) {
-            EXPECT_EQ(m_suite.StopConsole(), 0);
-        }
-    }
-
-    CEngineClient Engine() const { return CEngineClient("127.0.0.1", m_suite.Ports().requestPort); }
-    void Fault(const QString& fault)
-    {
-        ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("fault ") + fault).startsWith(u"OK"));
+        SimulatedPbxTest::TearDown();
     }
 
     int OutsideCallsByteOnPbx()
@@ -126,9 +107,6 @@ protected:
         return QString::fromUtf8(socket.readLine()).trimmed();
     }
 
-    DatabaseSettings m_settings;
-    ConsoleSuite m_suite;
-    bool m_started = false;
     std::unique_ptr<CHotelDatabase> m_database;
     ExtensionTables m_tables;
 };

@@ -1,10 +1,10 @@
 // Wake-ups set at the front desk across a power cut: the engine (Pultex in simulation) and its PBX
 // (Simulvex, which the engine starts and ends) stop and start together, on each database. The PBX comes
 // back with every wake-up off at 07:00; the catalog's are given back to it, except a single one that rang.
-#include "consolesuite.h"
 #include "engineerrorcode.h"
 #include "extensionswitches.h"
 #include "hoteldatabase.h"
+#include "simulatedpbxtest.h"
 #include "waitfor.h"
 
 #include <gtest/gtest.h>
@@ -12,45 +12,28 @@
 namespace lodgix {
 namespace {
 
-constexpr std::uint8_t kPbx = 0;
 constexpr qsizetype kWakeUpCompared = 4;  // extension, mode, hour, minute
 constexpr int kEventStoredMs = 10000;
 
-class WakeUpRestartTest : public ::testing::TestWithParam<DbBackend> {
+class WakeUpRestartTest : public SimulatedPbxTest {
 protected:
     static constexpr int kRooms = 2;  // rooms 0 and 1 on extensions 1 and 2
 
     void SetUp() override
     {
-        QString skipReason;
-        if (!TestDatabaseSettings(GetParam(), m_settings, skipReason))
-            GTEST_SKIP() << skipReason.toStdString();
-        ASSERT_TRUE(m_suite.IsValid());
-        const QString failure = m_suite.StartInSimulation({QStringLiteral("set extensions 4")}, m_settings);
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        m_started = true;
-        m_database = std::make_unique<CHotelDatabase>(m_suite.CatalogParameters(m_settings));
-        ASSERT_EQ(m_database->Connect(QString()), kNoError);
-        std::vector<RoomRecord> rooms(kRooms);
-        for (int room = 0; room < kRooms; ++room) {
-            rooms[static_cast<std::size_t>(room)].pbx = kPbx;
-            rooms[static_cast<std::size_t>(room)].extension = static_cast<quint8>(Extension(room));
-        }
-        m_tables.LoadPbxTables(*m_database, kRooms);
-        m_tables.LoadExtensionStates(*m_database, rooms);
-        for (int room = 0; room < kRooms; ++room)
-            ASSERT_TRUE(m_tables.RoomAt(room).valid);
+        StartEngine();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_database = ConnectCatalog();
+        LoadRoomTables(*m_database, RoomsOnExtensions(kRooms), m_tables);
     }
     void TearDown() override
     {
         m_database.reset();
-        if (m_started) {
-            EXPECT_EQ(m_suite.StopConsole(), 0);
-        }
+        SimulatedPbxTest::TearDown();
     }
 
     static int Extension(int room) { return room + 1; }
-    CEngineClient Engine() const { return CEngineClient("127.0.0.1", m_suite.Ports().requestPort); }
 
     void Set(int room, const QByteArray& wakeUp)
     {
@@ -83,9 +66,6 @@ protected:
         ASSERT_TRUE(end.startsWith(QLatin1String("started: "))) << m_suite.Lines().join(u'\n').toStdString();
     }
 
-    DatabaseSettings m_settings;
-    ConsoleSuite m_suite;
-    bool m_started = false;
     std::unique_ptr<CHotelDatabase> m_database;
     ExtensionTables m_tables;
 };

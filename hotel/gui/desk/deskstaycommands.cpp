@@ -51,39 +51,43 @@ int SwitchableRoom(const LodgixState& state, int roomId)
     return index;
 }
 
-void TellOutsideCalls(QWidget* window, int result)
+namespace {
+
+// The strings that tell the clerk how a change sent to the PBX and stored in the catalog ended.
+struct PbxChangeTexts {
+    unsigned changedElsewhere;
+    unsigned notStored;
+    unsigned onlyOnPbx;
+    unsigned unknownOnPbx;
+    unsigned refused;  // the PBX did not take it: nothing changed
+};
+
+void TellPbxChange(QWidget* window, int result, const PbxChangeTexts& texts)
 {
-    constexpr unsigned kCallsChangedString = 60463;
-    constexpr unsigned kCallsNotStoredString = 60464;
-    constexpr unsigned kCallsOnlyOnPbxString = 60465;
-    constexpr unsigned kCallsRefusedString = 60466;
-    constexpr unsigned kCallsUnknownString = 60467;
     switch (result) {
     case kNoError: break;
-    case kExtensionChangedElsewhere: LodgixMessageBox(window, kCallsChangedString, QMessageBox::Critical); break;
-    case kExtensionNotStored: LodgixMessageBox(window, kCallsNotStoredString, QMessageBox::Critical); break;
-    case kExtensionOnlyOnPbx: LodgixMessageBox(window, kCallsOnlyOnPbxString, QMessageBox::Critical); break;
-    case kExtensionUnknownOnPbx: LodgixMessageBox(window, kCallsUnknownString, QMessageBox::Critical); break;
-    default: LodgixMessageBox(window, PbxRefusalText(kCallsRefusedString, result), QMessageBox::Critical); break;
+    case kExtensionChangedElsewhere: LodgixMessageBox(window, texts.changedElsewhere, QMessageBox::Critical); break;
+    case kExtensionNotStored: LodgixMessageBox(window, texts.notStored, QMessageBox::Critical); break;
+    case kExtensionOnlyOnPbx: LodgixMessageBox(window, texts.onlyOnPbx, QMessageBox::Critical); break;
+    case kExtensionUnknownOnPbx: LodgixMessageBox(window, texts.unknownOnPbx, QMessageBox::Critical); break;
+    default: LodgixMessageBox(window, PbxRefusalText(texts.refused, result), QMessageBox::Critical); break;
     }
+}
+
+}  // namespace
+
+void TellOutsideCalls(QWidget* window, int result)
+{
+    TellPbxChange(window, result,
+                  {.changedElsewhere = 60463, .notStored = 60464, .onlyOnPbx = 60465, .unknownOnPbx = 60467,
+                   .refused = 60466});
 }
 
 void TellWakeUp(QWidget* window, int result)
 {
-    constexpr unsigned kWakeUpChangedString = 60460;
-    constexpr unsigned kWakeUpNotStoredString = 60461;
-    constexpr unsigned kWakeUpOnlyOnPbxString = 60462;
-    constexpr unsigned kWakeUpFailedString = 2243;
-    constexpr unsigned kWakeUpUnknownString = 60468;
-    switch (result) {
-    case kNoError: break;
-    case kWakeUpChangedElsewhere: LodgixMessageBox(window, kWakeUpChangedString, QMessageBox::Critical); break;
-    case kWakeUpOnlyOnPbx: LodgixMessageBox(window, kWakeUpOnlyOnPbxString, QMessageBox::Critical); break;
-    case kWakeUpNotStored: LodgixMessageBox(window, kWakeUpNotStoredString, QMessageBox::Critical); break;
-    case kExtensionUnknownOnPbx: LodgixMessageBox(window, kWakeUpUnknownString, QMessageBox::Critical); break;
-    // The PBX did not take it: nothing changed.
-    default: LodgixMessageBox(window, PbxRefusalText(kWakeUpFailedString, result), QMessageBox::Critical); break;
-    }
+    TellPbxChange(window, result,
+                  {.changedElsewhere = 60460, .notStored = 60461, .onlyOnPbx = 60462, .unknownOnPbx = 60468,
+                   .refused = 2243});
 }
 
 QString PbxRefusalText(unsigned stringId, int result)

@@ -1,11 +1,11 @@
 // What the clerk is told when the PBX answers a room's switch late or not at all, through the real engine
 // (Pultex in simulation with Simulvex as the PBX), on each database: a late answer is waited for and the
 // change stored without a word; a PBX that stays silent, whose state is then unknown, is named.
-#include "consolesuite.h"
 #include "deskcommands.h"
 #include "extensionswitches.h"
 #include "language.h"
 #include "lodgixstate.h"
+#include "simulatedpbxtest.h"
 #include "staybilling.h"
 #include "stringtable.h"
 #include "wakeupdlg.h"
@@ -22,7 +22,6 @@
 namespace lodgix {
 namespace {
 
-constexpr std::uint8_t kPbx = 0;
 constexpr int kExtension = 1;
 constexpr int kRoomId = 1;
 constexpr unsigned kCallsUnknownString = 60467;
@@ -37,20 +36,15 @@ public:
     QWidget* Window() override { return nullptr; }
 };
 
-class DeskPbxAnswerTest : public ::testing::TestWithParam<DbBackend> {
+class DeskPbxAnswerTest : public SimulatedPbxTest {
 protected:
     void SetUp() override
     {
-        QString skipReason;
-        if (!TestDatabaseSettings(GetParam(), m_settings, skipReason))
-            GTEST_SKIP() << skipReason.toStdString();
-        ASSERT_TRUE(m_suite.IsValid());
-        const QString failure = m_suite.StartInSimulation({QStringLiteral("set extensions 4")}, m_settings);
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        m_started = true;
+        StartEngine();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         SetLanguage(kLanguageEnglish);
-        m_state.database = std::make_unique<CHotelDatabase>(m_suite.CatalogParameters(m_settings));
-        ASSERT_EQ(m_state.database->Connect(QString()), kNoError);
+        m_state.database = ConnectCatalog();
         RoomRecord room;
         room.id = kRoomId;
         room.label = QStringLiteral("103");
@@ -59,9 +53,7 @@ protected:
         m_state.rooms = {room};
         m_state.roomCount = 1;
         m_state.engine = std::make_unique<CEngineClient>("127.0.0.1", m_suite.Ports().requestPort);
-        m_state.extensions.LoadPbxTables(*m_state.database, 1);
-        m_state.extensions.LoadExtensionStates(*m_state.database, m_state.rooms);
-        ASSERT_TRUE(m_state.extensions.RoomAt(0).valid);
+        LoadRoomTables(*m_state.database, m_state.rooms, m_state.extensions);
         m_billing = std::make_unique<StayBilling>(*m_state.database, m_state.hotelId, m_state.rooms, m_state.rating,
                                                   m_state.hotelSettings);
         m_services = std::make_unique<DeskServices>(
@@ -75,14 +67,7 @@ protected:
         m_billing.reset();
         m_state.Shutdown();
         SetLanguage(kLanguageItalian);
-        if (m_started) {
-            EXPECT_EQ(m_suite.StopConsole(), 0);
-        }
-    }
-
-    void Fault(const QString& fault)
-    {
-        ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("fault ") + fault).startsWith(u"OK"));
+        SimulatedPbxTest::TearDown();
     }
 
     // Runs the command; the wake-up dialog, when it opens, is set to 07:30 single and confirmed. The texts
@@ -126,9 +111,6 @@ protected:
         return stored.size() > kOutsideCallsByte ? stored.at(kOutsideCallsByte) : -1;
     }
 
-    DatabaseSettings m_settings;
-    ConsoleSuite m_suite;
-    bool m_started = false;
     LodgixState m_state;
     std::unique_ptr<StayBilling> m_billing;
     std::unique_ptr<DeskServices> m_services;
