@@ -312,10 +312,19 @@ void CCheckInDlg::RecomputePrice(bool setTreatmentText)
         return;
     Money price;
     VatRate vat;
-    // A price that cannot be read from the catalog is said, not left as an empty field to puzzle over.
-    if (!ComputePrice(price, vat))
+    if (!ComputePrice(price, vat)) {
+        // A room deleted at another workstation has no price and takes no stay: the dialog closes with the
+        // price shown as it was, and its caller says so as a save would.
+        if (m_desk.database.RoomStillThere(m_desk.hotelId, m_stay->roomId) == CHotelDatabase::kRoomDeleted) {
+            m_roomDeleted = true;
+            if (isVisible())
+                reject();
+            return;
+        }
+        // A price that cannot be read from the catalog is said, not left as an empty field to puzzle over.
         LodgixMessageBox(this, kEngineErrorTextBase + static_cast<unsigned>(m_desk.billing.PriceError()),
                          QMessageBox::Critical);
+    }
     if (setTreatmentText) {
         m_treatmentText->setEnabled(treatment >= kOtherTreatment);
         m_treatmentText->setText(TreatmentTextFor(treatment, m_treatmentText->text()));

@@ -195,8 +195,11 @@ void CDeskCommands::CheckInNew()
     CCheckInDlg dialog(&typed, m_desk, m_host.Window());
     bool roomTried = false;  // the planner is read again once a room's save was tried
     for (;;) {
-        if (dialog.exec() != QDialog::Accepted) {
-            if (roomTried)
+        if (dialog.RoomDeleted() || dialog.exec() != QDialog::Accepted) {
+            // A room deleted meanwhile is said as its save would say it, and the desk reads its rooms again.
+            if (dialog.RoomDeleted())
+                ShowRoomDeleted(CHotelDatabase::kRoomDeleted);
+            else if (roomTried)
                 m_host.RefreshPlanning();
             return;
         }
@@ -314,8 +317,11 @@ void CDeskCommands::CheckInEdit()
     // A save that fails in the database shows the dialog again with what was typed; the write still
     // checks against the stay as first read.
     for (;;) {
-        if (dialog.exec() != QDialog::Accepted)
+        if (dialog.exec() != QDialog::Accepted) {
+            if (dialog.RoomDeleted())
+                ShowRoomDeleted(CHotelDatabase::kRoomDeleted);
             return;
+        }
         const auto except = DeskCommandHost::Except::kStay;
         std::vector<BookingRecord> removed;
         if (const DeskDay taken = ClearBookings(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId,
