@@ -471,6 +471,9 @@ int CLodgixView::CountRoomMessages(int checkInId) const
 
 void CLodgixView::RefreshPlanning()
 {
+    // The rooms as stored now: a room another workstation deleted leaves the planner and the reminder's
+    // lists. Rooms that cannot be read are kept; the month's read says what is wrong with the database.
+    m_state.ReadRooms();
     OleDate first;
     OleDate last;
     BuildDayColumns(first, last);
