@@ -83,11 +83,9 @@ CCheckInDlg::CCheckInDlg(CheckInRecord* stay, DeskServices& services, QWidget* p
 {
     setObjectName(QStringLiteral("CCheckInDlg"));
     setWindowTitle(LoadResString(kCaptionString));
-    if (!stay) {
-        const OleDate now = m_desk.now ? m_desk.now() : OleDate::Now();
-        m_own.startDate = m_own.endDate = OleDate(now.Year(), now.Month(), now.Day());
-        m_own.checkInDate = now;
-    }
+    // Its moment is stamped when the stay is stored.
+    if (!stay)
+        m_own.startDate = m_own.endDate = m_desk.Today();
     CheckInRecord& record = *m_stay;
     m_booking->setObjectName(Id(kBooking));
     m_mainGuest->setObjectName(Id(kMainGuest));

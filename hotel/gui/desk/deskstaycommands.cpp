@@ -126,7 +126,7 @@ CDeskCommands::CheckInSave CDeskCommands::SaveCheckIn(CheckInRecord& stay, const
         return CheckInSave::kDaysTaken;
     }
     // The moment of the check-in is the moment it is stored, not that of an earlier attempt that failed.
-    stay.checkInDate = m_desk.now ? m_desk.now() : OleDate::Now();
+    stay.checkInDate = m_desk.Now();
     const int result = m_state.database->InsertCheckInChecked(
         m_state.hotelId, stay, from, PeriodFree(stay.roomId, from, stay.endDate, except, stay.bookingId, true), removed);
     if (ShowRoomDeleted(result))
@@ -189,7 +189,6 @@ void CDeskCommands::CheckInNew()
         }
     }
 
-    typed.checkInDate = m_desk.now ? m_desk.now() : OleDate::Now();
     // A save that fails in the database shows the same dialog again, with everything the clerk typed,
     // until the stay is stored, refused for its days, or the dialog is cancelled.
     CCheckInDlg dialog(&typed, m_desk, m_host.Window());
@@ -205,7 +204,6 @@ void CDeskCommands::CheckInNew()
         }
         CheckInRecord stay = typed;
         stay.userId = m_state.currentOperator.id;
-        stay.checkInDate = m_desk.now ? m_desk.now() : OleDate::Now();
         if (!groupCheckIn) {
             roomTried = true;
             if (SaveSingleCheckIn(stay, dialog.GroupId(), dialog.CityCalls()) != CheckInSave::kFailed)
@@ -227,7 +225,7 @@ void CDeskCommands::CheckInNew()
         }
         // A group check-in makes a check-in group of its own from the booking group's rooms.
         GroupRecord checkInGroup = group;
-        checkInGroup.creationDate = stay.checkInDate;
+        checkInGroup.creationDate = m_desk.Now();
         checkInGroup.id = 0;
         if (database.InsertGroup(0, checkInGroup) != kNoError || checkInGroup.id == 0) {
             Stop(kSaveFailedString);
