@@ -5,6 +5,7 @@
 #include "colorlistbox.h"
 #include "modalscript.h"
 #include "printsettingsdlg.h"
+#include "runcommand.h"
 #include "settingsfile.h"
 #include "stringtable.h"
 #include "language.h"
@@ -654,8 +655,7 @@ TEST_P(LodgixViewTest, NewMessageIsStoredForTheStayDatedNowByTheOperator)
         dialog->findChild<QPlainTextEdit*>(QStringLiteral("1259"))->setPlainText(QStringLiteral("Richiamare"));
         dialog->findChild<QPushButton*>(QStringLiteral("1262"))->click();
     });
-    view.PostCommand(32803);
-    Deliver();
+    ASSERT_TRUE(RunCommand(view, 32803));
     EXPECT_EQ(answer.Count(), 1);
     std::vector<MessageRecord> messages;
     ASSERT_EQ(Db().LoadMessages(m_hotelId, messages), kNoError);
