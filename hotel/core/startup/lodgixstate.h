@@ -50,6 +50,12 @@ struct LodgixState {
     ExtensionTables extensions;
     std::unique_ptr<CReminderThread> reminder;  // started with the front-desk view
 
+    // The hotel's rooms read again from the database, since another workstation may have added, changed or
+    // deleted one. Rooms that differ from those kept (or any, when `always`) replace them, with their count,
+    // their extensions' states and the reminder's copy; the same rooms leave everything as it was. The
+    // database's code; on a failure the rooms kept stay.
+    int ReadRooms(bool always = false);
+
     // Frees what start-up took, in this order: the reminder (stopped and joined), the engine link, the PBX
     // and extension tables, the rooms, both database objects.
     void Shutdown();

@@ -118,17 +118,14 @@ bool AdminCommands::RunWizard(int roomCount, int page)
 
 void AdminCommands::ReloadRooms()
 {
-    std::vector<RoomRecord> rooms;
-    if (const int result = m_state.database->LoadRooms(m_state.hotelId, rooms); result == kNoError) {
-        m_state.rooms = std::move(rooms);
-        m_state.roomCount = static_cast<int>(m_state.rooms.size());
-    } else {
+    // Always taken again: the wizard may have left its own copy of the rooms in the state.
+    if (const int result = m_state.ReadRooms(true); result != kNoError) {
         // The planner goes on with the rooms it had; the clerk knows they may be out of date.
         LodgixMessageBox(m_parent, kEngineErrorTextBase + static_cast<unsigned>(result), QMessageBox::Critical);
+        m_state.extensions.LoadExtensionStates(*m_state.database, m_state.rooms, m_state.roomCount);
+        if (m_state.reminder)
+            m_state.reminder->SetRooms(m_state.rooms);
     }
-    m_state.extensions.LoadExtensionStates(*m_state.database, m_state.rooms, m_state.roomCount);
-    if (m_state.reminder)
-        m_state.reminder->SetRooms(m_state.rooms);
     if (m_hooks.refreshPlanning)
         m_hooks.refreshPlanning();
 }

@@ -3,6 +3,7 @@
 #include "checkoutdocument.h"
 #include "documentchoicedlg.h"
 #include "documentfilename.h"
+#include "commandstop.h"
 #include "databasefailuretext.h"
 #include "engineerrorcode.h"
 #include "groupconfirmdlg.h"
@@ -316,16 +317,7 @@ void CCheckOutCommand::LeaveRooms(const std::vector<int>& rooms, bool disableCal
     }
 }
 
-void CCheckOutCommand::Stop(unsigned stringId)
-{
-    // A save that failed says why: the database server away, or the documents' folder out of reach.
-    const QString text = LoadResString(stringId);
-    LodgixMessageBox(m_host.Window(),
-                     stringId == kSaveFailedString && m_state.database
-                         ? WithCause(text, SaveFailureCause(*m_state.database, m_state.dataFolder))
-                         : text,
-                     QMessageBox::Critical);
-}
+void CCheckOutCommand::Stop(unsigned stringId) { ShowCommandStop(m_host.Window(), m_state, stringId); }
 
 bool CCheckOutCommand::Ask(const QString& text, int icon)
 {

@@ -83,11 +83,9 @@ CCheckInDlg::CCheckInDlg(CheckInRecord* stay, DeskServices& services, QWidget* p
 {
     setObjectName(QStringLiteral("CCheckInDlg"));
     setWindowTitle(LoadResString(kCaptionString));
-    if (!stay) {
-        const OleDate now = m_desk.now ? m_desk.now() : OleDate::Now();
-        m_own.startDate = m_own.endDate = OleDate(now.Year(), now.Month(), now.Day());
-        m_own.checkInDate = now;
-    }
+    // Its moment is stamped when the stay is stored.
+    if (!stay)
+        m_own.startDate = m_own.endDate = m_desk.Today();
     CheckInRecord& record = *m_stay;
     m_booking->setObjectName(Id(kBooking));
     m_mainGuest->setObjectName(Id(kMainGuest));
@@ -312,10 +310,19 @@ void CCheckInDlg::RecomputePrice(bool setTreatmentText)
         return;
     Money price;
     VatRate vat;
-    // A price that cannot be read from the catalog is said, not left as an empty field to puzzle over.
-    if (!ComputePrice(price, vat))
+    if (!ComputePrice(price, vat)) {
+        // A room deleted at another workstation has no price and takes no stay: the dialog closes with the
+        // price shown as it was, and its caller says so as a save would.
+        if (m_desk.database.RoomStillThere(m_desk.hotelId, m_stay->roomId) == CHotelDatabase::kRoomDeleted) {
+            m_roomDeleted = true;
+            if (isVisible())
+                reject();
+            return;
+        }
+        // A price that cannot be read from the catalog is said, not left as an empty field to puzzle over.
         LodgixMessageBox(this, kEngineErrorTextBase + static_cast<unsigned>(m_desk.billing.PriceError()),
                          QMessageBox::Critical);
+    }
     if (setTreatmentText) {
         m_treatmentText->setEnabled(treatment >= kOtherTreatment);
         m_treatmentText->setText(TreatmentTextFor(treatment, m_treatmentText->text()));

@@ -71,6 +71,9 @@ public:
     int GroupId() const { return m_groupId; }  // the group chosen for a new stay outside a group, else 0
     bool CityCalls() const;
     const std::vector<ServiceRecord>& Services() const { return m_services; }
+    // The room turned out to be deleted at another workstation when the dialog priced it: the dialog
+    // closed (or, found while it was being made, is not to be shown) and there is nothing to store.
+    bool RoomDeleted() const { return m_roomDeleted; }
 
 private:
     void FillBookings();
@@ -95,6 +98,7 @@ private:
     CheckInRecord* m_stay;
     bool m_isNew;
     bool m_priceDiffers = false;
+    bool m_roomDeleted = false;
     // The price and VAT the dialog last proposed: a typed price differs from them.
     Money m_proposedPrice;
     VatRate m_proposedVat;

@@ -2,9 +2,8 @@
 #include "deskcommands.h"
 
 #include "bookingdlg.h"
-#include "databasefailuretext.h"
+#include "commandstop.h"
 #include "engineerrorcode.h"
-#include "failurecause.h"
 #include "lodgixmessagebox.h"
 #include "lodgixstate.h"
 #include "otherworkstationnotice.h"
@@ -172,16 +171,7 @@ DeskDay CDeskCommands::ClearBookings(int roomId, const OleDate& from, const OleD
     }
 }
 
-void CDeskCommands::Stop(unsigned stringId)
-{
-    // A save that failed says why: the database server away, or the documents' folder out of reach.
-    const QString text = LoadResString(stringId);
-    LodgixMessageBox(m_host.Window(),
-                     stringId == kSaveFailedString && m_state.database
-                         ? WithCause(text, SaveFailureCause(*m_state.database, m_state.dataFolder))
-                         : text,
-                     QMessageBox::Critical);
-}
+void CDeskCommands::Stop(unsigned stringId) { ShowCommandStop(m_host.Window(), m_state, stringId); }
 
 bool CDeskCommands::ShowRoomDeleted(int result)
 {

@@ -27,10 +27,12 @@ struct DeskServices {
     // Shows the room services dialog over the list; true when it closed with OK, the ticks then changed.
     std::function<bool(std::vector<ServiceRecord>& services, QWidget* parent)> editServices;
 
+    // The current moment, taken afresh: the test's clock when one is set.
+    OleDate Now() const { return now ? now() : OleDate::Now(); }
     // The current date at 00:00, taken afresh.
     OleDate Today() const
     {
-        const OleDate moment = now ? now() : OleDate::Now();
+        const OleDate moment = Now();
         return OleDate(moment.Year(), moment.Month(), moment.Day());
     }
     // The room with that id, or null.

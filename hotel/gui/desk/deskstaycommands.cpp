@@ -130,7 +130,7 @@ CDeskCommands::CheckInSave CDeskCommands::SaveCheckIn(CheckInRecord& stay, const
         return CheckInSave::kDaysTaken;
     }
     // The moment of the check-in is the moment it is stored, not that of an earlier attempt that failed.
-    stay.checkInDate = m_desk.now ? m_desk.now() : OleDate::Now();
+    stay.checkInDate = m_desk.Now();
     const int result = m_state.database->InsertCheckInChecked(
         m_state.hotelId, stay, from, PeriodFree(stay.roomId, from, stay.endDate, except, stay.bookingId, true), removed);
     if (ShowRoomDeleted(result))
@@ -193,20 +193,21 @@ void CDeskCommands::CheckInNew()
         }
     }
 
-    typed.checkInDate = m_desk.now ? m_desk.now() : OleDate::Now();
     // A save that fails in the database shows the same dialog again, with everything the clerk typed,
     // until the stay is stored, refused for its days, or the dialog is cancelled.
     CCheckInDlg dialog(&typed, m_desk, m_host.Window());
     bool roomTried = false;  // the planner is read again once a room's save was tried
     for (;;) {
-        if (dialog.exec() != QDialog::Accepted) {
-            if (roomTried)
+        if (dialog.RoomDeleted() || dialog.exec() != QDialog::Accepted) {
+            // A room deleted meanwhile is said as its save would say it, and the desk reads its rooms again.
+            if (dialog.RoomDeleted())
+                ShowRoomDeleted(CHotelDatabase::kRoomDeleted);
+            else if (roomTried)
                 m_host.RefreshPlanning();
             return;
         }
         CheckInRecord stay = typed;
         stay.userId = m_state.currentOperator.id;
-        stay.checkInDate = m_desk.now ? m_desk.now() : OleDate::Now();
         if (!groupCheckIn) {
             roomTried = true;
             if (SaveSingleCheckIn(stay, dialog.GroupId(), dialog.CityCalls()) != CheckInSave::kFailed)
@@ -228,7 +229,7 @@ void CDeskCommands::CheckInNew()
         }
         // A group check-in makes a check-in group of its own from the booking group's rooms.
         GroupRecord checkInGroup = group;
-        checkInGroup.creationDate = stay.checkInDate;
+        checkInGroup.creationDate = m_desk.Now();
         checkInGroup.id = 0;
         if (database.InsertGroup(0, checkInGroup) != kNoError || checkInGroup.id == 0) {
             Stop(kSaveFailedString);
@@ -318,8 +319,11 @@ void CDeskCommands::CheckInEdit()
     // A save that fails in the database shows the dialog again with what was typed; the write still
     // checks against the stay as first read.
     for (;;) {
-        if (dialog.exec() != QDialog::Accepted)
+        if (dialog.exec() != QDialog::Accepted) {
+            if (dialog.RoomDeleted())
+                ShowRoomDeleted(CHotelDatabase::kRoomDeleted);
             return;
+        }
         const auto except = DeskCommandHost::Except::kStay;
         std::vector<BookingRecord> removed;
         if (const DeskDay taken = ClearBookings(stay.roomId, stay.startDate, stay.endDate, except, stay.checkInId,

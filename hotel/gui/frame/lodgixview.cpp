@@ -211,9 +211,15 @@ bool CLodgixView::IsCommandEnabled(int command) const
     return found == m_rules.end() || found->second();
 }
 
-void CLodgixView::PostCommand(int command)
+void CLodgixView::PostCommand(int command, MessageTarget::Handled done)
 {
-    m_target.Post(WM_COMMAND, static_cast<std::uint64_t>(command), 0);
+    ++*m_pendingCommands;
+    m_target.PostTracked(WM_COMMAND, static_cast<std::uint64_t>(command), 0,
+                         [pending = m_pendingCommands, done = std::move(done)] {
+                             --*pending;
+                             if (done)
+                                 done();
+                         });
 }
 
 void CLodgixView::OnMessage(std::uint32_t message, MessageMap::Handler handler)
@@ -471,6 +477,9 @@ int CLodgixView::CountRoomMessages(int checkInId) const
 
 void CLodgixView::RefreshPlanning()
 {
+    // The rooms as stored now: a room another workstation deleted leaves the planner and the reminder's
+    // lists. Rooms that cannot be read are kept; the month's read says what is wrong with the database.
+    m_state.ReadRooms();
     OleDate first;
     OleDate last;
     BuildDayColumns(first, last);

@@ -88,8 +88,13 @@ public:
     void OnUpdateCommand(int command, UpdateRule rule);
     bool IsCommandEnabled(int command) const;
     bool HasCommand(int command) const { return m_commands.count(command) != 0; }
-    // Posts a command to the view, as a menu entry does.
-    void PostCommand(int command);
+    // Posts a command to the view, as a menu entry does. `done` runs on the view's thread once the view has
+    // run the command (or dropped it, the view gone): while a database wait holds the view's messages
+    // back, that may be long after the next round of events.
+    void PostCommand(int command, MessageTarget::Handled done = {});
+    // Commands posted (PostCommand) that the view has not run yet: a command may post another (the preview
+    // of the documents it issued).
+    int PendingCommands() const { return *m_pendingCommands; }
     void OnMessage(std::uint32_t message, MessageMap::Handler handler);
 
     // --- "Now", from the clock a test may set (before OnInitialUpdate: the shown month is its today's) ---
@@ -260,6 +265,8 @@ private:
     MessageMap m_messageMap;
     std::unordered_map<int, std::function<void()>> m_commands;
     std::unordered_map<int, UpdateRule> m_rules;
+    // Shared with the posted commands' ends, which may come after the view is gone.
+    std::shared_ptr<int> m_pendingCommands = std::make_shared<int>(0);
     Clock m_clock;
 
     CColorListBox* m_alerts = nullptr;

@@ -25,6 +25,7 @@
 #include "numericedit.h"
 #include "pbxobjecttype.h"
 #include "roombilldlg.h"
+#include "runcommand.h"
 #include "staybilling.h"
 #include "stringtable.h"
 #include "waitfor.h"
@@ -168,8 +169,7 @@ protected:
                                 dialog->findChild<QPushButton*>(QString::number(CCheckInDlg::kOk))->click();
                             },
                             ModalScript::Yes()});
-        m_view->PostCommand(32788);
-        QApplication::processEvents();
+        ASSERT_TRUE(RunCommand(*m_view, 32788));
         ASSERT_EQ(script.Left(), 0);
         std::vector<CheckInRecord> open;
         ASSERT_EQ(m_state.database->LoadCheckIns(m_state.hotelId, m_roomId, open), kNoError);
@@ -229,13 +229,8 @@ protected:
         if (previews.isEmpty())
             answers.push_back(ModalScript::Ok());
         ModalScript script(std::move(answers));
-        m_view->PostCommand(CCheckOutCommand::kCommandId);
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                QApplication::processEvents();
-                return script.Left() == 0;
-            },
-            10000));
+        EXPECT_TRUE(RunCommand(*m_view, CCheckOutCommand::kCommandId));
+        EXPECT_EQ(script.Left(), 0);
         QApplication::processEvents();
         m_boxes = script.Boxes();
     }
@@ -381,8 +376,7 @@ TEST_P(CheckOutRoadTest, AStayCheckedOutMeanwhileIsNotDeletedAndTheRoomsExtensio
     m_view->SelectCell(m_roomId, m_view->Today().Day());
     ASSERT_TRUE(m_view->IsCommandEnabled(32791)) << "the planner's stale copy";
     ModalScript script({ModalScript::Yes(), ModalScript::Ok(), ModalScript::Yes()});
-    m_view->PostCommand(32791);
-    QApplication::processEvents();
+    ASSERT_TRUE(RunCommand(*m_view, 32791));
     EXPECT_EQ(script.Boxes(), (QStringList{LoadResString(2119) + u'?', LoadResString(60104)}));
     EXPECT_EQ(OutsideCallsOnPbx(), 1);
     EXPECT_EQ(WakeUpModeOnPbx(), 2);

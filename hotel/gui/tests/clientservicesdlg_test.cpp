@@ -11,6 +11,7 @@
 #include "lodgixview.h"
 #include "modalscript.h"
 #include "numericedit.h"
+#include "runcommand.h"
 #include "serviceeditdlg.h"
 #include "servicestest.h"
 #include "settingsfile.h"
@@ -157,8 +158,7 @@ protected:
         view.OnInitialUpdate();
         view.SelectCell(m_stay.roomId, 10);
         EXPECT_TRUE(view.IsCommandEnabled(32792));
-        view.PostCommand(32792);
-        QApplication::processEvents();
+        EXPECT_TRUE(RunCommand(view, 32792));
         return qobject_cast<CClientServicesDlg*>(view.WindowSlots().At(ModelessWindowSlots::kClientServices));
     }
 

@@ -1123,6 +1123,65 @@ TEST_P(DeskCommandsTest, ARoomDeletedAtAnotherDeskTakesNothingAndTheDeskShowsThe
     }
 }
 
+// Desk A deletes the room while desk B's check-in dialog is open; B's clerk then chooses the main guest or
+// the treatment, or adds a guest, and the dialog prices the room again. B is told the room was deleted, as
+// its save would say, not a bare database error; the dialog closes with the price it showed, never a
+// made-up 0.00, and B reads its rooms again. Nothing is stored.
+TEST_P(DeskCommandsTest, ARoomDeletedWhileTheCheckInDialogIsOpenIsSaidWhenTheDialogPricesIt)
+{
+    const QString deleted = LoadResString(60107);
+    m_desk->editGuest = [](GuestRecord& guest, QWidget*) {
+        guest.name = QStringLiteral("Anna Neri");
+        guest.dateOfBirth = QDate(1980, 5, 5);
+        return true;
+    };
+    // What the clerk does that prices the room again, once the room is gone.
+    const auto activate = [](QComboBox* combo) { emit combo->activated(combo->currentIndex()); };
+    struct Case {
+        const char* what;
+        std::function<void(QDialog&)> act;
+    };
+    const Case cases[] = {
+        {"main guest chosen", [&](QDialog& dialog) { activate(Child<QComboBox>(dialog, CCheckInDlg::kMainGuest)); }},
+        {"treatment chosen", [&](QDialog& dialog) { activate(Child<QComboBox>(dialog, CCheckInDlg::kTreatment)); }},
+        {"guest added", [](QDialog& dialog) { Child<QPushButton>(dialog, CCheckInDlg::kNewGuests[0])->click(); }},
+    };
+    const auto deskA = Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoomRecord room;
+        room.label = QStringLiteral("2%1").arg(m_state.rooms.size());
+        room.vat = VatRate::FromHundredths(1000);
+        room.prices.Price(Season::kMedium, Treatment::kOvernight) = Money::FromCents(5000);
+        ASSERT_EQ(Db().InsertRoom(m_state.hotelId, room, &room.id), kNoError);
+        m_state.rooms.push_back(room);
+        m_state.roomCount = static_cast<int>(m_state.rooms.size());
+        m_host->room = room.id;
+        const int reloads = m_host->roomReloads;
+        double shownFirst = -1.0;
+        double shownAfter = -1.0;
+        bool openAfter = false;
+        const auto fill = [&](QDialog* dialog) {
+            auto price = Child<CNumericEdit>(*dialog, CCheckInDlg::kPrice);
+            shownFirst = price->GetValue();
+            EXPECT_EQ(deskA->DeleteRoom(m_state.hotelId, room, kToday), kNoError);
+            QTimer::singleShot(0, dialog, [&, dialog, price] {
+                c.act(*dialog);
+                shownAfter = price->GetValue();
+                openAfter = dialog->isVisible();
+                if (openAfter)
+                    dialog->reject();
+            });
+        };
+        EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, fill, {QMessageBox::Ok}), QStringList{deleted});
+        EXPECT_DOUBLE_EQ(shownFirst, 50.0);
+        EXPECT_DOUBLE_EQ(shownAfter, shownFirst) << "the price the dialog showed, not 0.00";
+        EXPECT_FALSE(openAfter) << "the dialog closed: the room takes no stay";
+        EXPECT_EQ(m_host->roomReloads, reloads + 1) << "the desk shows the rooms as stored";
+        EXPECT_TRUE(OpenStays(room.id).empty());
+    }
+}
+
 // A check-in whose first save failed (the database away) and whose retry is stored carries the moment of
 // the save that stored it, not that of the first attempt; so does the check-in group a group check-in makes.
 TEST_P(DeskCommandsTest, ACheckInStoredOnItsRetryCarriesTheMomentItWasStored)

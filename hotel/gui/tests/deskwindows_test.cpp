@@ -2,6 +2,7 @@
 // print options dialog, on each backend where they read the database.
 #include "clippedtextcheck.h"
 #include "documentchoicedlg.h"
+#include "runcommand.h"
 #include "windowtitle.h"
 #include "documentfiles.h"
 #include "frontdesklistdlg.h"
@@ -651,19 +652,16 @@ TEST_P(DeskWindowsTest, ViewOpensItsWindowsOneAtATimeAndPrintsThroughThePreview)
     SetDefaultPrintSettings(m_state.printSettings);
     ASSERT_TRUE(SaveSettings(m_state.settingsFile, m_state.printSettings, m_state.hotelSettings));
     CLodgixView view(m_state);
-    view.PostCommand(32798);  // "Lista check in"
-    QApplication::processEvents();
+    ASSERT_TRUE(RunCommand(view, 32798));  // "Lista check in"
     auto list = qobject_cast<CFrontDeskListDlg*>(view.WindowSlots().At(ModelessWindowSlots::kList));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->CurrentMode(), CFrontDeskListDlg::kCheckInList);
-    view.PostCommand(32812);  // a window is open: no statistics
-    QApplication::processEvents();
+    ASSERT_TRUE(RunCommand(view, 32812));  // a window is open: no statistics
     EXPECT_FALSE(view.WindowSlots().IsOpen(ModelessWindowSlots::kStatistics));
     Find<QPushButton>(*list, CFrontDeskListDlg::kCancel)->click();  // WM_USER+101 to the view
     QApplication::processEvents();
     EXPECT_FALSE(view.WindowSlots().AnyOpen());
-    view.PostCommand(32812);
-    QApplication::processEvents();
+    ASSERT_TRUE(RunCommand(view, 32812));
     EXPECT_TRUE(view.WindowSlots().IsOpen(ModelessWindowSlots::kStatistics));
     view.CloseModelessWindows();
 
@@ -698,8 +696,7 @@ TEST_P(DeskWindowsTest, ViewOpensItsWindowsOneAtATimeAndPrintsThroughThePreview)
                 options->OnApply();
             }
         });
-        view.PostCommand(32796);
-        QApplication::processEvents();
+        ASSERT_TRUE(RunCommand(view, 32796));
     }
     EXPECT_EQ(m_state.printSettings.topMargin, 31);
     PrintSettings stored;

@@ -15,6 +15,7 @@
 #include "modalscript.h"
 #include "numericedit.h"
 #include "printsettings.h"
+#include "runcommand.h"
 #include "serviceeditdlg.h"
 #include "sortlistctrl.h"
 #include "staybilling.h"
@@ -855,9 +856,7 @@ TEST_P(DocumentEditTest, TheViewsCommandIsAnAdministratorsAndPreviewsTheSavedDoc
 
         ModalScript script({Ask(0, 7, 2007), DeleteFirstLineAndPayBy(QStringLiteral("Bonifico")), ModalScript::Yes(),
                             ModalScript::Yes()});
-        view.PostCommand(kEditDocumentCommand);
-        QCoreApplication::sendPostedEvents();  // the command, then the preview it posts (closed unanswered)
-        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(RunCommand(view, kEditDocumentCommand));  // with the preview it posts (closed unanswered)
         EXPECT_EQ(script.Boxes(), (QStringList{LoadResString(2124), LoadResString(2318)}));
         EXPECT_EQ(view.Printing().DocumentBuffer().paymentType, QStringLiteral("Bonifico"));
         EXPECT_EQ(view.Printing().Request().kind, kPrintDocument);

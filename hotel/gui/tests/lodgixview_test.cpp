@@ -5,6 +5,7 @@
 #include "colorlistbox.h"
 #include "modalscript.h"
 #include "printsettingsdlg.h"
+#include "runcommand.h"
 #include "settingsfile.h"
 #include "stringtable.h"
 #include "language.h"
@@ -90,6 +91,14 @@ protected:
         int id = 0;
         EXPECT_EQ(Db().InsertGuest(guest, id), kNoError);
         return id;
+    }
+
+    int RoomIndexOf(const QString& label) const
+    {
+        for (std::size_t i = 0; i < m_state.rooms.size(); ++i)
+            if (m_state.rooms[i].label == label)
+                return static_cast<int>(i);
+        return -1;
     }
 
     int RoomId(const QString& label) const
@@ -646,8 +655,7 @@ TEST_P(LodgixViewTest, NewMessageIsStoredForTheStayDatedNowByTheOperator)
         dialog->findChild<QPlainTextEdit*>(QStringLiteral("1259"))->setPlainText(QStringLiteral("Richiamare"));
         dialog->findChild<QPushButton*>(QStringLiteral("1262"))->click();
     });
-    view.PostCommand(32803);
-    Deliver();
+    ASSERT_TRUE(RunCommand(view, 32803));
     EXPECT_EQ(answer.Count(), 1);
     std::vector<MessageRecord> messages;
     ASSERT_EQ(Db().LoadMessages(m_hotelId, messages), kNoError);
@@ -706,6 +714,42 @@ TEST_P(LodgixViewTest, ReminderListsAndItsDayChange)
     m_state.Shutdown();
     EXPECT_EQ(m_state.reminder, nullptr);
     QCoreApplication::processEvents();
+}
+
+// Another desk deletes room 102, selected here, whose expired booking the alerts list among the
+// emergencies. The next refresh reads the rooms as stored: no planner row and no alert names the room any
+// more, and nothing stays selected.
+TEST_P(LodgixViewTest, ARefreshLeavesOutARoomAnotherDeskDeleted)
+{
+    Book(QStringLiteral("102"), 1, 5, QStringLiteral("Bruni"));  // expired: an emergency
+    const RoomRecord deleted = m_state.rooms[static_cast<std::size_t>(RoomIndexOf(QStringLiteral("102")))];
+    CLodgixView& view = Open();
+    const auto alertNamesBruni = [&view] {
+        QCoreApplication::processEvents();
+        for (int row = 0; row < view.AlertList()->count(); ++row)
+            if (view.AlertList()->item(row)->text().contains(QStringLiteral("Bruni")))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(alertNamesBruni));
+    ASSERT_NE(Row(QStringLiteral("102")), -1);
+    view.SelectCell(deleted.id, 10);
+    ASSERT_EQ(view.SelectedRoom(), deleted.id);
+
+    int listsReady = 0;
+    QObject::connect(&view, &CLodgixView::MessageReceived, &view, [&listsReady](std::uint32_t message) {
+        listsReady += message == CReminderThread::kListsReady ? 1 : 0;
+    });
+    ASSERT_EQ(Connect()->DeleteRoom(m_hotelId, deleted, OleDate::FromDateTime(kNow)), kNoError);
+    view.RefreshPlanning();
+    EXPECT_TRUE(WaitFor([&] { return listsReady > 0 && !alertNamesBruni(); }, 15000))
+        << Lines(view.AlertList()).join(u'|').toStdString();
+    EXPECT_EQ(view.Rooms().size(), 2u);
+    for (int row = 1; row < view.Planner()->RowCount(); ++row) {
+        EXPECT_NE(view.Planner()->ItemData(row), deleted.id);
+        EXPECT_NE(view.Planner()->CellText(row, 0), QStringLiteral("102"));
+    }
+    EXPECT_EQ(view.SelectedRoom(), 0);
 }
 
 TEST_P(LodgixViewTest, DestroyingTheViewJoinsTheReminder)

@@ -6,6 +6,7 @@
 #include "lodgixstate.h"
 #include "lodgixview.h"
 #include "mainframe.h"
+#include "runcommand.h"
 
 #include <QApplication>
 
@@ -56,12 +57,8 @@ protected:
         return *m_view;
     }
 
-    // Runs a command as the menu does and lets the view take it.
-    void Run(int command)
-    {
-        m_view->PostCommand(command);
-        QApplication::processEvents();
-    }
+    // Runs a command as the menu does, until the view has run it.
+    void Run(int command) { ASSERT_TRUE(RunCommand(*m_view, command)); }
 
     LodgixState m_state;
     std::unique_ptr<CMainFrame> m_frame;
