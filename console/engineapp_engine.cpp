@@ -397,8 +397,9 @@ std::uint8_t CEngineApp::StartEngine()
         const int result = ConnectServerDatabase();
         if (result != kNoError)
             return static_cast<std::uint8_t>(result);
-        m_server.reset();
+        // The relay first: the links' receive threads reach the old server's client registry through it.
         m_eventRelay->SetSender(nullptr);
+        m_server.reset();
         if (m_eventSender)
             m_eventSender->Stop();
         m_eventSender.reset();
