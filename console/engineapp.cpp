@@ -350,6 +350,7 @@ void CEngineApp::CreateEventProcessor()
     server.callStates = &m_callStates;
     server.clock = [] { return OleDate::Now(); };
     server.notifications = Notifications();
+    server.report = [](const QString& line) { ReportStartup(line); };
     m_eventProcessor = std::make_unique<PbxEventProcessor>(std::move(server));
 }
 

@@ -136,6 +136,12 @@ void PbxEventProcessor::Relay(int pbx, Frame frame)
         sender->QueueToClients(static_cast<std::uint8_t>(pbx), frame);
 }
 
+void PbxEventProcessor::Report(const QString& line) const
+{
+    if (m_services.report)
+        m_services.report(line);
+}
+
 bool PbxEventProcessor::IsBoundPbx(int pbx) const
 {
     return m_services.boundRecords && m_services.boundPbx && pbx == m_services.boundPbx();
@@ -182,8 +188,16 @@ void PbxEventProcessor::OnWakeUpResult(int pbx, Frame frame)
 {
     const QByteArray wakeEvent = Payload(frame).left(PbxRecord::kWakeEventSize);
     m_services.database->InsertWakeEvent(pbx, wakeEvent);
-    if (!wakeEvent.isEmpty())
-        StoredWakeUps::EndRungSingle(*m_services.database, pbx, static_cast<quint8>(wakeEvent[0]));
+    const int extension = static_cast<quint8>(wakeEvent[0]);
+    const int ended = StoredWakeUps::EndRungSingle(*m_services.database, pbx, extension,
+                                                   static_cast<quint8>(wakeEvent[PbxRecord::kWakeEventTime]),
+                                                   static_cast<quint8>(wakeEvent[PbxRecord::kWakeEventTime + 1]));
+    if (ended != kNoError)
+        Report(QStringLiteral("PBX %1 extension %2: the single wake-up that rang is still stored on (code %3): a "
+                              "restart of the PBX would give it back")
+                   .arg(pbx)
+                   .arg(extension)
+                   .arg(ended));
 }
 
 void PbxEventProcessor::OnCallRecord(int pbx, Frame frame)

@@ -49,6 +49,8 @@ public:
         // "now" for the call states and the call log; taken once per frame.
         std::function<OleDate()> clock;
         ConsoleNotifications notifications;
+        // The engine's log, for a store that failed and is not tried again; may be empty.
+        std::function<void(const QString& line)> report;
     };
 
     explicit PbxEventProcessor(Services services);
@@ -107,6 +109,7 @@ private:
     void HandleCallerId(int pbx, int line, const QByteArray& number);
 
     void Relay(int pbx, Frame frame);
+    void Report(const QString& line) const;
     bool IsBoundPbx(int pbx) const;
     bool IsBoundExtension(int pbx, int extension) const;
     ExtensionCallState* Entry(int pbx, int extension);
