@@ -74,7 +74,6 @@ private:
     using Frame = std::span<const std::uint8_t>;
     struct Handler {
         std::uint8_t code;
-        std::size_t minimumPayload;
         void (PbxEventProcessor::*handle)(int pbx, Frame frame);
     };
     static const Handler* FindHandler(std::uint8_t code);
