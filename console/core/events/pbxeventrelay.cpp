@@ -28,7 +28,10 @@ bool IsRelayedAsReceived(std::span<const std::uint8_t> frame)
 
 void PbxEventRelay::SetSender(CEventSender* sender)
 {
-    std::lock_guard lock(m_mutex);
+    // Every PBX's sending lock, in order: no receive thread sends through the old sender once this returns.
+    std::array<std::unique_lock<std::mutex>, kMaxPbxLinks> sending;
+    for (std::size_t pbx = 0; pbx < sending.size(); ++pbx)
+        sending[pbx] = std::unique_lock(m_sending[pbx]);
     m_sender = sender;
 }
 
@@ -45,8 +48,10 @@ void PbxEventRelay::OnFrame(int pbx, std::span<const std::uint8_t> frame)
     // A frame shorter than its event changes nothing and goes nowhere, as the window's thread drops it.
     if (pbx < 0 || pbx >= kMaxPbxLinks || !IsComplete(frame))
         return;
-    std::lock_guard lock(m_mutex);
+    std::unique_lock phases(m_mutex);
     const int seizing = Follow(pbx, frame);
+    std::lock_guard sending(m_sending[static_cast<std::size_t>(pbx)]);
+    phases.unlock();
     if (IsRelayedAsReceived(frame)) {
         Send(pbx, frame);
     } else if (frame[kPbxCodeOffset] == kCallerId) {
