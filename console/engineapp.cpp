@@ -350,6 +350,7 @@ void CEngineApp::CreateEventProcessor()
     server.callStates = &m_callStates;
     server.clock = [] { return OleDate::Now(); };
     server.notifications = Notifications();
+    server.report = [](const QString& line) { ReportStartup(line); };
     m_eventProcessor = std::make_unique<PbxEventProcessor>(std::move(server));
 }
 
@@ -479,8 +480,10 @@ void CEngineApp::ReleaseEngine()
     m_tapiListener.reset();
     m_clientListener.reset();
     m_engineClient.reset();
-    m_server.reset();
+    // The links' receive threads relay through the sender, which reads the server's client registry: the
+    // relay lets go of it before the server goes.
     m_eventRelay->SetSender(nullptr);
+    m_server.reset();
     if (m_eventSender)
         m_eventSender->Stop();
     m_eventSender.reset();

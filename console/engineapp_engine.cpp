@@ -79,6 +79,11 @@ int CEngineApp::ConnectServerDatabase()
 {
     // Before the start makes the PBX tables anew: a PBX that restarted with the engine gets them back.
     m_wakeUpsBeforeStart.Read(m_database.Parameters(), ComputerName());
+    for (const WakeUpsBeforeStart::Unread& unread : m_wakeUpsBeforeStart.UnreadPbxs())
+        ReportStartup(QStringLiteral("PBX %1 %2: the wake-ups stored before the start could not be read: a PBX that "
+                                     "restarted keeps what it holds")
+                          .arg(unread.pbx)
+                          .arg(unread.identifier));
     const int result = m_database.ConnectAndCreateSchema(ComputerName());
     m_engineOutcomeDetail = static_cast<std::uint8_t>(result);
     if (result != kNoError)
@@ -392,8 +397,9 @@ std::uint8_t CEngineApp::StartEngine()
         const int result = ConnectServerDatabase();
         if (result != kNoError)
             return static_cast<std::uint8_t>(result);
-        m_server.reset();
+        // The relay first: the links' receive threads reach the old server's client registry through it.
         m_eventRelay->SetSender(nullptr);
+        m_server.reset();
         if (m_eventSender)
             m_eventSender->Stop();
         m_eventSender.reset();

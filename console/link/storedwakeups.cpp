@@ -43,15 +43,19 @@ int StoredWakeUps::PutBack(CSqlDatabase& database, int pbx, int extension) const
                                                  static_cast<qsizetype>(stored->size())));
 }
 
-int StoredWakeUps::EndRungSingle(CSqlDatabase& database, int pbx, int extension)
+int StoredWakeUps::EndRungSingle(CSqlDatabase& database, int pbx, int extension, int hour, int minute)
 {
     QByteArray record;
     if (const int read = database.ReadWakeUp(pbx, extension, record); read != kNoError)
         return read;
-    const auto mode = static_cast<qsizetype>(kModeByte);
-    if (record.size() <= mode || static_cast<std::uint8_t>(record[mode]) != kSingleMode)
+    if (record.size() <= static_cast<qsizetype>(kMinuteByte))
         return kNoError;
-    record[mode] = static_cast<char>(kRestartMode);
+    const auto byte = [&record](std::size_t offset) {
+        return static_cast<std::uint8_t>(record[static_cast<qsizetype>(offset)]);
+    };
+    if (byte(kModeByte) != kSingleMode || byte(kHourByte) != hour || byte(kMinuteByte) != minute)
+        return kNoError;
+    record[static_cast<qsizetype>(kModeByte)] = static_cast<char>(kRestartMode);
     return database.UpdateWakeUp(pbx, record);
 }
 

@@ -33,9 +33,10 @@ public:
     // with (off at 07:00:00). A wake-up the PBX holds otherwise was changed there, and the PBX's stands.
     std::optional<WakeUpBytes> ToRestore(int extension, const WakeUpBytes& onPbx) const;
 
-    // A single wake-up that rang is spent: stored off (its time kept), so that a PBX that restarts is not given
-    // it back to ring a second morning. A daily one stays. 0 or the database's code.
-    static int EndRungSingle(CSqlDatabase& database, int pbx, int extension);
+    // A single wake-up that rang (at `hour`:`minute`) is spent: stored off (its time kept), so that a PBX that
+    // restarts is not given it back to ring a second morning. A daily one stays, and so does a single one of
+    // another time: the desk set it after this one rang, and the PBX holds it. 0 or the database's code.
+    static int EndRungSingle(CSqlDatabase& database, int pbx, int extension, int hour, int minute);
 
 private:
     std::vector<std::optional<WakeUpBytes>> m_stored;

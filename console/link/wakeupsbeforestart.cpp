@@ -10,19 +10,38 @@
 
 namespace {
 
-// The extension indexes of the PBX's status rows.
-std::vector<int> StatusRows(CSqlDatabase& catalog, const QString& table)
+// The extension indexes of the PBX's status rows; false when they could not all be read.
+bool ReadStatusRows(CSqlDatabase& catalog, const QString& table, std::vector<int>& extensions)
 {
-    std::vector<int> extensions;
+    extensions.clear();
     if (catalog.OpenRecordset(QStringLiteral("SELECT IndiceOggetto FROM %1").arg(table)) != kNoError)
-        return extensions;
-    for (; !catalog.IsEof(); catalog.MoveNext()) {
+        return false;
+    while (!catalog.IsEof()) {
         double index = -1;
-        if (catalog.GetFieldNumber(QStringLiteral("IndiceOggetto"), index) == kNoError)
-            extensions.push_back(static_cast<int>(index));
+        if (catalog.GetFieldNumber(QStringLiteral("IndiceOggetto"), index) != kNoError ||
+            catalog.MoveNext() != kNoError) {
+            catalog.CloseRecordset();
+            return false;
+        }
+        extensions.push_back(static_cast<int>(index));
     }
     catalog.CloseRecordset();
-    return extensions;
+    return true;
+}
+
+// The stored wake-up of every status row of the PBX; false when one could not be read.
+bool ReadKept(CSqlDatabase& catalog, int pbx, const QString& table, QHash<int, QByteArray>& kept)
+{
+    std::vector<int> extensions;
+    if (!ReadStatusRows(catalog, table, extensions))
+        return false;
+    for (const int extension : extensions) {
+        QByteArray record;
+        if (catalog.ReadWakeUp(pbx, extension, record) != kNoError)
+            return false;
+        kept.insert(extension, record);
+    }
+    return true;
 }
 
 }  // namespace
@@ -30,6 +49,7 @@ std::vector<int> StatusRows(CSqlDatabase& catalog, const QString& table)
 void WakeUpsBeforeStart::Read(const DbParameters& parameters, const QString& serverName)
 {
     m_kept.clear();
+    m_unread.clear();
     // Opening a SQLite file that is not there would make an empty one, which the start would then take
     // for a catalog.
     if (parameters.backend == DbBackend::kSqlite && !QFileInfo::exists(parameters.file))
@@ -39,14 +59,13 @@ void WakeUpsBeforeStart::Read(const DbParameters& parameters, const QString& ser
         return;
     for (int pbx = 0; pbx < catalog.PbxCount(); ++pbx) {
         const QString table = catalog.PbxTableName(EngineTable::kDerivedStatus, pbx);
-        bool exists = false;
-        if (table.isEmpty() || catalog.TableExists(table, exists) != kNoError || !exists)
+        if (table.isEmpty())
             continue;
-        QHash<int, QByteArray>& kept = m_kept[catalog.PbxIdentifier(pbx)];
-        for (const int extension : StatusRows(catalog, table)) {
-            QByteArray record;
-            if (catalog.ReadWakeUp(pbx, extension, record) == kNoError)
-                kept.insert(extension, record);
-        }
+        bool exists = false;
+        QHash<int, QByteArray> kept;
+        if (catalog.TableExists(table, exists) != kNoError || (exists && !ReadKept(catalog, pbx, table, kept)))
+            m_unread.push_back({pbx, catalog.PbxIdentifier(pbx)});
+        else if (exists)
+            m_kept.insert(catalog.PbxIdentifier(pbx), kept);
     }
 }

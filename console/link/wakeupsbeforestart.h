@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 struct DbParameters;
@@ -11,11 +12,20 @@ struct DbParameters;
 // reads give them back to a PBX that lost them too, as after a power cut (see StoredWakeUps).
 class WakeUpsBeforeStart {
 public:
+    // A PBX whose kept wake-ups could not all be read: its index and identifier in the catalog.
+    struct Unread {
+        int pbx;
+        QString identifier;
+    };
+
     // Reads them through a connection of its own. A catalog that is not there yet (a first start), or
-    // cannot be read, holds none: the PBX's then stand.
+    // cannot be read, holds none: the PBX's then stand. So does a PBX whose rows could not all be read
+    // (Unread names it): a part of them would pass for the whole.
     void Read(const DbParameters& parameters, const QString& serverName);
     QHash<int, QByteArray> Of(const QString& pbxIdentifier) const { return m_kept.value(pbxIdentifier); }
+    const QList<Unread>& UnreadPbxs() const { return m_unread; }
 
 private:
     QHash<QString, QHash<int, QByteArray>> m_kept;
+    QList<Unread> m_unread;
 };

@@ -149,10 +149,11 @@ int CSqlDatabase::StoreCallOnce(int pbx, int extension, const QDateTime& start, 
         return kDbTableCheckFailed;
     bool stored = false;
     bool placed = false;
-    for (; !IsEof(); MoveNext()) {
+    while (!IsEof()) {
         QString utc;
         double number = 0;
-        if (GetFieldValue(QStringLiteral("StartUtc"), utc, number) != kNoError) {
+        // A row not read (a server that stopped answering mid-read) may be the copy that is looked for.
+        if (GetFieldValue(QStringLiteral("StartUtc"), utc, number) != kNoError || MoveNext() != kNoError) {
             CloseRecordset();
             return kDbTableCheckFailed;
         }
@@ -515,7 +516,7 @@ int CSqlDatabase::FillCallStartMoments()
     if (OpenRecordset(QStringLiteral("SELECT PbxIdentifier, IndiceDerivato, DataInizio, DataFine, Durata, IndiceEsterna "
                                      "FROM LogCalls WHERE DataInizioUtc IS NULL AND DataInizio IS NOT NULL")) != kNoError)
         return kDbTableCheckFailed;
-    for (; !IsEof(); MoveNext()) {
+    while (!IsEof()) {
         OleDate start, end, duration;
         double pbx = 0, extension = 0, line = 0;
         if (GetFieldNumber(QStringLiteral("PbxIdentifier"), pbx) != kNoError ||
@@ -523,7 +524,7 @@ int CSqlDatabase::FillCallStartMoments()
             GetFieldDate(QStringLiteral("DataInizio"), start) != kNoError ||
             GetFieldDate(QStringLiteral("DataFine"), end) != kNoError ||
             GetFieldDate(QStringLiteral("Durata"), duration) != kNoError ||
-            GetFieldNumber(QStringLiteral("IndiceEsterna"), line) != kNoError) {
+            GetFieldNumber(QStringLiteral("IndiceEsterna"), line) != kNoError || MoveNext() != kNoError) {
             CloseRecordset();
             return kDbTableCheckFailed;
         }

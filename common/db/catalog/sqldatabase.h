@@ -380,11 +380,10 @@ private:
                       int line, qint64 pulses, qint64 charge, int outgoing, const QString& number);
     // Gives the stored calls without the UTC reading of their start one, from their local readings: the
     // reading's one moment, or in the repeated hour the one pass that the call's length takes to its end
-    // (a call that either pass would fit keeps none). Run once, when the column is added to an older
-    // catalog.
+    // (a call that either pass would fit keeps none, as a call of the PBX's log stored since does). Run at
+    // every start, so that an older catalog's calls are placed even when the start that added the column
+    // failed to; a call left without stays so, and costs the next run only its reading.
     int FillCallStartMoments();
-    // Adds LogCalls' UTC start to an older catalog and fills it (FillCallStartMoments).
-    int AddCallStartMoments();
     int SaveLabel(EngineTable table, int pbxIdentifier, int index, const QString& text);
     QString GetLabel(EngineTable table, int pbxIdentifier, int index);
     // The stored label, empty when none is; 44 when it cannot be read.

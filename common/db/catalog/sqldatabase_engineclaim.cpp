@@ -204,6 +204,10 @@ int CSqlDatabase::HoldClaim()
 {
     if (!m_claimWanted)
         return kNoError;
+    // A refusal is the answer of the attempt that met it: a server that answers nothing now refuses nothing,
+    // and one that still has another engine serve the catalog says so again below.
+    m_refusal = ServerRefusal::kNone;
+    m_refusingComputer.clear();
     if (IsConnectionLost() && Reconnect() != kNoError)
         return kDbNotConnected;  // the server is away, or another engine took the catalog meanwhile
     if (Dialect().Backend() == DbBackend::kPostgres && m_holdsCatalog) {

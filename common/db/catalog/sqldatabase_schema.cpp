@@ -33,6 +33,10 @@ constexpr char kCallLogIndex[] =
     "CREATE INDEX IF NOT EXISTS LogCallsCall ON LogCalls (PbxIdentifier, IndiceDerivato, DataInizio)";
 
 constexpr char kCallStartUtcColumn[] = "DataInizioUtc";
+// The calls without a UTC start, which every start looks at (FillCallStartMoments): once they are placed
+// only the few that either pass of the repeated hour would fit stay in it, and the look reads only those.
+constexpr char kUnplacedCallsIndex[] =
+    "CREATE INDEX IF NOT EXISTS LogCallsUnplaced ON LogCalls (DataInizioUtc) WHERE DataInizioUtc IS NULL";
 
 int ColumnPosition(ColumnRun columns, const char* name)
 {
@@ -128,30 +132,22 @@ int CSqlDatabase::CreateSchema()
         result = EnsureTable(TableName(step.table), table.columns);
         if (result == kNoError && step.addedColumn)
             result = AddColumn(TableName(step.table), ColumnPosition(table.columns, step.addedColumn), table.columns);
-        if (result == kNoError && step.table == EngineTable::kLogCalls)
-            result = AddCallStartMoments();
-        if (result == kNoError && step.table == EngineTable::kLogCalls)
-            result = Run(QString::fromLatin1(kCallLogIndex), {}, kDbTableCreationFailed);
+        if (step.table == EngineTable::kLogCalls) {
+            if (result == kNoError)
+                result = AddColumn(TableName(step.table), ColumnPosition(table.columns, kCallStartUtcColumn), table.columns);
+            if (result == kNoError)
+                result = Run(QString::fromLatin1(kCallLogIndex), {}, kDbTableCreationFailed);
+            if (result == kNoError)
+                result = Run(QString::fromLatin1(kUnplacedCallsIndex), {}, kDbTableCreationFailed);
+            // At every start, not only the one that adds the column: a fill that failed, or whose commit an
+            // ended engine never made, is done by the next.
+            if (result == kNoError)
+                result = FillCallStartMoments();
+        }
         if (result != kNoError)
             return result;
     }
     return kNoError;
-}
-
-int CSqlDatabase::AddCallStartMoments()
-{
-    // The calls stored before the catalog kept their UTC start get it once, as the column comes.
-    const QString column = QString::fromLatin1(kCallStartUtcColumn);
-    const SqlStatement presence = Dialect().ColumnPresence(TableName(EngineTable::kLogCalls), column);
-    if (OpenRecordset(presence.sql, presence.values) != kNoError)
-        return kDbTableCheckFailed;
-    const bool present = !IsEof();
-    CloseRecordset();
-    if (present)
-        return kNoError;
-    const ColumnRun columns = Table(EngineTable::kLogCalls).columns;
-    const int added = AddColumn(TableName(EngineTable::kLogCalls), ColumnPosition(columns, kCallStartUtcColumn), columns);
-    return added == kNoError ? FillCallStartMoments() : added;
 }
 
 int CSqlDatabase::CreateDatabase()

@@ -119,13 +119,13 @@ TEST_P(SchemaTest, OldCallLogGainsTheBilledColumnAndTheIndex)
 // A call log kept before the catalog kept each start's UTC reading gains it at the engine's start, computed
 // from the local readings: in the hour that the change to winter time repeats, the pass that the stored
 // length takes to the stored end; a call that either pass would fit keeps none (readers then take the
-// first moment of its reading).
+// first moment of its reading), also at every later start. A catalog that has the column already, but
+// whose start that added it never filled it, gains it alike.
 TEST_P(SchemaTest, OldCallLogGainsTheUtcStartOfItsCalls)
 {
     const RomeClock rome;
     auto database = StartEngineDatabase();
     const ColumnRun columns = Table(EngineTable::kLogCalls).columns;
-    ASSERT_EQ(database->CreateTable(CSqlDatabase::kSharedTable, QStringLiteral("LogCalls"), columns.first(11)), kNoError);
     struct Case {
         const char* name;
         OleDate start, end;
@@ -140,29 +140,45 @@ TEST_P(SchemaTest, OldCallLogGainsTheUtcStartOfItsCalls)
          RomeClock::Utc(2026, 10, 25, 1, 40)},
         {"EitherPass", OleDate(2026, 10, 25, 2, 10, 0), OleDate(2026, 10, 25, 2, 20, 0), 600, QDateTime()},
     };
-    for (const Case& c : cases)
-        ASSERT_EQ(database->OpenRecordset(QStringLiteral("INSERT INTO LogCalls (PbxIdentifier, IndiceDerivato, DataInizio, "
-                                                         "DataFine, Durata, IndiceEsterna) VALUES (0, 201, ?, ?, ?, 2)"),
-                                          {SqlDateText(c.start), SqlDateText(c.end),
-                                           SqlDateText(OleDate(2000, 1, 1).AddSeconds(c.seconds))}),
-                  kNoError);
-    ASSERT_EQ(database->OpenRecordset(QStringLiteral("INSERT INTO LogCalls (PbxIdentifier, IndiceDerivato) VALUES (0, 202)")),
-              kNoError);
     ASSERT_EQ(database->InsertEngineConfiguration(0, QStringLiteral("PBX1"), 0), kNoError);
+    const struct {
+        const char* name;
+        int columnCount;  // of the LogCalls the catalog keeps
+    } catalogs[] = {{"the column added by the start", 11}, {"the column there, never filled", 12}};
+    for (const auto& catalog : catalogs) {
+        SCOPED_TRACE(catalog.name);
+        ASSERT_EQ(database->OpenRecordset(QStringLiteral("DROP TABLE IF EXISTS LogCalls")), kNoError);
+        ASSERT_EQ(database->CreateTable(CSqlDatabase::kSharedTable, QStringLiteral("LogCalls"),
+                                        columns.first(static_cast<std::size_t>(catalog.columnCount))),
+                  kNoError);
+        for (const Case& c : cases)
+            ASSERT_EQ(database->OpenRecordset(QStringLiteral("INSERT INTO LogCalls (PbxIdentifier, IndiceDerivato, "
+                                                             "DataInizio, DataFine, Durata, IndiceEsterna) "
+                                                             "VALUES (0, 201, ?, ?, ?, 2)"),
+                                              {SqlDateText(c.start), SqlDateText(c.end),
+                                               SqlDateText(OleDate(2000, 1, 1).AddSeconds(c.seconds))}),
+                      kNoError);
+        ASSERT_EQ(database->OpenRecordset(QStringLiteral("INSERT INTO LogCalls (PbxIdentifier, IndiceDerivato) VALUES (0, 202)")),
+                  kNoError);
 
-    ASSERT_EQ(database->ConnectAndCreateSchema(kServer), kNoError) << database->LastError().toStdString();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.utc.isValid())
-            EXPECT_EQ(RowCount(*database, QStringLiteral("LogCalls"), QStringLiteral("DataInizio=? AND DataInizioUtc=?"),
-                               {SqlDateText(c.start), c.utc.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}),
-                      1);
-        else
-            EXPECT_EQ(RowCount(*database, QStringLiteral("LogCalls"), QStringLiteral("DataInizio=? AND DataInizioUtc IS NULL"),
-                               {SqlDateText(c.start)}),
-                      1);
+        // The second start finds nothing more to place: the call of either pass stays without.
+        for (const char* start : {"first start", "next start"}) {
+            SCOPED_TRACE(start);
+            ASSERT_EQ(database->ConnectAndCreateSchema(kServer), kNoError) << database->LastError().toStdString();
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                if (c.utc.isValid())
+                    EXPECT_EQ(RowCount(*database, QStringLiteral("LogCalls"), QStringLiteral("DataInizio=? AND DataInizioUtc=?"),
+                                       {SqlDateText(c.start), c.utc.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}),
+                              1);
+                else
+                    EXPECT_EQ(RowCount(*database, QStringLiteral("LogCalls"),
+                                       QStringLiteral("DataInizio=? AND DataInizioUtc IS NULL"), {SqlDateText(c.start)}),
+                              1);
+            }
+            EXPECT_EQ(RowCount(*database, QStringLiteral("LogCalls"), QStringLiteral("DataInizioUtc IS NULL")), 2);
+        }
     }
-    EXPECT_EQ(RowCount(*database, QStringLiteral("LogCalls"), QStringLiteral("DataInizioUtc IS NULL")), 2);
 }
 
 TEST_P(SchemaTest, StartDropsOnlyTheSnapshotTablesOfConfiguredPbxs)

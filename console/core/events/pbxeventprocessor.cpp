@@ -8,6 +8,7 @@
 #include "engineerrorcode.h"
 #include "eventsender.h"
 #include "pbxframe.h"
+#include "pbxevents.h"
 #include "pbxlink.h"
 #include "pbxobjecttype.h"
 #include "pbxrecord.h"
@@ -31,17 +32,10 @@ constexpr int kLogRecordSeconds = 6;
 constexpr std::uint8_t kAnsweringBoard = 5;
 constexpr std::uint8_t kMemoryFullAlarm = 3;
 
-std::size_t PayloadLength(std::span<const std::uint8_t> frame)
-{
-    if (frame.size() < kPbxFrameHeaderSize)
-        return 0;
-    return std::min<std::size_t>(frame[kPbxPayloadLengthOffset], frame.size() - kPbxFrameHeaderSize);
-}
-
 QByteArray Payload(std::span<const std::uint8_t> frame)
 {
     return QByteArray(reinterpret_cast<const char*>(frame.data() + kPbxPayloadOffset),
-                      static_cast<qsizetype>(PayloadLength(frame)));
+                      static_cast<qsizetype>(PbxEvents::PayloadLength(frame)));
 }
 
 }  // namespace
@@ -50,19 +44,19 @@ PbxEventProcessor::PbxEventProcessor(Services services) : m_services(std::move(s
 
 const PbxEventProcessor::Handler* PbxEventProcessor::FindHandler(std::uint8_t code)
 {
-    // The events this handler acts on, with the payload bytes each reads; every other code is dropped.
+    // The events this handler acts on; every other code is dropped.
     static const Handler kHandlers[] = {
-        {13, 2, &PbxEventProcessor::OnDigits},
-        {14, 1, &PbxEventProcessor::OnHandsetOff},
-        {15, 1, &PbxEventProcessor::OnHandsetOn},
-        {42, PbxRecord::kWakeEventSize, &PbxEventProcessor::OnWakeUpResult},
-        {51, 4, &PbxEventProcessor::OnRing},
-        {60, 4, &PbxEventProcessor::OnLink},
-        {65, 3, &PbxEventProcessor::OnStateChange},
-        {67, 3, &PbxEventProcessor::OnCallRecord},
-        {68, 2, &PbxEventProcessor::OnProgrammingChanged},
-        {70, 2, &PbxEventProcessor::OnCallerId},
-        {71, PbxRecord::kAlarmEventSize, &PbxEventProcessor::OnAlarm},
+        {PbxEvents::kDigits, &PbxEventProcessor::OnDigits},
+        {PbxEvents::kHandsetOff, &PbxEventProcessor::OnHandsetOff},
+        {PbxEvents::kHandsetOn, &PbxEventProcessor::OnHandsetOn},
+        {PbxEvents::kWakeUpResult, &PbxEventProcessor::OnWakeUpResult},
+        {PbxEvents::kRing, &PbxEventProcessor::OnRing},
+        {PbxEvents::kLink, &PbxEventProcessor::OnLink},
+        {PbxEvents::kState, &PbxEventProcessor::OnStateChange},
+        {PbxEvents::kCallRecord, &PbxEventProcessor::OnCallRecord},
+        {PbxEvents::kProgrammingChanged, &PbxEventProcessor::OnProgrammingChanged},
+        {PbxEvents::kCallerId, &PbxEventProcessor::OnCallerId},
+        {PbxEvents::kAlarm, &PbxEventProcessor::OnAlarm},
     };
     for (const Handler& handler : kHandlers)
         if (handler.code == code)
@@ -107,7 +101,7 @@ std::int64_t PbxEventProcessor::StoreEndingPbxEvent(std::uint64_t wParam, std::i
     if (frame.size() <= kPbxCodeOffset)
         return 0;
     const Handler* handler = FindHandler(frame[kPbxCodeOffset]);
-    if (!handler || PayloadLength(frame) < handler->minimumPayload)
+    if (!handler || !PbxEvents::IsComplete(frame))
         return 0;
     // Stored as the running engine stores them, without the download that follows a call record: the
     // requests would only be refused by the end's stop.
@@ -124,7 +118,7 @@ void PbxEventProcessor::ProcessFrame(int pbx, std::span<const std::uint8_t> fram
         return;
     m_now = m_services.clock ? m_services.clock() : OleDate::Now();
     const Handler* handler = FindHandler(frame[kPbxCodeOffset]);
-    if (!handler || PayloadLength(frame) < handler->minimumPayload)
+    if (!handler || !PbxEvents::IsComplete(frame))
         return;
     (this->*handler->handle)(pbx, frame);
 }
@@ -134,6 +128,12 @@ void PbxEventProcessor::Relay(int pbx, Frame frame)
     CEventSender* sender = m_services.eventSender ? m_services.eventSender() : nullptr;
     if (sender)
         sender->QueueToClients(static_cast<std::uint8_t>(pbx), frame);
+}
+
+void PbxEventProcessor::Report(const QString& line) const
+{
+    if (m_services.report)
+        m_services.report(line);
 }
 
 bool PbxEventProcessor::IsBoundPbx(int pbx) const
@@ -182,8 +182,16 @@ void PbxEventProcessor::OnWakeUpResult(int pbx, Frame frame)
 {
     const QByteArray wakeEvent = Payload(frame).left(PbxRecord::kWakeEventSize);
     m_services.database->InsertWakeEvent(pbx, wakeEvent);
-    if (!wakeEvent.isEmpty())
-        StoredWakeUps::EndRungSingle(*m_services.database, pbx, static_cast<quint8>(wakeEvent[0]));
+    const int extension = static_cast<quint8>(wakeEvent[0]);
+    const int ended = StoredWakeUps::EndRungSingle(*m_services.database, pbx, extension,
+                                                   static_cast<quint8>(wakeEvent[PbxRecord::kWakeEventTime]),
+                                                   static_cast<quint8>(wakeEvent[PbxRecord::kWakeEventTime + 1]));
+    if (ended != kNoError)
+        Report(QStringLiteral("PBX %1 extension %2: the single wake-up that rang is still stored on (code %3): a "
+                              "restart of the PBX would give it back")
+                   .arg(pbx)
+                   .arg(extension)
+                   .arg(ended));
 }
 
 void PbxEventProcessor::OnCallRecord(int pbx, Frame frame)

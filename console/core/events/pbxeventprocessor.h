@@ -49,6 +49,8 @@ public:
         // "now" for the call states and the call log; taken once per frame.
         std::function<OleDate()> clock;
         ConsoleNotifications notifications;
+        // The engine's log, for a store that failed and is not tried again; may be empty.
+        std::function<void(const QString& line)> report;
     };
 
     explicit PbxEventProcessor(Services services);
@@ -72,7 +74,6 @@ private:
     using Frame = std::span<const std::uint8_t>;
     struct Handler {
         std::uint8_t code;
-        std::size_t minimumPayload;
         void (PbxEventProcessor::*handle)(int pbx, Frame frame);
     };
     static const Handler* FindHandler(std::uint8_t code);
@@ -107,6 +108,7 @@ private:
     void HandleCallerId(int pbx, int line, const QByteArray& number);
 
     void Relay(int pbx, Frame frame);
+    void Report(const QString& line) const;
     bool IsBoundPbx(int pbx) const;
     bool IsBoundExtension(int pbx, int extension) const;
     ExtensionCallState* Entry(int pbx, int extension);

@@ -5,6 +5,7 @@
 #include "binaryrecord.h"
 #include "boundpbxrecords.h"
 #include "boundpbxupdates.h"
+#include "pbxevents.h"
 #include "pbxframe.h"
 #include "pbxobjecttype.h"
 #include "engineerrorcode.h"
@@ -18,9 +19,6 @@ constexpr qsizetype kRowState = 2;
 constexpr qsizetype kRowLink = 3;
 constexpr qsizetype kRowLinkIndex = 4;
 constexpr qsizetype kLineRowState = 1;
-
-// The digit a PBX's outside-line seizure stands for.
-constexpr char kOutsideLineDigit = '0';
 
 quint8 ByteAt(const QByteArray& record, qsizetype offset)
 {
@@ -225,9 +223,10 @@ void PbxEventProcessor::ChangeExtensionState(int pbx, int extension, int state)
             // A line seized with nothing dialled before: the "0" that seized it (PbxEventRelay relays it).
             // It goes first, since an operator console that dialled it notes the digits after it itself,
             // perhaps before this event.
-            m_services.database->PrependDialledDigits(pbx, extension, QString(QChar::fromLatin1(kOutsideLineDigit)));
+            m_services.database->PrependDialledDigits(pbx, extension, QString(QChar::fromLatin1(PbxEvents::kOutsideLineDigit)));
             if (IsBoundPbx(pbx))
-                BoundPbxUpdates::SetDigits(*m_services.boundRecords, extension, QByteArrayView("0"));
+                BoundPbxUpdates::SetDigits(*m_services.boundRecords, extension,
+                                           QByteArrayView(&PbxEvents::kOutsideLineDigit, 1));
         }
         break;
     case kStateWaitingSelection: {

@@ -23,7 +23,7 @@ class CEventSender;
 class PbxEventRelay {
 public:
     // Null relays nothing (a client workstation, an engine being restarted). The sender must stay until it
-    // is replaced here.
+    // is replaced here: the call waits for the frames being sent through the one it replaces.
     void SetSender(CEventSender* sender);
     // Every extension of the PBX idle: its link is opened anew, as its call states are reset.
     void Reset(int pbx);
@@ -33,12 +33,17 @@ public:
 private:
     enum class Phase : std::uint8_t { kIdle, kDialling, kInCall };
 
-    // Under the lock: what the frame changes of the calls, and whether it seizes a line with nothing
+    // Under the phases' lock: what the frame changes of the calls, and whether it seizes a line with nothing
     // dialled (an extension to relay the "0" of).
     int Follow(int pbx, std::span<const std::uint8_t> frame);
+    // Under the PBX's sending lock.
     void Send(int pbx, std::span<const std::uint8_t> frame);
 
-    std::mutex m_mutex;
-    CEventSender* m_sender = nullptr;
+    std::mutex m_mutex;  // the phases
     std::array<std::array<Phase, kExtensionsPerPbx>, kMaxPbxLinks> m_phases{};
+    // A PBX's sending: taken before the phases' lock is let go, so that its frames leave in the order they
+    // came, and held while they are queued, which may wait on the disk (a full queue is logged) without
+    // holding up another PBX's link. The sender is written under all of them, read under one.
+    std::array<std::mutex, kMaxPbxLinks> m_sending;
+    CEventSender* m_sender = nullptr;
 };

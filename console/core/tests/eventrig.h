@@ -117,6 +117,9 @@ public:
     // Also told every call notification, after Notifications has it.
     std::function<void(std::uint64_t wParam, std::int64_t lParam)> onPbxEvent;
 
+    // The lines the processor wrote to the engine's log, in order.
+    QStringList reports;
+
     OleDate now{2026, 3, 4, 10, 0, 0};
     bool iconShown = true;
 

@@ -305,7 +305,8 @@ protected:
 
 // The server restarts: the tick, with no PBX event, takes the engine's claim again, so that a wizard
 // started then is refused the server role. When a wizard took the catalog before the tick, the tick says
-// which computer holds it, and the engine stores nothing meanwhile.
+// which computer holds it, and the engine stores nothing meanwhile; once the server is gone too, the tick
+// says the connection is lost, not that the other engine still serves.
 TEST_P(LinkSupervisorRestartTest, TheTickTakesTheClaimAgainOnceTheServerAnswersAndTellsWhoTookIt)
 {
     ASSERT_TRUE(Restart()) << m_cluster.Error().toStdString();
@@ -329,6 +330,13 @@ TEST_P(LinkSupervisorRestartTest, TheTickTakesTheClaimAgainOnceTheServerAnswersA
     EXPECT_NE(Rig().Database().SaveInitialization(EventRig::kPbx, QByteArray(77, '\x02')), kNoError);
     Tick();
     EXPECT_EQ(reports.size(), 1);  // told once
+
+    // Then the server goes away: it answers nothing, whoever served the catalog last.
+    ASSERT_TRUE(m_cluster.Stop()) << m_cluster.Error().toStdString();
+    Tick();
+    EXPECT_EQ(Rig().Database().Refusal(), CSqlDatabase::ServerRefusal::kNone);
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports[1].startsWith(QStringLiteral("database connection lost"))) << reports[1].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LinkSupervisorRestartTest, ::testing::Values(DbBackend::kPostgres),

@@ -391,6 +391,43 @@ TEST_P(PbxEventProcessorTest, FullAnsweringBoardMemoryRaisesTheBalloonOnlyWithTh
     EXPECT_EQ(Rig().FrameMessages().Waiting(), 0u);
 }
 
+// A wake-up result ends the single wake-up that rang, and only that one: the window's thread may store
+// the result after the desk set a new one for the room, which the PBX holds.
+TEST_P(PbxEventProcessorTest, AWakeUpResultEndsTheSingleWakeUpThatRangAndNoOther)
+{
+    struct Case {
+        const char* what;
+        const char* stored;    // extension 5's row: mode, hour, minute, second
+        const char* expected;  // the row after the result of a wake-up that rang at 06:30
+    };
+    const Case cases[] = {
+        {"the single one that rang", "02061E00", "00061E00"},
+        {"a single one set since, at another minute", "02062D00", "02062D00"},
+        {"a single one set since, at another hour", "02071E00", "02071E00"},
+        {"a daily one", "01061E00", "01061E00"},
+    };
+    const auto stored = [this] {
+        QByteArray record;
+        EXPECT_EQ(Rig().Database().ReadWakeUp(EventRig::kPbx, 5, record), kNoError);
+        return QString::fromLatin1(record.mid(1, 4).toHex()).toUpper();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Rig().Database().UpdateWakeUp(EventRig::kPbx, QByteArray::fromHex(QByteArray("05") + c.stored)),
+                  kNoError);
+        Do(QStringLiteral("event 42 0501061E00"));
+        EXPECT_EQ(stored(), QString::fromLatin1(c.expected));
+    }
+    EXPECT_EQ(Rig().reports, QStringList());
+
+    // A row that cannot be read is told in the engine's log.
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM DerivedStatus_PBX1 WHERE IndiceOggetto=5")));
+    Do(QStringLiteral("event 42 0501061E00"));
+    ASSERT_EQ(Rig().reports.size(), 1);
+    EXPECT_TRUE(Rig().reports[0].startsWith(QStringLiteral("PBX 0 extension 5: the single wake-up that rang")))
+        << Rig().reports[0].toStdString();
+}
+
 TEST_P(PbxEventProcessorTest, FramesFromTheSerialLinkResetItsSilenceCounter)
 {
     LinkSilenceCounters& counters = Rig().Processor().SilenceCounters();

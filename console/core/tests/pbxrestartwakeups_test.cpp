@@ -4,6 +4,7 @@
 #include "dbtest.h"
 #include "eventrig.h"
 #include "pbxstartupreads.h"
+#include "wakeupsbeforestart.h"
 #include "waitfor.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,28 @@ TEST_P(PbxRestartWakeUpsTest, ReadsEndedAfterTheStatesLeaveTheWakeUpsStoredForTh
     ASSERT_EQ(Rig().ReopenLink(), kNoError);
     EXPECT_EQ(OnPbx(1), daily);
     EXPECT_EQ(Stored(1), daily);
+}
+
+// The wake-ups kept before the engine's start makes the tables anew are all of a PBX's or none: a status row
+// that cannot be read (its extension index lost) leaves the PBX with none, named for the engine's log,
+// rather than a part of them taken for the whole.
+TEST_P(PbxRestartWakeUpsTest, TheWakeUpsKeptBeforeTheStartAreAllOfAPbxsOrNone)
+{
+    const WakeUpBytes daily{1, 1, 6, 30, 0};
+    ASSERT_EQ(Rig().Database().UpdateWakeUp(EventRig::kPbx,
+                                            QByteArray(reinterpret_cast<const char*>(daily.data()), daily.size())),
+              kNoError);
+    WakeUpsBeforeStart kept;
+    kept.Read(Rig().Database().Parameters(), kServer);
+    EXPECT_EQ(kept.Of(QStringLiteral("PBX1")).value(1).left(4), QByteArray::fromHex("0101061E"));
+    EXPECT_TRUE(kept.UnreadPbxs().isEmpty());
+
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("UPDATE DerivedStatus_PBX1 SET IndiceOggetto=NULL WHERE IndiceOggetto=0")));
+    kept.Read(Rig().Database().Parameters(), kServer);
+    EXPECT_TRUE(kept.Of(QStringLiteral("PBX1")).isEmpty());
+    ASSERT_EQ(kept.UnreadPbxs().size(), 1);
+    EXPECT_EQ(kept.UnreadPbxs()[0].pbx, EventRig::kPbx);
+    EXPECT_EQ(kept.UnreadPbxs()[0].identifier, QStringLiteral("PBX1"));
 }
 
 INSTANTIATE_DB_TEST(PbxRestartWakeUpsTest);
