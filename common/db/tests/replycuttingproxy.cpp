@@ -117,7 +117,7 @@ void ReplyCuttingProxy::Run()
             pair.client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             sockaddr_un address{};
             pair.server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (pair.client >= 0 && pair.server >= 0 && FillAddress(m_serverSocket, address) &&
+            if (pair.client >= 0 && pair.server >= 0 && !m_refusing && FillAddress(m_serverSocket, address) &&
                 ::connect(pair.server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
                 pairs.push_back(pair);
             else
@@ -131,7 +131,13 @@ void ReplyCuttingProxy::Run()
             bool open = true;
             if (fromClient != 0) {
                 const ssize_t n = ::recv(pair.client, buffer, sizeof buffer, 0);
-                open = n > 0 && SendAll(pair.server, QByteArray(buffer, n));
+                const QByteArray request(buffer, n > 0 ? n : 0);
+                if (m_change == Change::kCommitRequest && request.contains("COMMIT") && m_armed.exchange(false)) {
+                    ++m_cuts;
+                    open = false;  // the server never hears of the commit
+                } else {
+                    open = n > 0 && SendAll(pair.server, request);
+                }
             }
             if (open && fromServer != 0) {
                 const ssize_t n = ::recv(pair.server, buffer, sizeof buffer, 0);
@@ -159,7 +165,7 @@ void ReplyCuttingProxy::Run()
                     const bool committed = body.startsWith(kIdle) && pair.insertPending;
                     if (body.startsWith(kIdle) || body.startsWith('E'))
                         pair.insertPending = false;
-                    if (committed && m_armed.exchange(false)) {
+                    if (committed && m_change != Change::kCommitRequest && m_armed.exchange(false)) {
                         ++m_cuts;
                         open = false;  // the reply of the committed row never reaches the client
                         break;

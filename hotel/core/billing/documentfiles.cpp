@@ -112,38 +112,99 @@ Claim ClaimByCreating(DocumentFileSystem& files, QTemporaryFile& temporary, cons
     return Claim::kClaimed;
 }
 
-// Writes the bytes of each number from `number` on under a temporary name and claims the number's name
-// with it, until a name is free.
+}  // namespace
+
+// The file of one issue under its temporary name, holding the bytes of the number it was last written for.
+class PendingIssue {
+public:
+    PendingIssue(const QString& folder, std::function<QString(int)> name, std::function<QByteArray(int)> bytes,
+                 DocumentFileSystem& files)
+        : m_folder(folder), m_name(std::move(name)), m_bytes(std::move(bytes)), m_files(files),
+          m_file(QDir(folder).filePath(QLatin1String(kIssuePrefix) + QStringLiteral("XXXXXX") +
+                                      QLatin1String(kIssueSuffix)))
+    {
+    }
+
+    // The file holds the bytes of `number`, on the disk.
+    bool Write(int number)
+    {
+        if (number < 1 || number > kMaxDocumentNumber)
+            return false;
+        const QByteArray content = m_bytes(number);
+        if (!m_file.isOpen()) {
+            if (!m_file.open())
+                return false;
+            // A temporary file is made for its owner alone; the document is read by every workstation. A
+            // share that keeps modes of its own refuses the change and gives its own.
+            if (::fchmod(m_file.handle(), SharedFileMode()) != 0 && errno != EPERM && errno != ENOTSUP)
+                return false;
+            // Qt may make the file nameless and link it into the folder only when its name is first asked
+            // for: asked now, so that the claim (under the stays' lock) makes no more than the numbered
+            // name, and a file left by a crash is one the stale-file sweep finds.
+            if (m_file.fileName().isEmpty())
+                return false;
+        }
+        if (!m_file.seek(0) || m_file.write(content) != content.size() || !m_file.resize(content.size()) ||
+            !m_file.flush() || ::fsync(m_file.handle()) != 0)
+            return false;
+        m_number = number;
+        return true;
+    }
+
+    // Claims the name of the number written, or of the first free one after it (the bytes written again for
+    // it): the name, or an empty text.
+    QString ClaimName()
+    {
+        if (m_number < 1 || m_claimed)
+            return {};
+        for (int number = m_number; number <= kMaxDocumentNumber; ++number) {
+            if (number != m_number && !Write(number))
+                return {};
+            const QByteArray target = QFile::encodeName(QDir(m_folder).filePath(m_name(number)));
+            Claim claim = m_linksRefused ? Claim::kRefused : ClaimByLink(m_files, m_file, target);
+            if (claim == Claim::kRefused) {
+                m_linksRefused = true;
+                claim = ClaimByCreating(m_files, m_file, target);
+            }
+            if (claim == Claim::kClaimed) {
+                m_claimed = true;
+                return m_name(number);
+            }
+            if (claim != Claim::kTaken)
+                return {};
+        }
+        return {};
+    }
+
+private:
+    QString m_folder;
+    std::function<QString(int)> m_name;
+    std::function<QByteArray(int)> m_bytes;
+    DocumentFileSystem& m_files;
+    QTemporaryFile m_file;  // removed with the issue; its numbered name stays
+    int m_number = 0;
+    bool m_linksRefused = false;
+    bool m_claimed = false;
+};
+
+namespace {
+
+// Writes the bytes of the number under a temporary name and claims the number's name with it, or the next
+// free one's.
 QString IssueFile(const QString& folder, int number, const std::function<QString(int)>& name,
                   const std::function<QByteArray(int)>& bytes, DocumentFileSystem& files)
 {
-    if (number < 1)
-        return {};
-    bool linksRefused = false;
-    for (; number <= kMaxDocumentNumber; ++number) {
-        QTemporaryFile file(QDir(folder).filePath(QLatin1String(kIssuePrefix) + QStringLiteral("XXXXXX") +
-                                                   QLatin1String(kIssueSuffix)));
-        const QByteArray content = bytes(number);
-        if (!file.open())
-            return {};
-        // A temporary file is made for its owner alone; the document is read by every workstation. A share
-        // that keeps modes of its own refuses the change and gives its own.
-        if (::fchmod(file.handle(), SharedFileMode()) != 0 && errno != EPERM && errno != ENOTSUP)
-            return {};
-        if (file.write(content) != content.size() || !file.flush() || ::fsync(file.handle()) != 0)
-            return {};
-        const QByteArray target = QFile::encodeName(QDir(folder).filePath(name(number)));
-        Claim claim = linksRefused ? Claim::kRefused : ClaimByLink(files, file, target);
-        if (claim == Claim::kRefused) {
-            linksRefused = true;
-            claim = ClaimByCreating(files, file, target);
-        }
-        if (claim == Claim::kClaimed)
-            return name(number);
-        if (claim != Claim::kTaken)
-            return {};
-    }
-    return {};
+    PendingIssue issue(folder, name, bytes, files);
+    return issue.Write(number) ? issue.ClaimName() : QString();
+}
+
+// The first number from `number` on whose name is not in the folder now.
+int FirstFreeNumber(const QString& folder, int number, const std::function<QString(int)>& name)
+{
+    const QDir directory(folder);
+    while (number >= 1 && number < kMaxDocumentNumber && directory.exists(name(number)))
+        ++number;
+    return number;
 }
 
 }  // namespace
@@ -248,6 +309,27 @@ QString IssuePoliceForm(const QString& folder, const QDate& date, int number, co
     return IssueFile(
         folder, number, [&](int n) { return PoliceFormFileName(date, n); }, [&](int) { return bytes; }, files);
 }
+
+PreparedDocumentFile::PreparedDocumentFile(const QString& folder, DocumentKind kind, int year, int number,
+                                           const DocumentRecord& record, DocumentFileSystem& files)
+    : m_record(record)
+{
+    const auto name = [kind, year](int n) { return DocumentFileName(kind, year, n); };
+    m_issue = std::make_unique<PendingIssue>(
+        folder, name,
+        [this, year](int n) {
+            m_record.number = DocumentNumberText(n, year);
+            return m_record.Encode();
+        },
+        files);
+    // Written for the number that is free now: its claim then finds it free unless another workstation
+    // claimed it meanwhile.
+    m_valid = m_issue->Write(FirstFreeNumber(folder, number, name));
+}
+
+PreparedDocumentFile::~PreparedDocumentFile() = default;
+
+QString PreparedDocumentFile::Claim() { return m_valid ? m_issue->ClaimName() : QString(); }
 
 int RemoveStaleIssueFiles(const QString& folder, const QDateTime& now)
 {

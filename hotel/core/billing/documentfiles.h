@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QDateTime;
@@ -52,6 +53,34 @@ int NextPoliceFormNumber(const QString& folder);
 // folder), or an empty text when no number up to kMaxDocumentNumber is free or the folder cannot be written.
 QString IssueDocumentFile(const QString& folder, DocumentKind kind, int year, int number, DocumentRecord& record,
                           DocumentFileSystem& files = DocumentFileSystem::System());
+class PendingIssue;
+
+// A document issued in two steps, so that the claim of its number (which a check-out makes while it holds
+// the stays' write lock) writes no document: the file is written whole under a temporary name when this is
+// made, for the first number from `number` on that is free then; Claim gives it its numbered name, the
+// first free one from that number on (the file rewritten only when another workstation claimed that number
+// meanwhile). Unclaimed, the temporary file goes with this.
+class PreparedDocumentFile {
+public:
+    PreparedDocumentFile(const QString& folder, DocumentKind kind, int year, int number, const DocumentRecord& record,
+                         DocumentFileSystem& files = DocumentFileSystem::System());
+    ~PreparedDocumentFile();
+    PreparedDocumentFile(const PreparedDocumentFile&) = delete;
+    PreparedDocumentFile& operator=(const PreparedDocumentFile&) = delete;
+
+    // Whether the file was written (the folder can be written, a number up to kMaxDocumentNumber was free).
+    bool IsValid() const { return m_valid; }
+    // The file's name in the folder, or an empty text as IssueDocumentFile; once only.
+    QString Claim();
+    // The record with the number text of the number last written.
+    const DocumentRecord& Record() const { return m_record; }
+
+private:
+    DocumentRecord m_record;
+    std::unique_ptr<PendingIssue> m_issue;
+    bool m_valid = false;
+};
+
 QString IssuePoliceForm(const QString& folder, const QDate& date, int number, const PoliceForm& form,
                         DocumentFileSystem& files = DocumentFileSystem::System());
 

@@ -300,6 +300,13 @@ public:
     // stays (their documents) and its code other than 0 writes nothing and is the result.
     int CheckOutStays(int hotelId, const std::vector<CheckInRecord>& asRead, const std::vector<CheckInRecord>& stays,
                       const std::function<int()>& issue = {});
+    // After a close whose outcome this connection did not learn (its reply lost with the connection): the
+    // stays of these keys as stored now, read under the stays' write lock, which the close held to its end,
+    // so that it has been committed or given up by then; a stay no longer stored is left out. `settle` is
+    // given them under the same lock, so that documents it gives back are gone before another workstation
+    // claims a number. A lost connection is opened again first. 0, or the read's code, or settle's.
+    int WithStoredStays(int hotelId, const std::vector<int>& ids,
+                        const std::function<int(const std::vector<CheckInRecord>&)>& settle);
 
     // --- Writes of a record that a window read earlier ---
     // Several workstations share the catalog. Such a write compares, in the transaction that writes, the

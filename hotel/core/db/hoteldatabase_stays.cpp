@@ -349,6 +349,25 @@ int CHotelDatabase::CheckOutStays(int hotelId, const std::vector<CheckInRecord>&
                          [&] { return WithTableLock(HotelTable::kRoomCheckIn, hotelId, closeAll); });
 }
 
+int CHotelDatabase::WithStoredStays(int hotelId, const std::vector<int>& ids,
+                                    const std::function<int(const std::vector<CheckInRecord>&)>& settle)
+{
+    if (IsConnectionLost() && Reconnect() != kNoError)
+        return kDbConnectionFailed;
+    return WithTableLock(HotelTable::kRoomCheckIn, hotelId, [&] {
+        std::vector<CheckInRecord> stored;
+        for (const int id : ids) {
+            CheckInRecord stay;
+            const int loaded = LoadStay(hotelId, id, stay);
+            if (loaded == kNoError)
+                stored.push_back(stay);
+            else if (loaded != kDbRecordSelection)
+                return loaded;
+        }
+        return settle(stored);
+    });
+}
+
 int CHotelDatabase::StoredServiceCount(const QString& table, int checkInId, int& count)
 {
     // Only an open stay takes services: a closed one has been billed.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace lodgix {
 namespace {
@@ -36,6 +37,9 @@ constexpr unsigned kStayChangedString = 60105;
 // meanwhile, or the year ended before the clerk confirmed.
 constexpr unsigned kNumberTakenString = 60120;
 constexpr unsigned kNewYearNumberString = 60121;
+// The connection to the database went away while the stays were being closed and did not come back to
+// tell whether they were: the documents are kept.
+constexpr unsigned kCloseUnknownString = 60123;
 
 }  // namespace
 
@@ -125,13 +129,21 @@ void CCheckOutCommand::Run()
     const OleDate now = m_desk.now ? m_desk.now() : OleDate::Now();
     for (CheckInRecord& closing : stays)
         closing.checkOutDate = now;
-    // The numbers are claimed (their files made) only once every stay passed its check, in the close's own
-    // transaction under the stays' write lock: a refused check-out claims none, and two desks checking out
-    // take their numbers in turn, so that a series has no gap.
+    // Each document is written before the close under a temporary name, its payer and company read: the
+    // stays' write lock, which every desk's check-ins wait for, is then held only while the numbers are
+    // claimed (each file given its name; rewritten only when another desk claimed its number meanwhile).
+    std::vector<std::unique_ptr<PreparedDocumentFile>> prepared;
+    if (!PrepareDocuments(*own, chosen, lines, counts, prepared)) {
+        Stop(kSaveFailedString);
+        return;
+    }
+    // The numbers are claimed only once every stay passed its check, in the close's own transaction under
+    // the stays' write lock: a refused check-out claims none, and two desks checking out take their numbers
+    // in turn, so that a series has no gap.
     QStringList issued;
     bool issueFailed = false;
     const auto issue = [&] {
-        if (!IssueDocuments(*own, chosen, lines, counts, issued)) {
+        if (!ClaimDocuments(*own, prepared, issued)) {
             issueFailed = true;
             return static_cast<int>(kDbStatementFailed);
         }
@@ -146,16 +158,21 @@ void CCheckOutCommand::Run()
         return static_cast<int>(kNoError);
     };
     if (const int closed = m_state.database->CheckOutStays(m_state.hotelId, asRead, stays, issue); closed != kNoError) {
-        // A close the database did not take after the files were made gives their numbers back; nobody
-        // claimed a later one meanwhile, as the claims are made under the same lock.
-        RemoveIssued(issued);
         if (issueFailed) {
-            Stop(kSaveFailedString);
+            Stop(kSaveFailedString);  // the files claimed were removed under the lock
             return;
         }
-        Stop(closed == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
-        m_host.RefreshPlanning();
-        return;
+        // A failure may have come after the server committed the close (its reply lost with the
+        // connection): the stays as stored tell, and the files go only with a close that was not taken.
+        const CloseOutcome outcome = issued.isEmpty() ? CloseOutcome::kNotClosed : SettleFailedClose(stays, issued);
+        if (outcome != CloseOutcome::kClosed) {
+            if (outcome == CloseOutcome::kUnknown)
+                TellCloseUnknown(issued);
+            else
+                Stop(closed == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
+            m_host.RefreshPlanning();
+            return;
+        }
     }
 
     std::vector<int> rooms{roomId};
@@ -238,9 +255,9 @@ bool CCheckOutCommand::BuildBill(std::vector<CheckInRecord>& stays, const GroupR
     return m_billing.BuildStayBill(stays.front(), lines, true, true, ask);
 }
 
-bool CCheckOutCommand::IssueDocuments(CheckInRecord& stay, const std::vector<CheckOutDocumentData>& data,
-                                      const std::vector<BillLine>& lines, const DocumentLineCounts& counts,
-                                      QStringList& issued)
+bool CCheckOutCommand::PrepareDocuments(CheckInRecord& stay, const std::vector<CheckOutDocumentData>& data,
+                                        const std::vector<BillLine>& lines, const DocumentLineCounts& counts,
+                                        std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared)
 {
     // The dialog gives the lines back in document order; counts that do not add up issue nothing.
     if (counts.Total() != static_cast<int>(lines.size()))
@@ -249,10 +266,8 @@ bool CCheckOutCommand::IssueDocuments(CheckInRecord& stay, const std::vector<Che
         const auto first = lines.begin() + counts.First(static_cast<int>(k));
         const std::vector<BillLine> run(first, first + counts.lines[k]);
         const std::optional<DocumentFileNumber> number = ParseDocumentFileName(data[k].file);
-        if (!number || run.size() > std::size_t(DocumentRecord::kMaxLines)) {
-            RemoveIssued(issued);
+        if (!number || run.size() > std::size_t(DocumentRecord::kMaxLines))
             return false;
-        }
         // A document is numbered in the series of the year it is issued in: one asked in a year that ended
         // meanwhile takes the new year's next number.
         const int year = stay.checkOutDate.Year();
@@ -261,18 +276,64 @@ bool CCheckOutCommand::IssueDocuments(CheckInRecord& stay, const std::vector<Che
             asked = number->kind == DocumentKind::kReceipt ? NextReceiptNumber(m_state.dataFolder, year)
                                                            : NextInvoiceNumber(m_state.dataFolder, year);
         StayDocument& slot = stay.documents[k];
-        DocumentRecord record =
+        const DocumentRecord record =
             CheckOutDocument(*m_state.database, number->kind, slot.billId, stay, run, slot.paymentType);
-        const QString name = IssueDocumentFile(m_state.dataFolder, number->kind, year, asked, record);
+        auto file = std::make_unique<PreparedDocumentFile>(m_state.dataFolder, number->kind, year, asked, record);
+        if (!file->IsValid())
+            return false;
+        prepared.push_back(std::move(file));
+        slot.total = DocumentTotal(run);
+    }
+    return true;
+}
+
+bool CCheckOutCommand::ClaimDocuments(CheckInRecord& stay,
+                                      const std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared,
+                                      QStringList& issued)
+{
+    for (std::size_t k = 0; k < prepared.size(); ++k) {
+        const QString name = prepared[k]->Claim();
         if (name.isEmpty()) {
             RemoveIssued(issued);
             return false;
         }
         issued << name;
-        slot.file = name;
-        slot.total = DocumentTotal(run);
+        stay.documents[k].file = name;
     }
     return true;
+}
+
+CCheckOutCommand::CloseOutcome CCheckOutCommand::SettleFailedClose(const std::vector<CheckInRecord>& stays,
+                                                                   const QStringList& issued)
+{
+    std::vector<int> ids;
+    for (const CheckInRecord& stay : stays)
+        ids.push_back(stay.checkInId);
+    std::optional<CloseOutcome> outcome;
+    m_state.database->WithStoredStays(m_state.hotelId, ids, [&](const std::vector<CheckInRecord>& stored) {
+        // The close writes every stay or none; a stay closed naming one of these files was closed by it.
+        const bool closed = std::any_of(stored.begin(), stored.end(), [&](const CheckInRecord& stay) {
+            return stay.checkOutDate.IsValid() &&
+                   std::any_of(stay.documents.begin(), stay.documents.end(),
+                               [&](const StayDocument& document) { return issued.contains(document.file); });
+        });
+        // Given back under the lock: no other desk has claimed a later number meanwhile.
+        if (!closed)
+            RemoveIssued(issued);
+        outcome = closed ? CloseOutcome::kClosed : CloseOutcome::kNotClosed;
+        return static_cast<int>(kNoError);
+    });
+    // Unread, the files stay: a committed close may name them.
+    return outcome.value_or(CloseOutcome::kUnknown);
+}
+
+void CCheckOutCommand::TellCloseUnknown(const QStringList& issued)
+{
+    QStringList numbers;
+    for (const QString& name : issued)
+        numbers << DocumentNumberOfFile(name);
+    LodgixMessageBox(m_host.Window(), LoadResString(kCloseUnknownString).arg(numbers.join(QStringLiteral(", "))),
+                     QMessageBox::Warning);
 }
 
 void CCheckOutCommand::RemoveIssued(const QStringList& issued) const

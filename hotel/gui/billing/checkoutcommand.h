@@ -10,12 +10,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QWidget;
 
 namespace lodgix {
 
+class PreparedDocumentFile;
 class StayBilling;
 struct LodgixState;
 
@@ -53,8 +55,10 @@ struct CheckOutHooks {
 
 // The check-out of the selected room's stay, alone or with its group: the documents chosen, the bill split
 // over them, then the documents issued into the data folder and the stays closed in one transaction. Only
-// a successful close switches the rooms' extensions and composes the key-card records; a failed one removes
-// the documents this check-out issued and leaves every stay open.
+// a close that was taken switches the rooms' extensions and composes the key-card records. A failed one is
+// read back from the database, as its failure may have come after the commit: closed, the check-out goes on
+// as done; not closed, the documents this check-out issued are removed; unreadable, they are kept and the
+// clerk is told to check the stay.
 class CCheckOutCommand {
 public:
     static constexpr int kCommandId = 32790;
@@ -77,10 +81,20 @@ private:
     // The open stays of these keys as stored now, or 46 / a database code as GroupStays.
     int StoredStays(const std::vector<int>& ids, std::vector<CheckInRecord>& stays) const;
     bool BuildBill(std::vector<CheckInRecord>& stays, const GroupRecord* group, std::vector<BillLine>& lines);
-    // Issues the documents of the split bill; their names into the stay's slots. False, with the files
-    // issued so far removed, when one cannot be written.
-    bool IssueDocuments(CheckInRecord& stay, const std::vector<CheckOutDocumentData>& data,
-                        const std::vector<BillLine>& lines, const DocumentLineCounts& counts, QStringList& issued);
+    // Writes the documents of the split bill under temporary names (their payers into the stay's slots),
+    // before the close takes any lock. False when one cannot be written.
+    bool PrepareDocuments(CheckInRecord& stay, const std::vector<CheckOutDocumentData>& data,
+                          const std::vector<BillLine>& lines, const DocumentLineCounts& counts,
+                          std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared);
+    // Claims the prepared documents' numbers; their names into the stay's slots. False, with the files
+    // claimed so far removed, when one cannot be claimed.
+    bool ClaimDocuments(CheckInRecord& stay, const std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared,
+                        QStringList& issued);
+    enum class CloseOutcome { kClosed, kNotClosed, kUnknown };
+    // After a close that failed with its documents issued: whether the stays as stored name them. Not
+    // closed, the files are removed; unknown (the database still away), they are kept.
+    CloseOutcome SettleFailedClose(const std::vector<CheckInRecord>& stays, const QStringList& issued);
+    void TellCloseUnknown(const QStringList& issued);
     void RemoveIssued(const QStringList& issued) const;
     // Tells the clerk of each document issued under another number than the one shown (asked[k].file).
     void TellRenumbered(const std::vector<CheckOutDocumentData>& asked, const QStringList& issued);

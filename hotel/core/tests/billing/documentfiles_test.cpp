@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -295,6 +296,50 @@ TEST_F(DocumentFilesTest, WithoutHardLinksTheNameIsClaimedByCreatingIt)
         EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Recv*"), QStringLiteral("issue-*")}, QDir::Files), QStringList());
     }
     EXPECT_EQ(record.number, DocumentNumberText(4, 2026));  // the record of a failed issue is unchanged
+}
+
+// A document prepared before its number is claimed is written whole under a temporary name for the first
+// number free then; its claim gives it that name, or the next free one (its number text written again)
+// when another workstation took it meanwhile, with hard links or without. Unclaimed, it leaves nothing.
+TEST_F(DocumentFilesTest, APreparedDocumentIsClaimedUnderTheNextFreeNumber)
+{
+    const QString folder = m_folder.path();
+    const auto issueFiles = [&] { return QDir(folder).entryList({QStringLiteral("issue-*")}, QDir::Files); };
+    struct Case {
+        const char* what;
+        int linkError;
+        int year;
+    };
+    for (const Case& c : {Case{"hard links", 0, 2026}, Case{"no hard links", EPERM, 2027}}) {
+        SCOPED_TRACE(c.what);
+        RefusingFileSystem share;
+        share.linkError = c.linkError;
+        const auto name = [&](int n) { return DocumentFileName(DocumentKind::kInvoice, c.year, n); };
+        Write(name(1), "taken");
+        {
+            PreparedDocumentFile prepared(folder, DocumentKind::kInvoice, c.year, 1, Invoice(), share);
+            ASSERT_TRUE(prepared.IsValid());
+            EXPECT_EQ(prepared.Record().number, DocumentNumberText(2, c.year)) << "written for the first free number";
+            ASSERT_EQ(issueFiles().size(), 1);
+            EXPECT_EQ(QFileInfo(QDir(folder).filePath(issueFiles().front())).size(), DocumentRecord::kSize);
+            // Another workstation takes number 2 before the claim.
+            DocumentRecord other = Invoice();
+            EXPECT_EQ(IssueDocumentFile(folder, DocumentKind::kInvoice, c.year, 2, other, share), name(2));
+            EXPECT_EQ(prepared.Claim(), name(3));
+            EXPECT_EQ(prepared.Claim(), QString()) << "claimed once";
+            EXPECT_EQ(prepared.Record().number, DocumentNumberText(3, c.year));
+        }
+        DocumentRecord loaded;
+        ASSERT_TRUE(LoadDocumentFile(loaded, Path(name(3))));
+        EXPECT_EQ(loaded.number, DocumentNumberText(3, c.year));
+        EXPECT_EQ(loaded.companyTaxCode, Invoice().companyTaxCode);
+        {
+            const PreparedDocumentFile unclaimed(folder, DocumentKind::kInvoice, c.year, 1, Invoice(), share);
+            EXPECT_TRUE(unclaimed.IsValid());
+        }
+        EXPECT_EQ(issueFiles(), QStringList());
+        EXPECT_EQ(NextInvoiceNumber(folder, c.year), 4);
+    }
 }
 
 TEST_F(DocumentFilesTest, IssuedFilesTakeTheFoldersUsualModeForEveryWorkstation)
