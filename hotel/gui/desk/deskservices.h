@@ -2,6 +2,7 @@
 
 #include "guestrecord.h"
 #include "hoteldatabase.h"
+#include "localmoments.h"
 #include "roomrecord.h"
 #include "servicerecord.h"
 #include "staybilling.h"
@@ -27,8 +28,25 @@ struct DeskServices {
     // Shows the room services dialog over the list; true when it closed with OK, the ticks then changed.
     std::function<bool(std::vector<ServiceRecord>& services, QWidget* parent)> editServices;
 
+    // The current moment as a clock shows it, and which pass of an hour that happens twice it is in (a
+    // test's clock; the system's when null).
+    std::function<QDateTime()> moment;
+
     // The current moment, taken afresh: the test's clock when one is set.
-    OleDate Now() const { return now ? now() : OleDate::Now(); }
+    OleDate Now() const
+    {
+        if (moment)
+            return OleDate::FromDateTime(moment());
+        return now ? now() : OleDate::Now();
+    }
+    // A stay begins now: its local reading, and the moment itself, which tells the two passes of the hour
+    // the autumn night repeats apart (the bill takes the calls from that moment on).
+    void StampCheckIn(CheckInRecord& stay) const
+    {
+        const QDateTime at = moment ? moment() : QDateTime::currentDateTime();
+        stay.checkInDate = now && !moment ? now() : OleDate::FromDateTime(at);
+        stay.checkInMoment = now && !moment ? MomentNearest(stay.checkInDate, at) : at;
+    }
     // The current date at 00:00, taken afresh.
     OleDate Today() const
     {

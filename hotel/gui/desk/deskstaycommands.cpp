@@ -130,7 +130,7 @@ CDeskCommands::CheckInSave CDeskCommands::SaveCheckIn(CheckInRecord& stay, const
         return CheckInSave::kDaysTaken;
     }
     // The moment of the check-in is the moment it is stored, not that of an earlier attempt that failed.
-    stay.checkInDate = m_desk.Now();
+    m_desk.StampCheckIn(stay);
     const int result = m_state.database->InsertCheckInChecked(
         m_state.hotelId, stay, from, PeriodFree(stay.roomId, from, stay.endDate, except, stay.bookingId, true), removed);
     if (ShowRoomDeleted(result))

@@ -35,7 +35,8 @@ ViewDeskCommands::ViewDeskCommands(CLodgixView& view)
       m_billing(*view.State().database, view.State().hotelId, view.State().rooms, view.State().rating,
                 view.State().hotelSettings),
       m_desk{*view.State().database, view.State().hotelId, view.State().rooms, m_billing,
-             [&view] { return OleDate::FromDateTime(view.Now()); }, EditGuest(*view.State().database), EditServices},
+             [&view] { return OleDate::FromDateTime(view.Now()); }, EditGuest(*view.State().database), EditServices,
+             [&view] { return view.Now(); }},
       m_commands(view.State(), m_desk, *this)
 {
     m_billing.SetClock([&view] { return OleDate::FromDateTime(view.Now()); });

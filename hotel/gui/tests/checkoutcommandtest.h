@@ -106,7 +106,7 @@ protected:
                                                   m_state.hotelSettings);
         m_billing->SetClock([] { return kNow; });
         m_desk = std::make_unique<DeskServices>(
-            DeskServices{*m_state.database, m_state.hotelId, m_state.rooms, *m_billing, [] { return kNow; }, {}, {}});
+            DeskServices{*m_state.database, m_state.hotelId, m_state.rooms, *m_billing, [] { return kNow; }, {}, {}, {}});
     }
 
     CheckInRecord Open(int room, const OleDate& start, Money price, int group = 0)

@@ -11,6 +11,7 @@
 #include "language.h"
 #include "lodgixstate.h"
 #include "numericedit.h"
+#include "romeclock.h"
 #include "roomserviceoptions.h"
 #include "stringtable.h"
 #include "unavailabilitydlg.h"
@@ -121,7 +122,7 @@ protected:
                                                   m_state.hotelSettings);
         m_billing->SetClock([] { return kNow; });
         m_desk = std::make_unique<DeskServices>(DeskServices{*m_state.database, m_state.hotelId, m_state.rooms, *m_billing,
-                                                             [] { return kNow; }, {}, {}});
+                                                             [] { return kNow; }, {}, {}, {}});
         m_host = std::make_unique<TestHost>(m_state);
         m_commands = std::make_unique<CDeskCommands>(m_state, *m_desk, *m_host);
         GuestRecord guest;
@@ -465,6 +466,26 @@ TEST_P(DeskCommandsTest, DeletingAGroupBookingAsksForTheGroup)
     EXPECT_EQ(asked[1], LoadResString(2283) + QStringLiteral(" 'Convegno'\n") + LoadResString(2284) + u'?');
     EXPECT_TRUE(Bookings(1).empty());
     EXPECT_TRUE(Bookings(2).empty());
+}
+
+// A check-in made in the second pass of the hour the autumn night repeats (Rome, 25 October 2026, 02:10
+// winter time) is stored with that moment, not the first pass an hour earlier: the room's bill takes the
+// calls from the moment the guest came.
+TEST_P(DeskCommandsTest, ACheckInInTheRepeatedHourIsStoredWithTheMomentItWasMade)
+{
+    const RomeClock rome;
+    const QDateTime secondPass = RomeClock::Utc(2026, 10, 25, 1, 10);
+    ASSERT_EQ(RomeClock::Reading(secondPass), RomeClock::Reading(RomeClock::Utc(2026, 10, 25, 0, 10)));
+    m_desk->moment = [secondPass] { return secondPass; };
+    m_host->room = 1;
+    m_host->date = OleDate(2026, 10, 25);
+    ASSERT_TRUE(m_commands->CanCheckInNew());
+    EXPECT_EQ(Run([&] { m_commands->CheckInNew(); }, CheckInOf(1), {QMessageBox::Yes}),
+              QStringList{LoadResString(2039)});
+    const std::vector<CheckInRecord> stays = OpenStays(1);
+    ASSERT_EQ(stays.size(), 1u);
+    EXPECT_EQ(stays[0].checkInDate, RomeClock::Reading(secondPass));
+    EXPECT_EQ(stays[0].checkInMoment.toUTC(), secondPass);
 }
 
 TEST_P(DeskCommandsTest, CheckInAsksForEachForeignBookingAndKeepsItsOwnWhenRefused)

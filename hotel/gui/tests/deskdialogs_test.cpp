@@ -120,7 +120,7 @@ protected:
     {
         if (!m_desk)
             m_desk = std::make_unique<DeskServices>(DeskServices{Db(), m_hotel, m_rooms, *m_billing, [] { return kNow; },
-                                                                 m_editGuest, m_editServices});
+                                                                 m_editGuest, m_editServices, {}});
         return *m_desk;
     }
 

@@ -57,7 +57,7 @@ protected:
         m_billing = std::make_unique<StayBilling>(*m_state.database, m_state.hotelId, m_state.rooms, m_state.rating,
                                                   m_state.hotelSettings);
         m_services = std::make_unique<DeskServices>(
-            DeskServices{*m_state.database, m_state.hotelId, m_state.rooms, *m_billing, {}, {}, {}});
+            DeskServices{*m_state.database, m_state.hotelId, m_state.rooms, *m_billing, {}, {}, {}, {}});
         m_commands = std::make_unique<CDeskCommands>(m_state, *m_services, m_host);
     }
     void TearDown() override

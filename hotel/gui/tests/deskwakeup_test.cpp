@@ -139,7 +139,7 @@ protected:
             desk->billing = std::make_unique<StayBilling>(*state.database, state.hotelId, state.rooms, state.rating,
                                                           state.hotelSettings);
             desk->services = std::make_unique<DeskServices>(
-                DeskServices{*state.database, state.hotelId, state.rooms, *desk->billing, {}, {}, {}});
+                DeskServices{*state.database, state.hotelId, state.rooms, *desk->billing, {}, {}, {}, {}});
             desk->commands = std::make_unique<CDeskCommands>(state, *desk->services, desk->host);
         }
         m_initial = Stored();
