@@ -148,38 +148,13 @@ TEST_P(CheckOutCloseTest, TheDocumentsAreWrittenBeforeTheCloseWaitsForTheStaysLo
 {
     const CheckInRecord stay = Open(1, kToday.AddDays(-1), Money::FromCents(8000));
     const auto deskB = Connect();
-    const QString stays = HotelTableName(HotelTable::kRoomCheckIn, m_state.hotelId);
     bool held = false;
-    const auto holdThenYes = [&](QDialog* box) {
-        EXPECT_EQ(deskB->BeginTransaction(), kNoError);  // SQLite: the database's write lock
-        if (GetParam() == DbBackend::kPostgres) {
-            EXPECT_EQ(deskB->OpenRecordset(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(stays)),
-                      kNoError);
-        }
-        held = true;
-        PressButton(box, QMessageBox::Yes);
-    };
-    // Told on desk A's thread while it waits for desk B's lock: the folder is looked at, then B lets go.
-    class LookThenRelease : public BusyWaitObserver {
-    public:
-        explicit LookThenRelease(std::function<void()> look) : m_look(std::move(look)) {}
-        bool KeepWaiting() override
-        {
-            if (asked++ == 0)
-                m_look();
-            return true;
-        }
-        void WaitEnded() override {}
-        int asked = 0;
-
-    private:
-        std::function<void()> m_look;
-    };
+    const auto holdThenYes = HoldStaysLockThenYes(*deskB, held);
     QStringList whileWaiting;
     qint64 preparedSize = -1;
     QStringList numberedWhileWaiting;
     std::optional<DocumentRecord> prepared;
-    LookThenRelease look([&] {
+    AtFirstWait look([&] {
         const QDir folder(m_state.dataFolder);
         whileWaiting = folder.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
         numberedWhileWaiting = DocumentFiles(m_state.dataFolder);

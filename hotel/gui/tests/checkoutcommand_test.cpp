@@ -256,7 +256,6 @@ TEST_P(CheckOutCommandTest, ARefusedCheckOutClaimsNoNumberAndLeavesNoGapInTheSer
 {
     const CheckInRecord stay = Open(1, kToday.AddDays(-1), Money::FromCents(8000));
     const auto deskB = Connect();
-    const QString stays = HotelTableName(HotelTable::kRoomCheckIn, m_state.hotelId);
     CheckOutHooks hooks;
     hooks.documentData =
         ScriptedDocumentData({{DocumentKind::kReceipt, m_guest, QStringLiteral("Contanti")}}, nullptr);
@@ -269,33 +268,9 @@ TEST_P(CheckOutCommandTest, ARefusedCheckOutClaimsNoNumberAndLeavesNoGapInTheSer
         return true;
     };
     bool held = false;
-    const auto holdThenYes = [&](QDialog* box) {
-        EXPECT_EQ(deskB->BeginTransaction(), kNoError);  // SQLite: the database's write lock
-        if (GetParam() == DbBackend::kPostgres) {
-            EXPECT_EQ(deskB->OpenRecordset(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(stays)),
-                      kNoError);
-        }
-        held = true;
-        PressButton(box, QMessageBox::Yes);
-    };
-    // Told on desk A's thread while it waits for desk B's lock.
-    class IssueAtB : public BusyWaitObserver {
-    public:
-        explicit IssueAtB(std::function<void()> issue) : m_issue(std::move(issue)) {}
-        bool KeepWaiting() override
-        {
-            if (asked++ == 0)
-                m_issue();
-            return true;
-        }
-        void WaitEnded() override {}
-        int asked = 0;
-
-    private:
-        std::function<void()> m_issue;
-    };
+    const auto holdThenYes = HoldStaysLockThenYes(*deskB, held);
     QString issuedByB;
-    IssueAtB issueAtB([&] {
+    AtFirstWait issueAtB([&] {
         DocumentRecord record;
         issuedByB = IssueDocumentFile(m_state.dataFolder, DocumentKind::kReceipt, kToday.Year(),
                                       NextReceiptNumber(m_state.dataFolder, kToday.Year()), record);

@@ -51,6 +51,23 @@ private:
     LodgixState& m_state;
 };
 
+// Told on desk A's thread while it waits for desk B's lock: runs `first` at the first look, and waits on.
+class AtFirstWait : public BusyWaitObserver {
+public:
+    explicit AtFirstWait(std::function<void()> first) : m_first(std::move(first)) {}
+    bool KeepWaiting() override
+    {
+        if (asked++ == 0)
+            m_first();
+        return true;
+    }
+    void WaitEnded() override {}
+    int asked = 0;
+
+private:
+    std::function<void()> m_first;
+};
+
 class CheckOutCommandTest : public HotelPbxTest {
 protected:
     void SetUp() override
@@ -145,6 +162,22 @@ protected:
                                            CHotelDatabase::kAllRooms, CHotelDatabase::kAnyGuest, stays),
                       kNoError);
         return stays;
+    }
+
+    // A box's answer that first takes, at desk B, the lock the close of the stays needs (SQLite: the
+    // database's write lock), then presses Yes: desk A's close then waits for B. `held` tells it was taken.
+    std::function<void(QDialog*)> HoldStaysLockThenYes(CHotelDatabase& deskB, bool& held)
+    {
+        return [this, &deskB, &held](QDialog* box) {
+            EXPECT_EQ(deskB.BeginTransaction(), kNoError);
+            if (GetParam() == DbBackend::kPostgres) {
+                const QString stays = HotelTableName(HotelTable::kRoomCheckIn, m_state.hotelId);
+                EXPECT_EQ(deskB.OpenRecordset(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(stays)),
+                          kNoError);
+            }
+            held = true;
+            PressButton(box, QMessageBox::Yes);
+        };
     }
 
     CHotelDatabase& Db() { return *m_state.database; }
