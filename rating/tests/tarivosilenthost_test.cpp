@@ -83,7 +83,8 @@ TEST(TarivoSilentHost, SigtermEndsTarivoAndTheConsoleWithinASecondWhileTheirStat
 
     // The host answers until nothing waits on it (the console looks at its claim on every tick, so it may
     // have been waiting already), then goes silent again while the console stores a call that ends
-    // meanwhile: the console's window thread waits for the host, in the call's statement or its tick's.
+    // meanwhile: the console's window thread waits for the host, in the call's statement or its tick's, or
+    // in opening its connection again where a wait on a busy machine outlasted the answer's limit.
     host.Thaw();
     ASSERT_TRUE(WaitFor([&] { return host.UnansweredBytes() == 0; }, kWaitMs));
     host.Freeze();

@@ -23,7 +23,8 @@ constexpr std::size_t kChunk = 16384;
 
 struct Pair {
     int client = -1;
-    int server = -1;
+    int server = -1;  // -1 while the connection waits for a thaw to reach the server, or once it closed
+    bool waitingForThaw = false;
 };
 
 void Close(Pair& pair)
@@ -145,14 +146,24 @@ void FreezableServerHost::Run()
 {
     std::vector<Pair> pairs;
     while (!m_stopping) {
-        // Frozen, the relay watches only its wake-up: what comes meanwhile stays in the system's buffers,
-        // unanswered, as on a host that went silent.
+        // Frozen, the relay passes nothing: what comes meanwhile stays in the system's buffers, unanswered,
+        // as on a host that went silent.
         if (m_frozen && std::chrono::steady_clock::now() >= m_thawAt.load())
             m_frozen = false;
         const bool frozen = m_frozen;
-        std::vector<pollfd> polls{{m_wake[0], POLLIN, 0}};
         if (!frozen) {
-            polls.push_back({m_listener, POLLIN, 0});
+            // The connections made while frozen reach the server now, with what they sent meanwhile.
+            for (Pair& pair : pairs) {
+                if (!pair.waitingForThaw)
+                    continue;
+                pair.waitingForThaw = false;
+                pair.server = ConnectToServer(m_serverSocket);
+            }
+        }
+        // Frozen, the relay still takes new connections (the system would complete them from its queue
+        // anyway), so that what a client sends on one counts as unanswered; nothing passes to the server.
+        std::vector<pollfd> polls{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
+        if (!frozen) {
             for (const Pair& pair : pairs) {
                 polls.push_back({pair.client, POLLIN, 0});
                 polls.push_back({pair.server, POLLIN, 0});
@@ -171,12 +182,12 @@ void FreezableServerHost::Run()
             }
             continue;
         }
-        if (frozen)
-            continue;
-        const std::size_t polled = pairs.size();
+        const std::size_t polled = frozen ? 0 : pairs.size();
         if (polls[1].revents & POLLIN) {
-            Pair pair{::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC), ConnectToServer(m_serverSocket)};
-            if (pair.client >= 0 && pair.server >= 0)
+            Pair pair{::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC), -1, frozen};
+            if (pair.client >= 0 && !frozen)
+                pair.server = ConnectToServer(m_serverSocket);
+            if (pair.client >= 0 && (frozen || pair.server >= 0))
                 pairs.push_back(pair);
             else
                 Close(pair);
@@ -196,7 +207,7 @@ void FreezableServerHost::Run()
         }
         std::lock_guard lock(m_clientsMutex);
         for (Pair& pair : pairs) {
-            if (pair.server < 0 && pair.client >= 0) {
+            if (pair.server < 0 && pair.client >= 0 && !pair.waitingForThaw) {
                 ::close(pair.client);
                 pair.client = -1;
             }

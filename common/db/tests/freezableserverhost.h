@@ -12,8 +12,8 @@
 
 // A PostgreSQL server reached over TCP (127.0.0.1, a port of its own) through a relay to the test cluster's
 // local socket, whose host can stop answering while connections are open (a pulled cable, a hung switch):
-// once frozen, no byte passes either way and no new connection is served, yet nothing is closed; once
-// thawed, everything passes again. A freeze ends on its own after kLongestFreeze, so that a client that
+// once frozen, no byte passes either way and a new connection is taken but not served, yet nothing is
+// closed; once thawed, everything passes again. A freeze ends on its own after kLongestFreeze, so that a client that
 // would wait for the system's TCP time-out fails its test instead of hanging it.
 class FreezableServerHost {
 public:
@@ -30,7 +30,8 @@ public:
     DbParameters Parameters() const { return m_parameters; }
     void Freeze();
     void Thaw();
-    // The bytes the clients sent that wait unanswered (while frozen: a statement waits for its answer).
+    // The bytes the clients sent that wait unanswered (while frozen: a statement, or a new connection's
+    // opening, waits for its answer).
     long UnansweredBytes() const;
 
 private:
