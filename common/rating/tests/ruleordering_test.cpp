@@ -46,28 +46,26 @@ QStringList DefaultNamesInListOrder()
     return names;
 }
 
-class DefaultRuleOrder : public testing::TestWithParam<int> {};
-
-TEST_P(DefaultRuleOrder, SameForEveryLocalAreaCode)
+// Every code of the area-code group as the local one, in one test: a process each cost more than the checks.
+TEST(DefaultRuleOrder, SameForEveryLocalAreaCode)
 {
     PrefixGroupTable areaCodes;
     BuildDefaultPrefixGroups(QStringLiteral("071"), QStringLiteral("Ancona"), areaCodes);
-    const PrefixEntry code = areaCodes.groups[PrefixGroupTable::kAreaCodeGroup].entries.at(GetParam());
-
-    PrefixGroupTable groups;
-    BuildDefaultPrefixGroups(code.number, code.label, groups);
-    RuleTable rules;
-    BuildDefaultRules(rules, groups);
+    const std::vector<PrefixEntry>& codes = areaCodes.groups[PrefixGroupTable::kAreaCodeGroup].entries;
+    ASSERT_EQ(codes.size(), 232u);
 
     const QStringList listed = DefaultNamesInListOrder();
     QStringList expected;
     for (const int number : kDefaultOrder)
         expected << listed[number - 1];
-    EXPECT_EQ(NamesOf(rules), expected) << code.number.toStdString();
+    for (const PrefixEntry& code : codes) {
+        PrefixGroupTable groups;
+        BuildDefaultPrefixGroups(code.number, code.label, groups);
+        RuleTable rules;
+        BuildDefaultRules(rules, groups);
+        EXPECT_EQ(NamesOf(rules), expected) << code.number.toStdString();
+    }
 }
-
-// Every code of the area-code group, one case each.
-INSTANTIATE_TEST_SUITE_P(AreaCodes, DefaultRuleOrder, testing::Range(0, 232));
 
 TEST(DefaultRules, RecordsAsListed)
 {
