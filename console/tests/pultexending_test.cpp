@@ -217,13 +217,24 @@ TEST(PultexDownloadTest, SigtermWhileAPbxFallenSilentHoldsARecordReadEndsAtOnce)
     StartDownload(suite, database, false);
     if (HasFatalFailure())
         return;
-    // The PBX falls silent; a call-log read (request 45) that reaches it after the frames were cleared
-    // is answered or, from the silence on, waits for an answer that never comes.
+    // The PBX falls silent while the console reads the next extension's log, so that its next call-log
+    // request (a read, 45) waits for an answer that never comes. The console is held while the PBX goes
+    // silent, so that a busy machine that slows this test down does not let the reads end first.
+    const auto received = [&suite] { return suite.SimulvexCommand(QStringLiteral("frames")); };
     ASSERT_TRUE(suite.SimulvexCommand(QStringLiteral("frames clear")).startsWith(QLatin1String("OK")));
-    ASSERT_TRUE(suite.SimulvexCommand(QStringLiteral("fault silence on")).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(WaitFor([&] { return received().contains(QLatin1String("16162D"), Qt::CaseInsensitive); }, kWaitMs));
+    ASSERT_TRUE(suite.SignalConsole(SIGSTOP));
+    const bool silenced = suite.SimulvexCommand(QStringLiteral("frames clear")).startsWith(QLatin1String("OK")) &&
+                          suite.SimulvexCommand(QStringLiteral("fault silence on")).startsWith(QLatin1String("OK"));
+    ASSERT_TRUE(suite.SignalConsole(SIGCONT));
+    ASSERT_TRUE(silenced);
+    ASSERT_LT(CatalogCount(database, kStoredCalls), kCalls) << "the download ended before the PBX fell silent";
+    // Seldom, the held console had just read a log to its end: its clear (47) is what waits then.
     ASSERT_TRUE(WaitFor([&] {
-        return suite.SimulvexCommand(QStringLiteral("frames")).contains(QLatin1String("16162D"), Qt::CaseInsensitive);
-    }, kWaitMs));
+        const QString frames = received();
+        return frames.contains(QLatin1String("16162D"), Qt::CaseInsensitive) ||
+               frames.contains(QLatin1String("16162F"), Qt::CaseInsensitive);
+    }, kWaitMs)) << received().toStdString() << "\n" << suite.Lines().join(u'\n').toStdString();
     const QString socket = WindowClassSocket(suite);
     QElapsedTimer ending;
     ending.start();
