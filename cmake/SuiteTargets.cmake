@@ -28,7 +28,9 @@ function(suite_test target)
   add_executable(${target} ${ARGN})
   suite_warnings(${target})
   target_link_libraries(${target} PRIVATE suite_testmain GTest::gtest GTest::gmock)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+  # The cases are listed when ctest runs, not at link time: a listing that a busy machine slows past its
+  # limit then fails that program's tests alone instead of the whole build.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -65,7 +66,7 @@ public:
     std::vector<std::string> Order()
     {
         std::lock_guard lock(m_mutex);
-        return m_order;
+        return {m_order.begin(), m_order.end()};
     }
 
 private:
@@ -90,7 +91,8 @@ private:
     bool m_armed = false;
     bool m_held = false;
     bool m_released = false;
-    std::vector<std::string> m_order;
+    // Notes are literals: a std::string built and moved here tripped g++ 12's -Warray-bounds at -O2.
+    std::vector<std::string_view> m_order;
     ClientRegistry m_registry{[this] { return Clock(); }};
     CEventSender m_sender{&m_registry, CEventSender::kEventPort};
     PbxEventRelay m_relay;
