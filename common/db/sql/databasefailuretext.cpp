@@ -12,6 +12,9 @@ constexpr unsigned kCheckCredentialsString = 19301;
 constexpr unsigned kCheckServerString = 19302;
 constexpr unsigned kServerSilentString = 19310;
 constexpr unsigned kWaitForServerString = 19311;
+constexpr unsigned kServerSilentNoReasonString = 19317;
+constexpr unsigned kHeldByString = 19318;
+constexpr unsigned kWaitForHolderString = 19319;
 
 bool Names(const QString& reason, std::initializer_list<const char*> words)
 {
@@ -54,8 +57,12 @@ QString DatabaseFailureCause(const CDbConnection& connection)
     const QString reason = connection.LastError().simplified();
     if (connection.Dialect().Backend() == DbBackend::kSqlite)
         return NotWritable(reason) ? FileFailureCause(connection.Parameters().file) : QString();
+    if (const QString holder = connection.LockHolder(); !holder.isEmpty())
+        return LoadResString(kHeldByString).arg(holder) + u'\n' + LoadResString(kWaitForHolderString);
     if (connection.IsConnectionLost() || ServerAway(reason))
-        return LoadResString(kServerSilentString).arg(reason) + u'\n' + LoadResString(kWaitForServerString);
+        return (reason.isEmpty() ? LoadResString(kServerSilentNoReasonString)
+                                 : LoadResString(kServerSilentString).arg(reason)) +
+               u'\n' + LoadResString(kWaitForServerString);
     if (reason.contains(QStringLiteral("password"), Qt::CaseInsensitive))
         return DatabaseFailureText(reason);
     return {};

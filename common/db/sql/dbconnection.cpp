@@ -12,6 +12,9 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -23,6 +26,13 @@ namespace {
 std::atomic<int> g_connectionCounter{0};
 // Prepared statements kept per connection; the engine uses a few dozen texts per PBX.
 constexpr qsizetype kMaxPreparedStatements = 256;
+
+// A statement that changes nothing stored: run again on a new connection it does no harm.
+bool OnlyReads(const QString& sql)
+{
+    const QString head = sql.trimmed().left(7).toUpper();
+    return head.startsWith(QStringLiteral("SELECT ")) || head.startsWith(QStringLiteral("SHOW "));
+}
 
 bool ChangesSchema(const QString& sql)
 {
@@ -146,7 +156,8 @@ bool CDbConnection::Awaited(const std::function<bool()>& call)
     }
     // Given up: the call wakes with the connection closed under it. The session is gone; the connection is
     // opened again by a later statement, under the notice while the server does not answer.
-    m_dialect->GiveUpAnswer(Database());
+    if (m_socket >= 0)
+        ::shutdown(m_socket, SHUT_RDWR);
     m_runner->WaitEnded();
     // An ending program does not try a host that just went silent again: its later statements fail at once.
     if (endingSeen != std::chrono::steady_clock::time_point{})
@@ -252,6 +263,7 @@ int CDbConnection::OpenSession()
         return kDbConnectionFailed;
     }
     m_open = true;
+    m_socket = m_dialect->AnswerSocket(Database());
     m_dialect->ForgetSchema();
     for (const QString& statement : m_dialect->SessionStatements(m_withCatalog)) {
         if (OpenRecordset(statement) != kNoError) {
@@ -287,6 +299,7 @@ int CDbConnection::Close()
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     m_open = false;
+    m_socket = -1;
     return kNoError;
 }
 
@@ -359,7 +372,8 @@ bool CDbConnection::ServerAnswers(QString& why)
 
 QString CDbConnection::LostText() const
 {
-    return QStringLiteral("the connection to the database was lost (%1)").arg(m_lostReason);
+    return QStringLiteral("the connection to the database was lost (%1)")
+        .arg(m_lostReason.isEmpty() ? QStringLiteral("the database server did not answer") : m_lostReason);
 }
 
 bool CDbConnection::ServerGone()
@@ -390,6 +404,7 @@ int CDbConnection::RunStatement(const QString& sql, const QVariantList& values)
 {
     CloseRecordset();
     m_abandoned = false;
+    m_lockHolder.clear();
     const bool outsideTransaction = m_transactionDepth == 0;
     const bool endsTransaction = sql == QLatin1String("COMMIT") || sql == QLatin1String("ROLLBACK");
     if (m_lost) {
@@ -401,22 +416,75 @@ int CDbConnection::RunStatement(const QString& sql, const QVariantList& values)
         if (Reopen() != kNoError)
             return kDbStatementFailed;  // the server is still away; Reopen kept the reason
     }
+    // A session the server ended while the connection was idle (a restart, an administrator, a session
+    // whose workstation was out of reach): found before the statement is sent, so that it runs on a new one.
+    if (outsideTransaction && !m_reopening && PeerClosed()) {
+        m_lost = true;
+        m_lostReason = QStringLiteral("the server had closed the connection");
+        if (Reopen() != kNoError)
+            return kDbStatementFailed;
+    }
     const int result = RunStatementOnce(sql, values);
     // A statement whose answer was given up is not sent again now: whoever gave it up wants it over.
     if (result == kNoError || !outsideTransaction || m_abandoned || !ServerGone())
         return result;
-    // The server went away: the connection is opened again, and a statement of no transaction runs once
-    // more on the new one (the server it was sent to did not answer it). The end of a transaction is never
-    // run again: the transaction was the old connection's.
+    // The server went away. A statement of no transaction runs once more on a new connection only when it
+    // cannot have changed anything: it never reached the server, or it only reads. A change whose answer
+    // was lost may have been stored: sent again it would be stored twice, so it fails, saying so, and the
+    // next statement opens the connection again. The end of a transaction is never run again: the
+    // transaction was the old connection's.
     m_lost = true;
     m_lostReason = m_lastError.trimmed();
-    if (endsTransaction || Reopen() != kNoError)
+    if (endsTransaction)
+        return result;
+    if (m_statementSent && !OnlyReads(sql)) {
+        m_lastError = LostText() + QStringLiteral("; the change may have been stored, it is not sent again");
+        return result;
+    }
+    if (Reopen() != kNoError)
         return result;
     return RunStatementOnce(sql, values);
 }
 
+void CDbConnection::NameLockHolder(bool fromSavepoint)
+{
+    // The refused try left the transaction failed: back to the savepoint before anything else runs in it.
+    if (fromSavepoint && !RunOwnStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") +
+                                          QString::fromLatin1(PostgresLockWait::kSavepoint)))
+        return;
+    QString program;
+    QString address;
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    // The oldest transaction of another session that holds more than a reader's lock on the catalog.
+    const bool found = Awaited([&] {
+        if (!query.exec(QString::fromLatin1(PostgresLockWait::kHolderQuery)) || !query.next())
+            return false;
+        program = query.value(0).toString();
+        address = query.value(1).toString();
+        query.finish();
+        return true;
+    });
+    if (!found)
+        return;
+    m_lockHolder = program.isEmpty() ? QStringLiteral("?") : program;
+    if (!address.isEmpty())
+        m_lockHolder += QStringLiteral(" (%1)").arg(address);
+    m_lastError += QStringLiteral("; held by %1").arg(m_lockHolder);
+}
+
+bool CDbConnection::PeerClosed() const
+{
+    if (!m_open || m_socket < 0)
+        return false;
+    // The server's end of the line shut (its closing word may wait unread before it), or reset.
+    pollfd socket{m_socket, POLLRDHUP, 0};
+    return ::poll(&socket, 1, 0) > 0 && (socket.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& values)
 {
+    m_statementSent = false;
     if (!m_open) {
         m_lastError = QStringLiteral("not connected");
         return kDbStatementFailed;
@@ -429,6 +497,7 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
         if (values.isEmpty()) {
             query = std::make_shared<QSqlQuery>(Database());
             query->setForwardOnly(true);
+            m_statementSent = true;
             const bool ran = Awaited([&] { return query->exec(sql); });
             if (ChangesSchema(sql)) {
                 // Statements prepared against the old schema may no longer fit it.
@@ -449,6 +518,7 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
                 return false;  // not even prepared (PostgreSQL's parse takes the table's lock too)
             for (qsizetype i = 0; i < values.size(); ++i)
                 query->bindValue(static_cast<int>(i), values.at(i));
+            m_statementSent = true;
             if (Awaited([&] { return query->exec(); }))
                 return true;
             if (m_abandoned)
@@ -493,7 +563,12 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
     }
     if (!ran) {
         KeepStatementError(query->lastError().text());
+        // A lock that never came, or a statement the server's time-out ended: whose unfinished work held it.
+        const bool heldOut = (lockWait && PostgresLockWait::IsLockTimeout(query->lastError())) ||
+                             (m_transactionDepth == 0 && PostgresLockWait::IsStatementTimeout(query->lastError()));
         query->finish();
+        if (heldOut && !m_abandoned && m_dialect->Backend() == DbBackend::kPostgres)
+            NameLockHolder(fromSavepoint);
         return kDbStatementFailed;
     }
     if (!query->isSelect())

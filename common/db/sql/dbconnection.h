@@ -102,6 +102,9 @@ public:
 
     const SqlDialect& Dialect() const { return *m_dialect; }
     QString LastError() const { return m_lastError; }
+    // After a statement that another session's unfinished work kept out (PostgreSQL): that session's
+    // program and computer, as the server knows them ("?" for a program that did not say); else empty.
+    QString LockHolder() const { return m_lockHolder; }
 
 protected:
     void SetLastError(const QString& text) { m_lastError = text; }
@@ -117,6 +120,10 @@ private:
     int OpenSession();
     // After a failed statement: whether the server is gone (a trivial statement fails too).
     bool ServerGone();
+    // Whether the server closed the connection while it was idle (seen without waiting).
+    bool PeerClosed() const;
+    // After a statement kept out by a lock: finds whose work holds it (LockHolder).
+    void NameLockHolder(bool fromSavepoint);
     QString LostText() const;
     int Reopen();
     // Whether the server answers now, asked step by step (PostgreSQL), with the observer told.
@@ -165,4 +172,7 @@ private:
     std::chrono::steady_clock::time_point m_nextReopen;  // no attempt to open it again before
     std::unique_ptr<StatementRunner> m_runner;  // made at the first call that waits for a server
     bool m_abandoned = false;  // the last call's answer was given up: the connection is lost
+    bool m_statementSent = false;  // the last statement went to the server (it may have run)
+    QString m_lockHolder;  // whose work kept the last statement out
+    int m_socket = -1;  // the socket the server's answers come over, shut down to give a wait up
 };

@@ -6,25 +6,36 @@
 #include "postgresconnectprobe.h"
 #include "sqlname.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
+#include <QSysInfo>
 #include <QVariant>
 
 #include <libpq-fe.h>
-
-#include <sys/socket.h>
 
 namespace {
 
 constexpr int kConnectTimeoutSeconds = 15;
 // A statement waits no longer than SQLite waits for a busy catalog; a stuck lock then gives an error, not a hang.
 constexpr int kStatementTimeoutMs = 15000;
-// A server whose host stops answering is found out by the system within seconds, not after TCP's
-// retransmissions (a quarter of an hour): keepalive probes after a few idle seconds, and a limit on how long
-// sent data may stay unacknowledged. A server that computes a long statement still acknowledges both.
-constexpr int kKeepaliveIdleSeconds = 4;
-constexpr int kKeepaliveIntervalSeconds = 2;
-constexpr int kKeepaliveCount = 2;
-constexpr int kUnacknowledgedLimitMs = 8000;
+// Both ends of a connection find a peer that is gone without waiting for TCP's retransmissions (a quarter
+// of an hour) or the system's keepalive (two hours): keepalive probes once the line has been quiet a
+// while, and a limit on how long sent data or probes may stay unanswered. The limit counts from the last
+// packet received, so it is what a hiccup has to fit in: a wireless link that drops for up to about 12 s
+// (whatever the moment it drops) keeps its connections, while a server that computes a long statement
+// still acknowledges every probe.
+// This workstation's side: a server gone is found within kUnacknowledgedLimitMs.
+constexpr int kKeepaliveIdleSeconds = 5;
+constexpr int kKeepaliveIntervalSeconds = 3;
+constexpr int kKeepaliveCount = 5;
+constexpr int kUnacknowledgedLimitMs = 20000;
+// The server's side of the session: a workstation gone (its cable pulled, its network down) is found
+// within kServerUnacknowledgedLimitMs of its last packet, and the session ends with every lock it held;
+// it waits longer than the workstation does, so that the workstation gives up first and opens a new one.
+constexpr int kServerKeepaliveIdleSeconds = 10;
+constexpr int kServerKeepaliveIntervalSeconds = 5;
+constexpr int kServerKeepaliveCount = 6;
+constexpr int kServerUnacknowledgedLimitMs = 40000;
 // The database every server has, used while the catalog itself may not exist yet.
 constexpr char kMaintenanceDatabase[] = "postgres";
 
@@ -32,6 +43,18 @@ PostgresConnectProbe::Target TargetOf(const DbParameters& parameters, const QStr
 {
     return {parameters.host.isEmpty() ? serverName : parameters.host, parameters.port, parameters.user,
             parameters.password, withCatalog ? parameters.database : QString::fromLatin1(kMaintenanceDatabase)};
+}
+
+// "<program> <computer>" in the printable ASCII the server keeps (63 bytes), with nothing that would need
+// quoting in the connection's options.
+QString SessionName()
+{
+    constexpr int kSessionNameLength = 63;
+    QString name;
+    const QString full = QCoreApplication::applicationName() + u' ' + QSysInfo::machineHostName();
+    for (const QChar c : full)
+        name += c.unicode() > 0x20 && c.unicode() < 0x7F && c != u'\'' && c != u'\\' && c != u';' ? c : QChar(u' ');
+    return name.simplified().left(kSessionNameLength);
 }
 
 }  // namespace
@@ -54,6 +77,8 @@ void PostgresDialect::Configure(QSqlDatabase& database, const DbParameters& para
                           .arg(kKeepaliveIntervalSeconds)
                           .arg(kKeepaliveCount)
                           .arg(kUnacknowledgedLimitMs);
+    // Who the session is, for whoever finds it holding what they wait for: the program and its computer.
+    options += QStringLiteral(";application_name='%1'").arg(SessionName());
     // The address the connection's probe found for the server's name just before: the driver's own look-up
     // would block the window's thread while the name server does not answer.
     if (HostLookup::IsName(target.host))
@@ -75,9 +100,11 @@ PGconn* Handle(const QSqlDatabase& database)
     const QSqlDriver* driver = database.driver();
     if (!driver)
         return nullptr;
-    // The driver names libpq's handle by its struct's own name (PGconn is a typedef of it).
+    // The driver gives libpq's connection as a plain pointer; the name its type is registered under differs
+    // between Qt's versions (the struct's or the typedef's), so only its being a pointer is relied on.
     const QVariant handle = driver->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+    if (!handle.isValid() || !(handle.metaType().flags() & QMetaType::IsPointer) ||
+        handle.metaType().sizeOf() != static_cast<qsizetype>(sizeof(PGconn*)))
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
@@ -93,18 +120,22 @@ bool PostgresDialect::AnswerReady(const QSqlDatabase& database) const
     return PQconsumeInput(connection) == 0 || !PQisBusy(connection);
 }
 
-void PostgresDialect::GiveUpAnswer(const QSqlDatabase& database) const
+int PostgresDialect::AnswerSocket(const QSqlDatabase& database) const
 {
-    // The library's wait on the socket wakes and finds it closed: the call fails as on a lost connection.
-    if (PGconn* connection = Handle(database); connection && PQsocket(connection) >= 0)
-        ::shutdown(PQsocket(connection), SHUT_RDWR);
+    PGconn* connection = Handle(database);
+    return connection ? PQsocket(connection) : -1;
 }
 
 QStringList PostgresDialect::SessionStatements(bool) const
 {
     // The server's notices ("already exists, skipping") are no news to anybody.
     return {QStringLiteral("SET client_min_messages = warning"),
-            QStringLiteral("SET statement_timeout = %1").arg(kStatementTimeoutMs)};
+            QStringLiteral("SET statement_timeout = %1").arg(kStatementTimeoutMs),
+            QStringLiteral("SET tcp_keepalives_idle = %1").arg(kServerKeepaliveIdleSeconds),
+            QStringLiteral("SET tcp_keepalives_interval = %1").arg(kServerKeepaliveIntervalSeconds),
+            QStringLiteral("SET tcp_keepalives_count = %1").arg(kServerKeepaliveCount),
+            QStringLiteral("SET tcp_user_timeout = %1").arg(kServerUnacknowledgedLimitMs),
+            QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(kIdleInTransactionLimit.count())};
 }
 
 int PostgresDialect::FindCatalog(CDbConnection& server, bool& found) const

@@ -2,6 +2,8 @@
 
 #include "sqldialect.h"
 
+#include <chrono>
+
 // PostgreSQL: the catalog is a database of the server; text columns are citext, so that comparisons
 // ignore case as on the original server.
 class PostgresDialect : public SqlDialect {
@@ -25,5 +27,11 @@ public:
     bool KeepsPreparedStatements() const override { return true; }
     bool AnswersOverSocket() const override { return true; }
     bool AnswerReady(const QSqlDatabase& database) const override;
-    void GiveUpAnswer(const QSqlDatabase& database) const override;
+    int AnswerSocket(const QSqlDatabase& database) const override;
+
+    // No transaction of the suite leaves its session waiting for this program's next statement this long
+    // (they wait for nothing but the database, and a statement that waits for a lock is no idle session):
+    // a session that does is that of a program that stopped, and the server ends it with its locks. An
+    // engine's claim is a lock of its session, held outside any transaction: an idle engine keeps it.
+    static constexpr std::chrono::milliseconds kIdleInTransactionLimit{60000};
 };

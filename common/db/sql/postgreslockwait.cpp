@@ -7,6 +7,8 @@ namespace {
 
 // SQLSTATE lock_not_available: the lock did not come within lock_timeout.
 constexpr char kLockNotAvailable[] = "55P03";
+// SQLSTATE query_canceled: also what statement_timeout gives.
+constexpr char kQueryCanceled[] = "57014";
 
 }  // namespace
 
@@ -15,5 +17,7 @@ QString ObservedSetting() { return QStringLiteral("SET lock_timeout = %1").arg(k
 QString PlainSetting() { return QStringLiteral("SET lock_timeout = 0"); }
 
 bool IsLockTimeout(const QSqlError& error) { return error.nativeErrorCode() == QLatin1String(kLockNotAvailable); }
+
+bool IsStatementTimeout(const QSqlError& error) { return error.nativeErrorCode() == QLatin1String(kQueryCanceled); }
 
 }  // namespace PostgresLockWait

@@ -20,5 +20,15 @@ QString ObservedSetting();
 QString PlainSetting();
 // Whether the statement failed because a lock did not come within kStep.
 bool IsLockTimeout(const QSqlError& error);
+// Whether the server's statement time-out ended it.
+bool IsStatementTimeout(const QSqlError& error);
+
+// The program and address (columns 0 and 1) of the session whose open transaction holds more than a
+// reader's lock on the catalog, the oldest first: whose unfinished work keeps a statement out.
+inline constexpr char kHolderQuery[] =
+    "SELECT a.application_name, host(a.client_addr) FROM pg_stat_activity a WHERE a.datname = current_database() "
+    "AND a.pid <> pg_backend_pid() AND a.xact_start IS NOT NULL AND EXISTS (SELECT 1 FROM pg_locks l WHERE "
+    "l.pid = a.pid AND l.granted AND l.locktype = 'relation' AND l.mode <> 'AccessShareLock') "
+    "ORDER BY a.xact_start LIMIT 1";
 
 }  // namespace PostgresLockWait

@@ -80,8 +80,9 @@ public:
     virtual bool AnswersOverSocket() const { return false; }
     // Whether what the current statement's next read needs has come already (no wait for the server).
     virtual bool AnswerReady(const QSqlDatabase&) const { return true; }
-    // Ends the wait for the server's answer that another thread is in: the connection is lost with it.
-    virtual void GiveUpAnswer(const QSqlDatabase&) const {}
+    // The descriptor of the socket the answers come over (-1: none), found once the connection is open:
+    // shutting it down ends a wait for the answer that another thread is in, and the connection with it.
+    virtual int AnswerSocket(const QSqlDatabase&) const { return -1; }
 
 protected:
     SqlDialect() = default;

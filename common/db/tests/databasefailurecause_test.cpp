@@ -1,7 +1,10 @@
 #include "databasefailuretext.h"
 
+#include "busywaitobserver.h"
 #include "dbtest.h"
 #include "language.h"
+
+#include <QSysInfo>
 
 namespace {
 
@@ -54,6 +57,64 @@ TEST_P(DatabaseFailureCauseTest, EachFailureNamesItsCauseAndWhatToDo)
     EXPECT_EQ(SaveFailureCause(*database, QStringLiteral("/dev/null/")),
               QStringLiteral("La cartella /dev/null/ non è raggiungibile.\nControllare che la cartella /dev/null/ esista e, "
                              "se è quella condivisa dal server, che sia montata su questo computer; poi riprovare."));
+}
+
+// A save that another session's unfinished work kept out (the wait notice given up) names that session's
+// program and computer, and what to do, in both languages.
+TEST_P(DatabaseFailureCauseTest, AStatementKeptOutByAnotherProgramsWorkNamesItsProgramAndComputer)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite catalog names no session";
+    auto holder = StartEngineDatabase();
+    auto waiting = StartEngineDatabase();
+    class GivingUp : public BusyWaitObserver {
+    public:
+        bool KeepWaiting() override { return false; }
+        void WaitEnded() override {}
+    } notice;
+    waiting->SetBusyWaitObserver(&notice);
+    ASSERT_EQ(holder->BeginTransaction(), kNoError);
+    ASSERT_EQ(holder->OpenRecordset(holder->Dialect().LockTableForWrite(QStringLiteral("EngineConfiguration"))),
+              kNoError);
+    const QString computer = QSysInfo::machineHostName();
+    const struct {
+        int language;
+        QString headline;
+        QString advice;
+    } cases[] = {
+        {kLanguageItalian, QStringLiteral("I dati sono bloccati dal lavoro non concluso di un altro programma: "),
+         QStringLiteral("Attendere che quel lavoro finisca, poi riprovare; se quel computer è uscito dalla rete, il "
+                        "server lo chiude e libera i dati entro un minuto.")},
+        {kLanguageEnglish, QStringLiteral("The data are held by another program's unfinished work: "),
+         QStringLiteral("Wait until that work ends, then try again; if that computer has dropped off the network, the "
+                        "server ends its work and frees the data within a minute.")},
+    };
+    for (const auto& [language, headline, advice] : cases) {
+        SetLanguage(language);
+        for (const bool inTransaction : {false, true}) {
+            SCOPED_TRACE(inTransaction ? "inside a transaction" : "alone");
+            if (inTransaction) {
+                ASSERT_EQ(waiting->BeginTransaction(), kNoError);
+            }
+            EXPECT_NE(waiting->OpenRecordset(QStringLiteral("DELETE FROM EngineConfiguration WHERE ComID = ?"), {99}),
+                      kNoError);
+            EXPECT_FALSE(waiting->LockHolder().isEmpty()) << waiting->LastError().toStdString();
+            EXPECT_TRUE(waiting->LockHolder().contains(computer)) << waiting->LockHolder().toStdString();
+            const QStringList lines = DatabaseFailureCause(*waiting).split(u'\n');
+            ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+            EXPECT_EQ(lines[0], headline + waiting->LockHolder() + u'.');
+            EXPECT_EQ(lines[1], advice);
+            if (inTransaction) {
+                EXPECT_EQ(waiting->RollbackTransaction(), kNoError);
+            }
+        }
+    }
+    SetLanguage(kLanguageItalian);
+    EXPECT_EQ(holder->RollbackTransaction(), kNoError);
+    // The lock gone, the next statement names nobody.
+    EXPECT_EQ(waiting->OpenRecordset(QStringLiteral("DELETE FROM EngineConfiguration WHERE ComID = ?"), {99}), kNoError);
+    EXPECT_EQ(waiting->LockHolder(), QString());
+    waiting->SetBusyWaitObserver(nullptr);
 }
 
 INSTANTIATE_DB_TEST(DatabaseFailureCauseTest);

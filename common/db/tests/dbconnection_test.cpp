@@ -5,6 +5,8 @@
 #include "dbtransaction.h"
 #include "engineerrorcode.h"
 #include "freezableserverhost.h"
+#include "postgresdialect.h"
+#include "replycuttingproxy.h"
 #include "scopedumask.h"
 #include "silentserveraddress.h"
 #include "sqldate.h"
@@ -443,6 +445,101 @@ TEST_P(DbConnectionTest, ACallThatWaitsForAHostThatStoppedAnsweringIsAwaitedUnde
         std::cout << "host silent while connected, " << tried.name << ": given up by Cancel after " << ms(waited)
                   << " ms; working again " << ms(back) << " ms after the host answered\n";
         connection.SetBusyWaitObserver(nullptr);
+    }
+}
+
+// The server's side of every session finds a workstation that is gone (keepalive probes, a limit on
+// unanswered data) and ends a session left idle inside a transaction: its locks go with it. An engine's
+// claim is held by its session outside any transaction, which that limit leaves alone.
+TEST_P(DbConnectionTest, TheServerEndsASessionWhoseWorkstationIsGoneButLeavesAnIdleEnginesClaim)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite catalog is a file of this computer: no session on a server";
+    ASSERT_EQ(Connection().OpenRecordset(QStringLiteral(
+                  "SELECT name AS Name, setting AS Setting, source AS Source FROM pg_settings WHERE name IN "
+                  "('tcp_keepalives_idle', 'tcp_keepalives_interval', 'tcp_keepalives_count', 'tcp_user_timeout', "
+                  "'idle_in_transaction_session_timeout') ORDER BY name")),
+              kNoError)
+        << Connection().LastError().toStdString();
+    QStringList set;
+    QString idleLimit;
+    while (!Connection().IsEof()) {
+        QString name;
+        QString setting;
+        QString source;
+        double number = 0;
+        ASSERT_EQ(Connection().GetFieldValue(QStringLiteral("Name"), name, number), kNoError);
+        ASSERT_EQ(Connection().GetFieldValue(QStringLiteral("Setting"), setting, number), kNoError);
+        ASSERT_EQ(Connection().GetFieldValue(QStringLiteral("Source"), source, number), kNoError);
+        // Over a local socket the server reads the TCP settings as 0: the session's own setting is what counts.
+        if (source == QStringLiteral("session"))
+            set << name;
+        if (name == QStringLiteral("idle_in_transaction_session_timeout"))
+            idleLimit = setting;
+        ASSERT_EQ(Connection().MoveNext(), kNoError);
+    }
+    EXPECT_EQ(set, QStringList({QStringLiteral("idle_in_transaction_session_timeout"),
+                                QStringLiteral("tcp_keepalives_count"), QStringLiteral("tcp_keepalives_idle"),
+                                QStringLiteral("tcp_keepalives_interval"), QStringLiteral("tcp_user_timeout")}));
+    EXPECT_EQ(idleLimit.toLongLong(), PostgresDialect::kIdleInTransactionLimit.count());
+
+    std::unique_ptr<CSqlDatabase> engine = StartEngineDatabase();
+    ASSERT_EQ(engine->HoldClaim(), kNoError) << engine->LastError().toStdString();
+    ASSERT_EQ(Connection().OpenRecordset(QStringLiteral(
+                  "SELECT a.state AS State FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE "
+                  "l.locktype = 'advisory' AND l.classid = 1131376246 AND l.objid = 1 AND l.granted AND "
+                  "a.datname = current_database()")),
+              kNoError)
+        << Connection().LastError().toStdString();
+    QString state;
+    double number = 0;
+    ASSERT_FALSE(Connection().IsEof()) << "the engine holds no claim";
+    ASSERT_EQ(Connection().GetFieldValue(QStringLiteral("State"), state, number), kNoError);
+    EXPECT_EQ(state, QStringLiteral("idle"));
+}
+
+// The server stores a change outside a transaction and its answer is lost with the connection (a cable,
+// a restart): the change is not sent again on the new connection, where it would be stored twice; it
+// fails saying so, and the next statement runs on a new connection.
+TEST_P(DbConnectionTest, AChangeWhoseAnswerWasLostIsNotSentAgainOnTheNewConnection)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite catalog is a file of this computer: its connection never goes away";
+    struct Case {
+        const char* name;
+        ReplyCuttingProxy::Change cut;
+        QString sql;
+        QVariantList values;
+        QString stored;  // the rows that show it stored once
+    };
+    const std::vector<Case> cases{
+        {"an insert", ReplyCuttingProxy::Change::kInsert, QStringLiteral("INSERT INTO Sample (Number) VALUES (?)"),
+         {1}, QStringLiteral("Number = 1")},
+        {"an update", ReplyCuttingProxy::Change::kUpdate,
+         QStringLiteral("UPDATE Sample SET Number = Number + 10 WHERE Number = 1 OR Number = 11"), {},
+         QStringLiteral("Number = 11")},
+    };
+    ReplyCuttingProxy proxy(Parameters().host, Parameters().port);
+    ASSERT_TRUE(proxy.IsValid());
+    DbParameters through = Parameters();
+    through.host = proxy.Folder();
+    CDbConnection connection(through);
+    connection.SetTarget(kServer, true);
+    ASSERT_EQ(connection.Open(), kNoError) << connection.LastError().toStdString();
+    int cuts = 0;
+    for (const Case& tried : cases) {
+        SCOPED_TRACE(tried.name);
+        proxy.Arm(tried.cut);
+        EXPECT_EQ(connection.OpenRecordset(tried.sql, tried.values), kDbStatementFailed);
+        EXPECT_EQ(proxy.CutCount(), ++cuts);
+        EXPECT_TRUE(connection.LastError().contains(QStringLiteral("not sent again")))
+            << connection.LastError().toStdString();
+        EXPECT_EQ(Count(), 1);
+        EXPECT_EQ(Count(tried.stored), 1);
+        // The next statement opens the connection again and runs.
+        EXPECT_EQ(connection.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS Rows FROM Sample")), kNoError)
+            << connection.LastError().toStdString();
+        EXPECT_TRUE(connection.TakeReopened());
     }
 }
 

@@ -1,5 +1,8 @@
 #include "sqldialect.h"
 
+#include <QSqlDatabase>
+#include <QSysInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,11 +42,14 @@ TEST(SqlDialect, PostgresHostIsTheServerUnlessTheParametersNameOne)
         postgres->Configure(database, parameters, QStringLiteral("RECEPTION-PC"), true);
         EXPECT_EQ(database.hostName(), QStringLiteral("RECEPTION-PC"));
         EXPECT_EQ(database.databaseName(), QStringLiteral("corvanti"));
-        // A host that stops answering while connected is found out by the system within seconds: keepalive
-        // probes after a few idle seconds, and a limit on how long sent data may stay unacknowledged.
-        EXPECT_EQ(database.connectOptions(),
-                  QStringLiteral("connect_timeout=15;keepalives=1;keepalives_idle=4;keepalives_interval=2;"
-                                 "keepalives_count=2;tcp_user_timeout=8000"));
+        // A host that stops answering while connected is found out by the system within 20 s, while a drop
+        // of a few seconds (a wireless link) keeps the connection: keepalive probes after a few idle seconds,
+        // and a limit on how long sent data or probes may stay unanswered. The session says whose it is.
+        EXPECT_TRUE(database.connectOptions().startsWith(
+            QStringLiteral("connect_timeout=15;keepalives=1;keepalives_idle=5;keepalives_interval=3;"
+                           "keepalives_count=5;tcp_user_timeout=20000;application_name='")))
+            << database.connectOptions().toStdString();
+        EXPECT_TRUE(database.connectOptions().contains(QSysInfo::machineHostName()));
         parameters.host = QStringLiteral("/tmp/socket");
         postgres->Configure(database, parameters, QStringLiteral("RECEPTION-PC"), false);
         EXPECT_EQ(database.hostName(), QStringLiteral("/tmp/socket"));
