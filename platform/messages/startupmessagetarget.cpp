@@ -57,7 +57,8 @@ void StartupMessageTarget::Post(std::uint32_t message, std::uint64_t wParam, std
         }
         return;
     }
-    if (m_frameGone)
+    // A program whose end may ask is still told to end once its frame has gone.
+    if (m_frameGone && !(termination && m_closeBoxesAfterFrame))
         return;
     if (termination) {
         const bool first = !m_terminating;
@@ -86,17 +87,17 @@ bool StartupMessageTarget::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (TerminationRequested())
         CloseBox(widget);
-    else if (m_boxReport && !FrameAttached())  // the frame's own boxes are not the start-up's
+    else if (m_boxReport && !FrameAttachedOrGone())  // the frame's own boxes are not the start-up's
         m_boxReport(widget->windowTitle());
     return false;
 }
 
 void StartupMessageTarget::Attach(MessageTarget* frame)
 {
-    if (!m_closeBoxesAfterFrame || !frame)
+    if (!m_closeBoxesAfterFrame)
         StopWatchingBoxes();
     std::lock_guard lock(m_mutex);
-    m_frameGone = m_frame != nullptr && frame == nullptr;
+    m_frameGone = (m_frameGone || m_frame != nullptr) && frame == nullptr;
     m_frame = frame;
     if (!m_frame) {
         m_waiting.clear();
@@ -107,10 +108,10 @@ void StartupMessageTarget::Attach(MessageTarget* frame)
     m_waiting.clear();
 }
 
-bool StartupMessageTarget::FrameAttached() const
+bool StartupMessageTarget::FrameAttachedOrGone() const
 {
     std::lock_guard lock(m_mutex);
-    return m_frame != nullptr;
+    return m_frame != nullptr || m_frameGone;
 }
 
 bool StartupMessageTarget::TerminationRequested() const

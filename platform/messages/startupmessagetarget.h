@@ -35,8 +35,9 @@ public:
     // Told the title of each box the start-up waits in, as the box shows.
     void SetBoxReport(std::function<void(const QString& title)> report);
     // For a program whose frame may wait in a box (a statement's failure, a question) when it is told to
-    // end: after the frame is attached too, a termination closes the box open and each box shown later,
-    // as their Cancel would, so that the box does not hold the program. Called before Attach.
+    // end: after the frame is attached too, and after it has gone (the end may ask), a termination closes
+    // the box open and each box shown later, as their Cancel would, so that the box does not hold the
+    // program. Called before Attach.
     void CloseBoxesAfterTermination();
 
 protected:
@@ -50,7 +51,7 @@ private:
     };
 
     void CloseOpenBox();
-    bool FrameAttached() const;
+    bool FrameAttachedOrGone() const;
     bool IsTermination(std::uint32_t message, std::uint64_t wParam) const;
     void StopWatchingBoxes();
 

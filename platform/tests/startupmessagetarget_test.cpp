@@ -115,3 +115,27 @@ TEST(StartupMessageTarget, WhenAskedTheExitAfterTheFrameClosesTheBoxOpenAndEachB
     EXPECT_EQ(later.exec(), QDialog::Rejected) << "a box shown after the exit closes as it shows";
     EXPECT_TRUE(reported.empty()) << "the frame's boxes are not the start-up's";
 }
+
+TEST(StartupMessageTarget, WhenAskedTheExitAfterTheFrameHasGoneClosesTheBoxOfTheEnd)
+{
+    StartupMessageTarget target(kExitMessage, kExitCommand);
+    target.CloseBoxesAfterTermination();
+    std::vector<QString> reported;
+    target.SetBoxReport([&reported](const QString& title) { reported.push_back(title); });
+    RecordingTarget frame;
+    target.Attach(&frame);
+    target.Attach(nullptr);  // the program's end: what it stores may still ask
+
+    constexpr int kHeldBoxMs = 10000;
+    QDialog question;
+    QTimer::singleShot(kHeldBoxMs, &question, [&question] { question.accept(); });
+    QTimer::singleShot(0, [&target] { target.Post(kExitMessage, kExitCommand, 0); });
+    EXPECT_EQ(question.exec(), QDialog::Rejected) << "the question up as the exit comes closes";
+    EXPECT_TRUE(target.TerminationRequested());
+    QDialog later;
+    QTimer::singleShot(kHeldBoxMs, &later, [&later] { later.accept(); });
+    EXPECT_EQ(later.exec(), QDialog::Rejected) << "a box shown after the exit closes as it shows";
+    target.Post(WM_USER + 100, 1, 0);
+    EXPECT_TRUE(frame.posted.empty()) << "other messages are still dropped";
+    EXPECT_TRUE(reported.empty()) << "the end's boxes are not the start-up's";
+}

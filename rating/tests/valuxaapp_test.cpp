@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -389,6 +390,114 @@ TEST_P(ValuxaAppTest, AnExitBySignalAsksNothingAndKeepsBothSidesOfAConflict)
                                       kExportFileTag, kExportFileTag, kept),
               RatingFileResult::Ok);
     EXPECT_EQ(kept.tariffs.tariffs[3].name, QStringLiteral("Mia"));
+}
+
+// The user ends the program and the store asks about a tariff the other workstation changed too; the
+// termination signal comes while that question is up: the question closes as its No would, every later box
+// closes as it shows, and both sides are kept.
+TEST_P(ValuxaAppTest, AnExitSignalWhileTheExitsQuestionIsUpEndsTheStoreAndKeepsBothSides)
+{
+    ASSERT_TRUE(Start({OwnPath()}));
+    app->Configuration().tariffs.tariffs[3].name = QStringLiteral("Mia");
+    SharedRatingFile other(RatingConfigurationPath());
+    RatingConfiguration theirs;
+    ASSERT_EQ(other.Load(theirs), RatingFileResult::Ok);
+    theirs.tariffs.tariffs[3].name = QStringLiteral("Altra");
+    ASSERT_EQ(other.Store(theirs, nullptr), RatingFileResult::Ok);
+
+    // A box still up this long after the signal was not closed: the guard closes it and the test fails.
+    constexpr int kHeldBoxMs = 10000;
+    QStringList shown;
+    bool signalled = false;
+    bool heldTooLong = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible() || box->property("seenByTest").toBool())
+            return;
+        box->setProperty("seenByTest", true);
+        if (auto* message = qobject_cast<QMessageBox*>(box))
+            shown.append(message->text());
+        QTimer::singleShot(kHeldBoxMs, box, [box, &heldTooLong] {
+            heldTooLong = true;
+            box->close();
+        });
+        if (!signalled) {
+            signalled = true;
+            ASSERT_TRUE(SuiteIpc::Post(SuiteIpc::Key::WindowClass, QStringLiteral("Tarivo"), WM_COMMAND,
+                                       CMainFrame::kExitCommand, 0));
+        }
+    });
+    watch.start();
+    QElapsedTimer ending;
+    ending.start();
+    app->ExitInstance();
+    RecordProperty("exit_ms", static_cast<int>(ending.elapsed()));
+    watch.stop();
+    EXPECT_TRUE(signalled) << "the store asked nothing";
+    EXPECT_FALSE(heldTooLong) << shown.join(u'|').toStdString();
+    RatingConfiguration stored;
+    ASSERT_EQ(LoadRatingConfiguration(RatingConfigurationPath(), kRatingFileOlderTag, kRatingFileTag, stored),
+              RatingFileResult::Ok);
+    EXPECT_EQ(stored.tariffs.tariffs[3].name, QStringLiteral("Altra"));
+    RatingConfiguration kept;
+    ASSERT_EQ(LoadRatingConfiguration(GetSharedFolder() + QStringLiteral("PrcCnf_") + ComputerName() +
+                                          QStringLiteral(".epc"),
+                                      kExportFileTag, kExportFileTag, kept),
+              RatingFileResult::Ok);
+    EXPECT_EQ(kept.tariffs.tariffs[3].name, QStringLiteral("Mia"));
+}
+
+// Both workstations add rules, more than the table holds together. The user is asked whose go in; keeping
+// the other workstation's, this one's are all kept beside the file.
+TEST_P(ValuxaAppTest, RulesBothAddedBeyondTheTableAreAskedAndKeptBesideTheFile)
+{
+    ASSERT_TRUE(Start({OwnPath()}));
+    constexpr int kAdded = 20;
+    const auto addRules = [](RatingConfiguration& configuration, const QString& name, const QString& prefix) {
+        for (int r = 0; r < kAdded; ++r) {
+            RatingRule rule;
+            rule.name = name.arg(r);
+            rule.expressions = {{kBeginsWith, prefix.arg(r)}};
+            rule.tariffSlot = 1;
+            configuration.rules.rules.push_back(rule);
+        }
+    };
+    addRules(app->Configuration(), QStringLiteral("Mia %1"), QStringLiteral("77%1"));
+    SharedRatingFile other(RatingConfigurationPath());
+    RatingConfiguration theirs;
+    ASSERT_EQ(other.Load(theirs), RatingFileResult::Ok);
+    addRules(theirs, QStringLiteral("Altra %1"), QStringLiteral("88%1"));
+    ASSERT_EQ(other.Store(theirs, nullptr), RatingFileResult::Ok);
+    ASSERT_GT(theirs.rules.Count() + kAdded, RuleTable::kMaxRules);
+
+    QStringList asked;
+    {
+        ModalAnswerer answerer([&](QDialog* shown) {
+            if (auto* box = qobject_cast<QMessageBox*>(shown))
+                asked.append(box->text());
+            PressButton(shown, QMessageBox::No);
+        });
+        app->ExitInstance();
+    }
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'|').toStdString();
+    EXPECT_TRUE(asked[0].contains(QString::number(RuleTable::kMaxRules))) << asked[0].toStdString();
+    const auto countNamed = [](const RatingConfiguration& configuration, const QString& start) {
+        return static_cast<int>(std::count_if(configuration.rules.rules.begin(), configuration.rules.rules.end(),
+                                              [&](const RatingRule& rule) { return rule.name.startsWith(start); }));
+    };
+    RatingConfiguration stored;
+    ASSERT_EQ(LoadRatingConfiguration(RatingConfigurationPath(), kRatingFileOlderTag, kRatingFileTag, stored),
+              RatingFileResult::Ok);
+    EXPECT_EQ(stored.rules.Count(), RuleTable::kMaxRules);
+    EXPECT_EQ(countNamed(stored, QStringLiteral("Altra ")), kAdded);
+    RatingConfiguration kept;
+    ASSERT_EQ(LoadRatingConfiguration(GetSharedFolder() + QStringLiteral("PrcCnf_") + ComputerName() +
+                                          QStringLiteral(".epc"),
+                                      kExportFileTag, kExportFileTag, kept),
+              RatingFileResult::Ok);
+    EXPECT_EQ(countNamed(kept, QStringLiteral("Mia ")), kAdded);
 }
 
 TEST_P(ValuxaAppTest, MessagesFromAnotherProgramReachTheFrame)

@@ -33,6 +33,7 @@ enum class RatingFileResult {
     CannotWrite,
     CannotDelete,
     Locked,        // another workstation's store held the file too long
+    HardLinked,    // the file has other names (hard links), which a save would leave with the old content
 };
 
 // The file text of `configuration` behind `tag`.

@@ -43,14 +43,26 @@ bool Contains(const std::vector<Value>& values, const Value& value)
 }
 
 // Entries of a group that both sides changed: theirs, less what this workstation deleted, plus what it added.
-void MergeEntries(const PrefixGroup& base, const PrefixGroup& mine, PrefixGroup& result)
+// When the additions of both do not fit, `choose` decides whose go in; the rest are left out.
+void MergeEntries(const PrefixGroup& base, const PrefixGroup& mine, PrefixGroup& result, const RatingConflictChooser& choose)
 {
     std::vector<PrefixEntry>& entries = result.entries;
     for (const PrefixEntry& entry : base.entries)
         if (!Contains(mine.entries, entry))
             entries.erase(std::remove(entries.begin(), entries.end(), entry), entries.end());
+    std::vector<PrefixEntry> added;
     for (const PrefixEntry& entry : mine.entries)
-        if (!Contains(base.entries, entry) && !Contains(entries, entry) && result.Count() < PrefixGroup::kMaxEntries)
+        if (!Contains(base.entries, entry) && !Contains(entries, entry))
+            added.push_back(entry);
+    const std::size_t room = PrefixGroup::kMaxEntries;
+    if (entries.size() + added.size() > room && Choose(choose, Item::PrefixesFull, mine.name)) {
+        // The other side's additions make room, the latest first.
+        for (std::size_t e = entries.size(); e-- > 0 && entries.size() + added.size() > room;)
+            if (!Contains(base.entries, entries[e]))
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(e));
+    }
+    for (const PrefixEntry& entry : added)
+        if (entries.size() < room)
             entries.push_back(entry);
 }
 
@@ -68,7 +80,7 @@ void MergeGroups(const PrefixGroupTable& base, const PrefixGroupTable& mine, Pre
             continue;
         }
         MergeValue(was.name, now.name, QString(merged.name), merged.name, choose, Item::PrefixGroup, now.name);
-        MergeEntries(was, now, merged);
+        MergeEntries(was, now, merged, choose);
     }
 }
 
@@ -95,6 +107,16 @@ int FindByName(const std::vector<RatingRule>& rules, const QString& name, const 
     return -1;
 }
 
+// Where `rule` is among `rules`: the same rule, or else one of its name; -1 when neither is there.
+int PlaceOf(const std::vector<RatingRule>& rules, const RatingRule& rule)
+{
+    const auto same = std::find(rules.begin(), rules.end(), rule);
+    if (same != rules.end())
+        return static_cast<int>(same - rules.begin());
+    const auto named = std::find_if(rules.begin(), rules.end(), [&](const RatingRule& r) { return r.name == rule.name; });
+    return named != rules.end() ? static_cast<int>(named - rules.begin()) : -1;
+}
+
 void RemoveOne(std::vector<RatingRule>& rules, const RatingRule& rule)
 {
     const auto it = std::find(rules.begin(), rules.end(), rule);
@@ -102,9 +124,43 @@ void RemoveOne(std::vector<RatingRule>& rules, const RatingRule& rule)
         rules.erase(it);
 }
 
-// Rules that both sides changed: theirs, less the rules this workstation deleted (or changed: a changed rule
-// is the old one deleted and the new one added), plus those it added, each put in order. A rule that both
-// changed or that one changed and the other deleted is a conflict, told by its name.
+bool SameNumbers(const RatingRule& a, const RatingRule& b)
+{
+    return a.expressions == b.expressions && a.combination == b.combination;
+}
+
+// The other workstation's rule `rule` (at `theirsPlace` among its rules) put among `rules` where it placed it:
+// just after the nearest rule ahead of it there that `rules` hold too, or first. `was`: the version of the
+// rule that `rules` hold (as it was, or as this workstation changed it), which it replaces; where the two take
+// the same numbers (the tariff changed), it keeps that place, which this workstation's order gave it.
+void PutAsPlaced(std::vector<RatingRule>& rules, const RatingRule& rule, const std::vector<RatingRule>& theirs,
+                 int theirsPlace, const RatingRule* was)
+{
+    if (was) {
+        const auto it = std::find(rules.begin(), rules.end(), *was);
+        if (it != rules.end() && SameNumbers(*was, rule)) {
+            *it = rule;
+            return;
+        }
+        if (it != rules.end())
+            rules.erase(it);
+    }
+    int place = 0;
+    for (int before = theirsPlace - 1; before >= 0; --before) {
+        const int found = PlaceOf(rules, theirs[static_cast<std::size_t>(before)]);
+        if (found >= 0) {
+            place = found + 1;
+            break;
+        }
+    }
+    rules.insert(rules.begin() + place, rule);
+}
+
+// Rules that both sides changed: this workstation's table as its window ordered it (it stores last), with the
+// other workstation's own edits put in: a rule it deleted goes, a rule it changed or added stands where it
+// placed it. A rule changed or deleted on one side keeps nothing of the other's order: no rule is taken out
+// and placed again by the prefixes, so every number is rated as the windows showed. A rule that both changed
+// or that one changed and the other deleted is a conflict, told by its name.
 void MergeRules(const RuleTable& base, const RuleTable& mine, const RuleTable& theirs, RatingConfiguration& result,
                 const RatingConflictChooser& choose)
 {
@@ -113,40 +169,68 @@ void MergeRules(const RuleTable& base, const RuleTable& mine, const RuleTable& t
         if (!Contains(base.rules, rule))
             added.push_back(rule);
     std::vector<RatingRule> theirsAdded;
-    for (const RatingRule& rule : theirs.rules)
-        if (!Contains(base.rules, rule))
-            theirsAdded.push_back(rule);
+    std::vector<int> theirsAddedPlace;
+    for (std::size_t r = 0; r < theirs.rules.size(); ++r)
+        if (!Contains(base.rules, theirs.rules[r])) {
+            theirsAdded.push_back(theirs.rules[r]);
+            theirsAddedPlace.push_back(static_cast<int>(r));
+        }
     std::vector<bool> addedTaken(added.size(), false);
     std::vector<bool> theirsTaken(theirsAdded.size(), false);
 
-    std::vector<RatingRule>& rules = result.rules.rules;
+    std::vector<RatingRule> rules = mine.rules;
     for (const RatingRule& rule : base.rules) {
-        if (Contains(mine.rules, rule))
-            continue;
-        if (Contains(rules, rule)) {
-            RemoveOne(rules, rule);  // deleted or changed here alone
+        if (Contains(theirs.rules, rule))
+            continue;  // what this workstation did to it stands
+        const int theirsPut = FindByName(theirsAdded, rule.name, theirsTaken);
+        if (theirsPut >= 0)
+            theirsTaken[static_cast<std::size_t>(theirsPut)] = true;
+        const RatingRule* theirsVersion = theirsPut >= 0 ? &theirsAdded[static_cast<std::size_t>(theirsPut)] : nullptr;
+        const int theirsPlace = theirsPut >= 0 ? theirsAddedPlace[static_cast<std::size_t>(theirsPut)] : -1;
+        if (Contains(mine.rules, rule)) {
+            // Deleted or changed there alone.
+            if (theirsVersion)
+                PutAsPlaced(rules, *theirsVersion, theirs.rules, theirsPlace, &rule);
+            else
+                RemoveOne(rules, rule);
             continue;
         }
         // Gone on both sides: the same when both put the same rule (or none) in its place.
         const int minePut = FindByName(added, rule.name, addedTaken);
-        const int theirsPut = FindByName(theirsAdded, rule.name, theirsTaken);
         if (minePut >= 0)
             addedTaken[static_cast<std::size_t>(minePut)] = true;
-        if (theirsPut >= 0)
-            theirsTaken[static_cast<std::size_t>(theirsPut)] = true;
         const RatingRule* mineVersion = minePut >= 0 ? &added[static_cast<std::size_t>(minePut)] : nullptr;
-        const RatingRule* theirsVersion = theirsPut >= 0 ? &theirsAdded[static_cast<std::size_t>(theirsPut)] : nullptr;
         const bool same = mineVersion && theirsVersion ? *mineVersion == *theirsVersion : mineVersion == theirsVersion;
-        if (same || !Choose(choose, Item::Rule, mineVersion ? mineVersion->name : rule.name))
-            continue;  // theirs stands
+        if (same || Choose(choose, Item::Rule, mineVersion ? mineVersion->name : rule.name))
+            continue;  // this workstation's stands
         if (theirsVersion)
-            RemoveOne(rules, *theirsVersion);
-        if (mineVersion)
-            PlaceNewRule(*mineVersion, result.rules, result.prefixGroups);
+            PutAsPlaced(rules, *theirsVersion, theirs.rules, theirsPlace, mineVersion);
+        else if (mineVersion)
+            RemoveOne(rules, *mineVersion);
     }
+    std::vector<RatingRule> theirsNew;
+    for (std::size_t r = 0; r < theirsAdded.size(); ++r)
+        if (!theirsTaken[r] && !Contains(rules, theirsAdded[r])) {
+            PutAsPlaced(rules, theirsAdded[r], theirs.rules, theirsAddedPlace[r], nullptr);
+            theirsNew.push_back(theirsAdded[r]);
+        }
+    std::vector<RatingRule> mineNew;
     for (std::size_t r = 0; r < added.size(); ++r)
-        if (!addedTaken[r] && !Contains(rules, added[r]))
-            PlaceNewRule(added[r], result.rules, result.prefixGroups);
+        if (!addedTaken[r] && !Contains(theirs.rules, added[r]))
+            mineNew.push_back(added[r]);
+    // The new rules of both that do not fit: one side's make room for the other's, the latest first.
+    const auto tooMany = [&rules] { return rules.size() > static_cast<std::size_t>(RuleTable::kMaxRules); };
+    if (tooMany()) {
+        const bool mineGoIn = Choose(choose, Item::RulesFull, QString());
+        for (std::vector<RatingRule>* leftOut : {mineGoIn ? &theirsNew : &mineNew, mineGoIn ? &mineNew : &theirsNew})
+            while (tooMany() && !leftOut->empty()) {
+                RemoveOne(rules, leftOut->back());
+                leftOut->pop_back();
+            }
+        if (tooMany())
+            rules.resize(static_cast<std::size_t>(RuleTable::kMaxRules));
+    }
+    result.rules.rules = std::move(rules);
 }
 
 bool SameShape(const RatingConfiguration& a, const RatingConfiguration& b)
@@ -196,14 +280,19 @@ RatingConfiguration MergeRatingConfiguration(const RatingConfiguration& base, co
     }
     MergeGroups(base.prefixGroups, mine.prefixGroups, result.prefixGroups, choose);
     MergeTariffs(base, mine, result, choose);
+    // The rules keep the order of the side whose table is taken, as its window showed them; only prefixes
+    // that the window did not have call for another order. Sorting a table in order again is no change, but
+    // where rules must each go ahead of the other it may pick another of their orders, so it is not done
+    // without a cause.
+    const PrefixGroupTable* orderedFor = &mine.prefixGroups;
     if (mine.rules == base.rules) {
-        // theirs stand
+        orderedFor = &theirs.prefixGroups;  // theirs stand
     } else if (theirs.rules == base.rules) {
         result.rules = mine.rules;
     } else {
         MergeRules(base.rules, mine.rules, theirs.rules, result, choose);
     }
-    // The merged prefixes may call for another order.
-    SortRuleTable(result.rules, result.prefixGroups);
+    if (result.prefixGroups != *orderedFor)
+        SortRuleTable(result.rules, result.prefixGroups);
     return result;
 }

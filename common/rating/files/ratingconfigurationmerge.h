@@ -14,6 +14,8 @@ struct RatingConflict {
         Rule,          // a rule both changed or one changed and the other deleted
         PrintSettings,
         Tables,        // groups, tariffs or rules added or deleted on one side, changed on the other
+        RulesFull,     // the rules both added do not all fit in the table: whose go in
+        PrefixesFull,  // the prefixes both added to a group do not all fit in it: whose go in
     };
     Item item = Item::Tables;
     QString name;  // the group, tariff or rule as this workstation has it; empty for the others
@@ -28,7 +30,9 @@ using RatingConflictChooser = std::function<RatingMergeChoice(const RatingConfli
 // This workstation's changes since it read `base`, as `mine` holds them, put over `theirs`, the file as it is
 // now: what only one side changed is taken from it; what both changed, each its own way, is merged where the
 // two do not touch (another group's entries, another tariff, another rule), and otherwise `choose` decides.
-// Prefixes and rules that either side added stay; an entry or a rule deleted on one side goes. The view
+// Prefixes and rules that either side added stay; an entry or a rule deleted on one side goes. Where what
+// both added does not fit (64 rules, a group's entries), `choose` decides whose additions go in; the other
+// side's that do not fit are left out. Rules keep the order their workstations gave them. The view
 // state is this workstation's own when it changed.
 RatingConfiguration MergeRatingConfiguration(const RatingConfiguration& base, const RatingConfiguration& mine,
                                              const RatingConfiguration& theirs, const RatingConflictChooser& choose);

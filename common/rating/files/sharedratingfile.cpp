@@ -1,8 +1,11 @@
 #include "sharedratingfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+
+#include <sys/stat.h>
 
 #include <utility>
 #include <vector>
@@ -27,6 +30,14 @@ QString ResolvedPath(const QString& path)
     const QFileInfo file(resolved);
     const QString folder = file.absoluteDir().canonicalPath();
     return folder.isEmpty() ? resolved : QDir(folder).filePath(file.fileName());
+}
+
+// Whether the file has other names than this one. A save writes a new file and renames it over the name:
+// the other names would keep the old file, and the workstations reaching it by them would not see this store.
+bool HasOtherNames(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 1;
 }
 
 bool SameConflict(const RatingConflict& a, const RatingConflict& b) { return a.item == b.item && a.name == b.name; }
@@ -74,6 +85,9 @@ RatingFileResult SharedRatingFile::Write(const RatingConfiguration& mine, const 
                                          RatingConfiguration& merged)
 {
     m_keptTheirsUnasked = false;
+    // Each workstation's name of the shared file must lead to it by a symbolic link, which the save keeps.
+    if (HasOtherNames(ResolvedPath(m_path)))
+        return RatingFileResult::HardLinked;
     // A file gone or unreadable holds nothing to keep: this workstation's configuration is written whole.
     const auto readTheirs = [this] {
         RatingConfiguration theirs;

@@ -13,7 +13,8 @@
 // link to the server's), so that every workstation that writes the file takes the same lock. What both
 // sides changed is asked before the lock is taken, never while it is held: no workstation waits on a
 // question. An item that only the file read again under the lock puts in question keeps the file's side,
-// and the store says so (KeptTheirsUnasked).
+// and the store says so (KeptTheirsUnasked). A file with hard links (other names) is not written: the save
+// would leave the other names with the old file; the store refuses (HardLinked).
 class SharedRatingFile {
 public:
     // How long a store waits for another workstation's store to finish: one takes a moment.

@@ -118,10 +118,11 @@ public:
                 m_alwaysTried &= ~(RuleSet{1} << r);  // holds for nothing
             m_combinations.push_back(rule.combination);
         }
+        // The entries of groups no rule names are numbers too: they are rated as the one for their longest
+        // known prefix, but each counts when an order is weighed by the numbers it rates wrong.
         for (int g = 0; g < m_groupCount; ++g)
-            if ((named >> g) & 1)
-                for (const PrefixEntry& entry : groups.groups[static_cast<std::size_t>(g)].entries)
-                    m_prefixes.push_back({entry.number, GroupSet{1} << g, 0});
+            for (const PrefixEntry& entry : groups.groups[static_cast<std::size_t>(g)].entries)
+                m_prefixes.push_back({entry.number, (named >> g) & 1 ? GroupSet{1} << g : 0, 0});
         // In text order a prefix comes before every text that goes on from it; equal texts are joined.
         std::sort(m_prefixes.begin(), m_prefixes.end(),
                   [](const KnownPrefix& a, const KnownPrefix& b) { return a.text < b.text; });
@@ -229,17 +230,27 @@ private:
 // longer own prefix than theirs, `numbers[r][o]` kinds of number for each. `tie`: it takes a number they
 // match with an own prefix as long, being ahead of them now; either would rate that number right, so this
 // only keeps the order as it is.
+// `kinds`: each kind of number that some matching rule would rate wrong, should it come first among them: the
+// rule that takes it, the rules that match it, and those of them that rate it right (a longest own prefix,
+// or the tariff of one that has it).
+struct ContestedKind {
+    int taker;
+    RuleSet matching;
+    RuleSet right;
+};
+
 struct RuleRelation {
     std::vector<RuleSet> hard;
     std::vector<RuleSet> tie;
     std::vector<std::vector<int>> numbers;
+    std::vector<ContestedKind> kinds;
 };
 
 RuleRelation RelationOf(const RuleTable& table, const PrefixGroupTable& groups)
 {
     const std::size_t count = table.rules.size();
     RuleRelation relation{std::vector<RuleSet>(count, 0), std::vector<RuleSet>(count, 0),
-                          std::vector<std::vector<int>>(count, std::vector<int>(count, 0))};
+                          std::vector<std::vector<int>>(count, std::vector<int>(count, 0)), {}};
     NumberKinds(table, groups).ForEach([&](RuleSet matching, const std::vector<int>& specificity) {
         int longest = -1;
         int taker = -1;
@@ -258,9 +269,20 @@ RuleRelation RelationOf(const RuleTable& table, const PrefixGroupTable& groups)
         const RuleSet behind = matching & ~equal;
         relation.hard[t] |= behind;
         relation.tie[t] |= equal & ~(RuleSet{1} << taker);
+        std::vector<std::int16_t> rightTariffs;
         for (std::size_t r = 0; r < count; ++r)
-            if ((behind >> r) & 1)
-                ++relation.numbers[t][r];
+            if ((equal >> r) & 1)
+                rightTariffs.push_back(table.rules[r].tariffSlot);
+        RuleSet right = equal;
+        for (std::size_t r = 0; r < count; ++r) {
+            if (((behind >> r) & 1) == 0)
+                continue;
+            ++relation.numbers[t][r];
+            if (std::find(rightTariffs.begin(), rightTariffs.end(), table.rules[r].tariffSlot) != rightTariffs.end())
+                right |= RuleSet{1} << r;
+        }
+        if (right != matching)
+            relation.kinds.push_back({taker, matching, right});
     });
     return relation;
 }
@@ -294,22 +316,20 @@ std::vector<RuleSet> Cycles(const std::vector<RuleSet>& precede)
 // has, greedily.
 constexpr std::size_t kExactCycleRules = 12;
 
-// The numbers an order of a cycle's rules rates wrong through one relation: those `rule`, placed after
-// `before`, should have taken from them.
-int NumbersLost(std::size_t rule, std::uint32_t before, const std::vector<std::size_t>& members,
-                const std::vector<std::vector<int>>& numbers)
-{
-    int lost = 0;
-    for (std::size_t i = 0; i < members.size(); ++i)
-        if ((before >> i) & 1)
-            lost += numbers[rule][members[i]];
-    return lost;
-}
+// A kind of number whose rating depends on the order of a cycle's rules, over the cycle's members (bit i:
+// member i): the members that match it and those that rate it right. The first matching member rates it.
+struct MemberKind {
+    std::uint32_t matching;
+    std::uint32_t wrong;
+};
 
-// An order for the rules of one cycle that keeps the relations with the most numbers behind them; between
-// orders equal in that, the one nearest the present order.
-std::vector<std::size_t> CycleOrder(RuleSet cycle, const std::vector<std::vector<int>>& numbers)
+// An order for the rules of one cycle that rates the fewest kinds of number wrong (each kind once, with the
+// tariff it gets: a rule with the tariff of the rightful one rates it right); between orders equal in that,
+// the one nearest the present order. A kind taken by a rule outside the cycle does not depend on it: that
+// rule keeps its relations and goes ahead of every rule the kind matches.
+std::vector<std::size_t> CycleOrder(RuleSet cycle, const RuleRelation& relation)
 {
+    const std::vector<std::vector<int>>& numbers = relation.numbers;
     std::vector<std::size_t> members;
     for (std::size_t r = 0; r < numbers.size(); ++r)
         if ((cycle >> r) & 1)
@@ -317,7 +337,22 @@ std::vector<std::size_t> CycleOrder(RuleSet cycle, const std::vector<std::vector
     const std::size_t n = members.size();
     std::vector<std::size_t> order;
     if (n <= kExactCycleRules) {
-        // lost[set]: the fewest numbers lost by an order that puts `set` first; last[set]: its last rule.
+        std::vector<MemberKind> kinds;
+        for (const ContestedKind& kind : relation.kinds) {
+            if (((cycle >> kind.taker) & 1) == 0)
+                continue;
+            MemberKind member{0, 0};
+            for (std::size_t i = 0; i < n; ++i) {
+                if ((kind.matching >> members[i]) & 1)
+                    member.matching |= std::uint32_t{1} << i;
+                if ((kind.matching >> members[i]) & 1 && ((kind.right >> members[i]) & 1) == 0)
+                    member.wrong |= std::uint32_t{1} << i;
+            }
+            if (member.wrong != 0)
+                kinds.push_back(member);
+        }
+        // lost[set]: the fewest kinds rated wrong by an order that puts `set` first; last[set]: its last rule.
+        // Rule i placed after `set` rates the kinds it matches that no rule of `set` matches.
         const std::uint32_t all = (std::uint32_t{1} << n) - 1;
         std::vector<int> lost(std::size_t{all} + 1, -1);
         std::vector<std::size_t> last(std::size_t{all} + 1, 0);
@@ -326,10 +361,14 @@ std::vector<std::size_t> CycleOrder(RuleSet cycle, const std::vector<std::vector
             if (lost[set] < 0)
                 continue;
             for (std::size_t i = 0; i < n; ++i) {
-                if ((set >> i) & 1)
+                const std::uint32_t bit = std::uint32_t{1} << i;
+                if (set & bit)
                     continue;
-                const std::uint32_t next = set | (std::uint32_t{1} << i);
-                const int total = lost[set] + NumbersLost(members[i], set, members, numbers);
+                int total = lost[set];
+                for (const MemberKind& kind : kinds)
+                    if ((kind.wrong & bit) && (kind.matching & set) == 0)
+                        ++total;
+                const std::uint32_t next = set | bit;
                 if (lost[next] < 0 || total < lost[next]) {
                     lost[next] = total;
                     last[next] = i;
@@ -341,8 +380,9 @@ std::vector<std::size_t> CycleOrder(RuleSet cycle, const std::vector<std::vector
         std::reverse(order.begin(), order.end());
         return order;
     }
-    // Greedily: the rule that must go ahead of the others for the most numbers, less those it must follow
-    // them for, first; between equals, the one ahead now.
+    // Greedily, which weighs relations rather than kinds of number (a kind that several rules should not
+    // take counts once for each): the rule that must go ahead of the others for the most numbers, less those
+    // it must follow them for, first; between equals, the one ahead now.
     std::vector<bool> placed(n, false);
     for (std::size_t step = 0; step < n; ++step) {
         std::size_t best = n;
@@ -367,8 +407,8 @@ std::vector<std::size_t> CycleOrder(RuleSet cycle, const std::vector<std::vector
 
 // The rules that each must precede, with no cycle left. A cycle first loses the ties inside it (they only
 // keep the present order). Where rules still must each take a number from the other, no order rates all of
-// their numbers right: they are ordered to keep the relations that most numbers need, and every relation
-// with the rules outside stays, so those keep their places and their numbers.
+// their numbers right: they are ordered to rate the fewest kinds of number wrong, and every relation with
+// the rules outside stays, so those keep their places and their numbers.
 std::vector<RuleSet> AcyclicRelation(const RuleTable& table, const PrefixGroupTable& groups)
 {
     const RuleRelation relation = RelationOf(table, groups);
@@ -386,11 +426,15 @@ std::vector<RuleSet> AcyclicRelation(const RuleTable& table, const PrefixGroupTa
         if ((settled >> r) & 1 || cycle[r] == (RuleSet{1} << r))
             continue;
         settled |= cycle[r];
-        const std::vector<std::size_t> order = CycleOrder(cycle[r], relation.numbers);
-        // Within the cycle only the relations that point forward in that order stay.
+        const std::vector<std::size_t> order = CycleOrder(cycle[r], relation);
+        // Within the cycle the order is kept whole: which of two rules a number meets first decides its
+        // tariff also where neither is the one that should take it. No rule outside lies between two of the
+        // cycle's rules in the relation (it would be in the cycle), so this makes no new cycle.
         for (std::size_t later = 0; later < order.size(); ++later)
-            for (std::size_t earlier = 0; earlier < later; ++earlier)
+            for (std::size_t earlier = 0; earlier < later; ++earlier) {
                 precede[order[later]] &= ~(RuleSet{1} << order[earlier]);
+                precede[order[earlier]] |= RuleSet{1} << order[later];
+            }
     }
     return precede;
 }

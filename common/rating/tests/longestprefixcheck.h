@@ -57,6 +57,13 @@ public:
         return wrong;
     }
 
+    // The rules that should take the number (one of Numbers()).
+    std::vector<int> RightfulFor(const QString& number) const
+    {
+        const auto it = std::find(m_numbers.begin(), m_numbers.end(), number);
+        return it == m_numbers.end() ? std::vector<int>{} : Rightful(static_cast<std::size_t>(it - m_numbers.begin()));
+    }
+
     // Whether some order of these rules gives every number to a rule that should take it. Built greedily:
     // a rule may go next when every number it matches that no earlier rule took is one it should take;
     // placing such a rule never stands in the way of another, so when none may go, no order exists.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <random>
 #include <vector>
 
@@ -431,6 +432,39 @@ TEST_F(DefaultTables, RandomEditSequencesRateRightAndUndoToTheFirstOrder)
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(notUndone, 0);
+}
+
+// Deleting the zone-6 mobile rule and then the zone-2 rule leaves rules that each must go ahead of another:
+// no order rates every number right. Their order is the one of all their orders, in the places they hold,
+// that rates the fewest numbers wrong.
+TEST_F(DefaultTables, ACycleLeftByDeletedRulesRatesTheFewestNumbersWrong)
+{
+    placed.Remove(rules, Index(QStringLiteral("Chiamate internazionali fascia 6 Mobile")), groups);
+    placed.Remove(rules, Index(QStringLiteral("Chiamate internazionali fascia 2")), groups);
+    const LongestPrefixCheck check(rules, groups);
+    ASSERT_FALSE(check.OrderExists());
+    // The rules that rate a number wrong, and those that should rate it.
+    std::vector<int> members;
+    for (const QString& number : check.WrongNumbers()) {
+        std::vector<int> involved = check.RightfulFor(number);
+        involved.push_back(FindMatchingRule(number, rules, groups));
+        for (const int r : involved)
+            if (std::find(members.begin(), members.end(), r) == members.end())
+                members.push_back(r);
+    }
+    std::sort(members.begin(), members.end());
+    ASSERT_LE(members.size(), 6u);
+    int best = check.WrongRatings();
+    std::vector<int> order = members;
+    do {
+        RuleTable tried = rules;
+        for (std::size_t m = 0; m < members.size(); ++m)
+            tried.rules[static_cast<std::size_t>(members[m])] = rules.rules[static_cast<std::size_t>(order[m])];
+        best = std::min(best, LongestPrefixCheck(tried, groups).WrongRatings());
+    } while (std::next_permutation(order.begin(), order.end()));
+    std::cout << "cycle of " << members.size() << " rules: " << check.WrongRatings() << " numbers rated wrong, fewest "
+              << best << '\n';
+    EXPECT_EQ(check.WrongRatings(), best);
 }
 
 }  // namespace

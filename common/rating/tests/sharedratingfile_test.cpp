@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <thread>
 #include <vector>
@@ -328,6 +331,33 @@ TEST_F(LinkedRatingFiles, StoresAtTheSameMomentKeepBothSides)
     EXPECT_EQ(lost, 0);
     for (const QString& link : m_links)
         EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
+}
+
+// A workstation's name made a hard link to the server's file, in place of a symbolic one: a save would give
+// that name a file of its own and the other workstations would no longer see its stores. The store is
+// refused, both names stay the one file, and it holds what it held.
+TEST_F(LinkedRatingFiles, AHardLinkedFileIsNotWrittenAndStaysOneFile)
+{
+    const QString hardLink = QFileInfo(m_links[0]).absolutePath() + QStringLiteral("/PrcCnfFisico.psx");
+    ASSERT_EQ(::link(QFile::encodeName(m_serverPath).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const auto contentOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contentOf(m_serverPath);
+    for (const QString& name : {hardLink, m_links[1]}) {
+        SharedRatingFile file(name);
+        RatingConfiguration configuration;
+        ASSERT_EQ(file.Load(configuration), RatingFileResult::Ok);
+        RenameTariff(configuration, 3, QStringLiteral("Mia"));
+        EXPECT_EQ(file.Store(configuration, nullptr), RatingFileResult::HardLinked) << name.toStdString();
+    }
+    struct stat server {};
+    struct stat linked {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_serverPath).constData(), &server), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(hardLink).constData(), &linked), 0);
+    EXPECT_EQ(server.st_ino, linked.st_ino) << "the names lead to one file";
+    EXPECT_EQ(contentOf(m_serverPath), before);
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ constexpr unsigned kNotSavedText = 60776;
 constexpr unsigned kLockedText = 60777;
 constexpr unsigned kKeptTheirsText = 60778;
 constexpr unsigned kSideCopyText = 60779;
+constexpr unsigned kRulesFullText = 60780;
+constexpr unsigned kPrefixesFullText = 60781;
+constexpr unsigned kHardLinkedText = 60782;
 
 // This workstation's configuration, beside the shared file, where the file keeps another's side.
 QString SideCopyPath()
@@ -38,6 +41,10 @@ QString ItemText(const RatingConflict& conflict)
         return LoadResString(kRuleText).arg(conflict.name);
     case RatingConflict::Item::PrintSettings:
         return LoadResString(kPrintSettingsText);
+    case RatingConflict::Item::RulesFull:
+        return LoadResString(kRulesFullText).arg(RuleTable::kMaxRules);
+    case RatingConflict::Item::PrefixesFull:
+        return LoadResString(kPrefixesFullText).arg(conflict.name).arg(PrefixGroup::kMaxEntries);
     case RatingConflict::Item::Tables:
         break;
     }
@@ -65,7 +72,9 @@ RatingFileResult StoreAsking(SharedRatingFile& file, const RatingConfiguration& 
     if (keptTheirsUnasked && canAsk)
         QMessageBox::information(parent, LoadResString(kProgramNameText), LoadResString(kKeptTheirsText).arg(sideCopy));
     if (result != RatingFileResult::Ok && canAsk) {
-        const QString why = result == RatingFileResult::Locked ? LoadResString(kLockedText) : WriteProblem(file.Path());
+        const QString why = result == RatingFileResult::Locked       ? LoadResString(kLockedText)
+                            : result == RatingFileResult::HardLinked ? LoadResString(kHardLinkedText)
+                                                                     : WriteProblem(file.Path());
         QString text = LoadResString(kNotSavedText).arg(file.Path(), why);
         if (sideCopySaved)
             text += u'\n' + LoadResString(kSideCopyText).arg(sideCopy);
