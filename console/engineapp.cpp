@@ -96,6 +96,10 @@ bool CEngineApp::InitInstance()
         return false;
     }
     m_signals = std::make_unique<TerminationMessage>(m_frameTarget, WM_COMMAND, CMainFrame::kCloseDocumentCommand);
+    // Every wait of the window thread's connection shows the wait notice, from the start's first open on (a
+    // silent host or name server): its Cancel and a request to end the program end the wait.
+    m_databaseWait = std::make_unique<CDatabaseWaitNotice>();
+    m_database.SetBusyWaitObserver(m_databaseWait.get());
 
     // A termination signal may come while the start-up waits in any of its boxes: after each step that
     // can wait, the start-up ends when one came (ExitInstance then stops what was started).
@@ -276,6 +280,8 @@ void CEngineApp::ShowSplash(unsigned stringId)
     // takes the screen or the keyboard from the program the user is working in.
     m_splash->setAttribute(Qt::WA_ShowWithoutActivating);
     m_splash->show();
+    if (m_databaseWait)
+        m_databaseWait->SetOwner(m_splash.get());
     SetProgress(stringId);
 }
 
@@ -302,10 +308,11 @@ bool CEngineApp::CreateWindows()
 {
     m_document = std::make_unique<CEngineDoc>();
     m_frame = std::make_unique<CMainFrame>();
-    // From here on the window thread's statements never freeze the windows while another program holds
-    // the catalog.
-    m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get());
-    m_database.SetBusyWaitObserver(m_databaseWait.get());
+    // The engine starts on its own (with the session, by the updater, after a failure): its window shows,
+    // and shows again after its skin, without taking the keyboard, and so stands under the window the user
+    // works in. The notification icon's restore activates it on purpose.
+    m_frame->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_databaseWait->SetOwner(m_frame.get());
     auto view = new CEngineView(*this, *m_document);
     m_frame->setCentralWidget(view);
     m_frame->SetViewTarget(&view->Target());

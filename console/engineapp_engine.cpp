@@ -2,6 +2,7 @@
 #include "engineapp.h"
 
 #include "computername.h"
+#include "databasewaitnotice.h"
 #include "engineclient.h"
 #include "engineoutcome.h"
 #include "engineserver.h"
@@ -17,6 +18,8 @@
 #include "terminationmessage.h"
 #include "terminationrequest.h"
 #include "udpeventlistener.h"
+
+#include <QHostAddress>
 
 #include <utility>
 
@@ -78,7 +81,7 @@ void CEngineApp::Fail(std::uint8_t outcome, int detail)
 int CEngineApp::ConnectServerDatabase()
 {
     // Before the start makes the PBX tables anew: a PBX that restarted with the engine gets them back.
-    m_wakeUpsBeforeStart.Read(m_database.Parameters(), ComputerName());
+    m_wakeUpsBeforeStart.Read(m_database.Parameters(), ComputerName(), m_databaseWait.get());
     for (const WakeUpsBeforeStart::Unread& unread : m_wakeUpsBeforeStart.UnreadPbxs())
         ReportStartup(QStringLiteral("PBX %1 %2: the wake-ups stored before the start could not be read: a PBX that "
                                      "restarted keeps what it holds")
@@ -287,12 +290,16 @@ void CEngineApp::StartPbxLinks(bool firstStart)
 
 int CEngineApp::ConnectClientEngine()
 {
-    const std::optional<std::string> address = ResolveIpv4Address(m_installation.ServerName());
-    if (!address) {
+    // Looked up under the wait notice, as the database's host was: a name server that does not answer
+    // must not hold the window thread out of reach of Cancel and of a request to end the program.
+    QString address;
+    QString why;
+    if (!m_database.LookUpAddress(m_installation.ServerName(), address, why) ||
+        QHostAddress(address).protocol() != QAbstractSocket::IPv4Protocol) {
         Fail(kEngineTcpClientFailed, 0);
         return kNoEngineClient;
     }
-    m_engineClient = std::make_unique<CEngineClient>(*address, m_ports.requestPort);
+    m_engineClient = std::make_unique<CEngineClient>(address.toStdString(), m_ports.requestPort);
     const int result = m_engineClient->PingServer();
     m_engineOutcomeDetail = static_cast<std::uint8_t>(result);
     if (result != kNoError)

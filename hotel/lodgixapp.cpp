@@ -64,7 +64,12 @@ bool CLodgixApp::InitInstance()
     hooks.report = Report;
     hooks.endRequested = [this] { return Terminating(); };
     GuiStartupWindows windows(std::move(hooks));
-    const int code = LodgixStartup(m_state, windows, m_places).Run();
+    // The start's waits for the database (its host, its name server, a catalog another program holds) show
+    // the wait notice, over the splash, with its Cancel; a request to end the program ends them.
+    m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_splash.get());
+    StartupPlaces places = m_places;
+    places.databaseWait = m_databaseWait.get();
+    const int code = LodgixStartup(m_state, windows, places).Run();
     if (code == LodgixStartup::kEndRequested)
         return EndStartBySignal();
     if (code != 0) {
@@ -103,9 +108,7 @@ void CLodgixApp::CreateFrame()
     m_frame = std::make_unique<CMainFrame>();
     // From here on the window thread's statements never freeze the windows while another program holds
     // the catalog.
-    m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get());
-    if (m_state.database)
-        m_state.database->SetBusyWaitObserver(m_databaseWait.get());
+    m_databaseWait->SetOwner(m_frame.get());
     // Nor do their requests while the engine waits for a slow PBX.
     m_engineWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get(), CDatabaseWaitNotice::kEngineWaitText);
     CEngineClient::SetWindowWaitObserver(m_engineWait.get());

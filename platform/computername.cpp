@@ -58,26 +58,7 @@ QString ComputerName()
     return QString::fromLocal8Bit(name.data());
 }
 
-std::optional<std::string> ResolveIpv4Address(const QString& name)
-{
-    if (name.isEmpty())
-        return std::nullopt;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(name.toLocal8Bit().constData(), nullptr, &hints, &found) != 0 || !found)
-        return std::nullopt;
-    std::array<char, INET_ADDRSTRLEN> text{};
-    const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    const bool formatted = inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size()) != nullptr;
-    freeaddrinfo(found);
-    if (!formatted)
-        return std::nullopt;
-    return std::string(text.data());
-}
-
-bool NamesThisComputer(const QString& host)
+bool NamesThisComputer(const QString& host, const AddressLookUp& lookUp)
 {
     const QString name = host.trimmed();
     if (name.isEmpty() || name.startsWith(u'/'))
@@ -87,12 +68,18 @@ bool NamesThisComputer(const QString& host)
     const QString own = ComputerName();
     if (!own.isEmpty() && name.compare(own, Qt::CaseInsensitive) == 0)
         return true;
+    // Only an address is read here: a name is looked up by the caller's look-up, which a name server that
+    // does not answer cannot hold for longer than the caller lets it.
+    QString address = name;
+    if (!IsAddressText(name) && !(lookUp && lookUp(name, address)))
+        return false;  // a name nobody knows is no name of this computer
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST;
     addrinfo* found = nullptr;
-    if (getaddrinfo(name.toLocal8Bit().constData(), nullptr, &hints, &found) != 0 || !found)
-        return false;  // a name nobody knows is no name of this computer
+    if (getaddrinfo(address.toLatin1().constData(), nullptr, &hints, &found) != 0 || !found)
+        return false;
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0)
         interfaces = nullptr;
@@ -103,4 +90,12 @@ bool NamesThisComputer(const QString& host)
         freeifaddrs(interfaces);
     freeaddrinfo(found);
     return ownAddress;
+}
+
+bool IsAddressText(const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    in6_addr v6{};
+    in_addr v4{};
+    return inet_pton(AF_INET, bytes.constData(), &v4) == 1 || inet_pton(AF_INET6, bytes.constData(), &v6) == 1;
 }

@@ -98,8 +98,12 @@ bool CValuxaApp::InitInstance()
 
     // 5.-6. The database and its Groups table.
     SetSplashText(kConnectingString);
-    if (const int result = ConnectDatabase(); result != 0)
+    if (const int result = ConnectDatabase(); result != 0) {
+        // A wait for the database that the request to end gave up ends the start, without a box.
+        if (m_frameMessages.TerminationRequested() || TerminationMessage::IsRequested())
+            return Stop();
         return Fail(result);
+    }
 
     // 7.-9. The PBXs.
     if (const int result = LoadPbxs(); result != 0)
@@ -182,6 +186,10 @@ int CValuxaApp::ConnectDatabase()
         return kNoDatabaseServer;
     }
     m_database = std::make_unique<CRatingDatabase>(m_catalog ? *m_catalog : DbParametersFor(m_installation.Database()));
+    // The start's waits for the database (its host, its name server, a catalog another program holds) show
+    // the wait notice over the splash, with its Cancel; a request to end the program ends them.
+    m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_splash.get());
+    m_database->SetBusyWaitObserver(m_databaseWait.get());
     if (const int result = m_database->Connect(server); result != 0)
         return result;
     return m_database->CreateGroupsTable();
@@ -274,9 +282,8 @@ bool CValuxaApp::CreateWindows()
     m_frame = std::make_unique<CMainFrame>(m_configuration);
     // From here on the window thread's statements never freeze the windows while another program holds
     // the catalog.
-    m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get());
-    if (m_database)
-        m_database->SetBusyWaitObserver(m_databaseWait.get());
+    if (m_databaseWait)
+        m_databaseWait->SetOwner(m_frame.get());
     m_view = new CValuxaView(m_configuration, m_pbxFacts, m_tariffPictures, m_rulePictures,
                              m_installation.Protection() != 0);
     m_view->SetGroupLister(DatabaseGroupLister(*m_database));

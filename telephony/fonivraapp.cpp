@@ -27,6 +27,7 @@
 #include "udpeventlistener.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QTimer>
 
 
@@ -99,7 +100,10 @@ bool CFonivraApp::InitInstance()
         for (int index = 0; index < Service2PluginSettings::kObjects; ++index)
             m_settings.second.SetObjectShown(kind, index, kAllOne);
 
-    // Steps 10-15.
+    // Steps 10-15. The start's waits for the database (its host, its name server, a catalog another program
+    // holds) show the wait notice over the splash, with its Cancel; a request to end the program ends them.
+    m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_splash.get());
+    m_database.SetBusyWaitObserver(m_databaseWait.get());
     Progress(kConnectingDatabase);
     if (const int code = ConnectDatabase())
         return Fail(static_cast<std::uint8_t>(code));
@@ -144,6 +148,13 @@ bool CFonivraApp::InitInstance()
                .arg(m_state.tables.Counts().relays)
                .arg(m_state.hasSecondPbx ? QStringLiteral(" (with a second PBX)") : QString()));
     return true;
+}
+
+bool CFonivraApp::Terminating() const
+{
+    // The flag is set by the signal itself; the posted message only once the event loop runs again (a wait
+    // the signal ended holds it back until the wait's end).
+    return m_messages.TerminationRequested() || TerminationMessage::IsRequested();
 }
 
 bool CFonivraApp::HandOverToRunningConsole()
@@ -216,14 +227,20 @@ int CFonivraApp::ConnectDatabase()
 
 int CFonivraApp::CreateEngineClient()
 {
-    const std::optional<std::string> address = ResolveIpv4Address(m_serverName);
-    if (!address)
+    // Looked up under the wait notice, as the database's own host was: a name server that does not answer
+    // must not hold the start out of reach of Cancel and of a request to end the program.
+    QString address;
+    QString why;
+    if (!m_database.LookUpAddress(m_serverName, address, why) ||
+        QHostAddress(address).protocol() != QAbstractSocket::IPv4Protocol) {
+        Report(QStringLiteral("the engine's computer %1 was not found: %2").arg(m_serverName, why));
         return kServerNotResolved;
-    m_engineClient = std::make_unique<CEngineClient>(*address, m_ports.requestPort);
+    }
+    m_engineClient = std::make_unique<CEngineClient>(address.toStdString(), m_ports.requestPort);
     // A termination signal ends a request or a dial in flight (hanging up what the dial seized): the
     // window thread waits on them, and the program ends when they return.
     m_engineClient->SetStopDescriptor(TerminationMessage::RequestedDescriptor());
-    Report(QStringLiteral("engine client for %1 port %2").arg(QString::fromStdString(*address)).arg(m_ports.requestPort));
+    Report(QStringLiteral("engine client for %1 port %2").arg(address).arg(m_ports.requestPort));
     return 0;
 }
 
@@ -293,8 +310,7 @@ bool CFonivraApp::CreateFrame()
     m_frame = std::make_unique<CMainFrame>(std::move(services));
     // From here on the window thread's statements never freeze the windows while another program holds
     // the catalog.
-    m_databaseWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get());
-    m_database.SetBusyWaitObserver(m_databaseWait.get());
+    m_databaseWait->SetOwner(m_frame.get());
     // Nor do their requests while the engine waits for a slow PBX.
     m_engineWait = std::make_unique<CDatabaseWaitNotice>(m_frame.get(), CDatabaseWaitNotice::kEngineWaitText);
     CEngineClient::SetWindowWaitObserver(m_engineWait.get());

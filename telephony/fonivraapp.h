@@ -62,7 +62,7 @@ private:
     bool HandOverToRunningConsole();
     bool Fail(std::uint8_t code);
     bool EndStartBySignal();
-    bool Terminating() const { return m_messages.TerminationRequested(); }
+    bool Terminating() const;
     void Progress(unsigned stringId);
     void LoadSettingsFiles();
     int ConnectDatabase();

@@ -1,8 +1,12 @@
 #include "udpchannel.h"
 
+#include "hostlookup.h"
 #include "pbxcode.h"
 #include "pbxcommandclass.h"
 #include "socketaddress.h"
+#include "terminationrequest.h"
+
+#include <QHostAddress>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -10,10 +14,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <system_error>
 #include <vector>
 
 namespace {
+
+// How long the look-up of this computer's own name may keep the announcement waiting: the system answers
+// it from its own files at once, and a name server that does not answer is given up.
+constexpr std::chrono::seconds kHostNameLookUpLimit{2};
 
 // The request that makes the channel announce itself first: an initialization read without payload.
 bool IsInitializationRequest(const std::uint8_t* frame, std::size_t length)
@@ -46,21 +55,23 @@ std::optional<std::string> RouteAddress(const sockaddr_in& remote)
     return text;
 }
 
-// The first IPv4 address of this computer's name.
+// The first IPv4 address of this computer's name, looked up off this thread (a name server that does not
+// answer cannot hold the link's start for longer than the limit, nor a request to end the program).
 std::optional<std::string> HostNameAddress()
 {
     std::array<char, 256> name{};
     if (::gethostname(name.data(), name.size() - 1) != 0)
         return std::nullopt;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(name.data(), nullptr, &hints, &found) != 0 || !found)
+    const auto deadline = std::chrono::steady_clock::now() + kHostNameLookUpLimit;
+    QString address;
+    QString why;
+    const auto keepWaiting = [deadline] {
+        return !TerminationRequest::IsRequested() && std::chrono::steady_clock::now() < deadline;
+    };
+    if (!HostLookup::Resolve(QString::fromLocal8Bit(name.data()), keepWaiting, address, why) ||
+        QHostAddress(address).protocol() != QAbstractSocket::IPv4Protocol)
         return std::nullopt;
-    const std::string text = AddressText(*reinterpret_cast<const sockaddr_in*>(found->ai_addr));
-    ::freeaddrinfo(found);
-    return text;
+    return address.toStdString();
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ bool ReadKept(CSqlDatabase& catalog, int pbx, const QString& table, QHash<int, Q
 
 }  // namespace
 
-void WakeUpsBeforeStart::Read(const DbParameters& parameters, const QString& serverName)
+void WakeUpsBeforeStart::Read(const DbParameters& parameters, const QString& serverName, BusyWaitObserver* wait)
 {
     m_kept.clear();
     m_unread.clear();
@@ -55,6 +55,7 @@ void WakeUpsBeforeStart::Read(const DbParameters& parameters, const QString& ser
     if (parameters.backend == DbBackend::kSqlite && !QFileInfo::exists(parameters.file))
         return;
     CSqlDatabase catalog(parameters);
+    catalog.SetBusyWaitObserver(wait);
     if (catalog.Connect(serverName) != kNoError)
         return;
     for (int pbx = 0; pbx < catalog.PbxCount(); ++pbx) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class BusyWaitObserver;
 struct DbParameters;
 
 // The wake-ups of every PBX in the catalog (by PBX identifier, then extension index) as the catalog holds
@@ -21,7 +22,8 @@ public:
     // Reads them through a connection of its own. A catalog that is not there yet (a first start), or
     // cannot be read, holds none: the PBX's then stand. So does a PBX whose rows could not all be read
     // (Unread names it): a part of them would pass for the whole.
-    void Read(const DbParameters& parameters, const QString& serverName);
+    // `wait` is told while the connection waits (the window's wait notice), as the engine's own is.
+    void Read(const DbParameters& parameters, const QString& serverName, BusyWaitObserver* wait = nullptr);
     QHash<int, QByteArray> Of(const QString& pbxIdentifier) const { return m_kept.value(pbxIdentifier); }
     const QList<Unread>& UnreadPbxs() const { return m_unread; }
 

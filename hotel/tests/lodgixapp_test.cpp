@@ -1,7 +1,9 @@
 // The hotel program's start in this process with its real windows, on each backend: the login, the first
 // operator, the failures and their boxes, the frame it ends with, and its end.
 #include "clippedtextcheck.h"
+#include "databasewaitnotice.h"
 #include "dbtest.h"
+#include "hostlookup.h"
 #include "installationsettings.h"
 #include "lodgixapp.h"
 #include "lodgixtestsuite.h"
@@ -25,8 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <memory>
+#include <mutex>
 #include <functional>
+#include <iostream>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
 
@@ -249,6 +256,88 @@ TEST_P(LodgixAppTest, AStatementWaitingForACatalogAnotherProgramHoldsShowsTheWai
     ASSERT_EQ(otherProgram.RollbackTransaction(), kNoError);
     EXPECT_EQ(app.State().database->OpenRecordset(QStringLiteral("DELETE FROM Operatori WHERE 1 = 0")), kNoError);
     EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// The name server does not answer while the hotel program starts: its connection's wait shows the wait
+// notice over the splash from the first open on, and the clerk's Cancel or a request to end the program ends
+// the start at once (the name is never looked up by the system on the window thread).
+TEST_P(LodgixAppTest, AStartWhoseNameServerDoesNotAnswerShowsTheWaitNoticeAndEndsOnCancelOrSigterm)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite catalog is a file of this computer";
+    // The test's name server: asked, it answers only once let go.
+    struct NameServer {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool held = true;
+        int asked = 0;
+    };
+    const auto names = std::make_shared<NameServer>();
+    HostLookup::SetResolver([names](const QByteArray&, QString&, QString& why) {
+        std::unique_lock lock(names->mutex);
+        ++names->asked;
+        names->released.wait(lock, [&] { return !names->held; });
+        why = QStringLiteral("unknown");
+        return false;
+    });
+    const auto release = [names] {
+        {
+            std::lock_guard lock(names->mutex);
+            names->held = false;
+        }
+        names->released.notify_all();
+        HostLookup::SetResolver(nullptr);
+    };
+    m_places.databaseParameters = [this](const DatabaseSettings&) {
+        DbParameters parameters = Parameters();
+        parameters.host = QStringLiteral("lodgix-db.invalid");
+        return parameters;
+    };
+    enum class End { kCancel, kSigterm };
+    for (const End end : {End::kCancel, End::kSigterm}) {
+        StartupAnswers answers;
+        answers.logins = {{kUser, kPassword}};
+        CLodgixApp app(m_places);
+        struct NoticeWatcher : QObject {
+            std::function<void(CWaitDlg&)> shown;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (auto notice = qobject_cast<CWaitDlg*>(watched); notice && event->type() == QEvent::Show)
+                    shown(*notice);
+                return false;
+            }
+        } watcher;
+        QString noticeText;
+        QPointer<QPushButton> cancel;
+        std::chrono::steady_clock::time_point shownAt;
+        watcher.shown = [&](CWaitDlg& notice) {
+            shownAt = std::chrono::steady_clock::now();
+            noticeText = notice.Text();
+            cancel = notice.findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton));
+            if (end == End::kSigterm)
+                ::raise(SIGTERM);
+            else
+                QMetaObject::invokeMethod(qApp, [&cancel] { if (cancel) cancel->click(); }, Qt::QueuedConnection);
+        };
+        qApp->installEventFilter(&watcher);
+        const auto startedAt = std::chrono::steady_clock::now();
+        const bool started = app.InitInstance();
+        const auto endedAt = std::chrono::steady_clock::now();
+        qApp->removeEventFilter(&watcher);
+        const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+        std::cout << "start against a silent name server: the notice showed " << ms(shownAt - startedAt)
+                  << " ms after the start began; the start ended " << ms(endedAt - shownAt) << " ms after "
+                  << (end == End::kCancel ? "Cancel" : "SIGTERM") << "\n";
+        EXPECT_FALSE(started);
+        EXPECT_EQ(noticeText, LoadResString(CDatabaseWaitNotice::kConnectionWaitText));
+        EXPECT_EQ(answers.loginDialogs, 0);
+        // Cancel fails the start with its box; the signal ends it without one.
+        EXPECT_EQ(answers.boxes.size(), end == End::kCancel ? 1 : 0) << answers.boxes.join(u'\n').toStdString();
+        const int exitCode = app.ExitInstance();
+        EXPECT_EQ(exitCode == 0, end == End::kSigterm) << exitCode;
+    }
+    EXPECT_GE(names->asked, 2);
+    release();
 }
 
 TEST_P(LodgixAppTest, LoginExitAndAnEmptyField)

@@ -78,7 +78,19 @@ int CSqlDatabase::ConnectAndClaim(const QString& serverName)
     // The engine serves the database of its own computer: a workstation whose settings name another
     // computer's server is that server's client, and never touches its catalog here.
     const QString host = Parameters().host.isEmpty() ? serverName : Parameters().host;
-    if (Dialect().Backend() == DbBackend::kPostgres && !NamesThisComputer(host)) {
+    // A name is looked up as the connection's open looks it up: a name server that does not answer keeps
+    // the window painted under the wait notice, and gives way to Cancel or a request to end the program.
+    QString lookUpFailure;
+    bool lookUpGivenUp = false;
+    const auto lookUp = [&](const QString& name, QString& address) {
+        return LookUpAddress(name, address, lookUpFailure, &lookUpGivenUp);
+    };
+    if (Dialect().Backend() == DbBackend::kPostgres && !NamesThisComputer(host, lookUp)) {
+        if (lookUpGivenUp) {
+            // Given up before the name server answered: nothing is known of the computer it names.
+            SetLastError(lookUpFailure);
+            return kDbNotConnected;
+        }
         m_refusal = ServerRefusal::kDatabaseElsewhere;
         m_refusingComputer = host;
         SetLastError(QStringLiteral("the database server %1 is another computer").arg(host));

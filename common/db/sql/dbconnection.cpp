@@ -1,6 +1,7 @@
 #include "dbconnection.h"
 
 #include "engineerrorcode.h"
+#include "hostlookup.h"
 #include "sqldate.h"
 #include "postgreslockwait.h"
 #include "sqlitebusywait.h"
@@ -352,6 +353,24 @@ int CDbConnection::Reopen()
 
 bool CDbConnection::ServerAnswers(QString& why)
 {
+    return AwaitedStep([&](const std::function<bool()>& keepWaiting) {
+        return m_dialect->ServerAnswers(m_parameters, m_serverName, m_withCatalog, keepWaiting, why);
+    });
+}
+
+bool CDbConnection::LookUpAddress(const QString& host, QString& address, QString& why, bool* gaveUp)
+{
+    if (!HostLookup::IsName(host)) {
+        address = host;
+        return true;
+    }
+    return AwaitedStep([&](const std::function<bool()>& keepWaiting) {
+        return HostLookup::Resolve(host, keepWaiting, address, why, gaveUp);
+    });
+}
+
+bool CDbConnection::AwaitedStep(const std::function<bool(const std::function<bool()>&)>& wait)
+{
     // The window's wait notice is told of it as of a wait for a lock: the windows are painted meanwhile,
     // and Cancel gives the attempt up. Without one the attempt lasts the connect time-out at most.
     std::function<bool()> keepWaiting;
@@ -365,9 +384,9 @@ bool CDbConnection::ServerAnswers(QString& why)
             return !EndingGracePassed(endingSeen) && std::chrono::steady_clock::now() < deadline;
         };
     }
-    const bool answers = m_dialect->ServerAnswers(m_parameters, m_serverName, m_withCatalog, keepWaiting, why);
+    const bool answered = wait(keepWaiting);
     EndBusyWait();
-    return answers;
+    return answered;
 }
 
 QString CDbConnection::LostText() const

@@ -100,6 +100,12 @@ public:
     // outlive the connection or be taken off first; set it outside a transaction (PostgreSQL's setting).
     void SetBusyWaitObserver(BusyWaitObserver* observer);
 
+    // The address of a server's host (as numeric text; an address or a socket folder as it is), its name
+    // looked up as the connection's own open looks it up: under the busy-wait observer, given up by its
+    // Cancel, the connect time-out or a request to end the program. False with the reason in `why`, and
+    // `gaveUp` (when given) set when the wait ended before the name server answered.
+    bool LookUpAddress(const QString& host, QString& address, QString& why, bool* gaveUp = nullptr);
+
     const SqlDialect& Dialect() const { return *m_dialect; }
     QString LastError() const { return m_lastError; }
     // After a statement that another session's unfinished work kept out (PostgreSQL): that session's
@@ -128,6 +134,8 @@ private:
     int Reopen();
     // Whether the server answers now, asked step by step (PostgreSQL), with the observer told.
     bool ServerAnswers(QString& why);
+    // Runs a wait that asks `keepWaiting` after each step without its answer, with the observer told.
+    bool AwaitedStep(const std::function<bool(const std::function<bool()>&)>& wait);
     int RunControl(const QString& sql);
     // A call of the driver that may wait for the server's answer: made on the connection's runner while
     // this thread waits a step at a time, telling the observer; given up (the connection lost) when the

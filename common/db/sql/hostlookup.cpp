@@ -93,7 +93,8 @@ bool IsName(const QString& host)
     return !host.isEmpty() && !host.startsWith(u'/') && QHostAddress(host).isNull();
 }
 
-bool Resolve(const QString& host, const std::function<bool()>& keepWaiting, QString& address, QString& why)
+bool Resolve(const QString& host, const std::function<bool()>& keepWaiting, QString& address, QString& why,
+             bool* gaveUp)
 {
     auto lookup = std::make_shared<Lookup>();
     Resolver resolver;
@@ -111,6 +112,8 @@ bool Resolve(const QString& host, const std::function<bool()>& keepWaiting, QStr
         lock.lock();
         if (!keep && !lookup->done) {
             why = QStringLiteral("the name server did not answer for %1").arg(host);
+            if (gaveUp)
+                *gaveUp = true;
             return false;
         }
     }

@@ -18,8 +18,10 @@ inline constexpr std::chrono::milliseconds kStep{20};
 
 // Whether `host` needs a look-up: not a local socket folder, not an address already.
 bool IsName(const QString& host);
-// True with the address in `address`; false with the reason in `why`.
-bool Resolve(const QString& host, const std::function<bool()>& keepWaiting, QString& address, QString& why);
+// True with the address in `address`; false with the reason in `why`, and `gaveUp` (when given) set when
+// the wait was given up before the name server answered.
+bool Resolve(const QString& host, const std::function<bool()>& keepWaiting, QString& address, QString& why,
+             bool* gaveUp = nullptr);
 // The numeric text of the address to connect to among those the system's look-up found: the first IPv4
 // one, else the first IPv6 one (a server reached by IPv6 alone); empty when there is none.
 QString PreferredAddress(const addrinfo* found);

@@ -7,6 +7,7 @@
 #include "dbconnection.h"
 #include "engineerrorcode.h"
 #include "freezableserverhost.h"
+#include "sqldatabase.h"
 #include "testcatalog.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,49 @@ TEST_F(HostLookupTest, ANameServerThatDoesNotAnswerIsAwaitedUnderTheObserverAndG
     names.Hold(false);
     connection.SetBusyWaitObserver(nullptr);
     EXPECT_EQ(connection.Open(), kNoError) << connection.LastError().toStdString();
+}
+
+// An engine's start asks whether its settings' server is this computer: the name is looked up as the
+// connection's open looks it up, under the observer, and never by the system's look-up on the waiting
+// thread, which a name server that does not answer holds for as long as it likes.
+TEST_F(HostLookupTest, AnEngineStartLooksTheServersNameUpUnderTheObserverAndGivesItUpOnCancel)
+{
+    TestNameServer names(QStringLiteral("127.0.0.1"));
+    names.Hold(true);
+    constexpr int kCancelAt = 10;
+    GiveUpAfter notice(kCancelAt);
+    CSqlDatabase engine(ByName());
+    engine.SetBusyWaitObserver(&notice);
+    EXPECT_EQ(engine.ConnectAndClaim(QStringLiteral("workstation-a")), kDbNotConnected);
+    EXPECT_EQ(engine.Refusal(), CSqlDatabase::ServerRefusal::kNone);
+    EXPECT_EQ(notice.keepCalls, kCancelAt);
+    EXPECT_EQ(notice.ended, 1);
+    EXPECT_EQ(names.Asked(), 1);
+    EXPECT_TRUE(engine.LastError().contains(QStringLiteral("name server did not answer")))
+        << engine.LastError().toStdString();
+    EXPECT_FALSE(engine.IsOpen());
+}
+
+// The name server's answer decides: a name of one of this computer's addresses is this computer (the engine
+// serves its catalog), a name of another computer's address is refused without a connection.
+TEST_F(HostLookupTest, AnEngineStartServesTheCatalogOfANameTheNameServerGivesThisComputersAddress)
+{
+    const struct {
+        QString address;
+        int result;
+        CSqlDatabase::ServerRefusal refusal;
+    } cases[] = {
+        {QStringLiteral("127.0.0.1"), kNoError, CSqlDatabase::ServerRefusal::kNone},
+        {QStringLiteral("192.0.2.10"), kDbNotConnected, CSqlDatabase::ServerRefusal::kDatabaseElsewhere},
+    };
+    for (const auto& c : cases) {
+        TestNameServer names(c.address);
+        CSqlDatabase engine(ByName());
+        EXPECT_EQ(engine.ConnectAndClaim(QStringLiteral("workstation-a")), c.result)
+            << c.address.toStdString() << ": " << engine.LastError().toStdString();
+        EXPECT_EQ(engine.Refusal(), c.refusal) << c.address.toStdString();
+        EXPECT_GE(names.Asked(), 1) << c.address.toStdString();
+    }
 }
 
 // What the system's look-up found, in its order: a server with an IPv6 address alone is reached by it.

@@ -34,13 +34,27 @@ void CDatabaseWaitNotice::Open()
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = m_owner;
+    // A window still being made (a dialog connecting before it shows) has it over the window it opens from.
+    while (parent && !parent->isVisible() && parent->parentWidget())
+        parent = parent->parentWidget()->window();
     const unsigned textId = m_wait == Wait::kConnection ? kConnectionWaitText
                             : m_wait == Wait::kAnswer   ? kAnswerWaitText
                                                         : m_textId;
-    m_notice = new CWaitDlg(LoadResString(textId), parent);
+    // While the user works in another program (no window of this one is active: a timed refresh, an
+    // engine's start, a statement of a program in the background), the notice stands on its own in a corner
+    // of this program's window, takes no focus and is no modal child: the window manager raises a modal
+    // child with its parent, and both would cover the window the user works in. The gate drops the input
+    // to this program's other windows all the same.
+    const bool inUse = QApplication::activeWindow() != nullptr;
+    m_notice = new CWaitDlg(LoadResString(textId), inUse ? parent : nullptr);
     m_notice->setAttribute(Qt::WA_DeleteOnClose, false);
     m_notice->EnableCancel(LoadResString(kCancelString));
-    m_notice->setWindowModality(Qt::ApplicationModal);
+    if (inUse) {
+        m_notice->setWindowModality(Qt::ApplicationModal);
+    } else {
+        m_notice->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        m_notice->StandAside(parent);
+    }
     // Over this program's windows only: a wait of a program in the background (a timed refresh) must not
     // take the screen or the keyboard from the program the user is working in.
     m_notice->setAttribute(Qt::WA_ShowWithoutActivating);

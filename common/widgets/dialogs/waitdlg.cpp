@@ -107,7 +107,30 @@ void CWaitDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (m_animation->GetFileName().isEmpty())
         m_animation->SetFileName(GetSharedFolder() + kAnimationFile);
-    CentreOnParent();
+    if (m_aside)
+        PlaceAside();
+    else
+        CentreOnParent();
+}
+
+void CWaitDlg::StandAside(QWidget* window)
+{
+    m_aside = true;
+    m_asideOf = window ? window->window() : nullptr;
+}
+
+void CWaitDlg::PlaceAside()
+{
+    QRect area;
+    if (m_asideOf && m_asideOf->isVisible())
+        area = m_asideOf->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    else
+        return;
+    QRect frame = frameGeometry();
+    frame.moveBottomRight(area.bottomRight());
+    move(frame.topLeft());
 }
 
 void CWaitDlg::closeEvent(QCloseEvent* event) { event->ignore(); }

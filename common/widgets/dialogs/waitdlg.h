@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class CGif89a;
 class QLabel;
@@ -28,6 +29,9 @@ public:
     // Shows the notice and paints it once the window system has mapped it (waiting a second at most): the
     // work that follows blocks this thread.
     void ShowNow();
+    // Shown in the bottom right corner of `window` (of the screen while it is hidden) rather than centred:
+    // a notice of a program the user is not working in stays off the other programs' windows.
+    void StandAside(QWidget* window);
 
 signals:
     void cancelRequested();
@@ -39,9 +43,12 @@ protected:
 
 private:
     void CentreOnParent();
+    void PlaceAside();
 
     CGif89a* m_animation;
     QLabel* m_text;
     QPushButton* m_cancel = nullptr;
     bool m_cancelRequested = false;
+    bool m_aside = false;
+    QPointer<QWidget> m_asideOf;
 };

@@ -127,6 +127,44 @@ private:
     int m_paintsBefore = -1;
 };
 
+// The notice of a program the user works in stands modal over its window. That of a program in the
+// background (no window of it active) has no parent and takes no focus, in its window's corner: the window
+// manager raises a modal child with its parent over the program the user works in, and places a window
+// that takes no focus under the active one.
+TEST(DatabaseWaitNotice, ANoticeOfAProgramInTheBackgroundStandsAloneInItsWindowsCornerWithoutTakingFocus)
+{
+    PaintedWindow window;
+    window.resize(640, 480);
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    for (const bool inUse : {true, false}) {
+        if (inUse) {
+            window.activateWindow();
+            ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &window; }));
+        } else {
+            QApplication::setActiveWindow(nullptr);
+            ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        }
+        CDatabaseWaitNotice notice(&window);
+        EXPECT_TRUE(notice.KeepWaiting());
+        CWaitDlg* shown = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto dialog = qobject_cast<CWaitDlg*>(widget))
+                shown = dialog;
+        ASSERT_NE(shown, nullptr) << inUse;
+        ASSERT_TRUE(WaitFor([&] { return shown->isVisible(); }));
+        EXPECT_EQ(shown->parentWidget() == &window, inUse);
+        EXPECT_EQ(shown->isModal(), inUse);
+        EXPECT_EQ(shown->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus), !inUse);
+        EXPECT_TRUE(shown->testAttribute(Qt::WA_ShowWithoutActivating));
+        if (!inUse) {
+            EXPECT_TRUE(window.frameGeometry().contains(shown->frameGeometry()));
+            EXPECT_EQ(shown->frameGeometry().bottomRight(), window.frameGeometry().bottomRight());
+        }
+        notice.WaitEnded();
+    }
+}
+
 TEST(DatabaseWaitNotice, AWaitForAnotherProgramsLockKeepsTheWindowsPaintedAndCancelEndsItWithTheError)
 {
     TempSuite suite;

@@ -10,6 +10,7 @@
 #include "systemlabel.h"
 #include "systempbx.h"
 #include "waitdlg.h"
+#include "windowconnectionwait.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -41,6 +42,7 @@ CGlobalConfiguration::CGlobalConfiguration(const QString& caption, const Install
         CWaitDlg wait(LoadResString(kConnectingString), parent);
         wait.ShowNow();
         m_database = std::make_unique<CSqlDatabase>(database);
+        WaitUnderNotice(*this, *m_database);
         Connect(IsServerMode() ? ComputerName() : m_serverName);
     }
     if (!m_database)

@@ -15,6 +15,7 @@
 #include "sqldatabase.h"
 #include "stringtable.h"
 #include "waitdlg.h"
+#include "windowconnectionwait.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -230,6 +231,7 @@ void CSetupWizardDlg::ShowError(unsigned textId) { ShowConfigurationError(this, 
 void CSetupWizardDlg::ReplaceDatabase()
 {
     m_database = std::make_unique<CSqlDatabase>(m_databaseParameters);
+    WaitUnderNotice(*this, *m_database);
 }
 
 void CSetupWizardDlg::EnterRoleStep()

@@ -17,9 +17,11 @@
 #include "settingsfile.h"
 #include "startupwindows.h"
 #include "stringtable.h"
+#include "terminationrequest.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QHostAddress>
 #include <QFileInfo>
 
 namespace lodgix {
@@ -71,7 +73,11 @@ QString LodgixStartup::FailureText(int code, const QString& why)
 
 int LodgixStartup::Run()
 {
-    const int code = Steps();
+    int code = Steps();
+    // A step given up because the program is to end (a wait for the database that the signal ended) ends
+    // the start without a failure box. The signal's message may still wait behind the ended wait.
+    if (code != kNoError && (Ending() || TerminationRequest::IsRequested()))
+        code = kEndRequested;
     if (code != kNoError && code != kEndRequested) {
         // A catalog that could not be opened: the server's reason, not the bare code, tells what to change.
         if (code == kDbNotConnected && m_state.database)
@@ -126,11 +132,13 @@ int LodgixStartup::Steps()
     LinkEngine();
 
     m_state.reminderDatabase = std::make_unique<CHotelDatabase>(m_state.database->Parameters());
+    m_state.reminderDatabase->SetBusyWaitObserver(m_places.databaseWait);
     code = m_state.reminderDatabase->Connect(m_state.serverName);
+    // The check is made; the reminder's thread opens the connection it uses, with no window to tell.
+    m_state.reminderDatabase->Close();
+    m_state.reminderDatabase->SetBusyWaitObserver(nullptr);
     if (code != kNoError)
         return code;
-    // The check is made; the reminder's thread opens the connection it uses.
-    m_state.reminderDatabase->Close();
 
     SetupSharedDataFolder(m_installation,
                           [this](const QString& text) { m_windows.ShowMessage(text, StartupWindows::Icon::Exclamation); });
@@ -182,6 +190,7 @@ int LodgixStartup::ReadInstallation()
 int LodgixStartup::ConnectDatabase()
 {
     m_state.database = std::make_unique<CHotelDatabase>(m_places.databaseParameters(m_installation.Database()));
+    m_state.database->SetBusyWaitObserver(m_places.databaseWait);
     const int code = m_state.database->Connect(m_state.serverName);
     if (code != kNoError)
         return code;
@@ -274,10 +283,14 @@ int LodgixStartup::LoadHotel()
 
 void LodgixStartup::LinkEngine()
 {
-    const std::optional<std::string> address = ResolveIpv4Address(m_state.serverName);
-    if (!address)
+    // Looked up under the connection's wait notice: a name server that does not answer cannot hold the
+    // start out of reach of Cancel and of a request to end the program.
+    QString address;
+    QString why;
+    if (!m_state.database->LookUpAddress(m_state.serverName, address, why) ||
+        QHostAddress(address).protocol() != QAbstractSocket::IPv4Protocol)
         return;
-    auto engine = std::make_unique<CEngineClient>(*address, m_places.enginePort);
+    auto engine = std::make_unique<CEngineClient>(address.toStdString(), m_places.enginePort);
     if (engine->PingServer() == kNoError)
         m_state.engine = std::move(engine);
 }

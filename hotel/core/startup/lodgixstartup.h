@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+class BusyWaitObserver;
 struct DatabaseSettings;
 
 namespace lodgix {
@@ -24,6 +25,9 @@ struct StartupPlaces {
     QString settingsFile;      // empty: LodgixSettings.cfg in the local data folder
     std::uint16_t enginePort = 0;  // 0: Registry.ini [Network] or the engine's usual port
     std::function<QString()> computerName;  // none: this computer's
+    // Told while the database connection waits from its first open on (the start's wait notice); none: the
+    // connection's plain time-outs.
+    BusyWaitObserver* databaseWait = nullptr;
 };
 
 // The hotel program's start-up from reading the installation to loading the settings file: it fills the

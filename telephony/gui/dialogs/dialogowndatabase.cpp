@@ -4,7 +4,9 @@
 #include "dialogdatabase.h"
 #include "engineerrorcode.h"
 #include "errorbox.h"
+#include "sqldatabase.h"
 #include "stringtable.h"
+#include "windowconnectionwait.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -19,6 +21,7 @@ constexpr unsigned kErrorCodeLabel = 10013;
 
 bool ConnectOwnDatabase(QDialog& dialog, CSqlDatabase& database, const ConsoleWindowContext& context)
 {
+    WaitUnderNotice(dialog, database);
     const int code =
         context.installation ? ConnectDialogDatabase(database, *context.installation) : kNoDialogDatabaseServer;
     if (code == kNoError)

@@ -17,6 +17,7 @@
 #include "sortlistrowsink.h"
 #include "sqldatabase.h"
 #include "stringtable.h"
+#include "windowconnectionwait.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -311,6 +312,7 @@ int CPbxDirectoryDlg::exec()
 
 bool CPbxDirectoryDlg::OnInitDialog()
 {
+    WaitUnderNotice(*this, *m_database);
     int code = m_context.installation ? ConnectDialogDatabase(*m_database, *m_context.installation)
                                       : kNoDialogDatabaseServer;
     if (code != kNoError) {

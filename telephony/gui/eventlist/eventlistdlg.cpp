@@ -15,6 +15,7 @@
 #include "sortlistctrl.h"
 #include "sqldatabase.h"
 #include "stringtable.h"
+#include "windowconnectionwait.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -532,6 +533,7 @@ void CEventListDlg::SetPeriod(const OleDate& start, const OleDate& end)
 void CEventListDlg::ConnectDatabase()
 {
     m_database = std::make_unique<CSqlDatabase>();
+    WaitUnderNotice(*this, *m_database);
     const int code = m_hooks.connectDatabase(*m_database);
     m_connected = code == 0;
     if (!m_connected)

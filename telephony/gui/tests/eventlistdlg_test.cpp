@@ -7,6 +7,7 @@
 #include "clippedtextcheck.h"
 #include "consolewindowsfixture.h"
 #include "contactimportdlg.h"
+#include "databasewaitnotice.h"
 #include "eventlistdlg.h"
 #include "filesizelimit.h"
 #include "language.h"
@@ -20,9 +21,12 @@
 #include "pbxrecord.h"
 #include "recorderftpclient.h"
 #include "recordprogressdlg.h"
+#include "silentserveraddress.h"
 #include "sortlistctrl.h"
 #include "stringtable.h"
+#include "testcatalog.h"
 #include "textdlg.h"
+#include "waitdlg.h"
 #include "voicemailusers.h"
 #include "widgettesting.h"
 
@@ -33,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
@@ -580,6 +585,52 @@ QString DialledDigits(const QString& frames, int extension)
             digits += QString::fromLatin1(bytes.mid(5));
     }
     return digits;
+}
+
+// "Incoming calls" opened while the database server's host is silent: the dialog's own connection waits
+// under the wait notice (the windows painted, the thread back in the event loop between its steps), and
+// the user's Cancel ends the wait with the dialog's error.
+TEST(EventListOwnConnection, OpenedWhileTheHostIsSilentItWaitsUnderTheNoticeWhoseCancelEndsItWithTheError)
+{
+    TestCatalog catalog(DbBackend::kPostgres);
+    if (!catalog.SkipReason().isEmpty())
+        GTEST_SKIP() << catalog.SkipReason().toStdString();
+    SilentServerAddress address(catalog.Parameters());
+    if (!address.SkipReason().isEmpty())
+        GTEST_SKIP() << address.SkipReason().toStdString();
+    ASSERT_TRUE(address.Silence());
+    ConsoleWindowContext context;
+    CEventListDlg dialog(CEventListDlg::kCalls, CEventListDlg::kAllExtensions, 3, 0, OleDate(), context);
+    std::vector<int> errors;
+    CEventListDlg::Hooks& hooks = dialog.DialogHooks();
+    hooks.connectDatabase = [&address](CSqlDatabase& database) {
+        database.SetParameters(address.Parameters());
+        return database.Connect(QString());
+    };
+    hooks.error = [&errors](int code) { errors.push_back(code); };
+    struct NoticeWatcher : QObject {
+        std::function<void(CWaitDlg&)> shown;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (auto notice = qobject_cast<CWaitDlg*>(watched); notice && event->type() == QEvent::Show)
+                shown(*notice);
+            return false;
+        }
+    } watcher;
+    QString noticeText;
+    QPointer<QPushButton> cancel;
+    watcher.shown = [&](CWaitDlg& notice) {
+        noticeText = notice.Text();
+        cancel = notice.findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton));
+        QMetaObject::invokeMethod(qApp, [&cancel] { if (cancel) cancel->click(); }, Qt::QueuedConnection);
+    };
+    qApp->installEventFilter(&watcher);
+    dialog.show();
+    qApp->removeEventFilter(&watcher);
+    EXPECT_EQ(noticeText, LoadResString(CDatabaseWaitNotice::kConnectionWaitText));
+    EXPECT_EQ(errors.size(), 1u);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<CWaitDlg*>(widget), nullptr);
 }
 
 TEST_P(EventListTest, CallBackReachesSimulvexByLinkKindAndLine)
