@@ -17,7 +17,8 @@
 namespace {
 
 constexpr int kWaitMs = 20000;
-// A call record of the PBX: kind 2, line 1, outgoing, extension 5, 10:10:10 to 10:15:15, the number "35".
+// A call record of the PBX: kind 2, line 1, outgoing, extension 5, 16:16:16 to 16:15:15 (the next day), the
+// number "35".
 const QString kCallRecord = QStringLiteral("event 67 020101" "0500" "101010" "100F0F" "0000" "0000" "333500");
 const QString kStoredNumbers = QStringLiteral("SELECT NumeroChiamato AS Value FROM LogCalls");
 
@@ -103,7 +104,7 @@ TEST_P(PendingEventStoreTest, RecordsThatALockKeepsOutAreStoredOnceItGoesWithout
     ASSERT_TRUE(WaitFor([this] { return !Reports(QStringLiteral("cannot be stored now")).isEmpty(); }, kWaitMs));
     EXPECT_TRUE(Reports(QStringLiteral("cannot be stored now"))
                     .constFirst()
-                    .startsWith(QStringLiteral("PBX 0 extension 5: the call record of 10:10:10-10:15:15")))
+                    .startsWith(QStringLiteral("PBX 0 extension 5: the call record of 16:16:16-16:15:15")))
         << Reports(QString()).join(u'\n').toStdString();
     EXPECT_EQ(Store().Waiting(), 2u);
     EXPECT_EQ(Rig().Rows(kStoredNumbers), QStringList());
