@@ -329,10 +329,12 @@ struct StoredCopy {
 // start tells them apart.
 using StoredCopies = QMultiHash<QString, StoredCopy>;
 
-StoredCopy* FindUntaken(StoredCopies& stored, const QString& identity, const QString& startUtc)
+// A copy of that UTC start not yet taken by the answer; any, for a start whose reading shows once (one line
+// never carries two calls that start and end together: a record given twice is the same call).
+StoredCopy* FindUntaken(StoredCopies& stored, const QString& identity, const QString& startUtc, bool takenToo = false)
 {
     for (auto found = stored.find(identity); found != stored.end() && found.key() == identity; ++found)
-        if (!found->taken && found->startUtc == startUtc)
+        if ((takenToo || !found->taken) && found->startUtc == startUtc)
             return &found.value();
     return nullptr;
 }
@@ -344,7 +346,7 @@ StoredCopy* FindUntaken(StoredCopies& stored, const QString& identity, const QSt
 StoredCopy* FindCopy(StoredCopies& stored, const QString& identity, LoggedCallRow& row, bool logKept)
 {
     if (row.startMoment.isValid()) {
-        if (StoredCopy* found = FindUntaken(stored, identity, SqlUtcText(row.startMoment)))
+        if (StoredCopy* found = FindUntaken(stored, identity, SqlUtcText(row.startMoment), !row.repeatedReading))
             return found;
         // A row without its pass: stored before the catalog kept it (a reading that shows once), or a record
         // of a log read again whose pass is now known.
