@@ -1,5 +1,6 @@
 #include "ratingrequest.h"
 
+#include "localmoments.h"
 #include "oledatetext.h"
 
 namespace {
@@ -10,6 +11,8 @@ const QString kExtension = QStringLiteral(" -DER:");
 const QString kPbx = QStringLiteral(" -PBX:");
 const QString kStart = QStringLiteral(" -INIT:");
 const QString kEnd = QStringLiteral(" -END:");
+const QString kStartMoment = QStringLiteral(" -INITUTC:");
+const QString kEndMoment = QStringLiteral(" -ENDUTC:");
 const QString kClose = QStringLiteral(" -CLOSE:");
 const QString kApply = QStringLiteral(" -APPLY:");
 constexpr int kIndexLimit = 256;  // PBX and extension indexes are bytes
@@ -54,6 +57,11 @@ OleDate DateValue(const std::optional<QString>& value, const QLocale& locale)
     return date.IsValid() && date.Value() != 0.0 ? date : OleDate::Invalid();
 }
 
+QDateTime MomentValue(const std::optional<QString>& value)
+{
+    return value ? MomentOfSqlUtc(value->trimmed()) : QDateTime();
+}
+
 }  // namespace
 
 QString ExtractSwitchValue(QString& line, qsizetype position)
@@ -78,6 +86,8 @@ RatingRequest ParseRatingRequest(QString request, const QLocale& locale)
     parsed.pbx = IndexValue(TakeSwitch(request, kPbx));
     parsed.start = DateValue(TakeSwitch(request, kStart), locale);
     parsed.end = DateValue(TakeSwitch(request, kEnd), locale);
+    parsed.startMoment = MomentValue(TakeSwitch(request, kStartMoment));
+    parsed.endMoment = MomentValue(TakeSwitch(request, kEndMoment));
     parsed.close = FlagValue(TakeSwitch(request, kClose));
     parsed.apply = FlagValue(TakeSwitch(request, kApply));
     return parsed;

@@ -2,6 +2,7 @@
 
 #include "oledate.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,10 @@ struct RatingRequest {
     int pbx = kAbsent;
     OleDate start = OleDate::Invalid();  // set only when given as a valid date that is not 0
     OleDate end = OleDate::Invalid();
+    // The same bounds as moments (" -INITUTC:", " -ENDUTC:", UTC as "yyyy-MM-dd HH:mm:ss"), where the
+    // caller knows which pass of the hour that the change to winter time repeats it means; else invalid.
+    QDateTime startMoment;
+    QDateTime endMoment;
     std::uint8_t apply = 0;
     std::uint8_t close = 0;
 

@@ -159,7 +159,11 @@ bool CValuxaApp::Fail(int code)
     Report(QStringLiteral("start failed with code %1%2").arg(code).arg(detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
     QString text = LoadResString(kFirstErrorString + static_cast<unsigned>(code));
     // A catalog that could not be opened: the server's reason, not the bare code, tells what to change.
-    if (const QString why = code == kNoDatabaseServer ? DatabaseFailureText(detail) : QString(); !why.isEmpty())
+    // A catalog refused although its server answered (newer than this program): what to do.
+    QString why = code == kNoDatabaseServer ? DatabaseFailureText(detail) : QString();
+    if (m_database && !m_database->RefusalText().isEmpty())
+        why = m_database->RefusalText();
+    if (!why.isEmpty())
         text += u'\n' + why;
     ShowErrorBox(LoadResString(kProgramNameString), text, static_cast<std::uint8_t>(code), LoadResString(kClosingString));
     return false;
@@ -352,6 +356,8 @@ bool CValuxaApp::ProcessCommandLineRequest(const QString& request)
             m_view->m_historyStart = parsed.start;
         if (parsed.end.IsValid())
             m_view->m_historyEnd = parsed.end;
+        m_view->m_historyStartMoment = parsed.startMoment;
+        m_view->m_historyEndMoment = parsed.endMoment;
         m_view->SetViewMode(kHistoryMode, extension, pbx);
         if (parsed.apply != 0)
             m_view->Target().Post(WM_COMMAND, CValuxaView::kComputeCommand, 0);

@@ -4,6 +4,8 @@
 #include "loggedcall.h"
 #include "sqldatabase.h"
 
+#include <QHash>
+
 #include <vector>
 
 // The rating program's database: the shared SQL layer plus the extension groups (table Groups), the
@@ -35,6 +37,9 @@ public:
     // same pass. The extension is its dialling number as the engine stores it in IndiceDerivato.
     int SelectExtensionCalls(int pbx, int extensionNumber, const OleDate* start, const OleDate* end,
                              std::vector<LoggedCall>* rows, int& count);
+    // The same between two moments, both included.
+    int SelectExtensionCallsBetween(int pbx, int extensionNumber, const QDateTime& first, const QDateTime& last,
+                                    std::vector<LoggedCall>* rows, int& count);
     int SelectPbxCalls(int pbx, const OleDate* start, const OleDate* end, std::vector<LoggedCall>* rows, int& count);
     int SelectLineCalls(int pbx, int line, const OleDate* start, const OleDate* end, std::vector<LoggedCall>* rows,
                         int& count);
@@ -53,8 +58,10 @@ private:
     enum class CallFilter { kExtension, kPbx, kLine };
     int SelectCalls(CallFilter filter, int pbx, int value, const OleDate* start, const OleDate* end,
                     std::vector<LoggedCall>* rows, int& count, bool withEnd = false);
-    // Marks billed the unbilled calls stored with every value of `call`: 0 and how many, or 44.
-    int MarkStoredCall(int pbx, int extensionNumber, const LoggedCall& call, int& marked);
+    // Marks billed, in one statement, the unbilled rows stored with every value of one of `calls`, and
+    // counts each row marked under its call's values: 0, or 44.
+    int MarkStoredCalls(int pbx, int extensionNumber, const std::vector<const LoggedCall*>& calls, bool startsKept,
+                        QHash<QString, int>& marked);
     int ReadGroupRow(ExtensionGroup& group);
     int IsNameTaken(const ExtensionGroup& group, bool exceptItself, bool& taken);
     static QVariantList GroupValues(const ExtensionGroup& group);

@@ -26,6 +26,18 @@ int CRatingDatabase::SelectExtensionCalls(int pbx, int extensionNumber, const Ol
     return SelectCalls(CallFilter::kExtension, pbx, extensionNumber, start, end, rows, count);
 }
 
+int CRatingDatabase::SelectExtensionCallsBetween(int pbx, int extensionNumber, const QDateTime& first,
+                                                 const QDateTime& last, std::vector<LoggedCall>* rows, int& count)
+{
+    LoggedCallFilter calls;
+    calls.pbx = pbx;
+    calls.extensionNumber = extensionNumber;
+    calls.startMoment = first;
+    calls.endMoment = last;
+    calls.inclusive = true;
+    return SelectLoggedCalls(*this, calls, rows, count);
+}
+
 int CRatingDatabase::SelectPbxCalls(int pbx, const OleDate* start, const OleDate* end, std::vector<LoggedCall>* rows,
                                     int& count)
 {

@@ -45,6 +45,25 @@ TEST(ParseRatingRequest, ReadsAnAccountRunInTheSendersLocale)
     EXPECT_EQ(request.close, 1);
 }
 
+// A history asked for by moments (a hotel stay's, which may begin in either pass of the hour that the
+// change to winter time repeats): their UTC readings beside the period's local ones.
+TEST(ParseRatingRequest, ReadsThePeriodsMomentsBesideItsReadings)
+{
+    const RatingRequest parsed = ParseRatingRequest(
+        QStringLiteral(" -SOURCE:STORICO -INIT:25/10/2026 02:20:00 -END:25/10/2026 10:00:00 -INITUTC:2026-10-25 01:20:00 "
+                       "-ENDUTC:2026-10-25 09:00:00 -PBX:1 -DER:5 -APPLY:1 -CLOSE:0"),
+        kItalian);
+    EXPECT_EQ(parsed.startMoment, QDateTime(QDate(2026, 10, 25), QTime(1, 20), Qt::UTC));
+    EXPECT_EQ(parsed.endMoment, QDateTime(QDate(2026, 10, 25), QTime(9, 0), Qt::UTC));
+    EXPECT_EQ(parsed.start, OleDate(2026, 10, 25, 2, 20, 0));
+    EXPECT_EQ(parsed.pbx, 1);
+    EXPECT_EQ(parsed.extension, 5);
+    // Without them, none.
+    const RatingRequest readings = ParseRatingRequest(QStringLiteral(" -SOURCE:STORICO -PBX:1 -DER:5"), QLocale());
+    EXPECT_FALSE(readings.startMoment.isValid());
+    EXPECT_FALSE(readings.endMoment.isValid());
+}
+
 TEST(ParseRatingRequest, IndexesAreWholeNumbersBelow256OrUnavailable)
 {
     struct Case {

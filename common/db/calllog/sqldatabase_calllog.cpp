@@ -6,6 +6,7 @@
 #include "engineerrorcode.h"
 #include "extensionlabel.h"
 #include "localmoments.h"
+#include "pbxinitialization.h"
 #include "pbxrecord.h"
 #include "sqldate.h"
 
@@ -176,10 +177,19 @@ int CSqlDatabase::StoreCallOnce(int pbx, int extension, const QDateTime& start, 
 
 namespace {
 
+// A moment a call of the PBX's log may have started and ended at.
+struct CallMoments {
+    QDateTime start, end;
+};
+
 // A call of the PBX's log record, as LogCalls keeps it.
 struct LoggedCallRow {
     OleDate start, end, duration;
-    QDateTime startMoment;  // invalid when the record leaves the pass of the repeated hour unknown
+    // The moments the record may stand for: one, or, for a call within one pass of the hour that the
+    // change to winter time repeats, one in each pass until what the engine knows tells them apart.
+    QList<CallMoments> moments;
+    QDateTime startMoment;  // invalid while the record leaves the pass of the repeated hour unknown
+    bool repeatedReading = false;  // its start reading shows twice (the repeated hour)
     int line = 0;
     qint32 pulses = 0, charge = 0;
     int outgoing = 0;
@@ -198,36 +208,34 @@ std::optional<LoggedCallRow> ReadLoggedCall(const QByteArray& record)
     const QTime endTime = TimeAt(record, kCallLogEnd);
     if (starts.isEmpty() || !endTime.isValid() || !row.duration.IsValid())
         return std::nullopt;
-    // The start that the PBX's count takes to the end it noted (a start in the hour that the change to
-    // winter time repeats is the one of the two that does), else the first; the end the first one at or
-    // after it, on its day or the next (the call ended after midnight). The event at the call's end dates
-    // the same call alike.
+    // Each start that the PBX's count takes to the end it noted (a start in the hour that the change to
+    // winter time repeats is the one of the two that does, or both for a call within one pass), else the
+    // first with the first end at or after it, on its day or the next (the call ended after midnight).
+    // The event at the call's end dates the same call alike.
     const qint64 counted = SecondsBetween(OleDate(2000, 1, 1), row.duration);
-    // A start that both passes of the repeated hour would take there (a call within one pass) leaves the
-    // pass unknown: the record alone does not say which call of the two it is.
-    QDateTime start = starts.first();
-    QDateTime end;
-    int fitting = 0;
     for (const QDateTime& candidate : starts) {
         for (const QDateTime& moment : MomentsShowing(candidate.toLocalTime().date(), 0, 1, endTime)) {
-            if (moment < candidate || candidate.secsTo(moment) != counted)
-                continue;
-            if (fitting++ == 0) {
-                start = candidate;
-                end = moment;
+            if (moment >= candidate && candidate.secsTo(moment) == counted) {
+                row.moments << CallMoments{candidate, moment};
+                break;
             }
-            break;
         }
     }
-    if (!end.isValid()) {
-        for (const QDateTime& moment : MomentsShowing(start.toLocalTime().date(), 0, 1, endTime))
-            if (moment >= start && (!end.isValid() || moment < end))
-                end = moment;
+    if (row.moments.isEmpty()) {
+        // No start that the count takes to the end: each start with the first end at or after it.
+        for (const QDateTime& candidate : starts) {
+            QDateTime end;
+            for (const QDateTime& moment : MomentsShowing(candidate.toLocalTime().date(), 0, 1, endTime))
+                if (moment >= candidate && (!end.isValid() || moment < end))
+                    end = moment;
+            row.moments << CallMoments{candidate, end};
+        }
     }
-    if (starts.size() == 1 || fitting == 1)
-        row.startMoment = start;
-    row.start = LocalReading(start);
-    row.end = LocalReading(end);
+    if (row.moments.size() == 1)
+        row.startMoment = row.moments.first().start;
+    row.repeatedReading = starts.size() > 1;
+    row.start = LocalReading(row.moments.first().start);
+    row.end = LocalReading(row.moments.first().end);
     if (!row.start.IsValid() || !row.end.IsValid())
         return std::nullopt;
     row.line = Byte(record, kCallLogLine);
@@ -236,6 +244,64 @@ std::optional<LoggedCallRow> ReadLoggedCall(const QByteArray& record)
     row.outgoing = Byte(record, kCallLogOutgoing);
     row.number = RecordText(record, kCallLogNumber, kCallLogRecordSize - kCallLogNumber);
     return row;
+}
+
+// How far the PBX's clock may run ahead of the engine's: a call it logged ended at most this long after
+// the engine read its log.
+constexpr qint64 kPbxClockAheadSeconds = 120;
+
+// Keeps the moments of `row` that `fits` allows, unless it allows none (a PBX clock set wrong): what the
+// record says is then kept as it was.
+template <typename Fits>
+void KeepFitting(LoggedCallRow& row, Fits fits)
+{
+    QList<CallMoments> kept;
+    for (const CallMoments& moments : row.moments)
+        if (fits(moments))
+            kept << moments;
+    if (!kept.isEmpty())
+        row.moments = kept;
+}
+
+// Places the records of one log answer that a single record leaves in either pass of the repeated hour,
+// by what the engine knows of them: none ended after the engine read the log (the PBX's clock a little
+// ahead at most); the log lists its calls in turn, so that none ended before an earlier record's call
+// started, nor started after a later one's ended (whether the log lists them as they started or as they
+// ended); and one line never carries two calls that start and end together, so that two records of the
+// same readings are the two passes in turn.
+void PlaceLoggedCalls(std::vector<LoggedCallRow>& rows, const QDateTime& readMoment)
+{
+    const auto identity = [](const LoggedCallRow& row) {
+        return CallIdentity(SqlDateText(row.start), SqlDateText(row.end), row.line);
+    };
+    for (LoggedCallRow& row : rows)
+        if (readMoment.isValid())
+            KeepFitting(row, [&](const CallMoments& m) { return m.end.secsTo(readMoment) >= -kPbxClockAheadSeconds; });
+    QDateTime earliestStart;  // the latest of the earliest starts of the records before
+    QHash<QString, QDateTime> earliestOfIdentity;
+    for (LoggedCallRow& row : rows) {
+        const QDateTime same = earliestOfIdentity.value(identity(row));
+        KeepFitting(row, [&](const CallMoments& m) {
+            return (!earliestStart.isValid() || m.end >= earliestStart) && (!same.isValid() || m.start > same);
+        });
+        if (!earliestStart.isValid() || row.moments.first().start > earliestStart)
+            earliestStart = row.moments.first().start;
+        earliestOfIdentity.insert(identity(row), row.moments.first().start);
+    }
+    QDateTime latestEnd;  // the earliest of the latest ends of the records after
+    QHash<QString, QDateTime> latestOfIdentity;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        const QDateTime same = latestOfIdentity.value(identity(*row));
+        KeepFitting(*row, [&](const CallMoments& m) {
+            return (!latestEnd.isValid() || m.start <= latestEnd) && (!same.isValid() || m.start < same);
+        });
+        if (!latestEnd.isValid() || row->moments.last().end < latestEnd)
+            latestEnd = row->moments.last().end;
+        latestOfIdentity.insert(identity(*row), row->moments.last().start);
+    }
+    for (LoggedCallRow& row : rows)
+        if (row.moments.size() == 1)
+            row.startMoment = row.moments.first().start;
 }
 
 using LoggedCallRows = std::vector<LoggedCallRow>;
@@ -249,7 +315,8 @@ struct StoredCopy {
     qint64 charge = 0;
     QString number;
     bool billed = false;
-    QString startUtc;  // empty for a row stored before the catalog kept it
+    QString startUtc;  // empty for a call whose pass of the repeated hour is not known
+    bool taken = false;  // written, or found for a record, by this log answer: it stands for no other
 
     bool HoldsTheSameAs(const StoredCopy& other) const
     {
@@ -262,14 +329,44 @@ struct StoredCopy {
 // start tells them apart.
 using StoredCopies = QMultiHash<QString, StoredCopy>;
 
-// The stored copy of the call that starts at `startUtc`: one of that UTC start, or one stored without it;
-// for a start whose pass is not known (empty), the first of the same readings.
-const StoredCopy* FindCopy(const StoredCopies& stored, const QString& identity, const QString& startUtc)
+// A copy of that UTC start not yet taken by the answer; any, for a start whose reading shows once (one line
+// never carries two calls that start and end together: a record given twice is the same call).
+StoredCopy* FindUntaken(StoredCopies& stored, const QString& identity, const QString& startUtc, bool takenToo = false)
 {
-    for (auto found = stored.constFind(identity); found != stored.cend() && found.key() == identity; ++found)
-        if (startUtc.isEmpty() || found->startUtc.isEmpty() || found->startUtc == startUtc)
+    for (auto found = stored.find(identity); found != stored.end() && found.key() == identity; ++found)
+        if ((takenToo || !found->taken) && found->startUtc == startUtc)
             return &found.value();
     return nullptr;
+}
+
+// The stored copy that the log's record `row` is, or none (the record is a call of its own); places a
+// record whose pass was not known where the stored calls tell it. A copy stands for one record of an
+// answer: the log holds each call once. `logKept` says whether the PBX keeps the log after it is stored
+// (else a record of a stored call is read again only when a clear failed).
+StoredCopy* FindCopy(StoredCopies& stored, const QString& identity, LoggedCallRow& row, bool logKept)
+{
+    if (row.startMoment.isValid()) {
+        if (StoredCopy* found = FindUntaken(stored, identity, SqlUtcText(row.startMoment), !row.repeatedReading))
+            return found;
+        // A row without its pass: stored before the catalog kept it (a reading that shows once), or a record
+        // of a log read again whose pass is now known.
+        return !row.repeatedReading || logKept ? FindUntaken(stored, identity, QString()) : nullptr;
+    }
+    // The latest of its moments stored: the call whose end event was stored just before its log was read.
+    int latestStored = -1;
+    for (int k = 0; k < row.moments.size(); ++k)
+        if (FindUntaken(stored, identity, SqlUtcText(row.moments.at(k).start)))
+            latestStored = k;
+    if (latestStored == row.moments.size() - 1 || (latestStored >= 0 && logKept))
+        return FindUntaken(stored, identity, SqlUtcText(row.moments.at(latestStored).start));
+    if (latestStored >= 0) {
+        // An earlier pass's call is stored and its record left the log then: this is a later call.
+        if (latestStored == row.moments.size() - 2)
+            row.startMoment = row.moments.last().start;
+        return nullptr;
+    }
+    // Read before without its pass: the same record, whose log was not cleared.
+    return FindUntaken(stored, identity, QString());
 }
 
 // Adds each stored call of the extension that starts when one of the rows does, by its identity. The
@@ -346,6 +443,7 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
             return kDbRowInsertFailed;  // nothing of the answer is stored
         rows.push_back(std::move(*row));
     }
+    PlaceLoggedCalls(rows, CurrentMoment());
     DbTransaction transaction(*this);
     if (transaction.BeginResult() != kNoError)
         return transaction.BeginResult();
@@ -358,25 +456,39 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
         if (result != kNoError)
             return result;
     }
-    for (const LoggedCallRow& row : rows) {
+    // Asked only for a record of the repeated hour: whether this PBX keeps its log once read.
+    std::optional<bool> logKept;
+    const auto keepsLog = [&] {
+        if (!logKept) {
+            QByteArray initialization;
+            PbxInitialization model;
+            if (ReadInitialization(pbx, initialization) == kNoError)
+                std::copy_n(initialization.constBegin(),
+                            std::min<std::size_t>(model.bytes.size(), static_cast<std::size_t>(initialization.size())),
+                            model.bytes.begin());
+            logKept = model.IsNexo28();
+        }
+        return *logKept;
+    };
+    for (LoggedCallRow& row : rows) {
         const QString startText = SqlDateText(row.start);
         const QString endText = SqlDateText(row.end);
-        const StoredCopy copy{SqlDateText(row.duration), row.pulses, row.charge, FitColumn(row.number, numberColumn),
-                              false, SqlUtcText(row.startMoment)};
         const QString identity = CallIdentity(startText, endText, row.line);
-        const StoredCopy* found = FindCopy(stored, identity, copy.startUtc);
-        QString placed = copy.startUtc;
+        StoredCopy* found = FindCopy(stored, identity, row, row.repeatedReading && keepsLog());
+        const StoredCopy copy{SqlDateText(row.duration), row.pulses, row.charge, FitColumn(row.number, numberColumn),
+                              false, SqlUtcText(row.startMoment), true};
         int result = kNoError;
         if (!found) {
             result = InsertCallRow(EngineTable::kLogCalls,
                                    {pbx, extensionNumber, startText, endText, copy.duration, row.line, row.pulses,
                                     row.charge, row.outgoing, copy.number},
                                    row.startMoment);
-        } else if (!found->billed && !found->HoldsTheSameAs(copy)) {
+            stored.insert(identity, copy);
+        } else if (!found->billed && (!found->HoldsTheSameAs(copy) || (found->startUtc.isEmpty() && !copy.startUtc.isEmpty()))) {
             // The event's copy of the call takes the log's whole one. A billed call keeps what its account
             // listed; the condition stands again at the write, should an account bill it meanwhile.
             // The row found is the one written: its UTC start is kept, or given when it had none.
-            placed = found->startUtc.isEmpty() ? copy.startUtc : found->startUtc;
+            const QString placed = found->startUtc.isEmpty() ? copy.startUtc : found->startUtc;
             QVariantList values{copy.duration, row.pulses, row.charge, copy.number, UtcValue(placed), pbx,
                                 extensionNumber, startText, endText, row.line};
             if (!found->startUtc.isEmpty())
@@ -387,22 +499,13 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
                              .arg(found->startUtc.isEmpty() ? QStringLiteral("DataInizioUtc IS NULL")
                                                             : QStringLiteral("DataInizioUtc=?")),
                          values, kDbRowInsertFailed);
+            *found = copy;
+            found->startUtc = placed;
         } else {
-            continue;  // stored whole already (a call read again, or twice in one answer)
+            found->taken = true;  // stored whole already (a call read again)
         }
         if (result != kNoError)
             return result;  // the transaction rolls back: none of these calls is stored
-        if (found) {
-            // The copy found is now this one: drop it, so that the other pass's call is not taken for it.
-            for (auto it = stored.find(identity); it != stored.end() && it.key() == identity; ++it)
-                if (&it.value() == found) {
-                    stored.erase(it);
-                    break;
-                }
-        }
-        StoredCopy written = copy;
-        written.startUtc = placed;
-        stored.insert(identity, written);
     }
     return transaction.Commit();
 }

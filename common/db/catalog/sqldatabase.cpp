@@ -4,9 +4,18 @@
 #include "engineerrorcode.h"
 #include "pbxrecord.h"
 #include "sqlname.h"
+#include "stringtable.h"
 
 #include <algorithm>
 #include <iterator>
+
+namespace {
+
+constexpr char kCatalogLayoutTable[] = "CatalogLayout";
+constexpr unsigned kNewerCatalogString = 19320;
+constexpr unsigned kUpdateWorkstationString = 19321;
+
+}  // namespace
 
 CSqlDatabase::CSqlDatabase() : CSqlDatabase(DefaultDbParameters()) {}
 
@@ -34,10 +43,55 @@ int CSqlDatabase::Connect(const QString& serverName)
     m_holdsCatalog = false;  // a client's connection serves no engine
     m_claimWanted = false;
     m_claimFile.reset();
+    SetRefusalText({});
     SetTarget(serverName, true);
     if (Open() != kNoError)
         return kDbNotConnected;
+    int layout = 0;
+    if (const int result = ReadCatalogLayout(layout); result != kNoError)
+        return result;
+    if (layout > kCatalogLayout) {
+        // Written by a newer version, it may hold what this one would misread or drop: the workstation is
+        // to be updated first.
+        const QString reason = LoadResString(kNewerCatalogString).arg(layout).arg(kCatalogLayout) + u'\n' +
+                               LoadResString(kUpdateWorkstationString);
+        Close();
+        SetRefusalText(reason);
+        SetLastError(reason);
+        return kDbNotConnected;
+    }
     return LoadEngineConfiguration();
+}
+
+int CSqlDatabase::ReadCatalogLayout(int& layout)
+{
+    layout = 1;
+    bool exists = false;
+    if (TableExists(QString::fromLatin1(kCatalogLayoutTable), exists) != kNoError)
+        return kDbTableCheckFailed;
+    if (!exists)
+        return kNoError;
+    if (OpenRecordset(QStringLiteral("SELECT MAX(Layout) AS Layout FROM CatalogLayout")) != kNoError)
+        return kDbTableCheckFailed;
+    double value = 0;
+    const int result = IsEof() ? kNoError : GetFieldNumber(QStringLiteral("Layout"), value);
+    CloseRecordset();
+    if (result != kNoError)
+        return kDbTableCheckFailed;
+    layout = std::max(1, static_cast<int>(value));
+    return kNoError;
+}
+
+int CSqlDatabase::StoreCatalogLayout()
+{
+    int result = Run(QStringLiteral("CREATE TABLE IF NOT EXISTS CatalogLayout (Layout integer)"), {},
+                     kDbTableCreationFailed);
+    int layout = 0;
+    if (result == kNoError)
+        result = ReadCatalogLayout(layout);
+    if (result != kNoError || layout >= kCatalogLayout)
+        return result;
+    return Run(QStringLiteral("INSERT INTO CatalogLayout (Layout) VALUES (?)"), {kCatalogLayout}, kDbTableCreationFailed);
 }
 
 int CSqlDatabase::LoadEngineConfiguration()

@@ -42,8 +42,17 @@ public:
     // tell the two passes of the hour that the change to winter time repeats); without one, the clock above.
     void SetMomentClock(std::function<QDateTime()> clock);
 
+    // The catalog's layout that this version makes and reads: 2 since the calls keep their UTC start. The
+    // engine records it in CatalogLayout as it makes the tables (never lowering it); a catalog of an older
+    // layout (no record: 1) is read as it is, one of a newer layout is refused.
+    static constexpr int kCatalogLayout = 2;
+
     // --- Connection and PBX list ---
+    // A workstation's connection: 0; 43 when the server does not answer, or when the catalog's layout is
+    // newer than this program's (the reason as Refusal and LastError, the connection closed).
     int Connect(const QString& serverName);
+    // The layout recorded in CatalogLayout (1 where none is).
+    int ReadCatalogLayout(int& layout);
     int LoadEngineConfiguration();
     int PbxCount() const { return m_pbxCount; }
     int PbxComId(int pbx) const;
@@ -384,6 +393,8 @@ private:
     // every start, so that an older catalog's calls are placed even when the start that added the column
     // failed to; a call left without stays so, and costs the next run only its reading.
     int FillCallStartMoments();
+    // The engine's record of its layout, never lowering one recorded.
+    int StoreCatalogLayout();
     int SaveLabel(EngineTable table, int pbxIdentifier, int index, const QString& text);
     QString GetLabel(EngineTable table, int pbxIdentifier, int index);
     // The stored label, empty when none is; 44 when it cannot be read.

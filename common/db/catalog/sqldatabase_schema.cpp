@@ -159,7 +159,7 @@ int CSqlDatabase::CreateSchema()
         if (result != kNoError)
             return result;
     }
-    return kNoError;
+    return StoreCatalogLayout();
 }
 
 int CSqlDatabase::CreateDatabase()

@@ -54,6 +54,8 @@ QString DatabaseFailureText(const QString& lastError)
 
 QString DatabaseFailureCause(const CDbConnection& connection)
 {
+    if (!connection.RefusalText().isEmpty())
+        return connection.RefusalText();
     const QString reason = connection.LastError().simplified();
     if (connection.Dialect().Backend() == DbBackend::kSqlite)
         return NotWritable(reason) ? FileFailureCause(connection.Parameters().file) : QString();

@@ -868,3 +868,20 @@ int CDbConnection::RollbackTransaction()
     m_rollbackOnly = false;
     return RunControl(QStringLiteral("ROLLBACK"));
 }
+
+int CDbConnection::HasColumn(const QString& table, const QString& column, bool& present)
+{
+    const QString key = (table + u'.' + column).toLower();
+    present = m_presentColumns.contains(key);
+    if (present)
+        return kNoError;
+    const SqlStatement presence = Dialect().ColumnPresence(table, column);
+    const int result = OpenRecordset(presence.sql, presence.values);
+    present = result == kNoError && !IsEof();
+    CloseRecordset();
+    if (result != kNoError)
+        return result;
+    if (present)
+        m_presentColumns.insert(key);
+    return kNoError;
+}

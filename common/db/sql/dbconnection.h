@@ -5,6 +5,7 @@
 #include "sqldialect.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -112,8 +113,18 @@ public:
     // program and computer, as the server knows them ("?" for a program that did not say); else empty.
     QString LockHolder() const { return m_lockHolder; }
 
+    // Why the connection was refused although the server answered (a catalog this program cannot read),
+    // in the user's words; empty otherwise.
+    QString RefusalText() const { return m_refusalText; }
+
+    // Whether the catalog's `table` has `column`: a catalog that the engine has not yet upgraded lacks the
+    // columns a newer version adds, and a program newer than it reads what is there. A column found is
+    // remembered (columns are never dropped). 0 or 44; runs a statement, so never while a row set is read.
+    int HasColumn(const QString& table, const QString& column, bool& present);
+
 protected:
     void SetLastError(const QString& text) { m_lastError = text; }
+    void SetRefusalText(const QString& text) { m_refusalText = text; }
     // After the connection was opened again on its own, the session's state is set up anew here. A
     // failure (with its reason as LastError) leaves the connection closed and lost: no statement runs on
     // a session that could not be set up.
@@ -172,6 +183,8 @@ private:
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
     QString m_lastError;
+    QString m_refusalText;
+    QSet<QString> m_presentColumns;  // "table.column" in lower case, found by HasColumn
     std::unique_ptr<SqliteBusyWait> m_busyWait;
     bool m_lost = false;        // the server went away: the next statement opens the connection again
     bool m_reopening = false;   // opening, or opening again: a failure there is no loss to mend

@@ -576,6 +576,101 @@ TEST_P(CallLogTest, CallsWithTheSameReadingsInTheTwoPassesOfTheRepeatedHourAreTw
                   1);
 }
 
+// A record of the PBX's log within one pass of the hour that the change to winter time repeats, placed by
+// what the engine knows: the moment it read the log, and the order of the log's records. What it cannot
+// place stays a row of its own, without a UTC start.
+TEST_P(CallLogTest, LoggedCallsOfTheRepeatedHourArePlacedByTheReadAndTheLogsOrder)
+{
+    const RomeClock rome;
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    const auto record = [](int hour, int minute) {
+        return PbxLogRecord(OleDate(2026, 10, 25, hour, minute, 0), 60, 1, 5, 1, QStringLiteral("3355"));
+    };
+    struct Case {
+        const char* name;
+        QDateTime read;  // UTC
+        QList<QByteArray> log;
+        QStringList startsUtc;  // of the rows stored, in the log's order; empty for a start not placed
+    };
+    const Case cases[] = {
+        // Read during the first pass: the second pass's 02:09 has not come yet.
+        {"ReadInTheFirstPass", RomeClock::Utc(2026, 10, 25, 0, 30), {record(2, 9)}, {"2026-10-25 00:09:00"}},
+        // The log lists 02:30 before 02:09: the first is the first pass's, the second the second pass's.
+        {"LaterReadingFirstInTheLog", RomeClock::Utc(2026, 10, 25, 2, 30), {record(2, 30), record(2, 9)},
+         {"2026-10-25 00:30:00", "2026-10-25 01:09:00"}},
+        // Read after both passes, alone in the log: either pass's call.
+        {"ReadAfterBothPasses", RomeClock::Utc(2026, 10, 25, 2, 30), {record(2, 9)}, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+        const QDateTime read = c.read;
+        Database().SetMomentClock([read] { return read; });
+        SetNow(RomeClock::Reading(read));
+        ASSERT_EQ(Database().InsertLoggedCalls(kPbx, c.log, kRenumberedExtension), kNoError);
+        ASSERT_EQ(RowCount(QStringLiteral("LogCalls")), c.startsUtc.size());
+        for (const QString& utc : c.startsUtc)
+            EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), utc.isEmpty() ? QStringLiteral("DataInizioUtc IS NULL")
+                                                                         : QStringLiteral("DataInizioUtc=?"),
+                               utc.isEmpty() ? QVariantList{} : QVariantList{utc}),
+                      1)
+                << utc.toStdString();
+    }
+}
+
+// Two calls of the same readings, 02:10 to 02:20 in each pass of the repeated hour, one stored from its end
+// event and the other from the PBX's log, in either order: two rows, each with its own UTC start; and the
+// call whose event was stored just before its log was read is one row.
+TEST_P(CallLogTest, TwinsOfTheRepeatedHourFromTheLogAndByEventAreTwoRows)
+{
+    const RomeClock rome;
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    const QDateTime first = RomeClock::Utc(2026, 10, 25, 0, 10);
+    const QDateTime second = RomeClock::Utc(2026, 10, 25, 1, 10);
+    const QByteArray logged = PbxLogRecord(OleDate(2026, 10, 25, 2, 10, 0), 600, 1, 5, 1, QStringLiteral("3355"));
+    const QByteArray event = CallEvent({2, 10, 0}, {2, 20, 0});
+    const auto at = [this](const QDateTime& moment) {
+        Database().SetMomentClock([moment] { return moment; });
+        SetNow(RomeClock::Reading(moment));
+    };
+    struct Case {
+        const char* name;
+        bool eventOfTheFirstPass;  // else the log's record is the first pass's
+        QDateTime logRead;
+        int rows;
+    };
+    const Case cases[] = {
+        // The first pass's call by event; the engine down at the second's end, its log read at 03:30.
+        {"EventThenLogAfterTheHour", true, first.addSecs(3600 * 2 + 1200), 2},
+        // The first pass's call from the log as the engine started at 02:25; the second's by its event.
+        {"LogInTheFirstPassThenEvent", false, first.addSecs(900), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+        if (c.eventOfTheFirstPass) {
+            at(first.addSecs(605));
+            ASSERT_EQ(Database().InsertCallEvent(kPbx, event), kNoError);
+            at(c.logRead);
+            ASSERT_EQ(Database().InsertLoggedCall(kPbx, logged, kRenumberedExtension), kNoError);
+        } else {
+            at(c.logRead);
+            ASSERT_EQ(Database().InsertLoggedCall(kPbx, logged, kRenumberedExtension), kNoError);
+            at(second.addSecs(605));
+            ASSERT_EQ(Database().InsertCallEvent(kPbx, event), kNoError);
+        }
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), c.rows);
+        for (const QDateTime& start : {first, second})
+            EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), QStringLiteral("DataInizioUtc=?"),
+                               {start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}),
+                      1);
+        // Its own log read just after its event was stored: the same call.
+        at(second.addSecs(610));
+        ASSERT_EQ(Database().InsertLoggedCall(kPbx, logged, kRenumberedExtension), kNoError);
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), c.rows);
+    }
+}
+
 // The server commits a call's row and the reply is lost with the connection (the server restarted, a
 // cable): the store is not run again on the new connection, and the call is one row, also when it is
 // stored again later (its log downloaded, its event seen again).

@@ -45,7 +45,8 @@ QStringList EveryEngineTable(const QString& identifier)
 {
     QStringList names;
     for (const char* name : {"EngineConfiguration", "LogCalls", "LogCallsSwNew", "WakeEvents", "AlarmEvents",
-                             "DerivedLabel", "AlarmLabel", "LineLabel", "EntryPhoneLabel", "RelayLabel", "AddressBook"})
+                             "DerivedLabel", "AlarmLabel", "LineLabel", "EntryPhoneLabel", "RelayLabel", "AddressBook",
+                             "CatalogLayout"})
         names << QString::fromLatin1(name).toLower();
     for (const EngineTable table : PbxSnapshotTables())
         names << (TableName(table) + u'_' + identifier).toLower();
@@ -179,6 +180,46 @@ TEST_P(SchemaTest, OldCallLogGainsTheUtcStartOfItsCalls)
             EXPECT_EQ(RowCount(*database, QStringLiteral("LogCalls"), QStringLiteral("DataInizioUtc IS NULL")), 2);
         }
     }
+}
+
+// A workstation's connection reads a catalog of its own layout or an older one (which an engine not yet
+// updated keeps: no layout recorded), and refuses one that a newer version made, saying what to do.
+TEST_P(SchemaTest, AWorkstationRefusesOnlyACatalogNewerThanItself)
+{
+    auto engine = StartEngineDatabase();
+    ASSERT_EQ(engine->InsertEngineConfiguration(0, QStringLiteral("PBX1"), 0), kNoError);
+    ASSERT_EQ(engine->ConnectAndCreateSchema(kServer), kNoError);
+    int layout = 0;
+    ASSERT_EQ(engine->ReadCatalogLayout(layout), kNoError);
+    EXPECT_EQ(layout, CSqlDatabase::kCatalogLayout);
+    struct Case {
+        const char* name;
+        const char* change;  // to the catalog the engine made
+        bool refused;
+    };
+    const Case cases[] = {
+        {"its own", "SELECT 1", false},
+        {"older", "DROP TABLE CatalogLayout", false},
+        {"newer", "CREATE TABLE CatalogLayout (Layout integer); INSERT INTO CatalogLayout (Layout) VALUES (3)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& statement : QString::fromLatin1(c.change).split(QStringLiteral("; ")))
+            ASSERT_TRUE(Catalog().Execute(statement));
+        CSqlDatabase workstation(Parameters());
+        const int result = workstation.Connect(kServer);
+        EXPECT_EQ(result, c.refused ? kDbNotConnected : kNoError);
+        EXPECT_EQ(workstation.IsOpen(), !c.refused);
+        EXPECT_EQ(workstation.RefusalText().contains(QStringLiteral("3")), c.refused)
+            << workstation.RefusalText().toStdString();
+        if (!c.refused) {
+            EXPECT_EQ(workstation.PbxCount(), 1);
+        }
+    }
+    // The engine's next start keeps the newer layout recorded.
+    ASSERT_EQ(engine->ConnectAndCreateSchema(kServer), kNoError);
+    ASSERT_EQ(engine->ReadCatalogLayout(layout), kNoError);
+    EXPECT_EQ(layout, 3);
 }
 
 TEST_P(SchemaTest, StartDropsOnlyTheSnapshotTablesOfConfiguredPbxs)

@@ -47,6 +47,7 @@ int ReadCall(const CDbConnection& database, const CallColumns& columns, int aske
         QString utc;
         result = database.GetFieldValueAt(columns.startUtc, &utc, number);
         call.startMoment = MomentOfSqlUtc(utc);
+        call.startMomentStored = call.startMoment.isValid();
         if (!call.startMoment.isValid())
             call.startMoment = EarliestMomentOf(call.start);
     }
@@ -92,11 +93,17 @@ int SelectLoggedCalls(CDbConnection& database, const LoggedCallFilter& filter, s
     // The columns a call needs, no others; the two dates as their stored text, which is read digit by digit
     // where a date-time value would be made and taken apart again on every row.
     // The extension asked for is not read back from every row.
+    // A catalog that its engine has not yet upgraded keeps no UTC starts: its calls are read by their readings.
+    bool startsKept = false;
+    if (const int result = database.HasColumn(QStringLiteral("LogCalls"), QStringLiteral("DataInizioUtc"), startsKept);
+        result != kNoError)
+        return result;
     QString sql = QStringLiteral("SELECT CAST(DataInizio AS text) AS DataInizio,CAST(Durata AS text) AS Durata,Scatti,"
-                                 "IndiceEsterna,Fatturato,NumeroChiamato,CAST(DataInizioUtc AS text) AS StartUtc%1%2 "
+                                 "IndiceEsterna,Fatturato,NumeroChiamato,CAST(%3 AS text) AS StartUtc%1%2 "
                                  "FROM LogCalls WHERE (PbxIdentifier=?")
                       .arg(filter.extensionNumber ? QString() : QStringLiteral(",IndiceDerivato"),
-                           filter.withEnd ? QStringLiteral(",CAST(DataFine AS text) AS DataFine") : QString());
+                           filter.withEnd ? QStringLiteral(",CAST(DataFine AS text) AS DataFine") : QString(),
+                           startsKept ? QStringLiteral("DataInizioUtc") : QStringLiteral("NULL"));
     QVariantList values{filter.pbx};
     if (filter.extensionNumber) {
         sql += QStringLiteral(" AND IndiceDerivato=?");

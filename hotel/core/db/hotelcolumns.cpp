@@ -199,6 +199,7 @@ public:
         for (int n = 1; n <= 5; ++n)
             Generated(QStringLiteral("CardID%1").arg(n), "varchar(16)");
         Add("CheckInUtc", kDateType);
+        Add("CheckOutUtc", kDateType);
 
         Begin(HotelTable::kRoomMessages);
         Add("MessageID", kIdentityType);

@@ -16,7 +16,7 @@ constexpr int kFirstLaterBookingColumn = 9;   // TipoTrattamento
 constexpr int kLastLaterBookingColumn = 42;   // Service32
 constexpr int kBookingGroupIdColumn = 43;     // GroupID
 constexpr int kFirstLaterCheckInColumn = 221;  // Service40UserID
-constexpr int kLastLaterCheckInColumn = 242;   // CheckInUtc
+constexpr int kLastLaterCheckInColumn = 243;   // CheckOutUtc
 
 }  // namespace
 

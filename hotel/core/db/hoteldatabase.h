@@ -60,7 +60,7 @@ public:
     int AddMissingColumns(HotelTable table, int hotelId, int first, int last);
     int AddConventionNameColumn();
     int AddRoomBookingColumns(int hotelId);  // TipoTrattamento .. Service32, then GroupID
-    int AddCheckInColumns(int hotelId);      // Service40UserID .. CheckInUtc, in the four steps of old versions
+    int AddCheckInColumns(int hotelId);      // Service40UserID .. CheckOutUtc, in the four steps of old versions
     int CreateHotelGroupsTable();
     int AddBookingGroupColumn();
     int EnsureGuestConventionsTable(int mode);

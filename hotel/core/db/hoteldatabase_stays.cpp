@@ -66,6 +66,13 @@ int ReadStay(FieldReader& row, CheckInRecord& stay)
     stay.startDate = row.Date(QStringLiteral("StartCheckInDate"));
     stay.endDate = row.Date(QStringLiteral("EndCheckInDate"));
     stay.checkOutDate = row.Date(QStringLiteral("CheckOutDate"));
+    // Kept as the check-in's is: only where it is not the first moment that showed the reading.
+    stay.checkOutMoment = {};
+    if (const OleDate utc = row.Date(QStringLiteral("CheckOutUtc")); utc.IsValid() && stay.checkOutDate.IsValid()) {
+        const QDateTime moment(utc.Date(), utc.Time(), Qt::UTC);
+        if (moment != EarliestMomentOf(stay.checkOutDate))
+            stay.checkOutMoment = moment;
+    }
     stay.treatment = row.Text(QStringLiteral("TipoPernottamento"));
     stay.dailyPrice = row.Amount(QStringLiteral("PrezzoGiornalero"));
     stay.vat = row.Rate(QStringLiteral("IVA"));
@@ -292,6 +299,11 @@ int CHotelDatabase::CloseCheckIn(int hotelId, const CheckInRecord& stay)
     const int result = StayValues(stay, SqlDateText(stay.checkOutDate), false, row);
     if (result != kNoError)
         return result;
+    // Its true time beside the reading: a check-out in the repeated hour may show a reading earlier than
+    // its check-in's. The reading's pass nearest to now, as the bill dated it.
+    row.Add(QStringLiteral("CheckOutUtc"),
+            SqlUtcText(stay.checkOutMoment.isValid() ? stay.checkOutMoment
+                                                     : MomentNearest(stay.checkOutDate, CurrentMoment())));
     row.values << stay.checkInId;
     return InTransaction([&] {
         bool found = false;

@@ -54,6 +54,9 @@ struct CheckInRecord {
     // second pass of the hour that the change to winter time repeats); otherwise invalid.
     QDateTime checkInMoment;
     OleDate checkOutDate = OleDate::Invalid();     // the moment of the check-out; invalid while open
+    // The same in true time (CheckOutUtc) where it is not the first moment that showed the reading;
+    // otherwise invalid.
+    QDateTime checkOutMoment;
     QString treatment;  // TipoPernottamento
     Money dailyPrice;   // PrezzoGiornalero
     VatRate vat;        // IVA

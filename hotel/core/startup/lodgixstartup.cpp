@@ -80,8 +80,11 @@ int LodgixStartup::Run()
         code = kEndRequested;
     if (code != kNoError && code != kEndRequested) {
         // A catalog that could not be opened: the server's reason, not the bare code, tells what to change.
+        // A catalog refused although its server answered (newer than this program): what to do.
         if (code == kDbNotConnected && m_state.database)
-            m_failureDetail = DatabaseFailureText(m_state.database->LastError());
+            m_failureDetail = m_state.database->RefusalText().isEmpty()
+                                  ? DatabaseFailureText(m_state.database->LastError())
+                                  : m_state.database->RefusalText();
         m_windows.ShowFailure(code, FailureCaption(), FailureText(code, m_failureDetail));
     }
     return code;

@@ -3,6 +3,7 @@
 #include "oledate.h"
 #include "tarivowindow.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -17,6 +18,10 @@ struct CallHistoryRequest {
     int extension = 0;
     OleDate start;
     OleDate end;
+    // The same as moments, so that a stay begun or ended in the hour that the change to winter time
+    // repeats lists its own calls; invalid: the readings alone.
+    QDateTime startMoment;
+    QDateTime endMoment;
 };
 
 // The messages a running Tarivo takes for a history, in the order they are posted: PBX, extension, period
@@ -28,6 +33,9 @@ inline constexpr std::uint32_t kTarivoHistoryStart = 0x400 + 76;
 inline constexpr std::uint32_t kTarivoHistoryEnd = 0x400 + 77;
 inline constexpr std::uint32_t kTarivoShowHistory = 0x400 + 79;
 inline constexpr std::uint32_t kTarivoCompute = 0x400 + 80;
+// The period's moments (a UTC date and time, posted as a date), after its start and end.
+inline constexpr std::uint32_t kTarivoHistoryStartMoment = 0x400 + 83;
+inline constexpr std::uint32_t kTarivoHistoryEndMoment = 0x400 + 84;
 
 // Tarivo's one argument for the history: its own path followed by the switches, dates written as Tarivo
 // reads them in the same locale.

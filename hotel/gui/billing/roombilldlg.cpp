@@ -8,6 +8,7 @@
 #include "gridlines.h"
 #include "guestrecord.h"
 #include "hoteldatabase.h"
+#include "localmoments.h"
 #include "lodgixmessagebox.h"
 #include "serviceeditdlg.h"
 #include "sortlistctrl.h"
@@ -365,7 +366,15 @@ void CRoomBillDlg::OnPhoneDetail()
     if (index == kNoRoom)
         return;
     const RoomRecord& room = m_rooms[index];
-    RequestCallHistory({room.pbx, room.extension, m_stay.checkInDate, OleDate::Now()}, QLocale());
+    // The stay's own calls: from the check-in's moment (the pass of the repeated hour it was in), as the
+    // bill counts them, to the check-out's, or to now for a stay still open.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime start = m_stay.checkInMoment.isValid() ? m_stay.checkInMoment : EarliestMomentOf(m_stay.checkInDate);
+    const QDateTime end = m_stay.checkOutMoment.isValid() ? m_stay.checkOutMoment
+                          : m_stay.checkOutDate.IsValid() ? EarliestMomentOf(m_stay.checkOutDate)
+                                                          : now;
+    RequestCallHistory({room.pbx, room.extension, m_stay.checkInDate, OleDate::FromDateTime(end), start, end},
+                       QLocale());
 }
 
 bool CRoomBillDlg::EditServiceLine(BillLine& line, bool prefill)

@@ -10,6 +10,7 @@
 #include "numericedit.h"
 #include "oledatetext.h"
 #include "postedmessages.h"
+#include "romeclock.h"
 #include "roombilldlg.h"
 #include "serviceeditdlg.h"
 #include "sortlistctrl.h"
@@ -403,30 +404,45 @@ TEST_P(RoomBillTest, LayoutsOfOneTwoAndFourDocuments)
         EXPECT_TRUE(Child<QPushButton>(*dialog, id)->isVisibleTo(dialog.get())) << id;
 }
 
-// The phone-call detail: the seven messages to a running Tarivo, in order; without it, Tarivo started in
-// its folder with one argument. The suite tree is a temporary one, so that the stand-in script is ours.
+// The phone-call detail: the nine messages to a running Tarivo, in order; without it, Tarivo started in
+// its folder with one argument. The period goes as readings and as moments: a stay checked in during the
+// second pass of the hour that the change to winter time repeats asks from that moment, not from the first
+// pass's (the previous guest's calls). The suite tree is a temporary one, so that the stand-in script is
+// ours.
 TEST_P(RoomBillTest, PhoneDetailGoesToARunningOrAStartedTarivo)
 {
+    const RomeClock rome;
     TempSuite suite(QStringLiteral("Lodgix"));
     ASSERT_TRUE(suite.IsValid());
+    const QDateTime checkIn = RomeClock::Utc(2026, 10, 25, 1, 20);  // 02:20 winter time
+    m_stay.checkInDate = RomeClock::Reading(checkIn);
+    m_stay.checkInMoment = checkIn;
     auto dialog = Open(CRoomBillDlg::kView);
     PostedMessages tarivo;
     {
         auto registration = SuiteIpc::Register(SuiteIpc::Key::WindowClass, QStringLiteral("Tarivo"), tarivo);
         ASSERT_NE(registration, nullptr);
         Press(*dialog, CRoomBillDlg::kPhoneDetail);
-        ASSERT_TRUE(WaitFor([&] { return tarivo.posted.size() >= 7; }));
+        ASSERT_TRUE(WaitFor([&] { return tarivo.posted.size() >= 9; }));
     }
     const std::uint32_t order[] = {kTarivoHistoryPbx, kTarivoHistoryExtension, kTarivoHistoryStart, kTarivoHistoryEnd,
-                                   kTarivoShowHistory, kTarivoCompute, kTarivoActivate};
-    ASSERT_EQ(tarivo.posted.size(), 7u);
-    for (std::size_t i = 0; i < 7; ++i)
+                                   kTarivoHistoryStartMoment, kTarivoHistoryEndMoment, kTarivoShowHistory,
+                                   kTarivoCompute, kTarivoActivate};
+    ASSERT_EQ(tarivo.posted.size(), 9u);
+    for (std::size_t i = 0; i < 9; ++i)
         EXPECT_EQ(tarivo.posted[i].message, order[i]) << i;
     EXPECT_EQ(tarivo.posted[0].wParam, static_cast<std::uint64_t>(kPbx));
     EXPECT_EQ(tarivo.posted[1].wParam, static_cast<std::uint64_t>(kExtension));
     EXPECT_EQ(tarivo.posted[2].Date(), m_stay.checkInDate.Value());
     EXPECT_NEAR(tarivo.posted[3].Date(), OleDate::Now().Value(), 1.0 / 24 / 60);
-    for (std::size_t i = 4; i < 7; ++i)
+    // The moments as their UTC readings: 01:20 UTC, and now.
+    EXPECT_NEAR(tarivo.posted[4].Date(), OleDate(2026, 10, 25, 1, 20, 0).Value(), 1e-9);
+    const QDateTime utcNow = QDateTime::currentDateTimeUtc();
+    EXPECT_NEAR(tarivo.posted[5].Date(), OleDate(utcNow.date().year(), utcNow.date().month(), utcNow.date().day(),
+                                                 utcNow.time().hour(), utcNow.time().minute(), utcNow.time().second())
+                                             .Value(),
+                1.0 / 24 / 60);
+    for (std::size_t i = 6; i < 9; ++i)
         EXPECT_EQ(tarivo.posted[i].wParam, 0u) << i;
 
     // Not running: one start of <suite>/Tarivo/Tarivo in its folder, its path and switches as one argument.
@@ -454,6 +470,7 @@ TEST_P(RoomBillTest, PhoneDetailGoesToARunningOrAStartedTarivo)
     const QString expectedStart = TarivoProgramPath() + QStringLiteral(" -SOURCE:STORICO -INIT:") +
                                   FormatOleDate(m_stay.checkInDate, QLocale()) + QStringLiteral(" -END:");
     EXPECT_TRUE(lines[1].startsWith(expectedStart)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(" -INITUTC:2026-10-25 01:20:00 -ENDUTC:"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" -PBX:1 -DER:5 -APPLY:1 -CLOSE:0"))) << lines[1].toStdString();
     EXPECT_EQ(QDir(lines[2]).canonicalPath(), QDir(folder).canonicalPath());
 

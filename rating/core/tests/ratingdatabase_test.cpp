@@ -2,6 +2,8 @@
 
 #include "dbtest.h"
 #include "engineerrorcode.h"
+#include "localmoments.h"
+#include "romeclock.h"
 #include "sqldate.h"
 #include "testcallrecords.h"
 
@@ -376,6 +378,52 @@ TEST_P(RatingDatabaseTest, TwoWorkstationsRaceToCloseOneAccount)
     EXPECT_EQ(closed.load(), 1);
     EXPECT_EQ(refused.load(), 1);
     EXPECT_EQ(Billed(kExtensionA), kCalls);
+}
+
+// Two calls 02:10 to 02:11 in each pass of the hour that the change to winter time repeats: an account
+// listing one of them closes, marking that one; the other stays on the next account.
+TEST_P(RatingDatabaseTest, AnAccountListingOneOfTwoCallsOfTheSameReadingsMarksThatOne)
+{
+    const RomeClock rome;
+    const QString twin = QStringLiteral("INSERT INTO LogCalls (PbxIdentifier,IndiceDerivato,DataInizio,DataFine,Durata,"
+                                        "IndiceEsterna,Scatti,Totale,Uscente,NumeroChiamato,DataInizioUtc) VALUES "
+                                        "(%1,%2,'2026-10-25 02:10:00','2026-10-25 02:11:00','2000-01-01 00:01:00',1,3,0,"
+                                        "1,'0612','%3')");
+    for (const char* utc : {"2026-10-25 00:10:00", "2026-10-25 01:10:00"})
+        ASSERT_TRUE(Catalog().Execute(twin.arg(kPbx).arg(kExtensionA).arg(QLatin1String(utc))));
+    const std::vector<LoggedCall> both = Account(kExtensionA);
+    ASSERT_EQ(both.size(), 2u);
+    for (const std::size_t listed : {std::size_t{1}, std::size_t{0}}) {
+        SCOPED_TRACE(listed);
+        EXPECT_EQ(Database().MarkCallsBilled(kPbx, kExtensionA, {both[listed]}), kNoError);
+        const std::vector<LoggedCall> next = Account(kExtensionA);
+        ASSERT_EQ(next.size(), 2u);
+        for (const LoggedCall& call : next)
+            EXPECT_EQ(call.billed, listed == 0 || call.startMoment == both[listed].startMoment ? 1 : 0)
+                << SqlUtcText(call.startMoment).toStdString();
+        // Listed again: closed already, nothing more marked.
+        EXPECT_EQ(Database().MarkCallsBilled(kPbx, kExtensionA, {both[listed]}), CRatingDatabase::kAccountClosedElsewhere);
+    }
+    EXPECT_EQ(Billed(kExtensionA), 2);
+}
+
+// A catalog whose engine has not yet added the calls' UTC starts (the server not yet updated): a newer
+// workstation reads its calls and closes an account on it.
+TEST_P(RatingDatabaseTest, CallsAreReadAndClosedOnACatalogWithoutUtcStarts)
+{
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("DROP INDEX IF EXISTS LogCallsUnplaced")));
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("ALTER TABLE LogCalls DROP COLUMN DataInizioUtc")));
+    ASSERT_TRUE(InsertRawCall(kExtensionA, OleDate(2026, 12, 3, 9, 30, 0)));
+    ASSERT_TRUE(InsertRawCall(kExtensionA, OleDate(2026, 12, 3, 9, 40, 0)));
+    CRatingDatabase workstation(Parameters());
+    ASSERT_EQ(workstation.Connect(kServer), kNoError);
+    std::vector<LoggedCall> calls;
+    int count = 0;
+    ASSERT_EQ(workstation.SelectAccountCalls(kPbx, kExtensionA, nullptr, nullptr, &calls, count), kNoError);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(calls[0].startMoment, EarliestMomentOf(OleDate(2026, 12, 3, 9, 30, 0)));
+    EXPECT_EQ(workstation.MarkCallsBilled(kPbx, kExtensionA, {calls[0]}), kNoError);
+    EXPECT_EQ(Billed(kExtensionA), 1);
 }
 
 TEST_P(RatingDatabaseTest, NotConnected)

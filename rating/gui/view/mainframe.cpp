@@ -266,9 +266,17 @@ void CMainFrame::HandleMessage(std::uint32_t message, std::uint64_t wParam, std:
         break;
     case kHistoryStart:
         OnDate(&CValuxaView::m_historyStart, wParam, lParam);
+        m_view->m_historyStartMoment = {};
         break;
     case kHistoryEnd:
         OnDate(&CValuxaView::m_historyEnd, wParam, lParam);
+        m_view->m_historyEndMoment = {};
+        break;
+    case kHistoryStartMoment:
+    case kHistoryEndMoment:
+        if (const auto date = DateOf(wParam, lParam))
+            (message == kHistoryStartMoment ? m_view->m_historyStartMoment : m_view->m_historyEndMoment) =
+                QDateTime(date->Date(), date->Time(), Qt::UTC);
         break;
     case kHistoryExtension:
         OnExtension(&CValuxaView::m_historyExtension, &CValuxaView::m_historyPbx, wParam);

@@ -34,6 +34,10 @@ public:
     static constexpr std::uint32_t kCompute = WM_USER + 80;
     static constexpr std::uint32_t kAccountPbx = WM_USER + 81;
     static constexpr std::uint32_t kHistoryPbx = WM_USER + 82;
+    // The history's bounds as moments (a UTC date and time, as kHistoryStart posts a date), posted after
+    // kHistoryStart and kHistoryEnd by a caller that knows which pass of the repeated hour it means.
+    static constexpr std::uint32_t kHistoryStartMoment = WM_USER + 83;
+    static constexpr std::uint32_t kHistoryEndMoment = WM_USER + 84;
     static constexpr int kRestoreDefaultsCommand = 32781;
     static constexpr int kExitCommand = 57665;
     static constexpr int kAboutCommand = 57664;

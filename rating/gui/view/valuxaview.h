@@ -9,6 +9,7 @@
 
 #include "coststatsrow.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -204,6 +205,10 @@ public:
     OleDate m_historyStart;
     OleDate m_lineHistoryStart;
     OleDate m_historyEnd;
+    // The history's bounds as the moments a caller meant (the pass of the repeated hour), while the
+    // bounds show their readings; else invalid, and the bounds are read as readings.
+    QDateTime m_historyStartMoment;
+    QDateTime m_historyEndMoment;
     OleDate m_lineHistoryEnd;
     OleDate m_accountStart;
     OleDate m_accountEnd;

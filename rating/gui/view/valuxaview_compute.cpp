@@ -7,6 +7,7 @@
 #include "errorbox.h"
 #include "folders.h"
 #include "listexport.h"
+#include "localmoments.h"
 #include "oledatetext.h"
 #include "ratingdatabase.h"
 #include "ratinglist.h"
@@ -181,8 +182,19 @@ void CValuxaView::ComputeCallList()
         result = m_database->SelectLineCalls(pbx, item, &start, &end, &calls, count);
     } else if (const int number = m_pbxs.ExtensionNumber(pbx, item); number >= 0) {
         // An account's calls are read whole: its close marks them by every value read.
-        result = account ? m_database->SelectAccountCalls(pbx, number, &start, &end, &calls, count)
-                         : m_database->SelectExtensionCalls(pbx, number, &start, &end, &calls, count);
+        // A history asked for by moments (a stay's) keeps them while its bounds still show their readings.
+        const bool startMoment = !account && m_historyStartMoment.isValid() &&
+                                 SecondsBetween(OleDate::FromDateTime(m_historyStartMoment), m_historyStart) == 0;
+        const bool endMoment = !account && m_historyEndMoment.isValid() &&
+                               SecondsBetween(OleDate::FromDateTime(m_historyEndMoment), m_historyEnd) == 0;
+        if (account)
+            result = m_database->SelectAccountCalls(pbx, number, &start, &end, &calls, count);
+        else if (startMoment || endMoment)
+            result = m_database->SelectExtensionCallsBetween(
+                pbx, number, startMoment ? m_historyStartMoment : EarliestMomentOf(start),
+                endMoment ? m_historyEndMoment : LatestMomentOf(end), &calls, count);
+        else
+            result = m_database->SelectExtensionCalls(pbx, number, &start, &end, &calls, count);
     }  // an extension without a dialling number has no calls
     if (result != 0) {
         // Under the code, what failed: the database server not answering, say.

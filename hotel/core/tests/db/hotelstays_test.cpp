@@ -1,4 +1,5 @@
 #include "hoteldbtest.h"
+#include "romeclock.h"
 
 #include <functional>
 #include <latch>
@@ -105,6 +106,25 @@ TEST_P(HotelStaysTest, AStayComesBackAsItWasWritten)
                                    "NumServices = 0")
                         .arg(m_hotel)),
               1);
+}
+
+// A stay checked in during the first pass of the hour that the change to winter time repeats and checked
+// out during the second: the check-out's reading is earlier than the check-in's, and its moment, kept
+// beside it, is later.
+TEST_P(HotelStaysTest, CheckOutInTheRepeatedHourKeepsItsMoment)
+{
+    const RomeClock rome;
+    CheckInRecord stay = Stay(1, OleDate(2026, 10, 24), OleDate(2026, 10, 24));
+    stay.checkInDate = OleDate(2026, 10, 25, 2, 40, 0);  // 00:40 UTC, the first pass
+    stay.checkInId = Insert(stay);
+    const QDateTime checkOut = RomeClock::Utc(2026, 10, 25, 1, 20);  // 02:20 winter time
+    Db().SetMomentClock([checkOut] { return checkOut.addSecs(5); });
+    stay.checkOutDate = RomeClock::Reading(checkOut);
+    ASSERT_EQ(Db().CloseCheckIn(m_hotel, stay), kNoError);
+    const CheckInRecord stored = Load(stay.checkInId);
+    EXPECT_EQ(stored.checkOutDate, OleDate(2026, 10, 25, 2, 20, 0));
+    EXPECT_EQ(stored.checkOutMoment, checkOut);
+    EXPECT_FALSE(stored.checkInMoment.isValid());  // the first pass's, as its reading says
 }
 
 TEST_P(HotelStaysTest, DatesGiveOpenAndClosedStaysWithoutThemOnlyOpenOnes)
