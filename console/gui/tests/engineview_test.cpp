@@ -450,7 +450,7 @@ TEST(EngineView, TheCatalogNoteIsShownWholeWithTheStateMatchingIt)
         CTransparentListBox* list = board.view->InformationList();
         const QFontMetrics metrics(list->GetFont());
         for (const QString& line : noteLines)
-            EXPECT_LE(metrics.horizontalAdvance(line), list->width()) << line;
+            EXPECT_LE(metrics.horizontalAdvance(line), list->width()) << line.toStdString();
     }
     SetLanguage(kLanguageItalian);
 }
