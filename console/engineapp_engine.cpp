@@ -71,6 +71,9 @@ void CEngineApp::WaitMs(int ms) const
 
 void CEngineApp::Fail(std::uint8_t outcome, int detail)
 {
+    // An engine that did not start serves nothing: its catalog is free for one that does.
+    if (m_database.HoldsCatalog())
+        m_database.LetClaimGo();
     m_engineOutcome = outcome;
     m_engineOutcomeDetail = static_cast<std::uint8_t>(detail);
     m_allStarted = false;
@@ -88,6 +91,8 @@ int CEngineApp::ConnectServerDatabase()
                           .arg(unread.pbx)
                           .arg(unread.identifier));
     const int result = m_database.ConnectAndCreateSchema(ComputerName());
+    if (const QString note = m_database.TakeClaimNote(); !note.isEmpty())
+        ReportStartup(note);
     m_engineOutcomeDetail = static_cast<std::uint8_t>(result);
     if (result != kNoError)
         Fail(kEngineDatabaseNotConnected, result);

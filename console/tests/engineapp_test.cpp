@@ -38,7 +38,7 @@ std::ostream& operator<<(std::ostream& out, const RestartCase& c) { return out <
 class EngineRestartTest : public ::testing::TestWithParam<RestartCase> {};
 
 // The request server cannot have its port, or the client's server name does not resolve: either way the
-// engine did not start, and the restart says so.
+// engine did not start, the restart says so, and the catalog is left free.
 TEST_P(EngineRestartTest, AFailedRequestServerOrEngineClientIsAFailure)
 {
     const TempSuite suite(QStringLiteral("Pultex"));
@@ -64,6 +64,11 @@ TEST_P(EngineRestartTest, AFailedRequestServerOrEngineClientIsAFailure)
     EXPECT_EQ(engine.EngineOutcome(), GetParam().outcome);
     EXPECT_EQ(engine.EngineClient(), nullptr);
     EXPECT_EQ(engine.ClientListener(), nullptr);
+    // An engine that did not start holds no claim while its program stays open: another program's engine
+    // may serve the catalog.
+    CSqlDatabase other(DbParametersFor(installation.Database()));
+    other.SetClaimant(QStringLiteral("another-program"));
+    EXPECT_EQ(other.ConnectAndClaim(QString()), kNoError) << other.LastError().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -92,6 +92,9 @@ int DownloadOneLog(const CEngineClient& client, CSqlDatabase& database, int pbx,
     result = database.InsertLoggedCalls(pbx, calls, number);
     if (result != kNoError)
         return result;  // the log stays in the PBX: no call is lost
+    // Stored in a catalog file that was replaced meanwhile is not kept: the PBX keeps its log.
+    if (database.CatalogFileReplaced())
+        return kDbNotConnected;
     // What is stored leaves the PBX at once, so that its log never fills; a log not read to its end
     // stays whole (the next download stores each of its calls once). A "NEXO28" model's log is never
     // cleared: each download reads it whole and stores each call once.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -148,4 +149,17 @@ bool EngineClaimFile::ReadHolder(QString& holder, bool& held)
     if (length > 0)
         holder = QString::fromUtf8(text, static_cast<int>(length));
     return true;
+}
+
+bool EngineClaimFile::StillLeadsToFile() const
+{
+    if (m_catalogDescriptor < 0)
+        return true;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(m_catalogDescriptor, &held) != 0)
+        return true;  // nothing to tell: the descriptor is the claim's, and it is open
+    const QByteArray path = QFile::encodeName(m_catalog);
+    return ::stat(path.constData(), &named) == 0 && held.st_nlink > 0 && named.st_dev == held.st_dev &&
+           named.st_ino == held.st_ino;
 }

@@ -22,6 +22,10 @@ public:
     // The name the live holder wrote (empty when it cannot be found: a holder that reached the file by
     // another name); held false when nobody holds the catalog. False when it cannot be read.
     bool ReadHolder(QString& holder, bool& held);
+    // Whether the catalog's path still leads to the file this claim holds: false once the file was
+    // removed or replaced (a restore, a sync tool), whose writes would go to a file nobody reads. True
+    // when nothing is held.
+    bool StillLeadsToFile() const;
     // Why the last Take or ReadHolder failed.
     QString ErrorText() const { return m_error; }
     // The file of the holder's name.

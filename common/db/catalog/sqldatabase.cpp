@@ -21,7 +21,8 @@ CSqlDatabase::CSqlDatabase() : CSqlDatabase(DefaultDbParameters()) {}
 
 CSqlDatabase::CSqlDatabase(const DbParameters& parameters) : CDbConnection(parameters) {}
 
-CSqlDatabase::~CSqlDatabase() = default;
+// An engine that ends in order leaves its catalog free at once, not after its heartbeat goes stale.
+CSqlDatabase::~CSqlDatabase() { LetClaimGo(); }
 
 void CSqlDatabase::SetClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
 
@@ -38,11 +39,9 @@ QDateTime CSqlDatabase::CurrentMoment() const
 
 int CSqlDatabase::Connect(const QString& serverName)
 {
+    LetClaimGo();  // a client's connection serves no engine
     Close();
     m_pbxCount = 0;
-    m_holdsCatalog = false;  // a client's connection serves no engine
-    m_claimWanted = false;
-    m_claimFile.reset();
     SetRefusalText({});
     SetTarget(serverName, true);
     if (Open() != kNoError)

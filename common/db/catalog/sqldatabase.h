@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calllogentry.h"
+#include "claimprocess.h"
 #include "columndefinition.h"
 #include "engineerrorcode.h"
 #include "dbconnection.h"
@@ -89,10 +90,25 @@ public:
     // A connection that took no claim gives 0.
     int HoldClaim();
     bool HoldsCatalog() const { return m_holdsCatalog; }
+    // SQLite: the engine's catalog path no longer leads to the file it holds (removed or replaced under it):
+    // what is written goes to a file nobody reads. HoldClaim finds it too and opens the path's file again.
+    bool CatalogFileReplaced() const;
+    // The engine stopped or could not start: its claim ends now, and another program may take the
+    // catalog at once. The connection stays open as a client's.
+    void LetClaimGo();
+    // What the last claim did that the engine's log tells (a session of an ended process of this
+    // computer ended and its claim taken over); empty when nothing. Cleared by the reading.
+    QString TakeClaimNote();
+    // How long a PostgreSQL catalog's engine that stopped writing its heartbeat still keeps it from others.
+    static constexpr int kClaimFreshSeconds = 60;
+    void SetClaimFreshness(int seconds) { m_claimFreshSeconds = seconds; }
     enum class ServerRefusal { kNone, kDatabaseElsewhere, kServedElsewhere };
     ServerRefusal Refusal() const { return m_refusal; }
     // The computer that refused the start: the database's (kDatabaseElsewhere) or the serving engine's.
     QString RefusingComputer() const { return m_refusingComputer; }
+    // The refusing engine holds the SQLite catalog's file through another name (a hard link, another
+    // mount): its computer cannot be read, and the catalog is that engine's file.
+    bool RefusedByAnotherName() const { return m_refusedByAnotherName; }
     // The computer whose engine serves the catalog now; empty when none does.
     int EngineComputer(QString& computer);
     // The program whose engine claims are this connection's: a claim is held by a live connection (a
@@ -424,6 +440,31 @@ private:
     // drops or empties the snapshot tables asks first: they are that engine's.
     int CheckNotServedElsewhere();
     int OnReopened() override;
+    // The catalog's claim row (PostgreSQL): the engine that serves it, beside the lock a restart drops.
+    struct EngineClaimRow {
+        QString claimant;
+        QString computer;
+        ClaimProcess process;
+        bool fresh = false;  // its heartbeat is newer than the freshness
+    };
+    int EnsureClaimRow();
+    int ReadClaimRow(EngineClaimRow& row);
+    // Writes this program's engine into the row where it is its own, nobody's, stale or `gone`'s.
+    int TakeClaimRow(const QString& gone, bool& taken);
+    // The heartbeat, written where the row is this program's: ours false when it is another's.
+    int BeatClaimRow(bool& ours);
+    int UnlockClaim();
+    // Ends the session that holds the claim's lock where the server lets this role.
+    int EndHolderSession(qint64& session, bool& ended);
+    // Under the lock: takes the row, or lets the lock go when a live engine's row says the catalog is its.
+    int TakeClaimRowUnderLock();
+    // The lock is held by another session: the catalog is still this program's when the row says so, or
+    // becomes it when the row names that session's program as a process of this computer that has ended.
+    // `serving`: the computer a live row names.
+    int TakeOverClaim(const QString& holderClaimant, bool& taken, QString& serving);
+    int RefuseClaim(const QString& computer);
+    void Hold();
+    int NumberField(const QString& field, double& number);
     // Whether this session holds the claim's lock now (PostgreSQL): 0 and the answer, or the statement's failure.
     int SessionHoldsClaim(bool& holds);
     // 0 when no PBX but comId has the identifier (without regard to case), 44 when one has, 53 on failure.
@@ -441,10 +482,13 @@ private:
     QString m_computerName;  // null: the computer's own
     ServerRefusal m_refusal = ServerRefusal::kNone;
     QString m_refusingComputer;
+    bool m_refusedByAnotherName = false;
     bool m_holdsCatalog = false;  // this connection took the catalog for its engine
     bool m_claimWanted = false;   // this connection serves the catalog: its claim is kept through reconnections
     QString m_claimant;           // null: this program's own
     std::unique_ptr<EngineClaimFile> m_claimFile;  // SQLite: the claim this connection holds
+    int m_claimFreshSeconds = kClaimFreshSeconds;
+    QString m_claimNote;
 };
 
 // The text of a varchar column cut to its width; empty, never NULL, when there is none.

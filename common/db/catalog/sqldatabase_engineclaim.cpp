@@ -12,6 +12,8 @@
 
 #include <QRandomGenerator>
 
+#include <utility>
+
 namespace {
 
 // The lock's two keys: the suite's ("Corv") and the engine's claim.
@@ -135,9 +137,100 @@ int CSqlDatabase::TakeClaim(const QString& name, bool& taken)
     return kNoError;
 }
 
+void CSqlDatabase::Hold()
+{
+    m_holdsCatalog = true;
+    m_refusal = ServerRefusal::kNone;  // a refusal of an earlier attempt is over
+    m_refusingComputer.clear();
+    m_refusedByAnotherName = false;
+}
+
+int CSqlDatabase::RefuseClaim(const QString& computer)
+{
+    m_refusal = ServerRefusal::kServedElsewhere;
+    const bool unnamed = computer.isEmpty() || computer == kUnnamedHolder;
+    // On SQLite a live holder whose name cannot be read reached the file by another name.
+    m_refusedByAnotherName = unnamed && Dialect().Backend() == DbBackend::kSqlite;
+    m_refusingComputer = unnamed ? kUnnamedHolder : computer;
+    SetLastError(QStringLiteral("the engine of computer %1 serves this catalog").arg(m_refusingComputer));
+    return kDbNotConnected;
+}
+
+int CSqlDatabase::TakeClaimRowUnderLock()
+{
+    EngineClaimRow row;
+    bool taken = false;
+    if (ReadClaimRow(row) != kNoError)
+        return kDbTableCheckFailed;
+    // An engine of this computer that ended while the server was away writes no heartbeat any more.
+    const bool gone = row.fresh && row.claimant != Claimant() && row.process.IsGoneFromThisComputer();
+    if (TakeClaimRow(gone ? row.claimant : QString(), taken) != kNoError)
+        return kDbTableCheckFailed;
+    if (taken) {
+        if (gone)
+            m_claimNote = QStringLiteral("the engine process %1 of this computer that served the catalog has ended: "
+                                         "this engine serves it now")
+                              .arg(row.process.id);
+        Hold();
+        return kNoError;
+    }
+    // The engine the row names is alive (its server restarted before it took its claim again): the lock is
+    // its to take back.
+    if (UnlockClaim() != kNoError)
+        return kDbTableCheckFailed;
+    if (ReadClaimRow(row) != kNoError)
+        return kDbTableCheckFailed;
+    return RefuseClaim(row.computer);
+}
+
+int CSqlDatabase::TakeOverClaim(const QString& holderClaimant, bool& taken, QString& serving)
+{
+    taken = false;
+    EngineClaimRow row;
+    if (ReadClaimRow(row) != kNoError)
+        return kDbTableCheckFailed;
+    if (row.fresh && row.claimant == Claimant()) {
+        // This engine's: its lock waits on a session of its own that the server has not ended yet.
+        if (TakeClaimRow(QString(), taken) != kNoError)
+            return kDbTableCheckFailed;
+    } else if (!holderClaimant.isEmpty() && row.claimant == holderClaimant && row.process.IsGoneFromThisComputer()) {
+        // A session left open by an engine process of this computer that ended (its host went silent): it
+        // keeps nothing that runs, and is ended where the server lets it.
+        qint64 session = 0;
+        bool ended = false;
+        if (EndHolderSession(session, ended) != kNoError)
+            return kDbTableCheckFailed;
+        bool locked = false;
+        if (ended && TakeClaim(ClaimName(Claimant(), ThisComputer()), locked) != kNoError)
+            return kDbTableCheckFailed;
+        if (TakeClaimRow(holderClaimant, taken) != kNoError)
+            return kDbTableCheckFailed;
+        if (taken)
+            m_claimNote = ended ? QStringLiteral("the claim of the catalog was held by session %1 of the engine process %2 "
+                                                 "of this computer, which has ended: that session was ended and this "
+                                                 "engine serves the catalog")
+                                      .arg(session)
+                                      .arg(row.process.id)
+                                : QStringLiteral("the claim of the catalog is held by session %1 of the engine process %2 "
+                                                 "of this computer, which has ended; the server does not let this "
+                                                 "engine end it: this engine serves the catalog, and takes the "
+                                                 "session's lock once the server ends it")
+                                      .arg(session)
+                                      .arg(row.process.id);
+    }
+    if (taken)
+        Hold();
+    serving = row.fresh ? row.computer : QString();
+    return kNoError;
+}
+
 int CSqlDatabase::ClaimCatalog()
 {
     m_holdsCatalog = false;
+    // PostgreSQL: the row that outlives a restart of the server, made before the first claim.
+    const bool withRow = Dialect().Backend() == DbBackend::kPostgres;
+    if (withRow && EnsureClaimRow() != kNoError)
+        return kDbTableCheckFailed;
     const QString name = ClaimName(Claimant(), ThisComputer());
     bool held = false;
     QString claimant;
@@ -147,10 +240,10 @@ int CSqlDatabase::ClaimCatalog()
         bool taken = false;
         if (const int result = TakeClaim(name, taken); result != kNoError)
             return result;
+        if (taken && withRow)
+            return TakeClaimRowUnderLock();
         if (taken) {
-            m_holdsCatalog = true;
-            m_refusal = ServerRefusal::kNone;  // a refusal of an earlier attempt is over
-            m_refusingComputer.clear();
+            Hold();
             return kNoError;
         }
         if (const int result = ReadClaim(held, claimant, holder); result != kNoError)
@@ -160,10 +253,16 @@ int CSqlDatabase::ClaimCatalog()
     // The computer's name proves nothing: a second suite folder on the server's computer gives the same.
     if (held && claimant == Claimant())
         return kNoError;
-    m_refusal = ServerRefusal::kServedElsewhere;
-    m_refusingComputer = held ? holder : kUnnamedHolder;
-    SetLastError(QStringLiteral("the engine of computer %1 serves this catalog").arg(m_refusingComputer));
-    return kDbNotConnected;
+    QString serving;
+    if (withRow) {
+        bool taken = false;
+        if (TakeOverClaim(held ? claimant : QString(), taken, serving) != kNoError)
+            return kDbTableCheckFailed;
+        if (taken)
+            return kNoError;
+    }
+    // The engine the row names serves it; else the lock's holder, whatever it is.
+    return RefuseClaim(!serving.isEmpty() ? serving : held ? holder : QString());
 }
 
 int CSqlDatabase::CheckNotServedElsewhere()
@@ -206,18 +305,44 @@ int CSqlDatabase::HoldClaim()
         return kNoError;
     // A refusal is the answer of the attempt that met it: a server that answers nothing now refuses nothing,
     // and one that still has another engine serve the catalog says so again below.
-    m_refusal = ServerRefusal::kNone;
-    m_refusingComputer.clear();
-    if (IsConnectionLost() && Reconnect() != kNoError)
+    const ServerRefusal refusal = std::exchange(m_refusal, ServerRefusal::kNone);
+    const QString refusingComputer = std::exchange(m_refusingComputer, QString());
+    const bool byAnotherName = std::exchange(m_refusedByAnotherName, false);
+    if (IsConnectionLost() && Reconnect() != kNoError) {
+        if (SetUpRefusedRecently()) {
+            // Not asked again yet: the engine that refused it a moment ago still does.
+            m_refusal = refusal;
+            m_refusingComputer = refusingComputer;
+            m_refusedByAnotherName = byAnotherName;
+        }
         return kDbNotConnected;  // the server is away, or another engine took the catalog meanwhile
+    }
     if (Dialect().Backend() == DbBackend::kPostgres && m_holdsCatalog) {
         // A statement of its own: a server that restarted is found gone here, and the connection opened
         // again takes the claim again (OnReopened) before any other statement of the engine runs.
         bool holds = false;
         if (SessionHoldsClaim(holds) != kNoError)
             return IsConnectionLost() || !IsOpen() ? kDbNotConnected : kDbTableCheckFailed;
-        if (!holds)
+        // The heartbeat that tells every other program this engine is alive, whatever the lock says.
+        bool ours = false;
+        if (holds && BeatClaimRow(ours) != kNoError)
+            return IsConnectionLost() || !IsOpen() ? kDbNotConnected : kDbTableCheckFailed;
+        if (holds && !ours)
+            UnlockClaim();  // its heartbeat went stale and another engine took the catalog: that one's now
+        if (!holds || !ours)
             m_holdsCatalog = false;
+    }
+    if (m_holdsCatalog && CatalogFileReplaced()) {
+        // Its writes would go to a file that no path leads to: the connection is opened again on the file
+        // the path leads to now, and the claim taken on it, by the next check.
+        m_claimNote = QStringLiteral("the catalog file %1 was replaced or removed while the engine ran: nothing is "
+                                     "stored in the file it replaced, and the PBXs' logs are not cleared, until "
+                                     "the engine holds the file its path leads to")
+                          .arg(Parameters().file);
+        m_holdsCatalog = false;
+        m_claimFile.reset();
+        DropAsLost(QStringLiteral("the catalog file %1 was replaced or removed").arg(Parameters().file));
+        return kDbNotConnected;
     }
     if (m_holdsCatalog)
         return kNoError;
@@ -230,8 +355,13 @@ int CSqlDatabase::OnReopened()
 {
     // A new session holds nothing: the engine takes its catalog again before anything else runs on it, and
     // a catalog another engine took meanwhile is left to it. The SQLite claim is the process's, not the
-    // connection's, and stays.
-    if (!m_claimWanted || Dialect().Backend() != DbBackend::kPostgres)
+    // connection's, and stays while its file is the catalog's.
+    if (!m_claimWanted || (Dialect().Backend() != DbBackend::kPostgres && m_holdsCatalog))
         return kNoError;
-    return ClaimCatalog();
+    return ClaimCatalog();  // SQLite: the file the path leads to now, after the one held was replaced
+}
+
+bool CSqlDatabase::CatalogFileReplaced() const
+{
+    return Dialect().Backend() == DbBackend::kSqlite && m_claimFile && !m_claimFile->StillLeadsToFile();
 }

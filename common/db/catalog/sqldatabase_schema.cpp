@@ -56,10 +56,8 @@ int CSqlDatabase::ConnectAndCreateSchema(const QString& serverName)
     if (result != kNoError && IsOpen()) {
         // An engine that cannot start leaves the catalog free for another.
         const QString reason = LastError();
+        LetClaimGo();
         Close();
-        m_claimFile.reset();
-        m_holdsCatalog = false;
-        m_claimWanted = false;
         SetLastError(reason);
     }
     return result;
@@ -67,13 +65,12 @@ int CSqlDatabase::ConnectAndCreateSchema(const QString& serverName)
 
 int CSqlDatabase::ConnectAndClaim(const QString& serverName)
 {
+    LetClaimGo();
     Close();
     m_pbxCount = 0;
     m_refusal = ServerRefusal::kNone;
     m_refusingComputer.clear();
-    m_holdsCatalog = false;
-    m_claimWanted = false;
-    m_claimFile.reset();
+    m_refusedByAnotherName = false;
     SetTarget(serverName, false);
     // The engine serves the database of its own computer: a workstation whose settings name another
     // computer's server is that server's client, and never touches its catalog here.
@@ -102,9 +99,8 @@ int CSqlDatabase::ConnectAndClaim(const QString& serverName)
     if (result == kNoError)
         result = ClaimCatalog();
     if (result != kNoError) {
+        LetClaimGo();
         Close();
-        m_claimFile.reset();
-        m_holdsCatalog = false;
         return result;
     }
     m_claimWanted = true;

@@ -286,6 +286,7 @@ int CDbConnection::Close()
     CloseRecordset();
     ForgetPrepared();
     m_lost = false;  // closed on purpose: nothing to open again
+    m_setUpRefused = false;
     m_abandoned = false;
     m_eof = true;
     m_transactionDepth = 0;
@@ -313,6 +314,9 @@ bool CDbConnection::TakeReopened() { return std::exchange(m_reopened, false); }
 int CDbConnection::Reopen()
 {
     const auto started = std::chrono::steady_clock::now();
+    if (started < m_nextReopen && m_setUpRefused)
+        return kDbConnectionFailed;  // the refusal's reason stays the error
+    m_setUpRefused = false;
     if (started < m_nextReopen) {
         m_lastError = LostText() + QStringLiteral("; the server did not answer, it is asked again in %1 s")
                                        .arg(std::chrono::ceil<std::chrono::seconds>(m_nextReopen - started).count());
@@ -345,6 +349,10 @@ int CDbConnection::Reopen()
         Close();
         m_lost = true;
         m_lastError = reason;
+        // A session set up and refused (another engine serves the catalog) is not opened again by every
+        // statement in between: the next attempt waits a moment.
+        m_nextReopen = std::chrono::steady_clock::now() + kRefusedReopenSpacing;
+        m_setUpRefused = true;
         return kDbConnectionFailed;
     }
     m_reopened = true;
@@ -387,6 +395,14 @@ bool CDbConnection::AwaitedStep(const std::function<bool(const std::function<boo
     const bool answered = wait(keepWaiting);
     EndBusyWait();
     return answered;
+}
+
+void CDbConnection::DropAsLost(const QString& reason)
+{
+    Close();
+    m_lost = true;
+    m_lostReason = reason;
+    m_lastError = LostText();
 }
 
 QString CDbConnection::LostText() const

@@ -56,6 +56,10 @@ public:
     // wait notice; Cancel gives the attempt up).
     int Reconnect();
     static constexpr std::chrono::seconds kReopenSpacing{15};
+    // The same for a connection opened and then refused in its set-up (OnReopened).
+    static constexpr std::chrono::seconds kRefusedReopenSpacing{2};
+    // Whether the connection waits out that spacing now.
+    bool SetUpRefusedRecently() const { return m_setUpRefused && std::chrono::steady_clock::now() < m_nextReopen; }
     // A call that waits for a connected server's answer (its host may have stopped answering, which the
     // system finds out within seconds on TCP) is given up after this: longer than the server's own limit
     // on a statement, which a working server answers first. The observer may give it up earlier, and so
@@ -129,6 +133,8 @@ protected:
     // failure (with its reason as LastError) leaves the connection closed and lost: no statement runs on
     // a session that could not be set up.
     virtual int OnReopened() { return 0; }
+    // Closes the connection as lost for that reason: the next statement opens it again, set up anew.
+    void DropAsLost(const QString& reason);
 
 private:
     QSqlDatabase Database() const;
@@ -191,6 +197,7 @@ private:
     bool m_reopened = false;    // opened again since TakeReopened last asked
     QString m_lostReason;       // what the server said when it went away
     std::chrono::steady_clock::time_point m_nextReopen;  // no attempt to open it again before
+    bool m_setUpRefused = false;  // the last attempt was refused in its set-up: m_nextReopen spaces the next
     std::unique_ptr<StatementRunner> m_runner;  // made at the first call that waits for a server
     bool m_abandoned = false;  // the last call's answer was given up: the connection is lost
     bool m_statementSent = false;  // the last statement went to the server (it may have run)

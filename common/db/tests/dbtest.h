@@ -44,13 +44,15 @@ protected:
         return database;
     }
 
-    // The catalog's table names in lower case (PostgreSQL folds them), sorted.
+    // The catalog's engine table names in lower case (PostgreSQL folds them), sorted.
     static QStringList LowerTables(CSqlDatabase& database)
     {
         QStringList names;
         EXPECT_EQ(database.ListTables(names), kNoError);
         for (QString& name : names)
             name = name.toLower();
+        // The engine claim's row (PostgreSQL) is the claim's, made with it: no table of the engine's.
+        names.removeAll(QStringLiteral("engineclaim"));
         names.sort();
         return names;
     }

@@ -16,6 +16,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <vector>
@@ -167,6 +168,7 @@ TEST_P(EngineClaimTest, ASecondSuiteReachingTheCatalogByALinkLeavesEveryRow)
 // The second suite of the next test, in a process of its own as a second suite folder's Pultex is: its
 // server start on the catalog the variable names. Run only by that test.
 const char kSecondSuiteCatalog[] = "CORVANTI_SECOND_SUITE_CATALOG";
+const char kSecondSuiteNamed[] = "CORVANTI_SECOND_SUITE_NAMED";
 
 TEST(EngineClaimProcessTest, DISABLED_SecondSuiteStartsAsServer)
 {
@@ -180,10 +182,18 @@ TEST(EngineClaimProcessTest, DISABLED_SecondSuiteStartsAsServer)
     second.SetClaimant(QStringLiteral("second-suite"));
     EXPECT_EQ(second.ConnectAndCreateSchema(kCatalogServer), kDbNotConnected) << second.LastError().toStdString();
     EXPECT_EQ(second.Refusal(), CSqlDatabase::ServerRefusal::kServedElsewhere) << second.LastError().toStdString();
+    // The engine's computer where its claim's name is read through this path; else the catalog is said to
+    // be another name of that engine's file, rather than naming no computer.
+    const bool named = qEnvironmentVariable(kSecondSuiteNamed) == QLatin1String("1");
+    EXPECT_EQ(second.RefusedByAnotherName(), !named);
+    if (named) {
+        EXPECT_EQ(second.RefusingComputer(), kAlfa);
+    }
 }
 
 // A second suite folder in another process, whose catalog is a symbolic link, a hard link or the same path
-// as the running engine's: its server start is refused, and every row of the engine's tables stays.
+// as the running engine's: its server start is refused, naming the engine's computer or, through a hard
+// link, saying the catalog is another name of its file; every row of the engine's tables stays.
 TEST_P(EngineClaimTest, ASecondSuitesProcessReachingTheCatalogByAnyPathLeavesEveryRow)
 {
     if (GetParam() != DbBackend::kSqlite)
@@ -199,6 +209,7 @@ TEST_P(EngineClaimTest, ASecondSuitesProcessReachingTheCatalogByAnyPathLeavesEve
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kSecondSuiteCatalog), path.path);
+        environment.insert(QString::fromLatin1(kSecondSuiteNamed), path.named ? QStringLiteral("1") : QStringLiteral("0"));
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QCoreApplication::applicationFilePath(),
@@ -244,6 +255,30 @@ TEST_P(EngineClaimTest, TablesAreMadeOnlyUnderTheClaimAndNotBeforeTheServerRoleI
     EXPECT_EQ(after.value(QStringLiteral("initialization_pbx1")), 0);
 }
 
+// The sessions the server has opened on this catalog so far, once every session but this one has ended.
+qint64 SessionsSoFar(CSqlDatabase& database)
+{
+    const auto number = [&database](const char* sql) {
+        QString text;
+        double value = -1;
+        if (database.OpenRecordset(QString::fromLatin1(sql)) != kNoError || database.IsEof() ||
+            database.GetFieldValue(QStringLiteral("N"), text, value) != kNoError)
+            value = -1;
+        database.CloseRecordset();
+        return static_cast<qint64>(value);
+    };
+    const auto read = [&](const char* sql) {
+        database.OpenRecordset(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        database.CloseRecordset();
+        return number(sql);
+    };
+    EXPECT_TRUE(WaitFor([&] {
+        return read("SELECT count(*) AS N FROM pg_stat_activity WHERE datname = current_database() AND "
+                    "pid <> pg_backend_pid()") == 0;
+    }));
+    return read("SELECT sessions AS N FROM pg_stat_database WHERE datname = current_database()");
+}
+
 class EngineClaimRestartTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -279,7 +314,7 @@ TEST_F(EngineClaimRestartTest, TheEngineTakesItsClaimAgainAtItsOwnCheckOnceTheSe
     PrintRows("a second program's server start after a restart of the server", before, CatalogRows(*alfa));
 }
 
-// Another program's wizard takes the claim while the server is back and the engine has not yet looked:
+// Another program's wizard takes the claim while the server is back, the engine's heartbeat stale:
 // the engine's connection, opened again, runs nothing on the catalog - no write of a PBX event, no check,
 // no drop - and says whose the catalog is; once that program lets the catalog go, the engine takes it
 // again and writes.
@@ -288,6 +323,8 @@ TEST_F(EngineClaimRestartTest, AnEngineThatReconnectsWhileAnotherHoldsTheClaimWr
     auto alfa = StartAlfaEngine(m_parameters);
     ASSERT_TRUE(Restart()) << m_cluster.Error().toStdString();
     auto wizard = SecondProgram(m_parameters, kBeta);
+    // The server was away longer than the engine's heartbeat keeps the catalog: the wizard may take it.
+    wizard->SetClaimFreshness(0);
     ASSERT_EQ(wizard->ConnectAndClaim(kCatalogServer), kNoError) << wizard->LastError().toStdString();
     const QMap<QString, int> before = CatalogRows(*wizard);
 
@@ -310,12 +347,162 @@ TEST_F(EngineClaimRestartTest, AnEngineThatReconnectsWhileAnotherHoldsTheClaimWr
     EXPECT_EQ(alfa->Refusal(), CSqlDatabase::ServerRefusal::kServedElsewhere);
     EXPECT_EQ(alfa->RefusingComputer(), kBeta);
     PrintRows("an engine reconnecting while a wizard holds the claim", before, CatalogRows(*wizard));
+    // Refused, the engine's statements fail at once: not each opens a session that is refused again.
+    const qint64 sessions = SessionsSoFar(*wizard);
+    for (int statement = 0; statement < 5; ++statement) {
+        EXPECT_NE(alfa->OpenRecordset(QStringLiteral("SELECT count(*) FROM DerivedStatus_PBX1")), kNoError);
+        alfa->CloseRecordset();
+    }
+    EXPECT_LE(SessionsSoFar(*wizard) - sessions, 2);
+    EXPECT_EQ(alfa->Refusal(), CSqlDatabase::ServerRefusal::kServedElsewhere);
 
     wizard.reset();  // its session ends, and its lock with it, as the server gets to it
     EXPECT_TRUE(WaitFor([&] { return alfa->HoldClaim() == kNoError; })) << alfa->LastError().toStdString();
     EXPECT_TRUE(alfa->HoldsCatalog());
     EXPECT_EQ(alfa->Refusal(), CSqlDatabase::ServerRefusal::kNone);
     EXPECT_EQ(alfa->SaveInitialization(0, QByteArray(77, '\x02')), kNoError) << alfa->LastError().toStdString();
+}
+
+// The server answers again before the engine has looked: the lock its session held is gone, but its
+// heartbeat is not. A second program's server start at that moment - on the engine's computer (a second
+// suite folder) or another - is refused naming the engine's computer and changes no row; the engine then
+// takes its claim back and stores again.
+TEST_F(EngineClaimRestartTest, AServerStartAsTheServerAnswersAgainIsRefusedWhileTheEngineLives)
+{
+    auto alfa = StartAlfaEngine(m_parameters);
+    const QMap<QString, int> before = CatalogRows(*alfa);
+    ASSERT_TRUE(Restart()) << m_cluster.Error().toStdString();
+
+    for (const QString& computer : {kAlfa, kBeta}) {
+        SCOPED_TRACE(computer.toStdString());
+        auto wizard = SecondProgram(m_parameters, computer);
+        EXPECT_EQ(wizard->ConnectAndClaim(kCatalogServer), kDbNotConnected);
+        EXPECT_FALSE(wizard->HoldsCatalog());
+        EXPECT_EQ(wizard->Refusal(), CSqlDatabase::ServerRefusal::kServedElsewhere);
+        EXPECT_EQ(wizard->RefusingComputer(), kAlfa);
+        ASSERT_EQ(wizard->Connect(kCatalogServer), kNoError) << wizard->LastError().toStdString();
+        EXPECT_NE(wizard->CreateSchema(), kNoError);
+        EXPECT_EQ(CatalogRows(*wizard), before);
+    }
+    EXPECT_EQ(alfa->HoldClaim(), kNoError) << alfa->LastError().toStdString();
+    EXPECT_TRUE(alfa->HoldsCatalog());
+    EXPECT_EQ(alfa->SaveInitialization(0, QByteArray(77, '\x03')), kNoError) << alfa->LastError().toStdString();
+    PrintRows("a server start as the server answers again", before, CatalogRows(*alfa));
+}
+
+// The PostgreSQL catalog's claim row, as a test reaches it from the side.
+int SetClaimRow(CSqlDatabase& database, const QString& assignments, const QString& claimant)
+{
+    return database.OpenRecordset(QStringLiteral("UPDATE EngineClaim SET %1 WHERE Claimant = ?").arg(assignments),
+                                  {claimant});
+}
+
+// The number of a process of this computer that has ended.
+qint64 EndedProcess()
+{
+    QProcess process;
+    process.start(QStringLiteral("/bin/true"));
+    EXPECT_TRUE(process.waitForStarted(kProcessMs));
+    const qint64 id = process.processId();
+    EXPECT_TRUE(process.waitForFinished(kProcessMs));
+    EXPECT_GT(id, 0);
+    return id;
+}
+
+// An engine restarted on its computer after its host went silent finds its predecessor's session still
+// holding the claim: it takes over when the claim names a process of this computer that has ended (the
+// session is ended, and the engine says so); it is refused when that process runs, or belongs to another
+// computer.
+TEST_P(EngineClaimTest, AClaimLeftByAnEndedProcessOfThisComputerIsTakenOver)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite claim ends with its process";
+    const struct {
+        const char* what;
+        QString assignments;
+        bool taken;
+    } cases[] = {
+        {"an ended process of this computer", QStringLiteral("ProcessId = %1, ProcessStart = 0").arg(EndedProcess()), true},
+        {"a process that runs", QStringLiteral("ProcessId = ProcessId"), false},
+        {"an ended process of another computer",
+         QStringLiteral("ProcessId = %1, Machine = 'another-machine'").arg(EndedProcess()), false},
+    };
+    for (const auto& [what, assignments, taken] : cases) {
+        SCOPED_TRACE(what);
+        auto before = std::make_unique<CSqlDatabase>(Parameters());
+        before->SetComputerName(kAlfa);
+        before->SetClaimant(QStringLiteral("old-engine"));
+        ASSERT_EQ(before->ConnectAndCreateSchema(kCatalogServer), kNoError) << before->LastError().toStdString();
+        CSqlDatabase side(Parameters());
+        ASSERT_EQ(side.Connect(kCatalogServer), kNoError);
+        ASSERT_EQ(SetClaimRow(side, assignments, QStringLiteral("old-engine")), kNoError) << side.LastError().toStdString();
+
+        CSqlDatabase after(Parameters());
+        after.SetComputerName(kAlfa);
+        after.SetClaimant(QStringLiteral("new-engine"));
+        EXPECT_EQ(after.ConnectAndCreateSchema(kCatalogServer), taken ? kNoError : kDbNotConnected)
+            << after.LastError().toStdString();
+        EXPECT_EQ(after.HoldsCatalog(), taken);
+        bool held = false;
+        QString claimant;
+        QString computer;
+        ASSERT_EQ(side.ReadClaim(held, claimant, computer), kNoError);
+        EXPECT_TRUE(held);
+        EXPECT_EQ(claimant, taken ? QStringLiteral("new-engine") : QStringLiteral("old-engine"));
+        EXPECT_EQ(!after.TakeClaimNote().isEmpty(), taken);
+        if (!taken) {
+            EXPECT_EQ(after.RefusingComputer(), kAlfa);
+        } else {
+            // The session left behind holds nothing: its engine, were it still there, is refused.
+            EXPECT_NE(before->HoldClaim(), kNoError);
+            EXPECT_FALSE(before->HoldsCatalog());
+        }
+    }
+}
+
+// The SQLite catalog file replaced under the running engine (copied away and back, as a restore or a sync
+// tool does), or another file put in its place: the engine's check finds its path no longer leads to the
+// file it holds, says so, and what it stores next is in the file the path leads to, which any program reads.
+TEST_P(EngineClaimTest, AnSqliteCatalogReplacedUnderTheEngineIsNoticedAndWrittenWhereThePathLeads)
+{
+    if (GetParam() != DbBackend::kSqlite)
+        GTEST_SKIP() << "a PostgreSQL catalog is no file of the engine's";
+    const QString catalog = Parameters().file;
+    QTemporaryDir away;
+    ASSERT_TRUE(away.isValid());
+    const QString copy = away.filePath(QStringLiteral("Copy.sqlite"));
+    const struct {
+        const char* what;
+        std::function<bool()> replace;
+    } cases[] = {
+        {"copied away and back", [&] { return QFile::copy(catalog, copy) && QFile::remove(catalog) && QFile::copy(copy, catalog); }},
+        {"another file renamed over it",
+         [&] { return QFile::copy(catalog, copy) && ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(catalog).constData()) == 0; }},
+    };
+    for (const auto& [what, replace] : cases) {
+        SCOPED_TRACE(what);
+        QFile::remove(copy);
+        auto alfa = StartAlfaEngine(Parameters());
+        ASSERT_EQ(alfa->HoldClaim(), kNoError) << alfa->LastError().toStdString();
+        EXPECT_FALSE(alfa->CatalogFileReplaced());
+        ASSERT_TRUE(replace());
+        EXPECT_TRUE(alfa->CatalogFileReplaced());
+        EXPECT_NE(alfa->HoldClaim(), kNoError);
+        EXPECT_FALSE(alfa->TakeClaimNote().isEmpty());
+        const QByteArray stored(77, '\x05');
+        EXPECT_EQ(alfa->SaveInitialization(0, stored), kNoError) << alfa->LastError().toStdString();
+        EXPECT_TRUE(alfa->HoldsCatalog());
+        EXPECT_FALSE(alfa->CatalogFileReplaced());
+        CSqlDatabase reader(Parameters());
+        ASSERT_EQ(reader.Connect(kCatalogServer), kNoError) << reader.LastError().toStdString();
+        QByteArray read;
+        ASSERT_EQ(reader.ReadInitialization(0, read), kNoError) << reader.LastError().toStdString();
+        // The record as the engine stored it (its last byte is stored as its end).
+        EXPECT_EQ(read.left(stored.size() - 1), stored.left(stored.size() - 1));
+        // The file the path leads to is the engine's: a second program's server start through it is refused.
+        auto second = SecondProgram(Parameters(), kBeta);
+        EXPECT_EQ(second->ConnectAndClaim(kCatalogServer), kDbNotConnected);
+    }
 }
 
 INSTANTIATE_DB_TEST(EngineClaimTest);

@@ -58,6 +58,8 @@ bool LinkSupervisor::CheckDatabase()
     // The claim is looked at on every tick, not only when a PBX event uses the catalog: a restarted server
     // ended the session that held it, and another program's start could otherwise take the catalog.
     int result = database.HoldClaim();
+    if (const QString note = database.TakeClaimNote(); !note.isEmpty())
+        Report(note);
     if (result == kNoError && database.IsConnectionLost())
         result = database.Reconnect();
     if (result != kNoError) {

@@ -317,6 +317,8 @@ TEST_P(LinkSupervisorRestartTest, TheTickTakesTheClaimAgainOnceTheServerAnswersA
     EXPECT_EQ(wizard->Refusal(), CSqlDatabase::ServerRefusal::kServedElsewhere);
 
     ASSERT_TRUE(Restart()) << m_cluster.Error().toStdString();
+    // The server was away longer than the engine's heartbeat keeps the catalog: the wizard may take it.
+    wizard->SetClaimFreshness(0);
     ASSERT_EQ(wizard->ConnectAndClaim(kServer), kNoError) << wizard->LastError().toStdString();
     Balloons();
     calls.clear();
@@ -331,7 +333,9 @@ TEST_P(LinkSupervisorRestartTest, TheTickTakesTheClaimAgainOnceTheServerAnswersA
     Tick();
     EXPECT_EQ(reports.size(), 1);  // told once
 
-    // Then the server goes away: it answers nothing, whoever served the catalog last.
+    // Then the server goes away: it answers nothing, whoever served the catalog last (asked once the
+    // refused connection may be opened again).
+    EXPECT_TRUE(WaitFor([&] { return !Rig().Database().SetUpRefusedRecently(); }));
     ASSERT_TRUE(m_cluster.Stop()) << m_cluster.Error().toStdString();
     Tick();
     EXPECT_EQ(Rig().Database().Refusal(), CSqlDatabase::ServerRefusal::kNone);

@@ -48,6 +48,7 @@ constexpr unsigned kStateString = 1020;
 constexpr unsigned kStartErrorString = 1021;
 constexpr unsigned kCodeString = 1022;
 constexpr unsigned kOkString = 1023;
+constexpr unsigned kCatalogNotAvailableString = 1024;
 constexpr unsigned kPbxString = 1028;
 constexpr unsigned kSimulationString = 1108;
 constexpr unsigned kResourceString = 10027;
@@ -681,14 +682,17 @@ void CEngineView::WriteServiceInformation(int item)
             AddModeLines();
         AddLine(QString());
         const std::uint8_t outcome = m_app.EngineOutcome();
+        const QString note = CatalogStateNote(m_app.Database());
         if (outcome >= 1 && outcome <= kLastEngineStartError) {
             const int code = outcome * 256 + m_app.EngineOutcomeDetail();
             AddStartError(outcome, QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')), kEngineOutcomeTexts);
         } else {
-            AddLine(Caption(kStateString) + LoadResString(kOkString));
+            // A running engine without its catalog is not in order: the state says so, the note why.
+            AddLine(Caption(kStateString) + LoadResString(note.isEmpty() ? kOkString : kCatalogNotAvailableString));
         }
-        if (const QString note = CatalogStateNote(m_app.Database()); !note.isEmpty())
-            AddLine(note);
+        // The note whole, in as many lines as the list's width needs.
+        for (const QString& line : m_information->WrapToWidth(note))
+            AddLine(line);
         return;
     }
     if (item != kTapiDriverItem)

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -181,6 +182,25 @@ void CTransparentListBox::paintEvent(QPaintEvent*)
         }
     }
     QPainter(this).drawImage(0, 0, memory);
+}
+
+QStringList CTransparentListBox::WrapToWidth(const QString& text) const
+{
+    if (text.isEmpty())
+        return {};
+    const int width = std::max(1, this->width() - m_scrollBar->sizeHint().width() - m_shadowOffset);
+    QTextLayout layout(text, GetFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
 }
 
 int CTransparentListBox::TextWidth() const

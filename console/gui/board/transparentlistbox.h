@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "paintedtexts.h"
@@ -36,6 +37,9 @@ public:
     // Inserts a line at the position (-1: at the end) and returns its index. The first line of an empty
     // list sets the line height to its own text height.
     int InsertLine(int position, const QString& text, std::uintptr_t itemData = 0);
+    // The text cut at word breaks into lines that fit the list's width beside its scroll bar, whether the
+    // bar shows or not; a word longer than the width is cut where it must.
+    QStringList WrapToWidth(const QString& text) const;
     // The list's own font when it has one, else the window's font.
     QFont GetFont() const;
     void SetOwnFont(const QFont& font);

@@ -56,6 +56,7 @@ constexpr unsigned kServerWaitString = 10091;
 constexpr unsigned kNoExtensionString = 10905;
 constexpr unsigned kDatabaseElsewhereString = 10940;
 constexpr unsigned kServedElsewhereString = 10941;
+constexpr unsigned kServedByAnotherNameString = 10947;
 constexpr unsigned kNoServerDatabaseString = 10942;
 constexpr unsigned kNoCatalogCreationString = 10943;
 constexpr unsigned kNoServerModeString = 10944;
@@ -281,7 +282,9 @@ void CSetupWizardDlg::ShowServerRefusal(int result)
         m_serverNameEdit->setPlaceholderText(m_database->RefusingComputer());
         break;
     case CSqlDatabase::ServerRefusal::kServedElsewhere:
-        text = LoadResString(kServedElsewhereString).arg(m_database->RefusingComputer());
+        text = m_database->RefusedByAnotherName()
+                   ? LoadResString(kServedByAnotherNameString)
+                   : LoadResString(kServedElsewhereString).arg(m_database->RefusingComputer());
         break;
     case CSqlDatabase::ServerRefusal::kNone:
         // An SQLite catalog is a file of this computer: what stops it is its file or folder, not a server.

@@ -6,6 +6,7 @@
 #include "contactcache.h"
 #include "dialogtesting.h"
 #include "enginedoc.h"
+#include "engineoutcome.h"
 #include "enginesettings.h"
 #include "extbutton.h"
 #include "fakenotificationicon.h"
@@ -29,6 +30,7 @@
 #include "qstringprinter.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -419,6 +421,38 @@ TEST(EngineView, ScreenshotsOfTheBoardInServerAndClientMode)
         board.view->OnNotify(CEngineView::kPbxsList, CEngineView::kClickNotification);
         EXPECT_TRUE(SaveScreenshot(*board.view, name + QStringLiteral("_pbx")));
     }
+}
+
+// An engine whose catalog another engine serves is not in order: the state says so, and the note is
+// shown whole, in lines that each fit the information list, in both languages.
+TEST(EngineView, TheCatalogNoteIsShownWholeWithTheStateMatchingIt)
+{
+    BoardHost host;
+    ASSERT_TRUE(host.Prepare(kServer));
+    host.LoadSkin();
+    host.m_database.LetClaimGo();
+    CSqlDatabase serving(host.m_database.Parameters());
+    serving.SetComputerName(QStringLiteral("SRV-FRONT-DESK-SERVER"));
+    serving.SetClaimant(QStringLiteral("serving-engine"));
+    ASSERT_EQ(serving.ConnectAndClaim(QString()), kNoError) << serving.LastError().toStdString();
+    ASSERT_EQ(host.m_database.ConnectAndClaim(QString()), kDbNotConnected);
+    for (int language : {kLanguageItalian, kLanguageEnglish}) {
+        SetLanguage(language);
+        Board board(host);
+        board.view->RefreshStatusBoard(CEngineView::kServiceInformation, CEngineView::kEngineItem);
+        const QStringList lines = board.view->InformationLines();
+        const QString note = CatalogStateNote(host.m_database);
+        ASSERT_TRUE(note.contains(QStringLiteral("SRV-FRONT-DESK-SERVER")));
+        EXPECT_EQ(lines.value(3), Text(1020) + QStringLiteral(": ") + Text(1024));
+        const QStringList noteLines = lines.mid(4);
+        EXPECT_GT(noteLines.size(), 1);
+        EXPECT_EQ(noteLines.join(u' '), note);
+        CTransparentListBox* list = board.view->InformationList();
+        const QFontMetrics metrics(list->GetFont());
+        for (const QString& line : noteLines)
+            EXPECT_LE(metrics.horizontalAdvance(line), list->width()) << line.toStdString();
+    }
+    SetLanguage(kLanguageItalian);
 }
 
 TEST(EngineView, FivePbxsAreAllReachableOnTheBoard)
