@@ -54,9 +54,11 @@ TEST_P(EngineRestartTest, AFailedRequestServerOrEngineClientIsAFailure)
     installation.SetInstallationMode(GetParam().mode);
     installation.SetServerName(QString::fromLatin1(GetParam().serverName));
     ASSERT_TRUE(installation.Save());
-    CSqlDatabase catalog(DbParametersFor(installation.Database()));
-    ASSERT_EQ(catalog.ConnectAndCreateSchema(QString()), kNoError);
-    catalog.Close();
+    {
+        // Made and let go before the engine starts: only the engine could then hold the claim.
+        CSqlDatabase catalog(DbParametersFor(installation.Database()));
+        ASSERT_EQ(catalog.ConnectAndCreateSchema(QString()), kNoError);
+    }
 
     CEngineApp engine;
     engine.LoadSettings();

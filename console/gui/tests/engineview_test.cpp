@@ -446,7 +446,9 @@ TEST(EngineView, TheCatalogNoteIsShownWholeWithTheStateMatchingIt)
         EXPECT_EQ(lines.value(3), Text(1020) + QStringLiteral(": ") + Text(1024));
         const QStringList noteLines = lines.mid(4);
         EXPECT_GT(noteLines.size(), 1);
-        EXPECT_EQ(noteLines.join(u' '), note);
+        // Lines break at spaces or inside a long word (a hyphenated computer name): nothing is left out.
+        const auto withoutSpaces = [](QString text) { return text.remove(QLatin1Char(' ')); };
+        EXPECT_EQ(withoutSpaces(noteLines.join(QString())), withoutSpaces(note));
         CTransparentListBox* list = board.view->InformationList();
         const QFontMetrics metrics(list->GetFont());
         for (const QString& line : noteLines)
