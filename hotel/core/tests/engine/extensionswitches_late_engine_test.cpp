@@ -166,6 +166,18 @@ TEST_P(LateAnswerTest, APbxThatStaysSilentLeavesTheCatalogAndSaysThePbxIsUnknown
     EXPECT_EQ(m_tables.RoomAt(kRoomIndex).programming.at(kOutsideCallsByte), 1);
 }
 
+// The desk sets the wake-up the catalog holds, while the PBX holds another (a change whose answer never
+// came left it there): what the PBX holds decides, and the desk's is sent.
+TEST_P(LateAnswerTest, AWakeUpEqualToTheStoredOneIsSentWhenThePbxHoldsAnother)
+{
+    const QByteArray wakeUp("\x01\x02\x06\x15\x00", 5);  // single, 06:21
+    ASSERT_EQ(SetWakeUp(wakeUp), kNoError);
+    ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("set wakeup 1 2 06:20")).startsWith(u"OK"));
+    EXPECT_EQ(SetWakeUp(wakeUp), kNoError);
+    EXPECT_EQ(WakeUpOnPbx(), wakeUp.left(kWakeUpCompared));
+    EXPECT_EQ(WakeUpStored(), wakeUp.left(kWakeUpCompared));
+}
+
 // Room 102's wake-up read is given up before the PBX answers; its answer comes while room 101's read
 // waits: that read does not take it for room 101's.
 TEST_P(LateAnswerTest, ALateAnswerForAnotherRoomIsNotTakenAsThisRooms)
