@@ -1,5 +1,7 @@
 #include "pbxsendqueue.h"
 
+#include "pbxanswermatch.h"
+
 #include <algorithm>
 #include <chrono>
 #include <new>
@@ -103,6 +105,7 @@ void CPbxSendQueue::Stop(const std::function<void()>& wake)
     {
         std::lock_guard lock(m_answerMutex);
         m_awaiting.reset();
+        m_overdue.clear();  // the answers of a channel closed never come
     }
     std::lock_guard lock(m_mutex);
     for (; m_read != m_write; m_read = (m_read + 1) % kPositions)
@@ -123,6 +126,8 @@ void CPbxSendQueue::DeliverAnswer(std::span<const std::uint8_t> answer)
     std::shared_ptr<PbxRequestRecord> record;
     {
         std::lock_guard lock(m_answerMutex);
+        if (AnswersOverdue(answer))
+            return;  // its request was given up: it is nobody else's
         record = std::move(m_awaiting);
         m_awaiting.reset();
         if (!record)
@@ -138,12 +143,36 @@ void CPbxSendQueue::DeliverAnswer(std::span<const std::uint8_t> answer)
         m_answered.Set();
 }
 
-bool CPbxSendQueue::TakeAwaiting(const std::shared_ptr<PbxRequestRecord>& record)
+bool CPbxSendQueue::TakeAwaiting(const std::shared_ptr<PbxRequestRecord>& record, bool overdue)
 {
     std::lock_guard lock(m_answerMutex);
     if (m_awaiting != record)
         return false;
     m_awaiting.reset();
+    if (overdue) {
+        if (m_overdue.size() >= kMaxOverdue)
+            m_overdue.pop_front();
+        m_overdue.push_back({record->data, Clock::now() + kOverdueTime});
+    }
+    return true;
+}
+
+bool CPbxSendQueue::AnswersOverdue(std::span<const std::uint8_t> answer)
+{
+    const Clock::time_point now = Clock::now();
+    while (!m_overdue.empty() && m_overdue.front().forgotten <= now)
+        m_overdue.pop_front();
+    // The PBX answers in order: of the requests given up that the answer names, the oldest is its own.
+    const auto overdue = std::find_if(m_overdue.begin(), m_overdue.end(), [&](const Overdue& given) {
+        return FitOfAnswer(given.request, answer) != PbxAnswerFit::kNone;
+    });
+    if (overdue == m_overdue.end())
+        return false;
+    // A read waiting for the same object takes it: the PBX holds for it what the answer says. An
+    // acknowledgement names only its command, and is the request given up's.
+    if (m_awaiting && FitOfAnswer(m_awaiting->data, answer) == PbxAnswerFit::kData)
+        return false;
+    m_overdue.erase(overdue);
     return true;
 }
 
@@ -261,7 +290,7 @@ void CPbxSendQueue::Run()
                 return;  // Stop finishes the record still at the read position
             timedOut = woken == Event::kTimedOut;
         }
-        if (TakeAwaiting(record))  // no answer took it: the time is up
+        if (TakeAwaiting(record, true))  // no answer took it: the time is up
             Complete(record, kChannelTimeout, std::nullopt);
     }
 }

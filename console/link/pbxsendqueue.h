@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,12 +41,22 @@ public:
 // receive side finishes the request its answer belongs to; a caller may write its own request (see
 // PbxFrameWriter::WritesFromAnyThread). Enqueue and Stop are never called at once: a channel keeps them
 // apart by its life lock.
+//
+// A request whose time ran out is remembered for a while (kOverdueTime, the last kMaxOverdue): its answer
+// may still come, while a later request waits. An answer that names such a request (FitOfAnswer) and not
+// the one waiting is dropped, so that a late answer is never taken for another room's; a read's answer
+// that names the waiting read too (the same object) is the waiting one's, as the PBX holds the same for
+// both. An answer that names no request given up goes to the waiting one, whose caller judges it.
 class CPbxSendQueue {
 public:
     static constexpr int kPositions = 50;
     static constexpr int kMaxWaiting = kPositions - 2;
     // The longest bytes one request may carry: a whole frame.
     static constexpr std::size_t kMaxRequestSize = kMaxPbxFrameSize;
+    // How long, and how many, requests given up are remembered: a PBX that answers later than this gives
+    // its answer to whichever request waits, whose caller judges it.
+    static constexpr std::chrono::seconds kOverdueTime{60};
+    static constexpr std::size_t kMaxOverdue = 32;
 
     explicit CPbxSendQueue(PbxFrameWriter& writer);
     ~CPbxSendQueue();
@@ -87,7 +98,11 @@ private:
     bool Complete(const std::shared_ptr<PbxRequestRecord>& record, EngineErrorCode status,
                   std::optional<std::vector<std::uint8_t>> answer);
     // Takes the record from the waiting place when it is still there (no answer finished it); true then.
-    bool TakeAwaiting(const std::shared_ptr<PbxRequestRecord>& record);
+    // `overdue`: its time is up, and its answer, should it still come, is not another request's.
+    bool TakeAwaiting(const std::shared_ptr<PbxRequestRecord>& record, bool overdue = false);
+    // With m_answerMutex held: true when the answer is the late one of a request given up, which is then
+    // forgotten (the answer is dropped).
+    bool AnswersOverdue(std::span<const std::uint8_t> answer);
     // Moves the read position past the record when it is the one there; true when requests wait behind.
     bool Release(const std::shared_ptr<PbxRequestRecord>& record);
     // Finishes a record: status, answer, its event; only the first call for a record does anything.
@@ -116,4 +131,9 @@ private:
     std::mutex m_answerMutex;
     std::shared_ptr<PbxRequestRecord> m_awaiting;  // the request written whose answer is awaited
     std::optional<std::vector<std::uint8_t>> m_earlyAnswer;  // came while the request was being written
+    struct Overdue {
+        std::vector<std::uint8_t> request;
+        Clock::time_point forgotten;  // when its answer is no longer told apart
+    };
+    std::deque<Overdue> m_overdue;  // requests given up, oldest first (m_answerMutex)
 };

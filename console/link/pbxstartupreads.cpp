@@ -192,7 +192,7 @@ private:
 
     // The extension's wake-up as the PBX holds it, stored. A PBX that restarted holds none of those the
     // catalog kept: each is given back to it first, and one it does not take stays in the catalog for the
-    // next opening of the link, which this failure brings.
+    // next opening of the link, which this failure brings. A single one that rang stays off.
     int ReadWakeUp(int extension)
     {
         if (Stopped())
@@ -201,7 +201,13 @@ private:
         int result = m_client.ReadWakeUp(m_target, static_cast<std::uint8_t>(extension), wakeUp, kStartupReadSeconds);
         if (result != kNoError)
             return result;
-        if (const std::optional<WakeUpBytes> kept = m_storedWakeUps.ToRestore(extension, wakeUp)) {
+        if (const std::optional<WakeUpBytes> spent = m_storedWakeUps.Spent(extension, wakeUp)) {
+            // A single wake-up that rang: the PBX, which shows it still single, is set off too.
+            result = m_client.SetWakeUp(m_target, *spent, kStartupReadSeconds);
+            if (result != kNoError)
+                return result;
+            wakeUp = *spent;
+        } else if (const std::optional<WakeUpBytes> kept = m_storedWakeUps.ToRestore(extension, wakeUp)) {
             result = m_client.SetWakeUp(m_target, *kept, kStartupReadSeconds);
             if (result != kNoError)
                 return result;

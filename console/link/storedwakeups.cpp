@@ -72,3 +72,14 @@ std::optional<WakeUpBytes> StoredWakeUps::ToRestore(int extension, const WakeUpB
         return std::nullopt;
     return stored;
 }
+
+std::optional<WakeUpBytes> StoredWakeUps::Spent(int extension, const WakeUpBytes& onPbx) const
+{
+    if (extension < 0 || static_cast<std::size_t>(extension) >= m_stored.size())
+        return std::nullopt;
+    const std::optional<WakeUpBytes>& stored = m_stored[static_cast<std::size_t>(extension)];
+    if (!stored || (*stored)[kModeByte] != kRestartMode || onPbx[kModeByte] != kSingleMode ||
+        onPbx[kHourByte] != (*stored)[kHourByte] || onPbx[kMinuteByte] != (*stored)[kMinuteByte])
+        return std::nullopt;
+    return stored;
+}

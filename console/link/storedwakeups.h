@@ -32,6 +32,11 @@ public:
     // The stored wake-up the PBX must be given back: one that is on while the PBX holds the state it starts
     // with (off at 07:00:00). A wake-up the PBX holds otherwise was changed there, and the PBX's stands.
     std::optional<WakeUpBytes> ToRestore(int extension, const WakeUpBytes& onPbx) const;
+    // The stored wake-up when it is a single one that rang (stored off, its time kept) and the PBX still
+    // shows it single at that time, as a PBX leaves it after ringing: it stays spent, whatever the PBX
+    // reports, and the PBX is to be given it (off), so that neither a restart of the engine nor of the PBX
+    // sets it again.
+    std::optional<WakeUpBytes> Spent(int extension, const WakeUpBytes& onPbx) const;
 
     // A single wake-up that rang (at `hour`:`minute`) is spent: stored off (its time kept), so that a PBX that
     // restarts is not given it back to ring a second morning. A daily one stays, and so does a single one of

@@ -5,6 +5,7 @@
 #include "dialplan.h"
 #include "enginereplyheader.h"
 #include "pbxacknowledgement.h"
+#include "pbxanswermatch.h"
 #include "pbxcode.h"
 #include "pbxframe.h"
 #include "socketaddress.h"
@@ -29,6 +30,11 @@ constexpr int kHangUpSeconds = 6;  // a dial cut short by the stop is hung up wi
 bool HasCode(const EngineReply& reply, std::uint8_t code)
 {
     return reply.length > kPbxCodeOffset && reply.data[kPbxCodeOffset] == code;
+}
+
+std::span<const std::uint8_t> Payload(const EngineReply& reply)
+{
+    return reply.Bytes().subspan(std::min(reply.length, kPbxPayloadOffset));
 }
 
 // Copies `count` payload bytes of the reply into `out`.
@@ -214,7 +220,9 @@ EngineErrorCode CEngineClient::ReadProgrammation(std::uint8_t pbx, std::uint8_t 
         Request(pbx, {frame, BuildProgrammingReadFrame(frame, objectType, index)}, reply, seconds);
     if (result != kNoError)
         return result;
-    if (!HasCode(reply, PbxCode::kProgrammingRead) || reply.length < kept + kPbxFrameHeaderSize)
+    // An answer for another object (a late one to an earlier read) is not this object's record.
+    if (!HasCode(reply, PbxCode::kProgrammingRead) || reply.length < kept + kPbxFrameHeaderSize ||
+        !ProgrammingAnswerNames(Payload(reply), objectType, index))
         return kAnswerNotAcceptable;
     CopyPayload(reply, kept, record);
     return kNoError;
@@ -279,7 +287,8 @@ EngineErrorCode CEngineClient::ReadWakeUp(std::uint8_t pbx, std::uint8_t extensi
     const EngineErrorCode result = Request(pbx, {frame, BuildWakeUpReadFrame(frame, extension)}, reply, seconds);
     if (result != kNoError)
         return result;
-    if (reply.length != kWakeUpAnswerSize || !HasCode(reply, PbxCode::kWakeUpRead))
+    if (reply.length != kWakeUpAnswerSize || !HasCode(reply, PbxCode::kWakeUpRead) ||
+        !WakeUpAnswerNames(Payload(reply), extension))
         return kAnswerNotAcceptable;
     CopyPayload(reply, wakeUp.size(), wakeUp);
     return kNoError;

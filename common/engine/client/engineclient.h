@@ -79,7 +79,8 @@ public:
                                             int seconds) const;
     EngineErrorCode RequestStateEvents(std::uint8_t pbx, std::uint8_t parameter, int seconds) const;
     // Fills the first ProgrammingRecordSize(objectType) bytes of the record (the object type first). A
-    // type above 4 gives 0 and fills nothing, without a request.
+    // type above 4 gives 0 and fills nothing, without a request. An answer that names another object
+    // (type, or index for types 1-4) gives 38.
     EngineErrorCode ReadProgrammation(std::uint8_t pbx, std::uint8_t objectType, std::uint8_t index,
                                       ProgrammingRecord& record, int seconds) const;
     // Object types 1-3; the 7 status bytes as the PBX sends them.
@@ -92,6 +93,7 @@ public:
                                       int seconds) const;
     // kAllExtensions clears the whole log.
     EngineErrorCode ClearCallLog(std::uint8_t pbx, std::uint8_t extension, int seconds) const;
+    // An answer that names another extension (payload byte 0) gives 38.
     EngineErrorCode ReadWakeUp(std::uint8_t pbx, std::uint8_t extension, WakeUpBytes& wakeUp, int seconds) const;
 
     // Registers this workstation for events: 0, or 38 when data came back.

@@ -178,6 +178,15 @@ Bytes Frame(std::uint8_t code, Bytes payload)
     return JoinBytes({Bytes{0x16, 0x16, code, static_cast<std::uint8_t>(payload.size())}, payload});
 }
 
+// A programming record of `size` bytes naming its object: type, index, then filler.
+Bytes Record(std::uint8_t type, std::uint8_t index, std::size_t size)
+{
+    Bytes record(size, 7);
+    record[0] = type;
+    record[1] = index;
+    return record;
+}
+
 Bytes Ack(std::uint8_t command, std::uint8_t status)
 {
     return {0x16, 0x16, 32, 3, command, status, 0};
@@ -208,13 +217,19 @@ TEST(EngineClientRequests, AnswerTests)
         {"configuration of 29 bytes", conf, Frame(31, Bytes(25, 1)), kAnswerNotAcceptable, Frame(31, {})},
         {"configuration with another code", conf, Frame(30, Bytes(26, 1)), kAnswerNotAcceptable, Frame(31, {})},
         {"system programming", prog(kObjectSystem), Frame(33, {0, 1, 2}), kNoError, Frame(33, {0, 4})},
-        {"extension programming of 53 bytes", prog(kObjectExtension), Frame(33, Bytes(49, 1)), kAnswerNotAcceptable,
+        {"extension programming of 53 bytes", prog(kObjectExtension), Frame(33, Record(kObjectExtension, 4, 49)),
+         kAnswerNotAcceptable, Frame(33, {1, 4})},
+        {"extension programming", prog(kObjectExtension), Frame(33, Record(kObjectExtension, 4, 50)), kNoError,
          Frame(33, {1, 4})},
-        {"extension programming", prog(kObjectExtension), Frame(33, Bytes(50, 1)), kNoError, Frame(33, {1, 4})},
-        {"line programming", prog(kObjectLine), Frame(33, Bytes(12, 2)), kNoError, Frame(33, {2, 4})},
-        {"line programming of 15 bytes", prog(kObjectLine), Frame(33, Bytes(11, 2)), kAnswerNotAcceptable,
-         Frame(33, {2, 4})},
-        {"entry-phone programming", prog(kObjectEntryPhone), Frame(33, Bytes(4, 3)), kNoError, Frame(33, {3, 4})},
+        {"extension programming of another extension", prog(kObjectExtension),
+         Frame(33, Record(kObjectExtension, 5, 50)), kAnswerNotAcceptable, Frame(33, {1, 4})},
+        {"line's programming for an extension", prog(kObjectExtension), Frame(33, Record(kObjectLine, 4, 50)),
+         kAnswerNotAcceptable, Frame(33, {1, 4})},
+        {"line programming", prog(kObjectLine), Frame(33, Record(kObjectLine, 4, 12)), kNoError, Frame(33, {2, 4})},
+        {"line programming of 15 bytes", prog(kObjectLine), Frame(33, Record(kObjectLine, 4, 11)),
+         kAnswerNotAcceptable, Frame(33, {2, 4})},
+        {"entry-phone programming", prog(kObjectEntryPhone), Frame(33, Record(kObjectEntryPhone, 4, 4)), kNoError,
+         Frame(33, {3, 4})},
         {"relay programming with another code", prog(kObjectRelay), Frame(34, Bytes(3, 4)), kAnswerNotAcceptable,
          Frame(33, {4, 4})},
         {"status", stat, Frame(34, Bytes(7, 9)), kNoError, Frame(34, {2, 2})},
@@ -230,6 +245,7 @@ TEST(EngineClientRequests, AnswerTests)
         {"call-log answer of 5 bytes", callLog, Frame(45, {0}), kAnswerNotAcceptable, Frame(45, {5, 7, 1})},
         {"clear call log", clear, Ack(47, 1), kAcknowledgeStatus1, Frame(47, {5, 255})},
         {"wake-up", wake, Frame(41, {3, 1, 6, 30, 0, 0}), kNoError, Frame(41, {3})},
+        {"wake-up of another extension", wake, Frame(41, {2, 1, 6, 30, 0, 0}), kAnswerNotAcceptable, Frame(41, {3})},
         {"wake-up of 9 bytes", wake, Frame(41, {3, 1, 6, 30, 0}), kAnswerNotAcceptable, Frame(41, {3})},
         {"wake-up with another code", wake, Frame(40, {3, 1, 6, 30, 0, 0}), kAnswerNotAcceptable, Frame(41, {3})},
         {"state reporting", states, Ack(60, 3), kAcknowledgeStatus3, Frame(60, {1})},

@@ -4,6 +4,7 @@
 #include "dbtest.h"
 #include "eventrig.h"
 #include "pbxstartupreads.h"
+#include "storedwakeups.h"
 #include "wakeupsbeforestart.h"
 #include "waitfor.h"
 
@@ -99,6 +100,31 @@ TEST_P(PbxRestartWakeUpsTest, AWakeUpSetAtTheDeskIsGivenBackToAPbxThatRestartedA
     // An extension nobody set shows what the PBX holds.
     EXPECT_EQ(OnPbx(6), (WakeUpBytes{6, 0, 7, 0, 0}));
     EXPECT_EQ(Stored(6), (WakeUpBytes{6, 0, 7, 0, 0}));
+}
+
+// A single wake-up that rang is stored off (its time kept) while the PBX still shows it single: the engine's
+// next start keeps it off and sets the PBX off too, so that a PBX restart after it does not set it again.
+TEST_P(PbxRestartWakeUpsTest, ASingleWakeUpThatRangStaysSpentWhateverThePbxShows)
+{
+    const WakeUpBytes single{2, 2, 5, 45, 0};
+    const WakeUpBytes spent{2, 0, 5, 45, 0};
+    ASSERT_EQ(Rig().Client().SetWakeUp(EventRig::kPbx, single, kSeconds), kNoError);
+    ASSERT_EQ(Rig().Database().UpdateWakeUp(EventRig::kPbx,
+                                            QByteArray(reinterpret_cast<const char*>(single.data()), single.size())),
+              kNoError);
+    // It rang: the engine stores it spent, the PBX keeps showing it single.
+    ASSERT_EQ(StoredWakeUps::EndRungSingle(Rig().Database(), EventRig::kPbx, 2, 5, 45), kNoError);
+    ASSERT_EQ(OnPbx(2), single);
+
+    ASSERT_EQ(Rig().ReopenLink(), kNoError);  // the engine starts again, the PBX did not
+    EXPECT_EQ(Stored(2), spent);
+    EXPECT_EQ(OnPbx(2), spent);
+
+    Rig().Simulvex().Kill();
+    ASSERT_TRUE(Rig().RestartSimulvex());
+    ASSERT_EQ(Rig().ReopenLink(), kNoError);
+    EXPECT_EQ(OnPbx(2)[1], 0) << "the single wake-up that rang is not set again";
+    EXPECT_EQ(Stored(2)[1], 0);
 }
 
 // Start-up reads that end after the extensions' status rows were replaced (a termination signal, a PBX that

@@ -118,6 +118,61 @@ TEST_P(PbxSendQueueTest, AnUnansweredRequestTimesOutAfterAnAnsweredOne)
     queue.Stop();
 }
 
+// A request whose time ran out is answered late, while another request waits: the late answer goes to the
+// waiting request only when it names that request's object (a read of the same object); else it is
+// dropped and the waiting request takes its own answer. An answer that names no request given up goes to
+// the waiting one as before.
+TEST(PbxSendQueueLateAnswers, ALateAnswerGoesToTheRequestItNamesOrIsDropped)
+{
+    const auto frame = [](std::uint8_t code, Bytes payload) {
+        Bytes bytes{0x16, 0x16, code, static_cast<std::uint8_t>(payload.size())};
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        return bytes;
+    };
+    const auto wakeUpRead = [&](std::uint8_t extension) { return frame(0x29, {extension}); };
+    const auto wakeUp = [&](std::uint8_t extension, std::uint8_t minute) {
+        return frame(0x29, {extension, 2, 6, minute, 0, 0});
+    };
+    const auto wakeUpSet = [&](std::uint8_t extension) { return frame(0x27, {extension, 2, 6, 20, 0}); };
+    const Bytes acknowledged = frame(0x20, {0x27, 0, 0});
+    const Bytes refused = frame(0x20, {0x27, 1, 0});
+    constexpr int kGivenUpMs = 20;
+
+    for (const bool fromAnyThread : {false, true}) {
+        SCOPED_TRACE(fromAnyThread);
+        AnsweringWriter writer(fromAnyThread, false);
+        CPbxSendQueue queue(writer);
+        writer.SetQueue(&queue);
+        // Sends the request; delivers the answers once it is out; its status and the answer it took.
+        const auto exchange = [&](const Bytes& request, int timeoutMs, const std::vector<Bytes>& answers) {
+            auto answered = std::make_shared<Event>(Event::Reset::Manual);
+            std::shared_ptr<PbxRequestRecord> record;
+            const std::size_t writes = writer.Writers().size();
+            EXPECT_EQ(queue.Enqueue(request.data(), request.size(), answered, &record, true, timeoutMs), kNoError);
+            while (!answers.empty() && (writer.Writers().size() == writes || !queue.RequestInProgress()))
+                std::this_thread::yield();
+            for (const Bytes& answer : answers)
+                queue.DeliverAnswer(answer);
+            EXPECT_TRUE(answered->Wait(kWait));
+            return std::make_pair(record->status, record->answer);
+        };
+        // Room 102's read given up; its answer comes while room 101's read waits, before 101's own.
+        EXPECT_EQ(exchange(wakeUpRead(2), kGivenUpMs, {}).first, kChannelTimeout);
+        EXPECT_EQ(exchange(wakeUpRead(1), kTimeoutMs, {wakeUp(2, 20), wakeUp(1, 30)}),
+                  std::make_pair(kNoError, wakeUp(1, 30)));
+        // A setting given up: its acknowledgement is not taken for the next setting's.
+        EXPECT_EQ(exchange(wakeUpSet(1), kGivenUpMs, {}).first, kChannelTimeout);
+        EXPECT_EQ(exchange(wakeUpSet(2), kTimeoutMs, {acknowledged, refused}), std::make_pair(kNoError, refused));
+        // A read of the same object takes the late answer of the read given up: the PBX holds the same.
+        EXPECT_EQ(exchange(wakeUpRead(1), kGivenUpMs, {}).first, kChannelTimeout);
+        EXPECT_EQ(exchange(wakeUpRead(1), kTimeoutMs, {wakeUp(1, 40)}), std::make_pair(kNoError, wakeUp(1, 40)));
+        // An answer that names no request given up is the waiting one's, for its caller to judge.
+        const Bytes otherCode = frame(0x20, {1, 2, 3, 4, 5, 6});
+        EXPECT_EQ(exchange(wakeUpRead(3), kTimeoutMs, {otherCode}), std::make_pair(kNoError, otherCode));
+        queue.Stop();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, PbxSendQueueTest,
                          testing::Values(QueueCase{false, false}, QueueCase{false, true}, QueueCase{true, false},
                                          QueueCase{true, true}));

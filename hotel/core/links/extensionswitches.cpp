@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace lodgix {
 namespace {
@@ -15,9 +16,11 @@ namespace {
 // What a wake-up record says: extension index, mode, hour, minute (the seconds are not kept by every
 // reader).
 constexpr qsizetype kWakeUpCompared = 4;
-// Reads of what the PBX holds after an answer that did not come: the first may take the late answer of the
-// change itself (which fits no read) and the next the late answer of the first.
-constexpr int kReadBackAttempts = 3;
+// How long what the PBX holds is read after an answer that did not come. A PBX later than the engine waits
+// answers each read while a later one waits (which takes it, as a read of the same extension), and the
+// other desks' requests and their late answers take their turns meanwhile: the reads go on until an
+// answer of this room's extension comes, or this time is up.
+constexpr std::chrono::seconds kReadBackTime{20};
 
 std::span<const std::uint8_t> Bytes(const QByteArray& bytes)
 {
@@ -50,15 +53,16 @@ int GuardedResult(int written)
     return kExtensionNotStored;
 }
 
-// Reads a record of the PBX, again while the answer is not one to the read.
+// Reads a record of the PBX, again while no answer of the read's object came, until kReadBackTime is up.
 int ReadBack(const std::function<int()>& read)
 {
+    const auto until = std::chrono::steady_clock::now() + kReadBackTime;
     int result = kNoError;
-    for (int attempt = 0; attempt < kReadBackAttempts; ++attempt) {
+    do {
         result = read();
         if (result == kNoError || !PbxAnswerUnknown(result))
             break;
-    }
+    } while (std::chrono::steady_clock::now() < until);
     return result;
 }
 
@@ -194,8 +198,16 @@ int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTab
     QByteArray kept = FromWakeUpBytes(bytes);
     WakeUpBytes readBytes = ToWakeUpBytes(asRead.record);
     readBytes[0] = bytes[0];
-    if (SameWakeUp(kept, FromWakeUpBytes(readBytes)))
-        return kNoError;
+    if (SameWakeUp(kept, FromWakeUpBytes(readBytes))) {
+        // The catalog holds it already, but the PBX may not: a change whose answer never came leaves the
+        // catalog as it was and the PBX holding the new one. What the PBX holds decides whether it is sent.
+        WakeUpBytes onPbx{};
+        if (const int read = ReadBack([&] { return engine.ReadWakeUp(pbx, bytes[0], onPbx, kPbxRequestSeconds); });
+            read != kNoError)
+            return PbxAnswerUnknown(read) ? kExtensionUnknownOnPbx : read;
+        if (SameWakeUp(FromWakeUpBytes(onPbx), kept))
+            return kNoError;
+    }
     const auto setBack = [&] {
         QByteArray holds;
         if (database.ReadWakeUp(room.pbx, room.extension, holds) != kNoError)
@@ -209,10 +221,10 @@ int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTab
     };
     const auto readBack = [&] {
         WakeUpBytes onPbx{};
+        // The engine client takes only an answer that names this extension.
         const int result = ReadBack([&] { return engine.ReadWakeUp(pbx, bytes[0], onPbx, kPbxRequestSeconds); });
         if (result != kNoError)
             return result;
-        onPbx[0] = bytes[0];
         return Holds(FromWakeUpBytes(onPbx), kept, FromWakeUpBytes(readBytes), SameWakeUp);
     };
     const int result = ChangeOnPbxAndCatalog(

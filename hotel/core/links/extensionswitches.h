@@ -76,7 +76,8 @@ struct StoredWakeUp {
 int ReadRoomWakeUp(CSqlDatabase& database, ExtensionTables& tables, int roomIndex, StoredWakeUp& stored);
 
 // Sets the room's wake-up record in place of asRead, the stored one a window showed. One equal to it
-// changes nothing. Otherwise it is set through ChangeOnPbxAndCatalog (changed at another workstation: the
+// changes nothing while the PBX holds it too (read back; a PBX that cannot be read gives
+// kExtensionUnknownOnPbx). Otherwise it is set through ChangeOnPbxAndCatalog (changed at another workstation: the
 // tables take the stored one). Only a stored wake-up is kept in the tables and passed to the engine for the
 // other workstations.
 int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,

@@ -132,9 +132,10 @@ TEST_P(DeskPbxAnswerTest, APbxThatStaysSilentIsNamedToTheClerk)
     const QByteArray before = StoredWakeUp();
     EXPECT_EQ(Run([this] { m_commands->WakeUp(); }), QStringList{LoadResString(kWakeUpUnknownString)});
     EXPECT_EQ(StoredWakeUp(), before);
-    // The check-out's switch of the outside calls (the wake-up is off already: nothing to send).
+    // The check-out's switch of the outside calls, and of the wake-up: stored off already, but what the
+    // PBX holds cannot be read, so the clerk is told of both.
     EXPECT_EQ(Run([this] { StopRoomExtension(m_state, kRoomId, [] { return true; }); }),
-              QStringList{LoadResString(kCallsUnknownString)});
+              (QStringList{LoadResString(kCallsUnknownString), LoadResString(kWakeUpUnknownString)}));
     Fault(QStringLiteral("off"));
     EXPECT_EQ(StoredOutsideCalls(), 1);
 }

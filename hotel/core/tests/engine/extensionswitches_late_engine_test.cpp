@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <thread>
+#include <vector>
 
 namespace lodgix {
 namespace {
@@ -162,6 +164,104 @@ TEST_P(LateAnswerTest, APbxThatStaysSilentLeavesTheCatalogAndSaysThePbxIsUnknown
     Fault(QStringLiteral("off"));
     EXPECT_EQ(OutsideCallsByteStored(), 1);
     EXPECT_EQ(m_tables.RoomAt(kRoomIndex).programming.at(kOutsideCallsByte), 1);
+}
+
+// The desk sets the wake-up the catalog holds, while the PBX holds another (a change whose answer never
+// came left it there): what the PBX holds decides, and the desk's is sent.
+TEST_P(LateAnswerTest, AWakeUpEqualToTheStoredOneIsSentWhenThePbxHoldsAnother)
+{
+    const QByteArray wakeUp("\x01\x02\x06\x15\x00", 5);  // single, 06:21
+    ASSERT_EQ(SetWakeUp(wakeUp), kNoError);
+    ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("set wakeup 1 2 06:20")).startsWith(u"OK"));
+    EXPECT_EQ(SetWakeUp(wakeUp), kNoError);
+    EXPECT_EQ(WakeUpOnPbx(), wakeUp.left(kWakeUpCompared));
+    EXPECT_EQ(WakeUpStored(), wakeUp.left(kWakeUpCompared));
+}
+
+// Room 102's wake-up read is given up before the PBX answers; its answer comes while room 101's read
+// waits: that read does not take it for room 101's.
+TEST_P(LateAnswerTest, ALateAnswerForAnotherRoomIsNotTakenAsThisRooms)
+{
+    ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("set wakeup 2 1 06:20")).startsWith(u"OK"));
+    Fault(QStringLiteral("delay 5500"));  // later than the engine waits for a 10 s request
+    WakeUpBytes onPbx{};
+    EXPECT_NE(Engine().ReadWakeUp(kPbx, 2, onPbx, kPbxRequestSeconds), kNoError);
+    onPbx.fill(0xEE);
+    const int result = Engine().ReadWakeUp(kPbx, kExtension, onPbx, kPbxRequestSeconds);
+    EXPECT_TRUE(result != kNoError || onPbx[0] == kExtension)
+        << "room 101's read took " << QByteArray(reinterpret_cast<const char*>(onPbx.data()), 5).toHex().toStdString();
+    Fault(QStringLiteral("off"));
+}
+
+// Two desks change the wake-ups of their own rooms at once, ten times each, with the PBX later than the
+// engine waits: what each desk said of each change, and what the PBX and the catalog hold at the end.
+// A measurement (minutes long): run with --gtest_also_run_disabled_tests.
+TEST_P(LateAnswerTest, DISABLED_TwoDesksWithAPbxLaterThanTheEngineWaits)
+{
+    constexpr int kDesks = 2;
+    constexpr int kChanges = 10;
+    for (const int delayMs : {5500, 7000}) {
+        Fault(QStringLiteral("delay %1").arg(delayMs));
+        struct Outcome {
+            int done = 0, unknown = 0, other = 0;
+            QByteArray lastMeant;  // the last wake-up the desk said was set
+            QByteArray lastAsked;
+        };
+        Outcome outcomes[kDesks];
+        std::vector<std::thread> desks;
+        for (int desk = 0; desk < kDesks; ++desk) {
+            desks.emplace_back([&, desk] {
+                CHotelDatabase database(m_suite.CatalogParameters(m_settings));
+                if (database.Connect(QString()) != kNoError)
+                    return;
+                ExtensionTables tables;
+                LoadRoomTables(database, RoomsOnExtensions(kDesks), tables);
+                for (int change = 0; change < kChanges; ++change) {
+                    QByteArray wakeUp(5, '\0');
+                    wakeUp[0] = static_cast<char>(desk + 1);
+                    wakeUp[1] = static_cast<char>(1 + change % 2);
+                    wakeUp[2] = static_cast<char>(6 + desk);
+                    wakeUp[3] = static_cast<char>(delayMs / 1000 + change);
+                    StoredWakeUp asRead;
+                    if (ReadRoomWakeUp(database, tables, desk, asRead) != kNoError)
+                        continue;
+                    const int result = SendWakeUp(Engine(), database, tables, desk, asRead, wakeUp);
+                    Outcome& outcome = outcomes[desk];
+                    outcome.lastAsked = wakeUp.left(kWakeUpCompared);
+                    if (result == kNoError) {
+                        ++outcome.done;
+                        outcome.lastMeant = wakeUp.left(kWakeUpCompared);
+                    } else if (result == kExtensionUnknownOnPbx) {
+                        ++outcome.unknown;
+                    } else {
+                        ++outcome.other;
+                    }
+                }
+            });
+        }
+        for (std::thread& desk : desks)
+            desk.join();
+        Fault(QStringLiteral("off"));
+        for (int desk = 0; desk < kDesks; ++desk) {
+            WakeUpBytes onPbx{};
+            // The PBX's answers still queued come first: read until this room's comes.
+            for (int attempt = 0; attempt < 20; ++attempt)
+                if (Engine().ReadWakeUp(kPbx, static_cast<std::uint8_t>(desk + 1), onPbx, kPbxRequestSeconds) == kNoError)
+                    break;
+            QByteArray stored;
+            m_database->ReadWakeUp(kPbx, desk + 1, stored);
+            const QByteArray pbx(reinterpret_cast<const char*>(onPbx.data()), kWakeUpCompared);
+            const Outcome& outcome = outcomes[desk];
+            std::cout << "[ figures  ] PBX " << delayMs << " ms late, desk " << desk << ": " << outcome.done
+                      << " set, " << outcome.unknown << " unknown, " << outcome.other << " other of " << kChanges
+                      << "; PBX " << pbx.toHex().toStdString() << ", catalog "
+                      << stored.left(kWakeUpCompared).toHex().toStdString() << ", last said set "
+                      << outcome.lastMeant.toHex().toStdString() << ", last asked "
+                      << outcome.lastAsked.toHex().toStdString() << (pbx == stored.left(kWakeUpCompared) ? " (agree)" : " (DISAGREE)")
+                      << std::endl;
+            EXPECT_EQ(pbx, stored.left(kWakeUpCompared)) << "desk " << desk;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LateAnswerTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),
