@@ -162,15 +162,17 @@ bool CPbxSendQueue::AnswersOverdue(std::span<const std::uint8_t> answer)
     const Clock::time_point now = Clock::now();
     while (!m_overdue.empty() && m_overdue.front().forgotten <= now)
         m_overdue.pop_front();
+    // An answer that fits the waiting request is its own: a read of the same object (the PBX holds for it
+    // what the answer says), or an acknowledgement of its command. A PBX that fell silent never answers
+    // what it did not hear, so taking such an answer for a request given up would starve every later
+    // request of the same kind.
+    if (m_awaiting && FitOfAnswer(m_awaiting->data, answer) != PbxAnswerFit::kNone)
+        return false;
     // The PBX answers in order: of the requests given up that the answer names, the oldest is its own.
     const auto overdue = std::find_if(m_overdue.begin(), m_overdue.end(), [&](const Overdue& given) {
         return FitOfAnswer(given.request, answer) != PbxAnswerFit::kNone;
     });
     if (overdue == m_overdue.end())
-        return false;
-    // A read waiting for the same object takes it: the PBX holds for it what the answer says. An
-    // acknowledgement names only its command, and is the request given up's.
-    if (m_awaiting && FitOfAnswer(m_awaiting->data, answer) == PbxAnswerFit::kData)
         return false;
     m_overdue.erase(overdue);
     return true;

@@ -134,7 +134,6 @@ TEST(PbxSendQueueLateAnswers, ALateAnswerGoesToTheRequestItNamesOrIsDropped)
         return frame(0x29, {extension, 2, 6, minute, 0, 0});
     };
     const auto wakeUpSet = [&](std::uint8_t extension) { return frame(0x27, {extension, 2, 6, 20, 0}); };
-    const Bytes acknowledged = frame(0x20, {0x27, 0, 0});
     const Bytes refused = frame(0x20, {0x27, 1, 0});
     constexpr int kGivenUpMs = 20;
 
@@ -160,9 +159,13 @@ TEST(PbxSendQueueLateAnswers, ALateAnswerGoesToTheRequestItNamesOrIsDropped)
         EXPECT_EQ(exchange(wakeUpRead(2), kGivenUpMs, {}).first, kChannelTimeout);
         EXPECT_EQ(exchange(wakeUpRead(1), kTimeoutMs, {wakeUp(2, 20), wakeUp(1, 30)}),
                   std::make_pair(kNoError, wakeUp(1, 30)));
-        // A setting given up: its acknowledgement is not taken for the next setting's.
+        // A setting given up: an acknowledgement names only its command, so it is the waiting setting's (a
+        // PBX that was silent acknowledges nothing it did not hear; dropping it would fail every later one).
         EXPECT_EQ(exchange(wakeUpSet(1), kGivenUpMs, {}).first, kChannelTimeout);
-        EXPECT_EQ(exchange(wakeUpSet(2), kTimeoutMs, {acknowledged, refused}), std::make_pair(kNoError, refused));
+        EXPECT_EQ(exchange(wakeUpSet(2), kTimeoutMs, {refused}), std::make_pair(kNoError, refused));
+        // Nor does a read given up take the answers of later reads of other objects.
+        EXPECT_EQ(exchange(wakeUpRead(4), kGivenUpMs, {}).first, kChannelTimeout);
+        EXPECT_EQ(exchange(wakeUpRead(5), kTimeoutMs, {wakeUp(5, 10)}), std::make_pair(kNoError, wakeUp(5, 10)));
         // A read of the same object takes the late answer of the read given up: the PBX holds the same.
         EXPECT_EQ(exchange(wakeUpRead(1), kGivenUpMs, {}).first, kChannelTimeout);
         EXPECT_EQ(exchange(wakeUpRead(1), kTimeoutMs, {wakeUp(1, 40)}), std::make_pair(kNoError, wakeUp(1, 40)));
