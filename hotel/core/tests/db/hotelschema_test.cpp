@@ -54,7 +54,7 @@ TEST_P(HotelSchemaTest, StartUpMakesEveryTableInOrderAndChangesNothingTheSecondT
     ASSERT_EQ(groups.size(), 263);
     EXPECT_EQ(groups.at(261), QStringLiteral("room256"));
     EXPECT_EQ(groups.at(262), QStringLiteral("bookinggroup"));
-    EXPECT_EQ(TableColumns(HotelTableName(HotelTable::kRoomCheckIn, hotelId)).size(), 243);
+    EXPECT_EQ(TableColumns(HotelTableName(HotelTable::kRoomCheckIn, hotelId)).size(), 244);
     EXPECT_EQ(TableColumns(HotelTableName(HotelTable::kRoomBooking, hotelId)).size(), 44);
     EXPECT_EQ(seasons, SeasonTable::Defaults());
     EXPECT_EQ(Db().GetClientServicePrice(1).Text(), QStringLiteral("1.00"));
@@ -114,7 +114,7 @@ TEST_P(HotelSchemaTest, TablesOfOlderVersionsGainTheirMissingColumnsInOrder)
             << HotelTableName(table.table, table.hotelId).toStdString();
     const QStringList checkIn = TableColumns(QStringLiteral("RoomCheckIn_1"));
     EXPECT_EQ(checkIn.mid(221, 3), (QStringList{"service40userid", "service40date", "groupid"}));
-    EXPECT_EQ(checkIn.last(), QStringLiteral("checkinutc"));
+    EXPECT_EQ(checkIn.mid(242), (QStringList{"checkinutc", "checkoututc"}));
 }
 
 TEST_P(HotelSchemaTest, AnUpgradeThatCannotBeMadeIsReported)
