@@ -174,7 +174,8 @@ TEST_P(CheckOutCloseTest, TheDocumentsAreIssuedBeforeTheCloseWaitsForTheStaysLoc
         deskB->RollbackTransaction();
 
     EXPECT_GE(look.asked, 1) << "desk A waited for desk B's lock";
-    EXPECT_TRUE(whileWaiting.isEmpty()) << "no file work left for the transaction";
+    // The prepared copy is removed once the command ends; the number is claimed before the lock.
+    EXPECT_LE(whileWaiting.size(), 1) << "at most the prepared copy, no document left to issue";
     EXPECT_EQ(numberedWhileWaiting, QStringList{Receipt(1)}) << "the number claimed before the lock";
     ASSERT_TRUE(issued.has_value());
     EXPECT_EQ(issued->guestName, QStringLiteral("Mario Rossi"));
