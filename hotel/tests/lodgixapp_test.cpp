@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -245,6 +247,9 @@ TEST_P(LodgixAppTest, AStatementWaitingForACatalogAnotherProgramHoldsShowsTheWai
         framePainted = true;
         QMetaObject::invokeMethod(qApp, [&cancel] { if (cancel) cancel->click(); }, Qt::QueuedConnection);
     };
+    // The clerk works in this program: its notice stands over its own window.
+    app.MainFrame()->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(app.MainFrame()->isActiveWindow(), 5000);
     qApp->installEventFilter(&watcher);
     const int result = app.State().database->OpenRecordset(QStringLiteral("DELETE FROM Operatori WHERE 1 = 0"));
     qApp->removeEventFilter(&watcher);
