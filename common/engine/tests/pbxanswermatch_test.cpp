@@ -3,17 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The header goes in front of the payload already built, so g++ 12 at -O2 sees no copy into a 4-byte buffer
+// (its -Warray-bounds false positive).
 Bytes Frame(std::uint8_t code, Bytes payload)
 {
-    Bytes frame{0x16, 0x16, code, static_cast<std::uint8_t>(payload.size())};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    return frame;
+    const auto length = static_cast<std::uint8_t>(payload.size());
+    const std::uint8_t header[] = {0x16, 0x16, code, length};
+    payload.insert(payload.begin(), std::begin(header), std::end(header));
+    return payload;
 }
 
 TEST(PbxAnswerMatch, AnAnswerFitsTheRequestItNames)
