@@ -15,6 +15,7 @@
 #include "suitetree.h"
 #include "waitdlg.h"
 #include "waitfor.h"
+#include "waitnoticewatcher.h"
 #include "widgettesting.h"
 
 #include <QCheckBox>
@@ -220,39 +221,28 @@ TEST_P(LodgixAppTest, AStatementWaitingForACatalogAnotherProgramHoldsShowsTheWai
     QWidget* noticeOwner = nullptr;
     QString noticeText;
     bool framePainted = false;
-    struct NoticeWatcher : QObject {
-        std::function<void(CWaitDlg&)> shown;
-        std::function<void()> framePaint;
-        QWidget* frame = nullptr;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (auto notice = qobject_cast<CWaitDlg*>(watched); notice && event->type() == QEvent::Show)
-                shown(*notice);
-            if (watched == frame && event->type() == QEvent::Paint)
-                framePaint();
-            return false;
-        }
-    } watcher;
-    watcher.frame = app.MainFrame();
     QPointer<QPushButton> cancel;
-    watcher.shown = [&](CWaitDlg& notice) {
-        noticeOwner = notice.parentWidget();
-        noticeText = notice.Text();
-        cancel = notice.findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton));
-        app.MainFrame()->update();
-    };
-    watcher.framePaint = [&] {
-        if (!cancel || framePainted)
-            return;
-        framePainted = true;
-        QMetaObject::invokeMethod(qApp, [&cancel] { if (cancel) cancel->click(); }, Qt::QueuedConnection);
-    };
     // The clerk works in this program: its notice stands over its own window.
     app.MainFrame()->activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(app.MainFrame()->isActiveWindow(), 5000);
-    qApp->installEventFilter(&watcher);
-    const int result = app.State().database->OpenRecordset(QStringLiteral("DELETE FROM Operatori WHERE 1 = 0"));
-    qApp->removeEventFilter(&watcher);
+    int result = kNoError;
+    {
+        WaitNoticeWatcher watcher;
+        watcher.paintedWindow = app.MainFrame();
+        watcher.shown = [&](CWaitDlg& notice) {
+            noticeOwner = notice.parentWidget();
+            noticeText = notice.Text();
+            cancel = WaitNoticeWatcher::CancelOf(notice);
+            app.MainFrame()->update();
+        };
+        watcher.painted = [&] {
+            if (!cancel || framePainted)
+                return;
+            framePainted = true;
+            WaitNoticeWatcher::ClickLater(cancel);
+        };
+        result = app.State().database->OpenRecordset(QStringLiteral("DELETE FROM Operatori WHERE 1 = 0"));
+    }
 
     EXPECT_EQ(result, kDbStatementFailed);
     EXPECT_TRUE(framePainted);
@@ -303,32 +293,23 @@ TEST_P(LodgixAppTest, AStartWhoseNameServerDoesNotAnswerShowsTheWaitNoticeAndEnd
         StartupAnswers answers;
         answers.logins = {{kUser, kPassword}};
         CLodgixApp app(m_places);
-        struct NoticeWatcher : QObject {
-            std::function<void(CWaitDlg&)> shown;
-            bool eventFilter(QObject* watched, QEvent* event) override
-            {
-                if (auto notice = qobject_cast<CWaitDlg*>(watched); notice && event->type() == QEvent::Show)
-                    shown(*notice);
-                return false;
-            }
-        } watcher;
         QString noticeText;
         QPointer<QPushButton> cancel;
         std::chrono::steady_clock::time_point shownAt;
-        watcher.shown = [&](CWaitDlg& notice) {
+        auto watcher = std::make_unique<WaitNoticeWatcher>();
+        watcher->shown = [&](CWaitDlg& notice) {
             shownAt = std::chrono::steady_clock::now();
             noticeText = notice.Text();
-            cancel = notice.findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton));
+            cancel = WaitNoticeWatcher::CancelOf(notice);
             if (end == End::kSigterm)
                 ::raise(SIGTERM);
             else
-                QMetaObject::invokeMethod(qApp, [&cancel] { if (cancel) cancel->click(); }, Qt::QueuedConnection);
+                WaitNoticeWatcher::ClickLater(cancel);
         };
-        qApp->installEventFilter(&watcher);
         const auto startedAt = std::chrono::steady_clock::now();
         const bool started = app.InitInstance();
         const auto endedAt = std::chrono::steady_clock::now();
-        qApp->removeEventFilter(&watcher);
+        watcher.reset();
         const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
         std::cout << "start against a silent name server: the notice showed " << ms(shownAt - startedAt)
                   << " ms after the start began; the start ended " << ms(endedAt - shownAt) << " ms after "

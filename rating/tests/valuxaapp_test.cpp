@@ -124,6 +124,28 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    // The shared rating file as stored, and this workstation's side kept beside it when it was not merged in.
+    static RatingFileResult LoadShared(RatingConfiguration& into)
+    {
+        return LoadRatingConfiguration(RatingConfigurationPath(), kRatingFileOlderTag, kRatingFileTag, into);
+    }
+    static RatingFileResult LoadKeptBeside(RatingConfiguration& into)
+    {
+        return LoadRatingConfiguration(GetSharedFolder() + QStringLiteral("PrcCnf_") + ComputerName() +
+                                           QStringLiteral(".epc"),
+                                       kExportFileTag, kExportFileTag, into);
+    }
+    // Tariff 3 was named "Altra" by the other workstation and "Mia" here: the file has theirs, ours is kept.
+    static void ExpectBothTariffNamesKept()
+    {
+        RatingConfiguration stored;
+        ASSERT_EQ(LoadShared(stored), RatingFileResult::Ok);
+        EXPECT_EQ(stored.tariffs.tariffs[3].name, QStringLiteral("Altra"));
+        RatingConfiguration kept;
+        ASSERT_EQ(LoadKeptBeside(kept), RatingFileResult::Ok);
+        EXPECT_EQ(kept.tariffs.tariffs[3].name, QStringLiteral("Mia"));
+    }
+
     std::unique_ptr<TempSuite> suite;
     std::optional<DbParameters> parameters;  // other than the test catalog's
     std::unique_ptr<CSqlDatabase> catalog;
@@ -346,8 +368,7 @@ TEST_P(ValuxaAppTest, RestoringDefaultsWritesThemAtExitKeepingTheLocalAreaCode)
     app.reset();
 
     RatingConfiguration stored;
-    ASSERT_EQ(LoadRatingConfiguration(RatingConfigurationPath(), kRatingFileOlderTag, kRatingFileTag, stored),
-              RatingFileResult::Ok);
+    ASSERT_EQ(LoadShared(stored), RatingFileResult::Ok);
     EXPECT_NE(stored.tariffs.tariffs[1].name, QStringLiteral("Cambiata"));
     EXPECT_EQ(stored.prefixGroups.groups[0].entries.front().number, localCode);
 }
@@ -380,16 +401,7 @@ TEST_P(ValuxaAppTest, AnExitBySignalAsksNothingAndKeepsBothSidesOfAConflict)
     }
     RecordProperty("exit_ms", static_cast<int>(ending.elapsed()));
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u',').toStdString();
-    RatingConfiguration stored;
-    ASSERT_EQ(LoadRatingConfiguration(RatingConfigurationPath(), kRatingFileOlderTag, kRatingFileTag, stored),
-              RatingFileResult::Ok);
-    EXPECT_EQ(stored.tariffs.tariffs[3].name, QStringLiteral("Altra"));
-    RatingConfiguration kept;
-    ASSERT_EQ(LoadRatingConfiguration(GetSharedFolder() + QStringLiteral("PrcCnf_") + ComputerName() +
-                                          QStringLiteral(".epc"),
-                                      kExportFileTag, kExportFileTag, kept),
-              RatingFileResult::Ok);
-    EXPECT_EQ(kept.tariffs.tariffs[3].name, QStringLiteral("Mia"));
+    ExpectBothTariffNamesKept();
 }
 
 // The user ends the program and the store asks about a tariff the other workstation changed too; the
@@ -437,16 +449,7 @@ TEST_P(ValuxaAppTest, AnExitSignalWhileTheExitsQuestionIsUpEndsTheStoreAndKeepsB
     watch.stop();
     EXPECT_TRUE(signalled) << "the store asked nothing";
     EXPECT_FALSE(heldTooLong) << shown.join(u'|').toStdString();
-    RatingConfiguration stored;
-    ASSERT_EQ(LoadRatingConfiguration(RatingConfigurationPath(), kRatingFileOlderTag, kRatingFileTag, stored),
-              RatingFileResult::Ok);
-    EXPECT_EQ(stored.tariffs.tariffs[3].name, QStringLiteral("Altra"));
-    RatingConfiguration kept;
-    ASSERT_EQ(LoadRatingConfiguration(GetSharedFolder() + QStringLiteral("PrcCnf_") + ComputerName() +
-                                          QStringLiteral(".epc"),
-                                      kExportFileTag, kExportFileTag, kept),
-              RatingFileResult::Ok);
-    EXPECT_EQ(kept.tariffs.tariffs[3].name, QStringLiteral("Mia"));
+    ExpectBothTariffNamesKept();
 }
 
 // Both workstations add rules, more than the table holds together. The user is asked whose go in; keeping
@@ -488,15 +491,11 @@ TEST_P(ValuxaAppTest, RulesBothAddedBeyondTheTableAreAskedAndKeptBesideTheFile)
                                               [&](const RatingRule& rule) { return rule.name.startsWith(start); }));
     };
     RatingConfiguration stored;
-    ASSERT_EQ(LoadRatingConfiguration(RatingConfigurationPath(), kRatingFileOlderTag, kRatingFileTag, stored),
-              RatingFileResult::Ok);
+    ASSERT_EQ(LoadShared(stored), RatingFileResult::Ok);
     EXPECT_EQ(stored.rules.Count(), RuleTable::kMaxRules);
     EXPECT_EQ(countNamed(stored, QStringLiteral("Altra ")), kAdded);
     RatingConfiguration kept;
-    ASSERT_EQ(LoadRatingConfiguration(GetSharedFolder() + QStringLiteral("PrcCnf_") + ComputerName() +
-                                          QStringLiteral(".epc"),
-                                      kExportFileTag, kExportFileTag, kept),
-              RatingFileResult::Ok);
+    ASSERT_EQ(LoadKeptBeside(kept), RatingFileResult::Ok);
     EXPECT_EQ(countNamed(kept, QStringLiteral("Mia ")), kAdded);
 }
 

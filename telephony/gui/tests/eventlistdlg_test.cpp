@@ -28,6 +28,7 @@
 #include "textdlg.h"
 #include "waitdlg.h"
 #include "voicemailusers.h"
+#include "waitnoticewatcher.h"
 #include "widgettesting.h"
 
 #include <QComboBox>
@@ -608,25 +609,17 @@ TEST(EventListOwnConnection, OpenedWhileTheHostIsSilentItWaitsUnderTheNoticeWhos
         return database.Connect(QString());
     };
     hooks.error = [&errors](int code) { errors.push_back(code); };
-    struct NoticeWatcher : QObject {
-        std::function<void(CWaitDlg&)> shown;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (auto notice = qobject_cast<CWaitDlg*>(watched); notice && event->type() == QEvent::Show)
-                shown(*notice);
-            return false;
-        }
-    } watcher;
     QString noticeText;
     QPointer<QPushButton> cancel;
-    watcher.shown = [&](CWaitDlg& notice) {
-        noticeText = notice.Text();
-        cancel = notice.findChild<QPushButton*>(QString::number(CWaitDlg::kFirstButton));
-        QMetaObject::invokeMethod(qApp, [&cancel] { if (cancel) cancel->click(); }, Qt::QueuedConnection);
-    };
-    qApp->installEventFilter(&watcher);
-    dialog.show();
-    qApp->removeEventFilter(&watcher);
+    {
+        WaitNoticeWatcher watcher;
+        watcher.shown = [&](CWaitDlg& notice) {
+            noticeText = notice.Text();
+            cancel = WaitNoticeWatcher::CancelOf(notice);
+            WaitNoticeWatcher::ClickLater(cancel);
+        };
+        dialog.show();
+    }
     EXPECT_EQ(noticeText, LoadResString(CDatabaseWaitNotice::kConnectionWaitText));
     EXPECT_EQ(errors.size(), 1u);
     for (QWidget* widget : QApplication::topLevelWidgets())
