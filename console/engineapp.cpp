@@ -45,6 +45,7 @@
 #include "updaterreplacement.h"
 
 #include <QDeadlineTimer>
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -434,10 +435,15 @@ void CEngineApp::DecideUpdateCheck()
     }
     // Without a notification area the window cannot hide behind an icon: it stays shown.
     const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
-    if (tray)
+    if (tray) {
         m_frame->hide();
-    else
+    } else {
         m_frame->showNormal();
+        // Window managers put a new window on top even when it takes no focus: a start the user did not ask
+        // for (the session's, the updater's, after a failure) leaves it under the window the user works in.
+        if (!QApplication::activeWindow())
+            m_frame->lower();
+    }
     m_frame->Target().Post(CMainFrame::kHideToIconMessage, 0, 0);
     if (m_view->IsOperatorConsoleAvailable() && m_engineSettings.startOperatorConsole != 0)
         StartOperatorConsole();

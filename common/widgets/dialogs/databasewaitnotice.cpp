@@ -41,10 +41,10 @@ void CDatabaseWaitNotice::Open()
                             : m_wait == Wait::kAnswer   ? kAnswerWaitText
                                                         : m_textId;
     // While the user works in another program (no window of this one is active: a timed refresh, an
-    // engine's start, a statement of a program in the background), the notice stands on its own in a corner
-    // of this program's window, takes no focus and is no modal child: the window manager raises a modal
-    // child with its parent, and both would cover the window the user works in. The gate drops the input
-    // to this program's other windows all the same.
+    // engine's start, a statement of a program in the background), the notice is a part of this program's
+    // window, in its corner, and no modal window: the window manager raises a modal child with its parent,
+    // and places any new window on top, either covering the window the user works in. The gate drops the
+    // input to this program's other windows all the same.
     const bool inUse = QApplication::activeWindow() != nullptr;
     m_notice = new CWaitDlg(LoadResString(textId), inUse ? parent : nullptr);
     m_notice->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -61,7 +61,10 @@ void CDatabaseWaitNotice::Open()
     m_gate = std::make_unique<CWaitEventGate>(m_notice);
     // Not ShowNow: its own wait would run with the gate's timers held. The rounds of events between the
     // connection's sleeps map and paint the notice.
-    m_notice->show();
+    if (inUse)
+        m_notice->show();
+    else
+        m_notice->ShowAside();
 }
 
 void CDatabaseWaitNotice::WaitEnded()

@@ -117,10 +117,33 @@ void CWaitDlg::StandAside(QWidget* window)
 {
     m_aside = true;
     m_asideOf = window ? window->window() : nullptr;
+    if (m_asideOf && m_asideOf->isVisible()) {
+        setParent(m_asideOf, Qt::Widget);
+        // A part of the window is not painted over by the window unless it fills its own background.
+        setAutoFillBackground(true);
+    }
+}
+
+void CWaitDlg::ShowAside()
+{
+    show();
+    if (isWindow()) {
+        // Window managers put a newly mapped window on top even when it takes no focus (openbox): the notice
+        // of a hidden program goes back under the window the user works in.
+        lower();
+    } else {
+        raise();  // over the window's other parts only
+    }
 }
 
 void CWaitDlg::PlaceAside()
 {
+    if (!isWindow()) {
+        adjustSize();
+        const QWidget* window = parentWidget();
+        move(window->width() - width(), window->height() - height());
+        return;
+    }
     QRect area;
     if (m_asideOf && m_asideOf->isVisible())
         area = m_asideOf->frameGeometry();

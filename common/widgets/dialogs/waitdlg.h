@@ -29,9 +29,13 @@ public:
     // Shows the notice and paints it once the window system has mapped it (waiting a second at most): the
     // work that follows blocks this thread.
     void ShowNow();
-    // Shown in the bottom right corner of `window` (of the screen while it is hidden) rather than centred:
-    // a notice of a program the user is not working in stays off the other programs' windows.
+    // For a program the user is not working in: the notice goes inside the bottom right corner of `window`,
+    // as a part of it, so that no window manager stacks it (and with it the window) over the program the
+    // user works in. While `window` is hidden it stays a window of its own in the screen's corner, and
+    // goes under the other programs' windows once shown (see ShowAside).
     void StandAside(QWidget* window);
+    // Shows a notice placed with StandAside.
+    void ShowAside();
 
 signals:
     void cancelRequested();

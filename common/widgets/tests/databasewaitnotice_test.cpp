@@ -128,38 +128,55 @@ private:
 };
 
 // The notice of a program the user works in stands modal over its window. That of a program in the
-// background (no window of it active) has no parent and takes no focus, in its window's corner: the window
-// manager raises a modal child with its parent over the program the user works in, and places a window
-// that takes no focus under the active one.
-TEST(DatabaseWaitNotice, ANoticeOfAProgramInTheBackgroundStandsAloneInItsWindowsCornerWithoutTakingFocus)
+// background (no window of it active) is a part of its window, in its bottom right corner, and no modal
+// window: window managers raise a modal child with its parent and place any new window on top, covering the
+// window the user works in (WaitNoticeStacking shows it on a real X server). A program whose window is
+// hidden shows it in the screen's corner, taking no focus.
+TEST(DatabaseWaitNotice, ANoticeOfAProgramInTheBackgroundIsAPartOfItsWindowInItsCorner)
 {
     PaintedWindow window;
     window.resize(640, 480);
     window.show();
     ASSERT_TRUE(WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
-    for (const bool inUse : {true, false}) {
-        if (inUse) {
+    enum class Program { kInUse, kInTheBackground, kHidden };
+    for (const Program program : {Program::kInUse, Program::kInTheBackground, Program::kHidden}) {
+        if (program == Program::kInUse) {
             window.activateWindow();
             ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &window; }));
         } else {
+            if (program == Program::kHidden)
+                window.hide();
             QApplication::setActiveWindow(nullptr);
             ASSERT_EQ(QApplication::activeWindow(), nullptr);
         }
         CDatabaseWaitNotice notice(&window);
         EXPECT_TRUE(notice.KeepWaiting());
         CWaitDlg* shown = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
+        for (QWidget* widget : QApplication::allWidgets())
             if (auto dialog = qobject_cast<CWaitDlg*>(widget))
                 shown = dialog;
-        ASSERT_NE(shown, nullptr) << inUse;
-        ASSERT_TRUE(WaitFor([&] { return shown->isVisible(); }));
-        EXPECT_EQ(shown->parentWidget() == &window, inUse);
-        EXPECT_EQ(shown->isModal(), inUse);
-        EXPECT_EQ(shown->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus), !inUse);
-        EXPECT_TRUE(shown->testAttribute(Qt::WA_ShowWithoutActivating));
-        if (!inUse) {
-            EXPECT_TRUE(window.frameGeometry().contains(shown->frameGeometry()));
-            EXPECT_EQ(shown->frameGeometry().bottomRight(), window.frameGeometry().bottomRight());
+        const int at = static_cast<int>(program);
+        ASSERT_NE(shown, nullptr) << at;
+        ASSERT_TRUE(WaitFor([&] { return shown->isVisible(); })) << at;
+        EXPECT_TRUE(shown->testAttribute(Qt::WA_ShowWithoutActivating)) << at;
+        switch (program) {
+        case Program::kInUse:
+            EXPECT_TRUE(shown->isWindow());
+            EXPECT_EQ(shown->parentWidget(), &window);
+            EXPECT_TRUE(shown->isModal());
+            break;
+        case Program::kInTheBackground:
+            EXPECT_FALSE(shown->isWindow());
+            EXPECT_EQ(shown->parentWidget(), &window);
+            EXPECT_FALSE(shown->isModal());
+            EXPECT_EQ(shown->geometry().bottomRight(), window.rect().bottomRight());
+            break;
+        case Program::kHidden:
+            EXPECT_TRUE(shown->isWindow());
+            EXPECT_EQ(shown->parentWidget(), nullptr);
+            EXPECT_FALSE(shown->isModal());
+            EXPECT_TRUE(shown->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+            break;
         }
         notice.WaitEnded();
     }
