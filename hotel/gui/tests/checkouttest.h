@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,13 @@ inline DocumentRecord ReadDocument(const QString& folder, const QString& name)
 }
 
 // The documents of the folder, by name.
+// Makes the folder the hotel's documents folder, as the server's data folder is: its settings file there.
+inline bool MarkDocumentsFolder(const QString& folder)
+{
+    QFile settings(QDir(folder).filePath(QStringLiteral("LodgixSettings.cfg")));
+    return settings.open(QIODevice::WriteOnly);
+}
+
 inline QStringList DocumentFiles(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.psx")}, QDir::Files, QDir::Name);

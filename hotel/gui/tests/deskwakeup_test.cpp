@@ -6,6 +6,7 @@
 #include "databasewaitnotice.h"
 #include "deskcommands.h"
 #include "extensionswitches.h"
+#include "hoteltablesetup.h"
 #include "language.h"
 #include "lodgixstate.h"
 #include "staybilling.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,12 +65,13 @@ void PrintTo(const Shown& shown, std::ostream* out) { *out << shown.time.toStdSt
 // The view's part for the wake-up command: room 1 selected today.
 class WakeUpHost : public DeskCommandHost {
 public:
-    int SelectedRoom() const override { return kRoomId; }
+    int SelectedRoom() const override { return selected; }
     OleDate SelectedDate() const override { return OleDate::Now(); }
     DeskDay RoomDay(int, const OleDate&, const RoomDayRecords*, Except, int) const override { return {}; }
     void RefreshPlanning() override { ++refreshes; }
     QWidget* Window() override { return nullptr; }
     int refreshes = 0;
+    int selected = kRoomId;
 };
 
 // Presses Cancel in the database's wait notice as soon as it shows, as the clerk does.
@@ -209,18 +212,18 @@ protected:
     }
 
     CEngineClient Engine() const { return CEngineClient("127.0.0.1", m_suite.Ports().requestPort); }
-    WakeUp OnPbx() const
+    WakeUp OnPbx(int extension = kExtension) const
     {
         WakeUpBytes onPbx{};
-        EXPECT_EQ(Engine().ReadWakeUp(kPbx, kExtension, onPbx, kPbxRequestSeconds), kNoError);
+        EXPECT_EQ(Engine().ReadWakeUp(kPbx, extension, onPbx, kPbxRequestSeconds), kNoError);
         return {onPbx[1], onPbx[2], onPbx[3]};
     }
-    WakeUp Stored()
+    WakeUp Stored(int extension = kExtension)
     {
         CHotelDatabase database(m_suite.CatalogParameters(m_settings));
         EXPECT_EQ(database.Connect(QString()), kNoError);
         QByteArray stored;
-        EXPECT_EQ(database.ReadWakeUp(kPbx, kExtension, stored), kNoError);
+        EXPECT_EQ(database.ReadWakeUp(kPbx, extension, stored), kNoError);
         return FromRecord(stored);
     }
     static WakeUp Kept(const Desk& desk) { return FromRecord(desk.state.extensions.RoomAt(0).state); }
@@ -308,6 +311,62 @@ TEST_P(DeskWakeUpTest, WithTheCatalogLockedCancelInTheWaitLeavesThePbxAndTheCata
     EXPECT_EQ(OnPbx(), single0730);
     EXPECT_EQ(Stored(), single0730);
     EXPECT_EQ(Kept(m_a), single0730);
+}
+
+TEST_P(DeskWakeUpTest, ARoomDeletedElsewhereWhileTheDialogIsOpenLeavesTheWakeUpOnTheRoomItWasOpenedFor)
+{
+    // The hotel's rooms 101, 102 and 103 on extensions 1, 2 and 3, as both desks read them.
+    CHotelDatabase& db = *m_a.state.database;
+    ASSERT_EQ(db.EnsureGlobalTable(HotelTable::kOperators), kNoError);
+    ASSERT_EQ(CreateMasterTables(db), kNoError) << db.LastError().toStdString();
+    ASSERT_EQ(db.EnsureGlobalTable(HotelTable::kHotelConfiguration), kNoError);
+    HotelRecord hotel;
+    hotel.name = QStringLiteral("Hotel ") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    int hotelId = 0;
+    ASSERT_EQ(db.InsertHotel(hotel, 0, hotelId), kNoError);
+    ASSERT_EQ(CreateHotelTables(db, hotelId), kNoError) << db.LastError().toStdString();
+    ASSERT_EQ(db.RecreateRoomTable(hotelId), kNoError);
+    for (int n = 1; n <= 3; ++n) {
+        RoomRecord room;
+        room.label = QStringLiteral("10%1").arg(n);
+        room.pbx = kPbx;
+        room.extension = n;
+        ASSERT_EQ(db.InsertRoom(hotelId, room), kNoError);
+    }
+    for (Desk* desk : {&m_a, &m_b}) {
+        desk->state.hotelId = hotelId;
+        ASSERT_EQ(desk->state.ReadRooms(true), kNoError);
+        ASSERT_EQ(desk->state.rooms.size(), 3u);
+    }
+    const RoomRecord room101 = m_b.state.rooms[0];
+    m_b.host.selected = m_b.state.rooms[1].id;  // 102
+    const WakeUp before3 = Stored(3);
+
+    // B opens the wake-up of 102; A deletes 101 and B's planner is read again (the reminder's refresh)
+    // before B confirms 09:15.
+    Shown shown;
+    const QStringList boxes = WakeUpAt(m_b, shown, [&](CWakeUpDlg& dialog) {
+        ASSERT_EQ(db.DeleteRoom(hotelId, room101), kNoError);
+        ASSERT_EQ(m_b.state.ReadRooms(), kNoError);
+        ASSERT_EQ(m_b.state.rooms.size(), 2u);
+        SetTo("0915", CWakeUpDlg::kSingleEntry)(dialog);
+    });
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    const WakeUp single0915{CWakeUpDlg::kSingleMode, 9, 15};
+    EXPECT_EQ(OnPbx(2), single0915) << "room 102's extension";
+    EXPECT_EQ(Stored(2), single0915);
+    EXPECT_EQ(OnPbx(3), before3) << "room 103, another guest's, untouched";
+    EXPECT_EQ(Stored(3), before3);
+
+    // Deleted itself while its dialog is open: said, and nothing set.
+    const RoomRecord room102 = m_b.state.rooms[0];
+    const QStringList refused = WakeUpAt(m_b, shown, [&](CWakeUpDlg& dialog) {
+        ASSERT_EQ(db.DeleteRoom(hotelId, room102), kNoError);
+        SetTo("0630", CWakeUpDlg::kDailyEntry)(dialog);
+    });
+    EXPECT_EQ(refused, QStringList{Text(m_b, 60107)});
+    EXPECT_EQ(OnPbx(2), single0915);
+    EXPECT_EQ(Stored(2), single0915);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DeskWakeUpTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),
