@@ -38,9 +38,10 @@ protected:
 // The close's commit is cut on the way (a relay that drops the connection at the commit's reply, or as the
 // commit is asked), and the database may stay out of reach after it. The desk reads the stays back: a close
 // the server committed keeps its documents and ends as a check-out (the receipt previewed, the next
-// check-out numbered after it); one it never committed, or cannot ask about, keeps its documents for the
-// stay, and the stay's repeated check-out issues them again under the same numbers. On SQLite, where no
-// reply is lost, a close the database refused keeps its receipt for the repeat the same way.
+// check-out numbered after it); one it never committed, or cannot ask about ("not known"), keeps its
+// documents for the stay, and the stay's repeated check-out issues them again under the same numbers, as
+// often as it is repeated. On SQLite, where no reply is lost, a close the database refused keeps its
+// receipt for the repeat the same way.
 TEST_P(CheckOutCloseTest, ACloseWhoseReplyWasLostIsReadBackBeforeItsDocumentsGo)
 {
     const bool postgres = GetParam() == DbBackend::kPostgres;
@@ -69,9 +70,12 @@ TEST_P(CheckOutCloseTest, ACloseWhoseReplyWasLostIsReadBackBeforeItsDocumentsGo)
     std::vector<Case> cases;
     if (postgres) {
         cases.push_back({"committed, its reply lost", Cut::kReply, false, true, {Receipt(1)}, {}});
+        // Never committed, and not known to the desk: the stay stays open with its receipt 2 kept.
+        cases.push_back({"connection lost as the commit was asked, the database away for the read-back",
+                         Cut::kRequest, true, false, {Receipt(1), Receipt(2)}, {unknown.arg(QStringLiteral("2 / 2027"))}});
+        // The stay left open repeats, each time with its kept receipt 2, not a new number.
         cases.push_back({"connection lost as the commit was asked", Cut::kRequest, false, false,
                          {Receipt(1), Receipt(2)}, {LoadResString(2146), kept.arg(QStringLiteral("2 / 2027"))}});
-        // The stay left open repeats: its kept receipt 2, not a new number.
         cases.push_back({"committed, its reply lost, the database away for the read-back", Cut::kReply, true, true,
                          {Receipt(1), Receipt(2)}, {unknown.arg(QStringLiteral("2 / 2027"))}});
     }
@@ -187,9 +191,10 @@ TEST_P(CheckOutCloseTest, TheDocumentsAreIssuedBeforeTheCloseWaitsForTheStaysLoc
     EXPECT_EQ(Stored(stay.checkInId).documents[0].file, Receipt(1));
 }
 
-// Desk A's close waits for desk B's lock and the clerk gives the wait up: A's close ends first, its
-// receipt 1 kept. Another check-out then takes receipt 2, and A's repeat issues its kept receipt 1 again:
-// the series has each number once, each named by one stay.
+// Desk A's close waits for desk B's lock; desk C, checking out too, claims the next receipt (2) and waits as
+// well; A's clerk then gives the wait up (Cancel): A's close ends, its receipt 1 kept, not given back
+// behind C's 2. A later check-out takes receipt 3, and A's repeat issues its kept receipt 1 again: the
+// series has each number once, with no gap.
 TEST_P(CheckOutCloseTest, AReceiptKeptByACloseGivenUpIsTheStaysAtItsRepeatWhileTheNextCheckOutTakesTheNextNumber)
 {
     const CheckInRecord first = Open(1, kToday.AddDays(-1), Money::FromCents(8000));
@@ -197,11 +202,25 @@ TEST_P(CheckOutCloseTest, AReceiptKeptByACloseGivenUpIsTheStaysAtItsRepeatWhileT
     const auto deskB = Connect();
     bool held = false;
     const auto holdThenYes = HoldStaysLockThenYes(*deskB, held);
+    QString claimedByC;
+    AtFirstWait deskCClaims([&] {
+        DocumentRecord record;
+        claimedByC = IssueDocumentFile(m_state.dataFolder, DocumentKind::kReceipt, kToday.Year(),
+                                       NextReceiptNumber(m_state.dataFolder, kToday.Year()), record);
+    });
     class GiveUp : public BusyWaitObserver {
     public:
-        bool KeepWaiting() override { return false; }
+        explicit GiveUp(BusyWaitObserver& first) : m_first(first) {}
+        bool KeepWaiting() override
+        {
+            m_first.KeepWaiting();
+            return false;
+        }
         void WaitEnded() override {}
-    } giveUp;
+
+    private:
+        BusyWaitObserver& m_first;
+    } giveUp(deskCClaims);
     Db().SetBusyWaitObserver(&giveUp);
     {
         ModalScript answers({Accounts(1), holdThenYes, ModalScript::Ok(), ModalScript::Ok(), ModalScript::Ok()});
@@ -212,7 +231,8 @@ TEST_P(CheckOutCloseTest, AReceiptKeptByACloseGivenUpIsTheStaysAtItsRepeatWhileT
         ASSERT_EQ(deskB->RollbackTransaction(), kNoError);
     }
     EXPECT_FALSE(Stored(first.checkInId).checkOutDate.IsValid());
-    EXPECT_EQ(DocumentFiles(m_state.dataFolder), QStringList{Receipt(1)}) << "kept, not given back";
+    EXPECT_EQ(claimedByC, Receipt(2));
+    EXPECT_EQ(DocumentFiles(m_state.dataFolder), (QStringList{Receipt(1), Receipt(2)})) << "kept, not given back";
 
     {
         ModalScript answers({Accounts(1), ModalScript::Yes()});
@@ -224,8 +244,8 @@ TEST_P(CheckOutCloseTest, AReceiptKeptByACloseGivenUpIsTheStaysAtItsRepeatWhileT
         EXPECT_EQ(answers.Boxes(), QStringList{LoadResString(2139)});
     }
     EXPECT_EQ(Stored(first.checkInId).documents[0].file, Receipt(1));
-    EXPECT_EQ(Stored(second.checkInId).documents[0].file, Receipt(2));
-    EXPECT_EQ(DocumentFiles(m_state.dataFolder), (QStringList{Receipt(1), Receipt(2)}));
+    EXPECT_EQ(Stored(second.checkInId).documents[0].file, Receipt(3));
+    EXPECT_EQ(DocumentFiles(m_state.dataFolder), (QStringList{Receipt(1), Receipt(2), Receipt(3)}));
     DocumentRecord reissued;
     ASSERT_TRUE(LoadDocumentFile(reissued, QDir(m_state.dataFolder).filePath(Receipt(1))));
     EXPECT_EQ(reissued.number, QStringLiteral("1 / 2027"));

@@ -249,10 +249,11 @@ TEST_P(CheckOutCommandTest, AStayEditedAtAnotherDeskWhileItsBillIsShownIsNotClos
     }
 }
 
-// Desk B holds the stays' write lock when desk A confirms; A has claimed its receipt 1 and waits. B then
-// changes the stay, lets go and issues a receipt of its own check-out: number 2. A's close is refused, and
-// its receipt 1 is kept for the stay, never given back behind B's 2: A's repeat issues it again, and the
-// series has each number once, with no gap.
+// Desk B holds the stays' write lock when desk A confirms; A has claimed its receipt 1 and waits. Under
+// that lock B adds a service to the stay, then lets go and issues a receipt of its own check-out: number 2.
+// (B changes the stay before it lets go: from then on the lock is A's, and B's change would wait for A's
+// close.) A's close is refused, and its receipt 1 is kept for the stay, never given back behind B's 2: A's
+// repeat issues it again, and the series has each number once, with no gap.
 TEST_P(CheckOutCommandTest, ACheckOutRefusedAfterItsNumberWasClaimedKeepsItForTheRepeatAndLeavesNoGap)
 {
     const CheckInRecord stay = Open(1, kToday.AddDays(-1), Money::FromCents(8000));
@@ -265,13 +266,11 @@ TEST_P(CheckOutCommandTest, ACheckOutRefusedAfterItsNumberWasClaimedKeepsItForTh
     const auto holdThenYes = HoldStaysLockThenYes(*deskB, held);
     QString issuedByB;
     AtFirstWait changeAndIssueAtB([&] {
+        EXPECT_EQ(deskB->AddStayService(m_state.hotelId, stay.checkInId, QStringLiteral("Culla"), Money::FromCents(1500),
+                                        VatRate::FromHundredths(2200), 7),
+                  kNoError);
         EXPECT_EQ(deskB->CommitTransaction(), kNoError);
         held = false;
-        CheckInRecord read;
-        EXPECT_EQ(deskB->LoadStay(m_state.hotelId, stay.checkInId, read), kNoError);
-        CheckInRecord noted = read;
-        noted.notes = QStringLiteral("Culla");
-        EXPECT_EQ(deskB->UpdateReadCheckIn(m_state.hotelId, read, noted), kNoError);
         DocumentRecord record;
         issuedByB = IssueDocumentFile(m_state.dataFolder, DocumentKind::kReceipt, kToday.Year(),
                                       NextReceiptNumber(m_state.dataFolder, kToday.Year()), record);

@@ -91,7 +91,6 @@ inline DocumentRecord ReadDocument(const QString& folder, const QString& name)
     return record;
 }
 
-// The documents of the folder, by name.
 // Makes the folder the hotel's documents folder, as the server's data folder is: its settings file there.
 inline bool MarkDocumentsFolder(const QString& folder)
 {
@@ -99,6 +98,7 @@ inline bool MarkDocumentsFolder(const QString& folder)
     return settings.open(QIODevice::WriteOnly);
 }
 
+// The documents of the folder, by name.
 inline QStringList DocumentFiles(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.psx")}, QDir::Files, QDir::Name);
