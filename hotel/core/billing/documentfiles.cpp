@@ -327,9 +327,26 @@ PreparedDocumentFile::PreparedDocumentFile(const QString& folder, DocumentKind k
     m_valid = m_issue->Write(FirstFreeNumber(folder, number, name));
 }
 
+PreparedDocumentFile::PreparedDocumentFile(const QString& folder, const QString& keptName, const DocumentRecord& record)
+    : m_record(record), m_folder(folder), m_keptName(keptName)
+{
+    const std::optional<DocumentFileNumber> kept = ParseDocumentFileName(keptName);
+    m_valid = kept.has_value();
+    if (m_valid)
+        m_record.number = DocumentNumberText(kept->number, kept->year);
+}
+
 PreparedDocumentFile::~PreparedDocumentFile() = default;
 
-QString PreparedDocumentFile::Claim() { return m_valid ? m_issue->ClaimName() : QString(); }
+QString PreparedDocumentFile::Claim()
+{
+    if (!m_valid)
+        return {};
+    if (m_keptName.isEmpty())
+        return m_issue->ClaimName();
+    m_valid = false;  // once only
+    return WriteWhole(QDir(m_folder).filePath(m_keptName), m_record.Encode()) ? m_keptName : QString();
+}
 
 int RemoveStaleIssueFiles(const QString& folder, const QDateTime& now)
 {

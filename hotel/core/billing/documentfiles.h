@@ -64,6 +64,9 @@ class PreparedDocumentFile {
 public:
     PreparedDocumentFile(const QString& folder, DocumentKind kind, int year, int number, const DocumentRecord& record,
                          DocumentFileSystem& files = DocumentFileSystem::System());
+    // A document issued again under a name already its own (kept from an earlier attempt): Claim rewrites
+    // that file whole and claims no other number.
+    PreparedDocumentFile(const QString& folder, const QString& keptName, const DocumentRecord& record);
     ~PreparedDocumentFile();
     PreparedDocumentFile(const PreparedDocumentFile&) = delete;
     PreparedDocumentFile& operator=(const PreparedDocumentFile&) = delete;
@@ -72,12 +75,16 @@ public:
     bool IsValid() const { return m_valid; }
     // The file's name in the folder, or an empty text as IssueDocumentFile; once only.
     QString Claim();
+    // The kept name this document is issued under again, or an empty text.
+    const QString& KeptName() const { return m_keptName; }
     // The record with the number text of the number last written.
     const DocumentRecord& Record() const { return m_record; }
 
 private:
     DocumentRecord m_record;
     std::unique_ptr<PendingIssue> m_issue;
+    QString m_folder;
+    QString m_keptName;
     bool m_valid = false;
 };
 

@@ -300,6 +300,9 @@ public:
     // stays (their documents) and its code other than 0 writes nothing and is the result.
     int CheckOutStays(int hotelId, const std::vector<CheckInRecord>& asRead, const std::vector<CheckInRecord>& stays,
                       const std::function<int()>& issue = {});
+    // CheckOutStays' check of each stay as read, alone: 0 while each is stored as read and open, 46 when
+    // one is not, or the read's code. Its result may change before the close; the close checks again.
+    int StaysStillOpenAsRead(int hotelId, const std::vector<CheckInRecord>& asRead);
     // After a close whose outcome this connection did not learn (its reply lost with the connection): the
     // stays of these keys as stored now, read under the stays' write lock, which the close held to its end,
     // so that it has been committed or given up by then; a stay no longer stored is left out. `settle` is

@@ -318,6 +318,25 @@ int CHotelDatabase::CloseCheckIn(int hotelId, const CheckInRecord& stay)
     });
 }
 
+int CHotelDatabase::StaysStillOpenAsRead(int hotelId, const std::vector<CheckInRecord>& asRead)
+{
+    for (const CheckInRecord& read : asRead) {
+        // The bill was built from the stay as read: its price, nights, treatment, guests, notes and
+        // services. The close rewrites the row from that copy, so a stay changed since is refused whole, as
+        // one checked out or deleted meanwhile.
+        const int unchanged = StayStillAsRead(hotelId, read);
+        if (unchanged != kNoError)
+            return IsOtherWorkstationChange(unchanged) ? static_cast<int>(kDbRecordSelection) : unchanged;
+        CheckInRecord stored;
+        const int loaded = LoadStay(hotelId, read.checkInId, stored);
+        if (loaded != kNoError)
+            return loaded;
+        if (stored.checkOutDate.IsValid() || !SameServices(read, stored))
+            return static_cast<int>(kDbRecordSelection);
+    }
+    return kNoError;
+}
+
 int CHotelDatabase::CheckOutStays(int hotelId, const std::vector<CheckInRecord>& asRead,
                                   const std::vector<CheckInRecord>& stays, const std::function<int()>& issue)
 {
@@ -328,22 +347,11 @@ int CHotelDatabase::CheckOutStays(int hotelId, const std::vector<CheckInRecord>&
         // over its own close.
         std::set<int> seen;
         for (std::size_t n = 0; n < stays.size(); ++n) {
-            const CheckInRecord& read = asRead[n];
-            if (stays[n].checkInId != read.checkInId || !seen.insert(read.checkInId).second)
-                return static_cast<int>(kDbRecordSelection);
-            // The bill was built from the stay as read: its price, nights, treatment, guests, notes and
-            // services. The close rewrites the row from that copy, so a stay changed since is refused
-            // whole, as one checked out or deleted meanwhile.
-            const int unchanged = StayStillAsRead(hotelId, read);
-            if (unchanged != kNoError)
-                return IsOtherWorkstationChange(unchanged) ? static_cast<int>(kDbRecordSelection) : unchanged;
-            CheckInRecord stored;
-            const int loaded = LoadStay(hotelId, read.checkInId, stored);
-            if (loaded != kNoError)
-                return loaded;
-            if (stored.checkOutDate.IsValid() || !SameServices(read, stored))
+            if (stays[n].checkInId != asRead[n].checkInId || !seen.insert(asRead[n].checkInId).second)
                 return static_cast<int>(kDbRecordSelection);
         }
+        if (const int still = StaysStillOpenAsRead(hotelId, asRead); still != kNoError)
+            return still;
         if (issue) {
             if (const int issued = issue(); issued != kNoError)
                 return issued;

@@ -3,6 +3,7 @@
 #include "folders.h"
 #include "installationsettings.h"
 #include "registrykey.h"
+#include "settingsfile.h"
 #include "stringtable.h"
 
 #include <QDir>
@@ -51,13 +52,18 @@ QString GetDataFolder(const InstallationSettings& settings)
     return QLatin1String(kMountRoot) + server + u'/' + QLatin1String(kShareName) + u'/';
 }
 
+bool IsHotelDocumentsFolder(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(QDir(folder).filePath(QLatin1String(kSettingsFileName))).isFile();
+}
+
 void SetupSharedDataFolder(const InstallationSettings& settings, const std::function<void(const QString&)>& warn)
 {
     QDir().mkpath(GetLocalDataFolder());
     if (IsServerWorkstation(settings))
         return;
     // The warning names the folder looked for, and how this workstation is pointed at the server's.
-    if (const QString folder = GetDataFolder(settings); !QFileInfo(folder).isDir() && warn)
+    if (const QString folder = GetDataFolder(settings); !IsHotelDocumentsFolder(folder) && warn)
         warn(LoadResString(kSharedFolderMissingString).arg(folder));
 }
 

@@ -23,6 +23,14 @@ QString GetDataFolder(const InstallationSettings& settings);
 // to the system's file sharing.
 void SetupSharedDataFolder(const InstallationSettings& settings, const std::function<void(const QString&)>& warn);
 
+// Whether the folder is the hotel's documents folder: the server's data folder holds the hotel's settings
+// file (LodgixSettings.cfg). An empty mount point where the server's share is not mounted is a folder too,
+// and documents issued there would be numbered apart from the hotel's series.
+bool IsHotelDocumentsFolder(const QString& folder);
+
 inline constexpr unsigned kSharedFolderMissingString = 2280;
+// Said where a document is refused: the folder is not the hotel's documents folder (%1 the folder, %2 the
+// settings file looked for).
+inline constexpr unsigned kNotDocumentsFolderString = 60124;
 
 }  // namespace lodgix

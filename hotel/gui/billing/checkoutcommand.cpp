@@ -5,12 +5,14 @@
 #include "documentfilename.h"
 #include "commandstop.h"
 #include "databasefailuretext.h"
+#include "datafolders.h"
 #include "engineerrorcode.h"
 #include "groupconfirmdlg.h"
 #include "itcrecordbuilder.h"
 #include "failurecause.h"
 #include "lodgixmessagebox.h"
 #include "lodgixstate.h"
+#include "settingsfile.h"
 #include "staybilling.h"
 #include "stringtable.h"
 
@@ -40,6 +42,19 @@ constexpr unsigned kNewYearNumberString = 60121;
 // The connection to the database went away while the stays were being closed and did not come back to
 // tell whether they were: the documents are kept.
 constexpr unsigned kCloseUnknownString = 60123;
+// A close not taken: the documents it issued stay the stay's, for its next check-out.
+constexpr unsigned kDocumentsKeptString = 60125;
+
+// The number of the first kept document of the kind, or 0.
+int KeptNumber(const QStringList& kept, DocumentKind kind, int year)
+{
+    for (const QString& name : kept) {
+        const std::optional<DocumentFileNumber> number = ParseDocumentFileName(name);
+        if (number && number->kind == kind && number->year == year)
+            return number->number;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -62,6 +77,15 @@ void CCheckOutCommand::Run()
     const DeskDay selected = m_host.RoomDay(roomId, day, nullptr);
     if (roomId == 0 || selected.kind != kRoomOccupied || !m_hooks.documentData || !m_hooks.roomBill)
         return;
+    // Documents numbered in a folder that is not the hotel's (the empty mount point of a share not mounted)
+    // would repeat the numbers of the hotel's series.
+    if (!IsHotelDocumentsFolder(m_state.dataFolder)) {
+        LodgixMessageBox(m_host.Window(),
+                         LoadResString(kNotDocumentsFolderString)
+                             .arg(QDir::toNativeSeparators(m_state.dataFolder), QLatin1String(kSettingsFileName)),
+                         QMessageBox::Critical);
+        return;
+    }
     const OleDate today = m_desk.Today();
     CheckInRecord stay = selected.stay;
 
@@ -78,8 +102,12 @@ void CCheckOutCommand::Run()
     data.stayStart = stay.startDate;
     data.lastNight = stay.startDate < today ? today.AddDays(-1) : today;
     data.year = today.Year();
-    data.nextReceipt = NextReceiptNumber(m_state.dataFolder, data.year);
-    data.nextInvoice = NextInvoiceNumber(m_state.dataFolder, data.year);
+    // A stay whose earlier check-out kept its documents is offered their numbers again.
+    const QStringList kept = KeptDocuments(stay.checkInId);
+    const int keptReceipt = KeptNumber(kept, DocumentKind::kReceipt, data.year);
+    const int keptInvoice = KeptNumber(kept, DocumentKind::kInvoice, data.year);
+    data.nextReceipt = keptReceipt != 0 ? keptReceipt : NextReceiptNumber(m_state.dataFolder, data.year);
+    data.nextInvoice = keptInvoice != 0 ? keptInvoice : NextInvoiceNumber(m_state.dataFolder, data.year);
     std::vector<CheckOutDocumentData> chosen;
     for (int k = 1; k <= documents; ++k) {
         data.document = k;
@@ -129,51 +157,55 @@ void CCheckOutCommand::Run()
     const OleDate now = m_desk.now ? m_desk.now() : OleDate::Now();
     for (CheckInRecord& closing : stays)
         closing.checkOutDate = now;
-    // Each document is written before the close under a temporary name, its payer and company read: the
-    // stays' write lock, which every desk's check-ins wait for, is then held only while the numbers are
-    // claimed (each file given its name; rewritten only when another desk claimed its number meanwhile).
+    // Each document is written whole before the close, and its number claimed (the file given its name)
+    // before the close's transaction: no transaction waits on the documents' folder, which may be a share
+    // that freezes with the network. A claimed number is never given back, since another desk may have
+    // claimed the next one meanwhile: a close not taken keeps its documents for the stay's next check-out,
+    // which issues them again under the same names.
     std::vector<std::unique_ptr<PreparedDocumentFile>> prepared;
     if (!PrepareDocuments(*own, chosen, lines, counts, prepared)) {
         Stop(kSaveFailedString);
         return;
     }
-    // The numbers are claimed only once every stay passed its check, in the close's own transaction under
-    // the stays' write lock: a refused check-out claims none, and two desks checking out take their numbers
-    // in turn, so that a series has no gap.
+    // A stay changed or closed meanwhile claims no number.
+    if (const int still = m_state.database->StaysStillOpenAsRead(m_state.hotelId, asRead); still != kNoError) {
+        Stop(still == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
+        m_host.RefreshPlanning();
+        return;
+    }
     QStringList issued;
-    bool issueFailed = false;
-    const auto issue = [&] {
-        if (!ClaimDocuments(*own, prepared, issued)) {
-            issueFailed = true;
-            return static_cast<int>(kDbStatementFailed);
+    const bool allIssued = ClaimDocuments(*own, prepared, issued);
+    KeepDocuments(own->checkInId, issued);
+    if (!allIssued) {
+        Stop(kSaveFailedString);
+        if (!issued.isEmpty())
+            TellDocumentsKept(issued);
+        return;
+    }
+    // The group's other stays name the same documents (the payer reset, the number claimed) without
+    // amounts.
+    for (CheckInRecord& closing : stays) {
+        for (std::size_t k = 0; k < chosen.size(); ++k) {
+            closing.documents[k].billId = own->documents[k].billId;
+            closing.documents[k].file = own->documents[k].file;
         }
-        // The group's other stays name the same documents (the payer reset, the number claimed) without
-        // amounts.
-        for (CheckInRecord& closing : stays) {
-            for (std::size_t k = 0; k < chosen.size(); ++k) {
-                closing.documents[k].billId = own->documents[k].billId;
-                closing.documents[k].file = own->documents[k].file;
-            }
-        }
-        return static_cast<int>(kNoError);
-    };
-    if (const int closed = m_state.database->CheckOutStays(m_state.hotelId, asRead, stays, issue); closed != kNoError) {
-        if (issueFailed) {
-            Stop(kSaveFailedString);  // the files claimed were removed under the lock
-            return;
-        }
+    }
+    if (const int closed = m_state.database->CheckOutStays(m_state.hotelId, asRead, stays); closed != kNoError) {
         // A failure may have come after the server committed the close (its reply lost with the
-        // connection): the stays as stored tell, and the files go only with a close that was not taken.
-        const CloseOutcome outcome = issued.isEmpty() ? CloseOutcome::kNotClosed : SettleFailedClose(stays, issued);
+        // connection): the stays as stored tell.
+        const CloseOutcome outcome = SettleFailedClose(stays, issued);
         if (outcome != CloseOutcome::kClosed) {
-            if (outcome == CloseOutcome::kUnknown)
+            if (outcome == CloseOutcome::kUnknown) {
                 TellCloseUnknown(issued);
-            else
+            } else {
                 Stop(closed == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
+                TellDocumentsKept(issued);
+            }
             m_host.RefreshPlanning();
             return;
         }
     }
+    m_state.keptDocuments.erase(own->checkInId);
 
     std::vector<int> rooms{roomId};
     if (groupCheckOut)
@@ -278,7 +310,18 @@ bool CCheckOutCommand::PrepareDocuments(CheckInRecord& stay, const std::vector<C
         StayDocument& slot = stay.documents[k];
         const DocumentRecord record =
             CheckOutDocument(*m_state.database, number->kind, slot.billId, stay, run, slot.paymentType);
-        auto file = std::make_unique<PreparedDocumentFile>(m_state.dataFolder, number->kind, year, asked, record);
+        // A document this stay kept from an earlier attempt, of the same kind and year, is issued again
+        // under its own name.
+        const QStringList kept = KeptDocuments(stay.checkInId);
+        const auto keptName = std::find_if(kept.begin(), kept.end(), [&](const QString& name) {
+            const std::optional<DocumentFileNumber> old = ParseDocumentFileName(name);
+            return old && old->kind == number->kind && old->year == year &&
+                   std::none_of(prepared.begin(), prepared.end(),
+                                [&](const auto& other) { return other->KeptName() == name; });
+        });
+        auto file = keptName != kept.end()
+                        ? std::make_unique<PreparedDocumentFile>(m_state.dataFolder, *keptName, record)
+                        : std::make_unique<PreparedDocumentFile>(m_state.dataFolder, number->kind, year, asked, record);
         if (!file->IsValid())
             return false;
         prepared.push_back(std::move(file));
@@ -293,10 +336,8 @@ bool CCheckOutCommand::ClaimDocuments(CheckInRecord& stay,
 {
     for (std::size_t k = 0; k < prepared.size(); ++k) {
         const QString name = prepared[k]->Claim();
-        if (name.isEmpty()) {
-            RemoveIssued(issued);
+        if (name.isEmpty())
             return false;
-        }
         issued << name;
         stay.documents[k].file = name;
     }
@@ -317,14 +358,36 @@ CCheckOutCommand::CloseOutcome CCheckOutCommand::SettleFailedClose(const std::ve
                    std::any_of(stay.documents.begin(), stay.documents.end(),
                                [&](const StayDocument& document) { return issued.contains(document.file); });
         });
-        // Given back under the lock: no other desk has claimed a later number meanwhile.
-        if (!closed)
-            RemoveIssued(issued);
         outcome = closed ? CloseOutcome::kClosed : CloseOutcome::kNotClosed;
         return static_cast<int>(kNoError);
     });
-    // Unread, the files stay: a committed close may name them.
     return outcome.value_or(CloseOutcome::kUnknown);
+}
+
+QStringList CCheckOutCommand::KeptDocuments(int checkInId) const
+{
+    const auto found = m_state.keptDocuments.find(checkInId);
+    return found == m_state.keptDocuments.end() ? QStringList{} : found->second;
+}
+
+void CCheckOutCommand::KeepDocuments(int checkInId, const QStringList& issued)
+{
+    // With what an earlier attempt kept and this one did not issue again.
+    QStringList kept = KeptDocuments(checkInId);
+    for (const QString& name : issued)
+        if (!kept.contains(name))
+            kept << name;
+    if (!kept.isEmpty())
+        m_state.keptDocuments[checkInId] = kept;
+}
+
+void CCheckOutCommand::TellDocumentsKept(const QStringList& issued)
+{
+    QStringList numbers;
+    for (const QString& name : issued)
+        numbers << DocumentNumberOfFile(name);
+    LodgixMessageBox(m_host.Window(), LoadResString(kDocumentsKeptString).arg(numbers.join(QStringLiteral(", "))),
+                     QMessageBox::Information);
 }
 
 void CCheckOutCommand::TellCloseUnknown(const QStringList& issued)
@@ -334,12 +397,6 @@ void CCheckOutCommand::TellCloseUnknown(const QStringList& issued)
         numbers << DocumentNumberOfFile(name);
     LodgixMessageBox(m_host.Window(), LoadResString(kCloseUnknownString).arg(numbers.join(QStringLiteral(", "))),
                      QMessageBox::Warning);
-}
-
-void CCheckOutCommand::RemoveIssued(const QStringList& issued) const
-{
-    for (const QString& name : issued)
-        QFile::remove(QDir(m_state.dataFolder).filePath(name));
 }
 
 void CCheckOutCommand::TellRenumbered(const std::vector<CheckOutDocumentData>& asked, const QStringList& issued)

@@ -57,8 +57,9 @@ struct CheckOutHooks {
 // over them, then the documents issued into the data folder and the stays closed in one transaction. Only
 // a close that was taken switches the rooms' extensions and composes the key-card records. A failed one is
 // read back from the database, as its failure may have come after the commit: closed, the check-out goes on
-// as done; not closed, the documents this check-out issued are removed; unreadable, they are kept and the
-// clerk is told to check the stay.
+// as done; not closed, or unreadable, the documents this check-out issued are kept for the stay (a number
+// claimed is never given back: another desk may hold the next) and its next check-out issues them again
+// under the same names.
 class CCheckOutCommand {
 public:
     static constexpr int kCommandId = 32790;
@@ -86,16 +87,20 @@ private:
     bool PrepareDocuments(CheckInRecord& stay, const std::vector<CheckOutDocumentData>& data,
                           const std::vector<BillLine>& lines, const DocumentLineCounts& counts,
                           std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared);
-    // Claims the prepared documents' numbers; their names into the stay's slots. False, with the files
-    // claimed so far removed, when one cannot be claimed.
+    // Claims the prepared documents' numbers; their names into the stay's slots and `issued`. False when
+    // one cannot be claimed; those claimed stay.
     bool ClaimDocuments(CheckInRecord& stay, const std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared,
                         QStringList& issued);
     enum class CloseOutcome { kClosed, kNotClosed, kUnknown };
-    // After a close that failed with its documents issued: whether the stays as stored name them. Not
-    // closed, the files are removed; unknown (the database still away), they are kept.
+    // After a close that failed with its documents issued: whether the stays as stored name them, or
+    // unknown (the database still away). The documents stay in every case.
     CloseOutcome SettleFailedClose(const std::vector<CheckInRecord>& stays, const QStringList& issued);
     void TellCloseUnknown(const QStringList& issued);
-    void RemoveIssued(const QStringList& issued) const;
+    void TellDocumentsKept(const QStringList& issued);
+    // The documents the stay kept from a check-out not taken (LodgixState::keptDocuments).
+    QStringList KeptDocuments(int checkInId) const;
+    // Documents issued for a close not (yet) taken: kept for the stay's next check-out.
+    void KeepDocuments(int checkInId, const QStringList& issued);
     // Tells the clerk of each document issued under another number than the one shown (asked[k].file).
     void TellRenumbered(const std::vector<CheckOutDocumentData>& asked, const QStringList& issued);
     void LeaveRooms(const std::vector<int>& rooms, bool disableCalls);

@@ -51,7 +51,8 @@ DeskDay ResolveDeskDay(int roomId, const OleDate& day, const RoomDayRecords& rec
 int SwitchableRoom(const LodgixState& state, int roomId);
 // The room's extension as a stay leaves it: outside calls off when outsideCallsOff() says so, then the
 // wake-up call off. Nothing for a room that cannot be switched; what was not switched is told
-// (TellOutsideCalls, TellWakeUp).
+// (TellOutsideCalls, TellWakeUp). The room is held by its id across the question: one no longer in the
+// room table after it is said, and nothing switched.
 void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool()>& outsideCallsOff,
                        QWidget* window = nullptr);
 // Says why the outside calls were not switched (SwitchOutsideCalls' result): the catalog did not take them

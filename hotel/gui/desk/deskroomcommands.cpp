@@ -20,6 +20,16 @@ constexpr unsigned kSaveFailedString = 2146;
 // workstation meanwhile.
 constexpr unsigned kStayChangedString = 60103;
 constexpr unsigned kStayGoneString = 60104;
+// The room's telephone (its PBX or extension) was changed at another workstation while the dialog was open.
+constexpr unsigned kRoomPhoneChangedString = 60109;
+
+// The room's place in the room table now, found by its id: a refresh of the planner (the reminder, another
+// command) replaces the table while a dialog is open, and a place taken before it may then be another room's.
+int RoomPlace(const LodgixState& state, int roomId)
+{
+    const quint16 index = FindRoomIndex(roomId, state.rooms);
+    return index == kNoRoom ? -1 : index;
+}
 
 }  // namespace
 
@@ -35,9 +45,12 @@ bool CDeskCommands::CanCreateCard() const
 
 void CDeskCommands::WakeUp()
 {
-    const int index = SwitchableRoom(m_state, m_host.SelectedRoom());
+    // The room is held by its id: its place in the table is looked up again after the dialog.
+    const int roomId = m_host.SelectedRoom();
+    const int index = SwitchableRoom(m_state, roomId);
     if (index < 0)
         return;
+    const RoomRecord room = m_state.rooms[static_cast<std::size_t>(index)];
     // The dialog opens on the wake-up as stored now: another workstation may have set or cleared it since
     // this one started, and OK with nothing changed must leave it so.
     StoredWakeUp asRead;
@@ -49,8 +62,23 @@ void CDeskCommands::WakeUp()
     CWakeUpDlg dialog(0, wakeUp, m_host.Window());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // Deleted at another workstation meanwhile (whether or not this planner was read again since): nothing
+    // is set. Still there with another telephone: the wake-up read was another extension's.
+    if (RoomPlace(m_state, roomId) < 0) {
+        ShowRoomDeleted(CHotelDatabase::kRoomDeleted);
+        return;
+    }
+    if (RoomDeletedMeanwhile(roomId))
+        return;
+    const int now = SwitchableRoom(m_state, roomId);
+    const RoomRecord* current = now < 0 ? nullptr : &m_state.rooms[static_cast<std::size_t>(now)];
+    if (!current || current->pbx != room.pbx || current->extension != room.extension) {
+        Stop(kRoomPhoneChangedString);
+        m_host.ReloadRooms();
+        return;
+    }
     TellWakeUp(m_host.Window(),
-               SendWakeUp(*m_state.engine, *m_state.database, m_state.extensions, index, asRead, wakeUp));
+               SendWakeUp(*m_state.engine, *m_state.database, m_state.extensions, now, asRead, wakeUp));
     m_host.RefreshPlanning();
 }
 
@@ -65,17 +93,22 @@ void CDeskCommands::CreateCard()
     if (!LoadOpenStay(day.stay.checkInId, read))
         return;
     CheckInRecord stay = read;
-    const quint16 index = FindRoomIndex(stay.roomId, m_state.rooms);
-    if (FirstFreeCardSlot(stay) < 0 || index == kNoRoom) {
+    if (FirstFreeCardSlot(stay) < 0 || RoomPlace(m_state, stay.roomId) < 0) {
         Stop(kNoCardSlotString);
         return;
     }
     CAccessCardDlg dialog(stay, *m_state.database, m_host.Window());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The card names the stay's room as the table holds it now, found by its id.
+    const int index = RoomPlace(m_state, stay.roomId);
+    if (index < 0) {
+        ShowRoomDeleted(CHotelDatabase::kRoomDeleted);
+        return;
+    }
     const HotelSettings& settings = m_state.hotelSettings;
     CItcRecordBuilder builder(settings.keyCardServer, settings.keyCardSystemId);
-    if (!ComposeAccessCard(builder, m_state.rooms[index].label, dialog.GuestName(), dialog.ZoneCodes(), stay)) {
+    if (!ComposeAccessCard(builder, m_state.rooms[static_cast<std::size_t>(index)].label, dialog.GuestName(), dialog.ZoneCodes(), stay)) {
         Stop(kCardFailedString);
         return;
     }

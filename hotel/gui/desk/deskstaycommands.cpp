@@ -26,6 +26,9 @@ constexpr unsigned kDisableCallsString = 2244;
 // workstation meanwhile.
 constexpr unsigned kStayChangedString = 60103;
 constexpr unsigned kStayGoneString = 60104;
+// The room of a stay that ends was deleted at another workstation while a question was open: its telephone
+// is left as it is.
+constexpr unsigned kRoomGoneNotSwitchedString = 60126;
 
 QString Quoted(const QString& text) { return QStringLiteral(" '") + text + QStringLiteral("'"); }
 
@@ -102,10 +105,19 @@ QString PbxRefusalText(unsigned stringId, int result)
 
 void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool()>& outsideCallsOff, QWidget* window)
 {
+    if (SwitchableRoom(state, roomId) < 0)
+        return;
+    const bool callsOff = outsideCallsOff();
+    // The room is found again by its id after the question: the planner may have read the rooms again while
+    // it was open, and a place taken before may then be another room's.
+    if (FindRoomIndex(roomId, state.rooms) == kNoRoom) {
+        LodgixMessageBox(window, kRoomGoneNotSwitchedString, QMessageBox::Critical);
+        return;
+    }
     const int index = SwitchableRoom(state, roomId);
     if (index < 0)
         return;
-    if (outsideCallsOff())
+    if (callsOff)
         TellOutsideCalls(window, SwitchOutsideCalls(*state.engine, *state.database, state.extensions, index, false));
     // The wake-up as stored now, switched off in its place.
     StoredWakeUp asRead;

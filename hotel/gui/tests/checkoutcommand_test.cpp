@@ -249,50 +249,64 @@ TEST_P(CheckOutCommandTest, AStayEditedAtAnotherDeskWhileItsBillIsShownIsNotClos
     }
 }
 
-// Desk B changes the stay while desk A's bill is shown, and holds the stays' write lock when A confirms.
-// While A waits for the lock, B issues a receipt of its own check-out and lets go; A's check-out is then
-// refused. A claimed no number on the way: B's receipt is number 1 of the year and the series has no gap.
-TEST_P(CheckOutCommandTest, ARefusedCheckOutClaimsNoNumberAndLeavesNoGapInTheSeries)
+// Desk B holds the stays' write lock when desk A confirms; A has claimed its receipt 1 and waits. Under
+// that lock B adds a service to the stay, then lets go and issues a receipt of its own check-out: number 2.
+// (B changes the stay before it lets go: from then on the lock is A's, and B's change would wait for A's
+// close.) A's close is refused, and its receipt 1 is kept for the stay, never given back behind B's 2: A's
+// repeat issues it again, and the series has each number once, with no gap.
+TEST_P(CheckOutCommandTest, ACheckOutRefusedAfterItsNumberWasClaimedKeepsItForTheRepeatAndLeavesNoGap)
 {
     const CheckInRecord stay = Open(1, kToday.AddDays(-1), Money::FromCents(8000));
     const auto deskB = Connect();
     CheckOutHooks hooks;
     hooks.documentData =
         ScriptedDocumentData({{DocumentKind::kReceipt, m_guest, QStringLiteral("Contanti")}}, nullptr);
-    hooks.roomBill = [&](std::vector<BillLine>&, DocumentLineCounts&, const CheckInRecord&, QWidget*) {
-        CheckInRecord read;
-        EXPECT_EQ(deskB->LoadStay(m_state.hotelId, stay.checkInId, read), kNoError);
-        CheckInRecord noted = read;
-        noted.notes = QStringLiteral("Culla");
-        EXPECT_EQ(deskB->UpdateReadCheckIn(m_state.hotelId, read, noted), kNoError);
-        return true;
-    };
+    hooks.roomBill = [](std::vector<BillLine>&, DocumentLineCounts&, const CheckInRecord&, QWidget*) { return true; };
     bool held = false;
     const auto holdThenYes = HoldStaysLockThenYes(*deskB, held);
     QString issuedByB;
-    AtFirstWait issueAtB([&] {
+    AtFirstWait changeAndIssueAtB([&] {
+        EXPECT_EQ(deskB->AddStayService(m_state.hotelId, stay.checkInId, QStringLiteral("Culla"), Money::FromCents(1500),
+                                        VatRate::FromHundredths(2200), 7),
+                  kNoError);
+        EXPECT_EQ(deskB->CommitTransaction(), kNoError);
+        held = false;
         DocumentRecord record;
         issuedByB = IssueDocumentFile(m_state.dataFolder, DocumentKind::kReceipt, kToday.Year(),
                                       NextReceiptNumber(m_state.dataFolder, kToday.Year()), record);
-        EXPECT_EQ(deskB->CommitTransaction(), kNoError);
-        held = false;
     });
-    Db().SetBusyWaitObserver(&issueAtB);
+    Db().SetBusyWaitObserver(&changeAndIssueAtB);
     {
-        ModalScript answers({Accounts(1), holdThenYes, ModalScript::Ok()});
+        ModalScript answers({Accounts(1), holdThenYes, ModalScript::Ok(), ModalScript::Ok()});
         Command(hooks).Run();
-        EXPECT_EQ(answers.Boxes(), (QStringList{LoadResString(2139), LoadResString(60105)}));
+        EXPECT_EQ(answers.Boxes(), (QStringList{LoadResString(2139), LoadResString(60105),
+                                                LoadResString(60125).arg(QStringLiteral("1 / 2027"))}));
     }
     Db().SetBusyWaitObserver(nullptr);
     if (held)
         deskB->RollbackTransaction();
-    EXPECT_GE(issueAtB.asked, 1) << "desk A waited for desk B's lock";
-    EXPECT_EQ(issuedByB, DocumentFileName(DocumentKind::kReceipt, kToday.Year(), 1));
-    EXPECT_EQ(DocumentFiles(m_state.dataFolder), QStringList{issuedByB}) << "no number taken and given back";
-    EXPECT_EQ(NextReceiptNumber(m_state.dataFolder, kToday.Year()), 2);
+    EXPECT_GE(changeAndIssueAtB.asked, 1) << "desk A waited for desk B's lock";
+    const QString first = DocumentFileName(DocumentKind::kReceipt, kToday.Year(), 1);
+    EXPECT_EQ(issuedByB, DocumentFileName(DocumentKind::kReceipt, kToday.Year(), 2));
+    EXPECT_EQ(DocumentFiles(m_state.dataFolder), (QStringList{first, issuedByB})) << "A's number kept, not given back";
+    {
+        CheckInRecord after;
+        ASSERT_EQ(Db().LoadStay(m_state.hotelId, stay.checkInId, after), kNoError);
+        EXPECT_FALSE(after.checkOutDate.IsValid());
+    }
+
+    // A's repeat issues its kept receipt 1 again.
+    {
+        ModalScript answers({Accounts(1), ModalScript::Yes()});
+        Command(hooks).Run();
+        EXPECT_EQ(answers.Boxes(), QStringList{LoadResString(2139)});
+    }
+    EXPECT_EQ(m_previewed, QStringList{first});
+    EXPECT_EQ(DocumentFiles(m_state.dataFolder), (QStringList{first, issuedByB}));
     CheckInRecord after;
     ASSERT_EQ(Db().LoadStay(m_state.hotelId, stay.checkInId, after), kNoError);
-    EXPECT_FALSE(after.checkOutDate.IsValid());
+    EXPECT_TRUE(after.checkOutDate.IsValid());
+    EXPECT_EQ(after.documents[0].file, first);
 }
 
 TEST_P(CheckOutCommandTest, AGroupOfThreeRoomsClosesEveryRoomAndShowsTheFirstDocument)

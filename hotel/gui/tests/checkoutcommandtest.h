@@ -84,6 +84,7 @@ protected:
         m_state.currentOperator = {QStringLiteral("admin"), true, 7};
         ASSERT_TRUE(m_folder.isValid());
         m_state.dataFolder = m_folder.path() + u'/';
+        ASSERT_TRUE(MarkDocumentsFolder(m_state.dataFolder));
         for (int id = 1; id <= 3; ++id) {
             RoomRecord room;
             room.id = id;

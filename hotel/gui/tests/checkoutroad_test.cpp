@@ -98,6 +98,7 @@ protected:
         m_state.currentOperator = {QStringLiteral("mario"), true, 3};
         ASSERT_TRUE(m_folder.isValid());
         m_state.dataFolder = m_folder.path() + u'/';
+        ASSERT_TRUE(MarkDocumentsFolder(m_state.dataFolder));
         m_state.seasons = SeasonTable::Defaults();
         SetDefaultPrintSettings(m_state.printSettings);  // as start-up leaves them without a settings file
         RatingConfiguration& rating = m_state.rating;
@@ -325,7 +326,7 @@ TEST_P(CheckOutRoadTest, ACheckOutInTwoAccountsChargesTheCallAndSwitchesTheExten
     EXPECT_TRUE(invoiceText.contains(QStringLiteral("TOTALE")));
 }
 
-TEST_P(CheckOutRoadTest, AFailedCloseRemovesTheDocumentsAndLeavesTheStayAndTheExtensionAsTheyWere)
+TEST_P(CheckOutRoadTest, AFailedCloseKeepsItsDocumentsForTheStayAndLeavesTheStayAndTheExtensionAsTheyWere)
 {
     CheckIn();
     ASSERT_EQ(OutsideCallsOnPbx(), 1);
@@ -345,8 +346,13 @@ TEST_P(CheckOutRoadTest, AFailedCloseRemovesTheDocumentsAndLeavesTheStayAndTheEx
     m_state.database->CloseRecordset();
 
     CheckOut({});
-    EXPECT_EQ(m_boxes, (QStringList{LoadResString(2039), LoadResString(2139), LoadResString(2146)}));
-    EXPECT_TRUE(DocumentFiles(m_state.dataFolder).isEmpty()) << "the numbers are free again";
+    // The numbers claimed stay the stay's (another desk may have claimed the next ones), for its repeat.
+    const int year = m_view->Today().Year();
+    const QString receipt = DocumentFileName(DocumentKind::kReceipt, year, 1);
+    const QString invoice = DocumentFileName(DocumentKind::kInvoice, year, 1);
+    EXPECT_EQ(m_boxes, (QStringList{LoadResString(2039), LoadResString(2139), LoadResString(2146),
+                                    LoadResString(60125).arg(QStringLiteral("1 / %1, 1 / %1").arg(year))}));
+    EXPECT_EQ(DocumentFiles(m_state.dataFolder), (QStringList{invoice, receipt}));
     std::vector<CheckInRecord> open;
     ASSERT_EQ(m_state.database->LoadCheckIns(m_state.hotelId, m_roomId, open), kNoError);
     ASSERT_EQ(open.size(), 1u);

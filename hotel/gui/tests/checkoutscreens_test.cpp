@@ -49,6 +49,7 @@ protected:
         SetDefaultPrintSettings(m_state.printSettings);  // as the settings file gives them
         ASSERT_TRUE(m_folder.isValid());
         m_state.dataFolder = m_folder.path() + u'/';
+        ASSERT_TRUE(MarkDocumentsFolder(m_state.dataFolder));
         GuestRecord guest;
         guest.name = QStringLiteral("Mario Rossi");
         guest.dateOfBirth = QDate(1970, 5, 4);

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,13 @@ inline DocumentRecord ReadDocument(const QString& folder, const QString& name)
     DocumentRecord record;
     EXPECT_TRUE(LoadDocumentFile(record, QDir(folder).filePath(name))) << name.toStdString();
     return record;
+}
+
+// Makes the folder the hotel's documents folder, as the server's data folder is: its settings file there.
+inline bool MarkDocumentsFolder(const QString& folder)
+{
+    QFile settings(QDir(folder).filePath(QStringLiteral("LodgixSettings.cfg")));
+    return settings.open(QIODevice::WriteOnly);
 }
 
 // The documents of the folder, by name.

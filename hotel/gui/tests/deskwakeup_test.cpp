@@ -6,6 +6,7 @@
 #include "databasewaitnotice.h"
 #include "deskcommands.h"
 #include "extensionswitches.h"
+#include "hoteltablesetup.h"
 #include "language.h"
 #include "lodgixstate.h"
 #include "staybilling.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,12 +65,14 @@ void PrintTo(const Shown& shown, std::ostream* out) { *out << shown.time.toStdSt
 // The view's part for the wake-up command: room 1 selected today.
 class WakeUpHost : public DeskCommandHost {
 public:
-    int SelectedRoom() const override { return kRoomId; }
+    int SelectedRoom() const override { return selected; }
     OleDate SelectedDate() const override { return OleDate::Now(); }
-    DeskDay RoomDay(int, const OleDate&, const RoomDayRecords*, Except, int) const override { return {}; }
+    DeskDay RoomDay(int, const OleDate&, const RoomDayRecords*, Except, int) const override { return day; }
     void RefreshPlanning() override { ++refreshes; }
     QWidget* Window() override { return nullptr; }
     int refreshes = 0;
+    int selected = kRoomId;
+    DeskDay day;  // what the planner shows on the selected room's day
 };
 
 // Presses Cancel in the database's wait notice as soon as it shows, as the clerk does.
@@ -186,6 +190,65 @@ protected:
         return texts;
     }
 
+    // Runs a desk command in the desk's language; each message box is given to `answer` (its text kept),
+    // which presses one of its buttons.
+    static QStringList CommandAt(Desk& desk, const std::function<void()>& command,
+                                 const std::function<void(QMessageBox&)>& answer)
+    {
+        SetLanguage(desk.language);
+        QStringList texts;
+        QTimer answerer;
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            texts << box->text();
+            answer(*box);
+        });
+        answerer.start();
+        command();
+        return texts;
+    }
+
+    // The hotel's rooms 101, 102 and 103 on extensions 1, 2 and 3, as both desks read them; the hotel's id.
+    int ThreeRooms()
+    {
+        CHotelDatabase& db = *m_a.state.database;
+        EXPECT_EQ(db.EnsureGlobalTable(HotelTable::kOperators), kNoError);
+        EXPECT_EQ(CreateMasterTables(db), kNoError) << db.LastError().toStdString();
+        EXPECT_EQ(db.EnsureGlobalTable(HotelTable::kHotelConfiguration), kNoError);
+        HotelRecord hotel;
+        hotel.name = QStringLiteral("Hotel ") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        int hotelId = 0;
+        EXPECT_EQ(db.InsertHotel(hotel, 0, hotelId), kNoError);
+        EXPECT_EQ(CreateHotelTables(db, hotelId), kNoError) << db.LastError().toStdString();
+        EXPECT_EQ(db.RecreateRoomTable(hotelId), kNoError);
+        for (int n = 1; n <= 3; ++n) {
+            RoomRecord room;
+            room.label = QStringLiteral("10%1").arg(n);
+            room.pbx = kPbx;
+            room.extension = n;
+            EXPECT_EQ(db.InsertRoom(hotelId, room), kNoError);
+        }
+        for (Desk* desk : {&m_a, &m_b}) {
+            desk->state.hotelId = hotelId;
+            EXPECT_EQ(desk->state.ReadRooms(true), kNoError);
+            EXPECT_EQ(desk->state.rooms.size(), 3u);
+        }
+        return hotelId;
+    }
+
+    // A sets the wake-up of the room at this place of its table.
+    void SetAtA(int place, const QByteArray& record)
+    {
+        StoredWakeUp read;
+        ASSERT_EQ(ReadRoomWakeUp(*m_a.state.database, m_a.state.extensions, place, read), kNoError);
+        ASSERT_EQ(SendWakeUp(*m_a.state.engine, *m_a.state.database, m_a.state.extensions, place, read, record),
+                  kNoError);
+    }
+
     // The dialog set to the time and mode entry, then OK.
     static std::function<void(CWakeUpDlg&)> SetTo(const char* time, int entry)
     {
@@ -201,26 +264,21 @@ protected:
     }
 
     // Another desk's write between the read and the OK: A sets the wake-up through its own connection.
-    void SetAtA(const QByteArray& record)
-    {
-        StoredWakeUp read;
-        ASSERT_EQ(ReadRoomWakeUp(*m_a.state.database, m_a.state.extensions, 0, read), kNoError);
-        ASSERT_EQ(SendWakeUp(*m_a.state.engine, *m_a.state.database, m_a.state.extensions, 0, read, record), kNoError);
-    }
+    void SetAtA(const QByteArray& record) { SetAtA(0, record); }
 
     CEngineClient Engine() const { return CEngineClient("127.0.0.1", m_suite.Ports().requestPort); }
-    WakeUp OnPbx() const
+    WakeUp OnPbx(int extension = kExtension) const
     {
         WakeUpBytes onPbx{};
-        EXPECT_EQ(Engine().ReadWakeUp(kPbx, kExtension, onPbx, kPbxRequestSeconds), kNoError);
+        EXPECT_EQ(Engine().ReadWakeUp(kPbx, extension, onPbx, kPbxRequestSeconds), kNoError);
         return {onPbx[1], onPbx[2], onPbx[3]};
     }
-    WakeUp Stored()
+    WakeUp Stored(int extension = kExtension)
     {
         CHotelDatabase database(m_suite.CatalogParameters(m_settings));
         EXPECT_EQ(database.Connect(QString()), kNoError);
         QByteArray stored;
-        EXPECT_EQ(database.ReadWakeUp(kPbx, kExtension, stored), kNoError);
+        EXPECT_EQ(database.ReadWakeUp(kPbx, extension, stored), kNoError);
         return FromRecord(stored);
     }
     static WakeUp Kept(const Desk& desk) { return FromRecord(desk.state.extensions.RoomAt(0).state); }
@@ -308,6 +366,127 @@ TEST_P(DeskWakeUpTest, WithTheCatalogLockedCancelInTheWaitLeavesThePbxAndTheCata
     EXPECT_EQ(OnPbx(), single0730);
     EXPECT_EQ(Stored(), single0730);
     EXPECT_EQ(Kept(m_a), single0730);
+}
+
+TEST_P(DeskWakeUpTest, ARoomDeletedElsewhereWhileTheDialogIsOpenLeavesTheWakeUpOnTheRoomItWasOpenedFor)
+{
+    CHotelDatabase& db = *m_a.state.database;
+    const int hotelId = ThreeRooms();
+    ASSERT_FALSE(HasFailure());
+    const RoomRecord room101 = m_b.state.rooms[0];
+    m_b.host.selected = m_b.state.rooms[1].id;  // 102
+    const WakeUp before3 = Stored(3);
+
+    // B opens the wake-up of 102; A deletes 101 and B's planner is read again (the reminder's refresh)
+    // before B confirms 09:15.
+    Shown shown;
+    const QStringList boxes = WakeUpAt(m_b, shown, [&](CWakeUpDlg& dialog) {
+        ASSERT_EQ(db.DeleteRoom(hotelId, room101), kNoError);
+        ASSERT_EQ(m_b.state.ReadRooms(), kNoError);
+        ASSERT_EQ(m_b.state.rooms.size(), 2u);
+        SetTo("0915", CWakeUpDlg::kSingleEntry)(dialog);
+    });
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    const WakeUp single0915{CWakeUpDlg::kSingleMode, 9, 15};
+    EXPECT_EQ(OnPbx(2), single0915) << "room 102's extension";
+    EXPECT_EQ(Stored(2), single0915);
+    EXPECT_EQ(OnPbx(3), before3) << "room 103, another guest's, untouched";
+    EXPECT_EQ(Stored(3), before3);
+
+    // Deleted itself while its dialog is open: said, and nothing set.
+    const RoomRecord room102 = m_b.state.rooms[0];
+    const QStringList refused = WakeUpAt(m_b, shown, [&](CWakeUpDlg& dialog) {
+        ASSERT_EQ(db.DeleteRoom(hotelId, room102), kNoError);
+        SetTo("0630", CWakeUpDlg::kDailyEntry)(dialog);
+    });
+    EXPECT_EQ(refused, QStringList{Text(m_b, 60107)});
+    EXPECT_EQ(OnPbx(2), single0915);
+    EXPECT_EQ(Stored(2), single0915);
+}
+
+// B opens the wake-up of 102; A gives 102 the telephone of extension 0 and B's planner reads the rooms
+// again before B confirms: the wake-up read was extension 2's, so nothing is set, on either extension.
+TEST_P(DeskWakeUpTest, ARoomGivenAnotherTelephoneWhileTheDialogIsOpenSetsNothing)
+{
+    CHotelDatabase& db = *m_a.state.database;
+    const int hotelId = ThreeRooms();
+    ASSERT_FALSE(HasFailure());
+    m_b.host.selected = m_b.state.rooms[1].id;  // 102
+    const WakeUp before2 = Stored(2);
+    const WakeUp before0 = Stored(0);
+    Shown shown;
+    const QStringList boxes = WakeUpAt(m_b, shown, [&](CWakeUpDlg& dialog) {
+        RoomRecord moved = m_a.state.rooms[1];
+        moved.extension = 0;
+        ASSERT_EQ(db.UpdateRoom(hotelId, moved), kNoError);
+        ASSERT_EQ(m_b.state.ReadRooms(), kNoError);
+        SetTo("0915", CWakeUpDlg::kSingleEntry)(dialog);
+    });
+    EXPECT_EQ(boxes, QStringList{Text(m_b, 60109)});
+    EXPECT_EQ(OnPbx(2), before2);
+    EXPECT_EQ(Stored(2), before2);
+    EXPECT_EQ(OnPbx(0), before0);
+    EXPECT_EQ(Stored(0), before0);
+}
+
+// B deletes the stay of 102 and is asked whether to switch its outside calls off; while that question is
+// open A deletes 101 and B's planner reads the rooms again (102 moves up one place). The stay's end
+// switches off the wake-up of 102's extension, never that of 103, which stood at 102's old place. A room
+// deleted itself during the question is said, and its telephone left as it is.
+TEST_P(DeskWakeUpTest, AStayDeletedWhileThePlannerReadsTheRoomsAgainSwitchesOnlyItsOwnRoomsTelephone)
+{
+    CHotelDatabase& db = *m_a.state.database;
+    const int hotelId = ThreeRooms();
+    ASSERT_FALSE(HasFailure());
+    const QByteArray daily0800("\x01\x01\x08\x00\x00", 5);
+    SetAtA(1, daily0800);  // 102
+    SetAtA(2, daily0800);  // 103
+    const WakeUp set{CWakeUpDlg::kDailyMode, 8, 0};
+    ASSERT_EQ(Stored(3), set);
+
+    const auto deleteStayAt = [&](int place, const std::function<void()>& duringQuestion) {
+        CheckInRecord stay;
+        stay.roomId = m_b.state.rooms[static_cast<std::size_t>(place)].id;
+        stay.startDate = OleDate::Now().AddDays(-1);
+        stay.startDate = OleDate(stay.startDate.Year(), stay.startDate.Month(), stay.startDate.Day());
+        stay.endDate = stay.startDate.AddDays(2);
+        stay.checkInDate = stay.startDate.AddSeconds(15 * 3600);
+        EXPECT_EQ(db.InsertCheckIn(hotelId, stay), kNoError);
+        m_b.host.selected = stay.roomId;
+        m_b.host.day.kind = kRoomOccupied;
+        m_b.host.day.stay = stay;
+        return CommandAt(m_b, [&] { m_b.commands->CheckInDelete(); }, [&](QMessageBox& box) {
+            if (box.text() == Text(m_b, 2244)) {
+                duringQuestion();
+                box.button(QMessageBox::No)->click();  // outside calls stay as they are: the wake-up tells
+            } else if (box.button(QMessageBox::Yes)) {
+                box.button(QMessageBox::Yes)->click();
+            } else {
+                box.accept();
+            }
+        });
+    };
+    const WakeUp off{0, 8, 0};
+    const QStringList asked = deleteStayAt(1, [&] {
+        ASSERT_EQ(db.DeleteRoom(hotelId, m_a.state.rooms[0]), kNoError);
+        ASSERT_EQ(m_b.state.ReadRooms(), kNoError);
+        ASSERT_EQ(m_b.state.rooms.size(), 2u);
+    });
+    EXPECT_EQ(asked, (QStringList{Text(m_b, 2119) + u'?', Text(m_b, 2244)}));
+    EXPECT_EQ(OnPbx(2), off) << "102's wake-up off";
+    EXPECT_EQ(Stored(2), off);
+    EXPECT_EQ(OnPbx(3), set) << "103, another guest's, untouched";
+    EXPECT_EQ(Stored(3), set);
+
+    // 103's own stay ends while A deletes 103 itself: said, and its telephone left as it is.
+    const QStringList told = deleteStayAt(1, [&] {
+        ASSERT_EQ(db.DeleteRoom(hotelId, m_b.state.rooms[1]), kNoError);
+        ASSERT_EQ(m_b.state.ReadRooms(), kNoError);
+        ASSERT_EQ(m_b.state.rooms.size(), 1u);
+    });
+    EXPECT_EQ(told, (QStringList{Text(m_b, 2119) + u'?', Text(m_b, 2244), Text(m_b, 60126)}));
+    EXPECT_EQ(OnPbx(3), set);
+    EXPECT_EQ(Stored(3), set);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DeskWakeUpTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),

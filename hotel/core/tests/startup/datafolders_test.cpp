@@ -6,6 +6,7 @@
 #include "suitelocation.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,9 +95,19 @@ TEST_F(DataFoldersTest, AClientUsesTheMountedServerFolderAndWarnsOnceWhenItIsMis
     SetLanguage(1);
     EXPECT_TRUE(QFileInfo(GetLocalDataFolder()).isDir());  // made in any case
 
+    // The empty mount point of a share not mounted is no documents folder; the server's folder, with the
+    // hotel's settings file, is.
     ASSERT_TRUE(QDir().mkpath(mounted));
+    EXPECT_EQ(RunSetup(client).size(), 1);
+    EXPECT_FALSE(IsHotelDocumentsFolder(mounted));
+    QFile settings(QDir(mounted).filePath(QStringLiteral("LodgixSettings.cfg")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.close();
+    EXPECT_TRUE(IsHotelDocumentsFolder(mounted));
+    EXPECT_TRUE(IsHotelDocumentsFolder(mounted + u'/'));
     EXPECT_TRUE(RunSetup(client).isEmpty());
     EXPECT_EQ(GetDataFolder(client), mounted + u'/');
+    EXPECT_FALSE(IsHotelDocumentsFolder(QString()));
 }
 
 TEST_F(DataFoldersTest, AnUnconfiguredWorkstationKnowsNoServer)
