@@ -365,6 +365,7 @@ void CEngineApp::CreateEventProcessor()
     PendingEventStore::Services pending;
     pending.catalog = [this] { return PendingEventStore::Catalog{m_database.Parameters(), m_database.ServerName()}; };
     pending.report = [](const QString& line) { ReportStartup(line); };
+    pending.keptFile = GetProgramFolder() + QStringLiteral("PendingEvents.txt");
     pending.callStored = [this](int pbx, int extension) {
         // The extension's log is read on the window's thread, as every read of a PBX's log is: two reads of
         // one log at once would take each other's records.

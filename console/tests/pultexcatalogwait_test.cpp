@@ -211,7 +211,7 @@ TEST_P(PultexCatalogWaitTest, ACallRecordAndAWakeUpResultWaitingAtSigtermAreStor
     std::cout << "[ figures  ] waiting at SIGTERM: the call's record " << (calls == 1 ? "stored" : "lost")
               << ", the wake-up's result " << (wakeUps == 1 ? "stored" : "lost") << "\n";
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(wakeUps, 1);
+    EXPECT_EQ(wakeUps, 1) << m_suite.Lines().join(u'\n').toStdString();
 }
 
 TEST_P(PultexCatalogWaitTest, SigtermWithCallRecordsWaitingForTheCallLogEndsAtOnce)

@@ -7,6 +7,8 @@
 #include "sqlitebusywait.h"
 #include "storedwakeups.h"
 
+#include <QFile>
+#include <QSaveFile>
 #include <QTime>
 
 namespace {
@@ -42,6 +44,30 @@ bool HasValidTimes(const PendingEventStore::Record& record)
            TimeAt(record.payload, PbxRecord::kCallEventEnd).isValid();
 }
 
+// A line of the kept file: kind (C a call record, W a wake-up result), PBX, whether a wake-up result's row
+// is stored already, the moment it was received (UTC), its bytes in hexadecimal.
+constexpr int kKeptFields = 5;
+
+QByteArray KeptLine(PendingEventStore::Kind kind, int pbx, bool inserted, const QDateTime& received,
+                    const QByteArray& payload)
+{
+    return (kind == PendingEventStore::Kind::kCallRecord ? QByteArray("C ") : QByteArray("W ")) +
+           QByteArray::number(pbx) + ' ' + (inserted ? '1' : '0') + ' ' +
+           received.toUTC().toString(Qt::ISODate).toLatin1() + ' ' + payload.toHex() + "\r\n";
+}
+
+QList<QByteArray> KeptLines(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
 }  // namespace
 
 PendingEventStore::PendingEventStore(Services services) : m_services(std::move(services)) {}
@@ -67,12 +93,90 @@ bool PendingEventStore::Keep(Record record)
     m_catalog = catalog;
     m_catalogKnown = true;
     m_waiting.push_back(Entry{std::move(record)});
-    if (!m_started) {
-        // The thread starts with the first record: a workstation that stores none has none.
-        m_started = true;
-        m_thread = std::thread(&PendingEventStore::Run, this);
-    }
+    StartThread();
     m_changed.notify_all();
+    return true;
+}
+
+void PendingEventStore::Start()
+{
+    const Catalog catalog = m_services.catalog ? m_services.catalog() : Catalog{};
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_ended || m_stopping)
+            return;
+        m_catalog = catalog;
+        m_catalogKnown = true;
+        StartThread();
+    }
+    HandOverKeptFile();
+}
+
+void PendingEventStore::StartThread()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_thread = std::thread(&PendingEventStore::Run, this);
+}
+
+void PendingEventStore::HandOverKeptFile()
+{
+    const QList<QByteArray> lines = KeptLines(m_services.keptFile);
+    if (lines.isEmpty())
+        return;
+    std::deque<Entry> entries;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != kKeptFields || (fields[0] != "C" && fields[0] != "W")) {
+            Report(QStringLiteral("a line of %1 is not a kept record: %2")
+                       .arg(m_services.keptFile, QString::fromLatin1(line.left(80))));
+            continue;
+        }
+        Entry entry;
+        entry.record.kind = fields[0] == "C" ? Kind::kCallRecord : Kind::kWakeUpResult;
+        entry.record.pbx = fields[1].toInt();
+        entry.inserted = fields[2] == "1";
+        entry.record.received = QDateTime::fromString(QString::fromLatin1(fields[3]), Qt::ISODate).toLocalTime();
+        entry.record.payload = QByteArray::fromHex(fields[4]);
+        if (!entry.record.received.isValid() || !HasValidTimes(entry.record)) {
+            Report(QStringLiteral("a line of %1 is not a kept record: %2")
+                       .arg(m_services.keptFile, QString::fromLatin1(line.left(80))));
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        // A store that ends already leaves the file to the next start.
+        if (m_stopping || m_ended)
+            return;
+        for (Entry& entry : entries)
+            if (m_waiting.size() < kMaxWaiting)
+                m_waiting.push_back(std::move(entry));
+        // What is still left at this run's end is written again.
+        QFile::remove(m_services.keptFile);
+        m_changed.notify_all();
+    }
+    Report(QStringLiteral("%1 records left unstored by the last run are tried again").arg(entries.size()));
+}
+
+bool PendingEventStore::WriteKeptFile(const std::deque<Entry>& left) const
+{
+    if (m_services.keptFile.isEmpty())
+        return false;
+    // Records of an earlier run that this one did not read (it was never started) stay first.
+    QByteArray text;
+    for (const QByteArray& line : KeptLines(m_services.keptFile))
+        text += line + "\r\n";
+    for (const Entry& entry : left)
+        text += KeptLine(entry.record.kind, entry.record.pbx, entry.inserted, entry.record.received,
+                         entry.record.payload);
+    QSaveFile file(m_services.keptFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        Report(QStringLiteral("%1 cannot be written: %2").arg(m_services.keptFile, file.errorString()));
+        return false;
+    }
     return true;
 }
 
@@ -100,6 +204,11 @@ std::size_t PendingEventStore::Stop()
 }
 
 bool PendingEventStore::IsPastEndingBudget() const { return m_stopping && SteadyMs() >= m_endingDeadline; }
+
+bool PendingEventStore::IsPastEndingLimit() const
+{
+    return m_stopping && SteadyMs() >= m_endingDeadline + (kEndingLimit - kEndingBudget).count();
+}
 
 void PendingEventStore::WaitWatch::WaitIsFor(Wait wait)
 {
@@ -138,6 +247,18 @@ QString PendingEventStore::Describe(const Record& record)
 
 void PendingEventStore::Run()
 {
+    {
+        Catalog catalog;
+        bool known = false;
+        {
+            std::lock_guard lock(m_mutex);
+            catalog = m_catalog;
+            known = m_catalogKnown;
+        }
+        // Opened now, so that the records that come at the end find it open.
+        if (known)
+            ConnectIfChanged(catalog);
+    }
     for (;;) {
         Entry entry;
         Catalog catalog;
@@ -145,19 +266,15 @@ void PendingEventStore::Run()
         {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
-            if (m_waiting.empty() || IsPastEndingBudget())
+            // At the end, what a working catalog takes is tried to the limit; a wait for the catalog gave up
+            // after the budget (below).
+            if (m_waiting.empty() || IsPastEndingLimit())
                 break;
             entry = m_waiting.front();
             catalog = m_catalog;
             ending = m_stopping;
         }
-        if (!m_database || m_connected.parameters.backend != catalog.parameters.backend ||
-            m_connected.parameters.file != catalog.parameters.file ||
-            m_connected.parameters.host != catalog.parameters.host ||
-            m_connected.parameters.port != catalog.parameters.port ||
-            m_connected.parameters.database != catalog.parameters.database ||
-            m_connected.serverName != catalog.serverName)
-            Connect(catalog);
+        ConnectIfChanged(catalog);
         const Outcome outcome = Store(entry, ending);
 
         std::unique_lock lock(m_mutex);
@@ -194,24 +311,39 @@ void PendingEventStore::Run()
         std::lock_guard lock(m_mutex);
         left = m_waiting;
     }
-    ReportLeft(left);
+    ReportLeft(left, !left.empty() && WriteKeptFile(left));
     // The connection is closed on the thread that used it.
     m_database.reset();
 }
 
-void PendingEventStore::ReportLeft(const std::deque<Entry>& left) const
+void PendingEventStore::ReportLeft(const std::deque<Entry>& left, bool kept) const
 {
+    const QString next = kept ? QStringLiteral("; kept in %1 for the next start").arg(m_services.keptFile) : QString();
     for (const Entry& entry : left) {
         if (entry.record.kind == Kind::kCallRecord)
             Report(Describe(entry.record) + QStringLiteral(" is not stored at the end: the call stays in the PBX's "
-                                                           "log for the next start's download"));
+                                                           "log for the next start's download") + next);
         else if (entry.inserted)
             Report(Describe(entry.record) + QStringLiteral(" is stored, but its single wake-up is still stored on: "
-                                                           "a restart of the PBX would give it back"));
+                                                           "a restart of the PBX would give it back") + next);
+        else if (kept)
+            Report(Describe(entry.record) + QStringLiteral(" (answer %1) is not stored at the end")
+                       .arg(ByteAt(entry.record.payload, 1)) + next);
         else
             Report(Describe(entry.record) + QStringLiteral(" (answer %1) is lost at the end")
                        .arg(ByteAt(entry.record.payload, 1)));
     }
+}
+
+void PendingEventStore::ConnectIfChanged(const Catalog& catalog)
+{
+    if (!m_database || m_connected.parameters.backend != catalog.parameters.backend ||
+        m_connected.parameters.file != catalog.parameters.file ||
+        m_connected.parameters.host != catalog.parameters.host ||
+        m_connected.parameters.port != catalog.parameters.port ||
+        m_connected.parameters.database != catalog.parameters.database ||
+        m_connected.serverName != catalog.serverName)
+        Connect(catalog);
 }
 
 void PendingEventStore::Connect(const Catalog& catalog)

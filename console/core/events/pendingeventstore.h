@@ -32,7 +32,9 @@ class CSqlDatabase;
 // read, store and clear its extension's log in the PBX as the engine does after each call (on its own
 // thread: the reads of one PBX's log are never made by two threads at once). A call that waits here is
 // still in that log (the log is only cleared of what a download stored), so that an engine that ends or
-// fails meanwhile finds it at its next start.
+// fails meanwhile finds it at its next start; as a call that ended between a download's read and its clear
+// is not, what is left at the end is also written to a file that the next start hands over again (a
+// wake-up result has no other copy).
 class PendingEventStore {
 public:
     // Far more than a PBX reports while an outage may honestly last; a record beyond it is not kept (a
@@ -44,9 +46,12 @@ public:
     static constexpr std::chrono::milliseconds kLockTryLimit{2000};
     // How long a record waits before it is tried again.
     static constexpr std::chrono::milliseconds kRetryPause{250};
-    // Once the program is told to end, what still waits is tried for no longer than this (a wait that the
-    // catalog holds gives up after it); the rest is told in the log.
+    // Once the program is told to end, a wait for the catalog (a lock, the server's answer, the connection)
+    // is given up after this; the records that then wait are left.
     static constexpr std::chrono::milliseconds kEndingBudget{300};
+    // And records that a working catalog takes are tried for no longer than this: the rest are left. What is
+    // left is told in the log and written to the kept file.
+    static constexpr std::chrono::milliseconds kEndingLimit{600};
 
     enum class Kind { kCallRecord, kWakeUpResult };
 
@@ -71,6 +76,8 @@ public:
         // A call record of the extension is stored (not told once the store ends); called on the store's
         // thread. May be empty.
         std::function<void(int pbx, int extension)> callStored;
+        // Where what is left unstored at the end is kept, and read again by the next Start; empty: nowhere.
+        QString keptFile;
     };
 
     explicit PendingEventStore(Services services);
@@ -78,6 +85,10 @@ public:
     PendingEventStore(const PendingEventStore&) = delete;
     PendingEventStore& operator=(const PendingEventStore&) = delete;
 
+    // Starts the store's thread and opens its connection now, so that a record handed over when the
+    // program ends does not wait for it; the records that an earlier run left in the kept file are handed
+    // over again. Called on the thread that hands records over.
+    void Start();
     // Hands a record over; it is stored on the store's thread. False, with a line in the log, when it is not
     // kept: its times are impossible, kMaxWaiting records wait already, or the store has ended.
     bool Keep(Record record);
@@ -85,8 +96,9 @@ public:
     std::size_t Waiting() const;
     // Records stored after a first try had failed, since the start.
     std::size_t StoredLate() const { return m_storedLate; }
-    // Ends the store's thread within about a second: what still waits is tried within kEndingBudget, and
-    // what is then left is told in the log. The number of records left unstored.
+    // Ends the store's thread within about a second: what still waits is tried within kEndingLimit, and
+    // what is then left is told in the log and written to the kept file. The number of records left
+    // unstored.
     std::size_t Stop();
 
 private:
@@ -114,6 +126,11 @@ private:
     enum class Outcome { kStored, kWaits, kRefused };
 
     void Run();
+    void StartThread();  // with m_mutex held
+    void HandOverKeptFile();
+    bool WriteKeptFile(const std::deque<Entry>& left) const;
+    bool IsPastEndingLimit() const;
+    void ConnectIfChanged(const Catalog& catalog);
     void Connect(const Catalog& catalog);
     Outcome Store(Entry& entry, bool ending);
     int StoreCallRecord(Entry& entry, bool ending);
@@ -122,7 +139,8 @@ private:
     // the record itself.
     bool CatalogFailed(int result);
     void Report(const QString& line) const;
-    void ReportLeft(const std::deque<Entry>& left) const;
+    // kept: written to the kept file.
+    void ReportLeft(const std::deque<Entry>& left, bool kept) const;
     bool IsPastEndingBudget() const;
     static QString Describe(const Record& record);
 
