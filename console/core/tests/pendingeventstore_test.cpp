@@ -9,6 +9,9 @@
 #include "qstringprinter.h"
 #include "waitfor.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,13 +34,8 @@ protected:
             return;
         m_rig = std::make_unique<EventRig>(StartEngineDatabaseWithPbx(EventRig::kPbx, QStringLiteral("PBX1")));
         ASSERT_TRUE(m_rig->Start()) << m_rig->Error().toStdString();
-        PendingEventStore::Services services;
-        services.catalog = [this] { return PendingEventStore::Catalog{Parameters(), kServer}; };
-        services.report = [this](const QString& line) {
-            std::lock_guard lock(m_mutex);
-            m_reports << line;
-        };
-        m_store = std::make_unique<PendingEventStore>(std::move(services));
+        ASSERT_TRUE(m_folder.isValid());
+        m_store = NewStore();
         m_rig->pendingStore = m_store.get();
         m_locker = std::make_unique<CSqlDatabase>(Parameters());
         ASSERT_EQ(m_locker->Connect(kServer), kNoError) << m_locker->LastError().toStdString();
@@ -67,6 +65,26 @@ protected:
     }
     bool ReleaseLock() { return m_locker->RollbackTransaction() == kNoError; }
 
+    std::unique_ptr<PendingEventStore> NewStore()
+    {
+        PendingEventStore::Services services;
+        services.catalog = [this] { return PendingEventStore::Catalog{Parameters(), kServer}; };
+        services.report = [this](const QString& line) {
+            std::lock_guard lock(m_mutex);
+            m_reports << line;
+        };
+        services.keptFile = KeptFile();
+        return std::make_unique<PendingEventStore>(std::move(services));
+    }
+    QString KeptFile() const { return m_folder.filePath(QStringLiteral("PendingEvents.txt")); }
+    // The store of the next run, on the same kept file.
+    PendingEventStore& Restart()
+    {
+        m_store->Stop();
+        m_store = NewStore();
+        return *m_store;
+    }
+
     QStringList Reports(const QString& containing)
     {
         std::lock_guard lock(m_mutex);
@@ -77,6 +95,7 @@ protected:
     PendingEventStore& Store() { return *m_store; }
 
 private:
+    QTemporaryDir m_folder;
     std::unique_ptr<EventRig> m_rig;
     std::unique_ptr<PendingEventStore> m_store;
     std::unique_ptr<CSqlDatabase> m_locker;
@@ -147,6 +166,42 @@ TEST_P(PendingEventStoreTest, ARecordRefusedForWhatItHoldsIsNotTriedAgain)
     EXPECT_EQ(Reports(QStringLiteral("its time is impossible")).size(), 1);
     EXPECT_EQ(Reports(QStringLiteral("cannot be stored now")), QStringList());
     EXPECT_EQ(Rig().Rows(kStoredNumbers), QStringList());
+}
+
+// The end comes while the lock holds: the records are left, told, and written to the kept file; the next
+// run's start stores them, the wake-up result on the morning it rang.
+TEST_P(PendingEventStoreTest, RecordsLeftAtTheEndAreStoredByTheNextStart)
+{
+    ASSERT_EQ(Rig().Database().UpdateWakeUp(EventRig::kPbx, QByteArray::fromHex("0502062D00")), kNoError);
+    Store().Start();
+    ASSERT_TRUE(HoldLock()) << Rig().Database().LastError().toStdString();
+    ASSERT_GE(Rig().Run(kCallRecord), 1);
+    PendingEventStore::Record wakeUp;
+    wakeUp.kind = PendingEventStore::Kind::kWakeUpResult;
+    wakeUp.pbx = EventRig::kPbx;
+    wakeUp.payload = QByteArray::fromHex("0501062D0A");
+    wakeUp.received = QDateTime(QDate(2024, 3, 5), QTime(6, 45, 12));
+    ASSERT_TRUE(Store().Keep(wakeUp));
+    ASSERT_TRUE(WaitFor([this] { return !Reports(QStringLiteral("cannot be stored now")).isEmpty(); }, kWaitMs));
+
+    EXPECT_EQ(Store().Stop(), 2u);
+    EXPECT_EQ(Reports(QStringLiteral("for the next start")).size(), 2) << Reports(QString()).join(u'\n').toStdString();
+    EXPECT_EQ(Reports(QStringLiteral("is lost")), QStringList());
+    ASSERT_TRUE(QFile::exists(KeptFile()));
+    ASSERT_TRUE(ReleaseLock());
+    EXPECT_EQ(Rig().Rows(kStoredNumbers), QStringList());
+
+    Restart().Start();
+    ASSERT_TRUE(WaitFor([this] { return Store().Waiting() == 0; }, kWaitMs)) << Reports(QString()).join(u'\n').toStdString();
+    EXPECT_EQ(Rig().Rows(kStoredNumbers), QStringList{QStringLiteral("35")});
+    EXPECT_EQ(Rig().Rows(QStringLiteral("SELECT CAST(IndiceDerivato AS text) || ' ' || CAST(Risposta AS text) || ' ' || "
+                                        "CAST(Ora AS text) AS Value FROM WakeEvents")),
+              QStringList{QStringLiteral("5 1 2024-03-05 06:45:10")});
+    QByteArray stored;
+    ASSERT_EQ(Rig().Database().ReadWakeUp(EventRig::kPbx, 5, stored), kNoError);
+    EXPECT_EQ(stored.mid(1, 3).toHex(), QByteArray("00062d"));
+    EXPECT_FALSE(QFile::exists(KeptFile()));
+    EXPECT_EQ(Reports(QStringLiteral("2 records left unstored by the last run")).size(), 1);
 }
 
 INSTANTIATE_DB_TEST(PendingEventStoreTest);
