@@ -106,7 +106,7 @@ void PendingEventStore::Start()
         if (m_ended || m_stopping)
             return;
         m_catalog = catalog;
-        m_catalogKnown = true;
+        m_catalogKnown = static_cast<bool>(m_services.catalog);
         StartThread();
     }
     HandOverKeptFile();
