@@ -146,26 +146,36 @@ void PendingEventStore::HandOverKeptFile()
         }
         entries.push_back(std::move(entry));
     }
+    std::deque<Entry> beyond;  // more than may wait: left in the file for the start after
+    std::size_t handedOver = 0;
     {
         std::lock_guard lock(m_mutex);
         // A store that ends already leaves the file to the next start.
         if (m_stopping || m_ended)
             return;
-        for (Entry& entry : entries)
-            if (m_waiting.size() < kMaxWaiting)
+        for (Entry& entry : entries) {
+            if (m_waiting.size() < kMaxWaiting) {
                 m_waiting.push_back(std::move(entry));
+                ++handedOver;
+            } else {
+                beyond.push_back(std::move(entry));
+            }
+        }
         // What is still left at this run's end is written again.
         QFile::remove(m_services.keptFile);
         m_changed.notify_all();
     }
-    Report(QStringLiteral("%1 records left unstored by the last run are tried again").arg(entries.size()));
+    if (!beyond.empty())
+        WriteKeptFile(beyond);
+    Report(QStringLiteral("%1 records left unstored by the last run are tried again").arg(handedOver));
 }
 
 bool PendingEventStore::WriteKeptFile(const std::deque<Entry>& left) const
 {
     if (m_services.keptFile.isEmpty())
         return false;
-    // Records of an earlier run that this one did not read (it was never started) stay first.
+    // Records of an earlier run that this one did not take (it was never started, or more than may wait)
+    // stay first.
     QByteArray text;
     for (const QByteArray& line : KeptLines(m_services.keptFile))
         text += line + "\r\n";
