@@ -217,9 +217,6 @@ TEST_P(PultexCatalogWaitTest, ACallRecordAndAWakeUpResultWaitingAtSigtermAreStor
 TEST_P(PultexCatalogWaitTest, SigtermWithCallRecordsWaitingForTheCallLogEndsAtOnce)
 {
     constexpr int kCalls = 3;
-    if (GetParam() == DbBackend::kPostgres)
-        GTEST_SKIP() << "with LogCalls alone locked on PostgreSQL the engine's log told no waiting record within "
-                        "20 s: not yet understood";
     START_OR_SKIP();
     const QString socket = WindowClassSocket();
     ASSERT_TRUE(QFile::exists(socket));
@@ -231,7 +228,9 @@ TEST_P(PultexCatalogWaitTest, SigtermWithCallRecordsWaitingForTheCallLogEndsAtOn
     // PostgreSQL: the window handles the events, and the records wait for the call log off its thread. SQLite:
     // the window's thread itself waits for the catalog, the records behind it.
     if (GetParam() == DbBackend::kPostgres) {
-        ASSERT_TRUE(WaitFor([this] { return EngineLines(QStringLiteral("cannot be stored now")) > 0; }, kWaitMs))
+        // The first call's record is the first told (Lines alone reads no new output: the wait does).
+        ASSERT_TRUE(m_suite.WaitForLine(QStringLiteral("PBX 0 extension 0: the call record of"), kWaitMs)
+                        .contains(QStringLiteral("cannot be stored now")))
             << m_suite.Lines().join(u'\n').toStdString();
     }
     // The PBX's log still holds every call: none is cleared before it is stored.
