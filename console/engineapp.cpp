@@ -9,6 +9,7 @@
 #include "contactcache.h"
 #include "databasewaitnotice.h"
 #include "enginedoc.h"
+#include "endingawarewait.h"
 #include "engineclient.h"
 #include "engineoutcome.h"
 #include "engineserver.h"
@@ -27,6 +28,7 @@
 #include "pbxeventprocessor.h"
 #include "pbxeventrelay.h"
 #include "pbxlink.h"
+#include "pendingeventstore.h"
 #include "process.h"
 #include "registrykey.h"
 #include "serverstoppedbox.h"
@@ -100,7 +102,9 @@ bool CEngineApp::InitInstance()
     // Every wait of the window thread's connection shows the wait notice, from the start's first open on (a
     // silent host or name server): its Cancel and a request to end the program end the wait.
     m_databaseWait = std::make_unique<CDatabaseWaitNotice>();
-    m_database.SetBusyWaitObserver(m_databaseWait.get());
+    // A wait of the window thread's statements gives up once SIGTERM has come.
+    m_endingWait = std::make_unique<EndingAwareWait>(*m_databaseWait);
+    m_database.SetBusyWaitObserver(m_endingWait.get());
 
     // A termination signal may come while the start-up waits in any of its boxes: after each step that
     // can wait, the start-up ends when one came (ExitInstance then stops what was started).
@@ -359,6 +363,23 @@ void CEngineApp::CreateEventProcessor()
     server.clock = [] { return OleDate::Now(); };
     server.notifications = Notifications();
     server.report = [](const QString& line) { ReportStartup(line); };
+    PendingEventStore::Services pending;
+    pending.catalog = [this] { return PendingEventStore::Catalog{m_database.Parameters(), m_database.ServerName()}; };
+    pending.report = [](const QString& line) { ReportStartup(line); };
+    pending.keptFile = GetProgramFolder() + QStringLiteral("PendingEvents.txt");
+    pending.callStored = [this](int pbx, int extension) {
+        // The extension's log is read on the window's thread, as every read of a PBX's log is: two reads of
+        // one log at once would take each other's records.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, pbx, extension] {
+                if (m_eventProcessor && !Terminating())
+                    m_eventProcessor->ReadExtensionLog(pbx, extension);
+            },
+            Qt::QueuedConnection);
+    };
+    m_pendingEvents = std::make_unique<PendingEventStore>(std::move(pending));
+    server.pendingStore = [this] { return m_pendingEvents.get(); };
     m_eventProcessor = std::make_unique<PbxEventProcessor>(std::move(server));
 }
 
@@ -467,6 +488,9 @@ void CEngineApp::StartOperatorConsole()
 int CEngineApp::ExitInstance()
 {
     m_updateCheck.reset();  // a wait for the updater's dialog ends with the program
+    // What waits for the catalog is tried once more, briefly; a call left stays in the PBX's log.
+    if (m_pendingEvents)
+        m_pendingEvents->Stop();
     ReleaseCallHandlers();
     ReleaseEngine();
     // The simulator this console started plays its PBX and goes with it; one found running stays.
@@ -480,6 +504,7 @@ int CEngineApp::ExitInstance()
     m_skinBitmap = QImage();
     m_skinRegion = QRegion();
     m_database.SetBusyWaitObserver(nullptr);
+    m_endingWait.reset();
     m_databaseWait.reset();
     m_database.Close();
     m_signals.reset();

@@ -37,6 +37,8 @@ class CEngineServer;
 class CEngineView;
 class CEventSender;
 class CMainFrame;
+class EndingAwareWait;
+class PendingEventStore;
 class CPbxLink;
 class PbxEventProcessor;
 class PbxEventRelay;
@@ -248,6 +250,9 @@ private:
     BoundPbxRecords m_boundRecords;
     ExtensionCallStateTable m_callStates;
     std::unique_ptr<CContactCache> m_contacts;
+    // Stores the PBX's call records and wake-up results off the window's thread, keeping those that wait
+    // for the catalog; declared before the processor that hands them over.
+    std::unique_ptr<PendingEventStore> m_pendingEvents;
     std::unique_ptr<PbxEventProcessor> m_eventProcessor;
     std::unique_ptr<ClientDatagramHandler> m_clientHandler;
     std::unique_ptr<CallNotificationHandler> m_callHandler;
@@ -262,5 +267,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     // Shown while the window thread's connection waits for a catalog another program holds.
     std::unique_ptr<CDatabaseWaitNotice> m_databaseWait;
+    // The same wait, given up once the program is told to end.
+    std::unique_ptr<EndingAwareWait> m_endingWait;
     CEngineView* m_view = nullptr;  // owned by the frame
 };

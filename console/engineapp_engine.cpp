@@ -12,6 +12,7 @@
 #include "pbxeventrelay.h"
 #include "pbxlink.h"
 #include "pbxstartupreads.h"
+#include "pendingeventstore.h"
 #include "startupeventhold.h"
 #include "startupprogress.h"
 #include "startupreport.h"
@@ -259,6 +260,10 @@ void CEngineApp::ApplyHeldEvents(int pbx, const QList<QByteArray>& frames, bool 
 
 void CEngineApp::StartPbxLinks(bool firstStart)
 {
+    // The store of call records and wake-up results connects before the links bring any, and takes over
+    // what the last run left unstored.
+    if (m_pendingEvents)
+        m_pendingEvents->Start();
     const bool simulation = m_installation.InstallationMode() == InstallationSettings::kModeSimulation;
     const int count = std::min(m_database.PbxCount(), kPbxLinks);
     for (int pbx = 0; pbx < count; ++pbx) {

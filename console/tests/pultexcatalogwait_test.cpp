@@ -1,18 +1,23 @@
 // The console serving a catalog that makes its window's thread wait (another connection holds the lock
 // that the engine's writes of the extensions' and lines' states need), on Simulvex and on each database:
 // the PBX's events reach a registered workstation at once all the same, and a call record and a wake-up
-// result that still wait for the window when the console is told to end are stored before it ends.
+// result that still wait for the window when the console is told to end are stored before it ends; while
+// the call log stays locked, the calls that wait for it do not hold the console's end.
 #include "catalogcount.h"
 #include "consolesuite.h"
 #include "engineclient.h"
+#include "findwindow.h"
 #include "messagetarget.h"
 #include "socketaddress.h"
 #include "sqldatabase.h"
 #include "sqlitebusywait.h"
+#include "suiteipc.h"
 #include "udpeventlistener.h"
 #include "waitfor.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +37,9 @@ constexpr std::uint32_t kDatagramMessage = WM_USER + 100;
 constexpr int kRelayedWithinMs =
     static_cast<int>(std::chrono::milliseconds(SqliteBusyWait::kLimit).count() / 3);
 const QString kNumber = QStringLiteral("0655123456");
+// The console's own work ends this soon after SIGTERM, its window class given up last (the sanitizers' work
+// at the process's exit comes after).
+constexpr int kEndWithinMs = 3000;
 
 // The datagrams of a workstation, with the time each came since the test's mark.
 class Workstation : public MessageTarget {
@@ -116,6 +124,25 @@ protected:
     }
     bool ReleaseLock() { return m_locker.RollbackTransaction() == kNoError; }
 
+    // Another program's transaction keeps the call log out: SQLite's write lock of the catalog (which
+    // keeps the states out too), PostgreSQL's write lock of LogCalls alone.
+    bool HoldCallLog()
+    {
+        if (m_locker.BeginTransaction() != kNoError)
+            return false;
+        return GetParam() != DbBackend::kPostgres ||
+               m_locker.OpenRecordset(QStringLiteral("LOCK TABLE LogCalls IN SHARE ROW EXCLUSIVE MODE")) == kNoError;
+    }
+
+    // The socket file of the console's window class: there while the console runs.
+    QString WindowClassSocket()
+    {
+        m_suite.Enter();
+        return QDir::tempPath() + u'/' + SuiteIpc::ServerName(SuiteIpc::Key::WindowClass, kPultexClass);
+    }
+
+    int EngineLines(const QString& containing) const { return m_suite.Lines().filter(containing).size(); }
+
     bool Command(const QString& line) { return m_suite.SimulvexCommand(line).startsWith(QLatin1String("OK")); }
 
     DatabaseSettings m_settings;
@@ -184,7 +211,45 @@ TEST_P(PultexCatalogWaitTest, ACallRecordAndAWakeUpResultWaitingAtSigtermAreStor
     std::cout << "[ figures  ] waiting at SIGTERM: the call's record " << (calls == 1 ? "stored" : "lost")
               << ", the wake-up's result " << (wakeUps == 1 ? "stored" : "lost") << "\n";
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(wakeUps, 1);
+    EXPECT_EQ(wakeUps, 1) << m_suite.Lines().join(u'\n').toStdString();
+}
+
+TEST_P(PultexCatalogWaitTest, SigtermWithCallRecordsWaitingForTheCallLogEndsAtOnce)
+{
+    constexpr int kCalls = 3;
+    START_OR_SKIP();
+    const QString socket = WindowClassSocket();
+    ASSERT_TRUE(QFile::exists(socket));
+    ASSERT_TRUE(HoldCallLog()) << m_locker.LastError().toStdString();
+    for (int call = 0; call < kCalls; ++call)
+        ASSERT_TRUE(m_suite.PlaceCall(call, call % 2, kNumber + QString::number(call), 30 + call));
+    ASSERT_TRUE(Command(QStringLiteral("event 13 0237")));
+    ASSERT_TRUE(WaitFor([this] { return m_workstation.Has({0, 0x16, 0x16, 13, 2, 2, '7'}); }, kWaitMs));
+    // PostgreSQL: the window handles the events, and the records wait for the call log off its thread. SQLite:
+    // the window's thread itself waits for the catalog, the records behind it.
+    if (GetParam() == DbBackend::kPostgres) {
+        // The first call's record is the first told (Lines alone reads no new output: the wait does).
+        ASSERT_TRUE(m_suite.WaitForLine(QStringLiteral("PBX 0 extension 0: the call record of"), kWaitMs)
+                        .contains(QStringLiteral("cannot be stored now")))
+            << m_suite.Lines().join(u'\n').toStdString();
+    }
+    // The PBX's log still holds every call: none is cleared before it is stored.
+    for (int call = 0; call < kCalls; ++call)
+        EXPECT_EQ(m_suite.SimulvexCommand(QStringLiteral("calllog count %1").arg(call)).section(u' ', -1).toInt(), 1);
+
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(m_suite.SignalConsole(SIGTERM));
+    const bool ended = WaitFor([&socket] { return !QFile::exists(socket); }, kEndWithinMs);
+    std::cout << "[ figures  ] " << kCalls << " call records waiting for the locked call log: ended "
+              << ending.elapsed() << " ms after SIGTERM\n";
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(m_suite.WaitForExit(), 0);
+    // Each call that was not stored is told, and stays in the PBX's log: nothing cleared it.
+    EXPECT_EQ(EngineLines(QStringLiteral("is not stored at the end: the call stays in the PBX's log")), kCalls)
+        << m_suite.Lines().join(u'\n').toStdString();
+    ASSERT_TRUE(ReleaseLock());
+    EXPECT_EQ(CatalogCount(m_database, QStringLiteral("SELECT COUNT(*) AS Total FROM LogCalls")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, PultexCatalogWaitTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),

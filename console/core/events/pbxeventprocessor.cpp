@@ -12,6 +12,7 @@
 #include "pbxlink.h"
 #include "pbxobjecttype.h"
 #include "pbxrecord.h"
+#include "pendingeventstore.h"
 #include "sqldatabase.h"
 #include "storedwakeups.h"
 #include "terminationmessage.h"
@@ -104,11 +105,14 @@ std::int64_t PbxEventProcessor::StoreEndingPbxEvent(std::uint64_t wParam, std::i
     if (!handler || !PbxEvents::IsComplete(frame))
         return 0;
     // Stored as the running engine stores them, without the download that follows a call record: the
-    // requests would only be refused by the end's stop.
-    if (handler->handle == &PbxEventProcessor::OnCallRecord)
-        StoreCallRecord(*m_services.database, pbx, frame);
-    else if (handler->handle == &PbxEventProcessor::OnWakeUpResult)
+    // requests would only be refused by the end's stop. The pending store takes them without a wait here.
+    m_received = QDateTime::currentDateTime();
+    if (handler->handle == &PbxEventProcessor::OnCallRecord) {
+        if (IsCallRecordKept(Payload(frame)) && !HandOver(pbx, frame))
+            StoreCallRecord(*m_services.database, pbx, frame);
+    } else if (handler->handle == &PbxEventProcessor::OnWakeUpResult) {
         OnWakeUpResult(pbx, frame);
+    }
     return 0;
 }
 
@@ -117,6 +121,7 @@ void PbxEventProcessor::ProcessFrame(int pbx, std::span<const std::uint8_t> fram
     if (frame.size() <= kPbxCodeOffset)
         return;
     m_now = m_services.clock ? m_services.clock() : OleDate::Now();
+    m_received = QDateTime::currentDateTime();
     const Handler* handler = FindHandler(frame[kPbxCodeOffset]);
     if (!handler || !PbxEvents::IsComplete(frame))
         return;
@@ -178,10 +183,42 @@ void PbxEventProcessor::OnHandsetOn(int pbx, Frame frame)
         BoundPbxUpdates::SetHandset(*m_services.boundRecords, extension, false);
 }
 
+PendingEventStore* PbxEventProcessor::PendingStore() const
+{
+    return m_services.pendingStore ? m_services.pendingStore() : nullptr;
+}
+
+bool PbxEventProcessor::HandOver(int pbx, Frame frame)
+{
+    PendingEventStore* store = PendingStore();
+    if (!store)
+        return false;
+    PendingEventStore::Record record;
+    const QByteArray payload = Payload(frame);
+    if (frame[kPbxCodeOffset] == PbxEvents::kWakeUpResult) {
+        record.kind = PendingEventStore::Kind::kWakeUpResult;
+        record.payload = payload.left(PbxRecord::kWakeEventSize);
+    } else {
+        record.kind = PendingEventStore::Kind::kCallRecord;
+        // A longer payload than the record is cut to it.
+        record.payload = payload.left(PbxRecord::kCallEventSize).leftJustified(PbxRecord::kCallEventSize, '\0');
+    }
+    record.pbx = pbx;
+    record.received = m_received;
+    store->Keep(std::move(record));  // a record not kept is told in the log
+    return true;
+}
+
 void PbxEventProcessor::OnWakeUpResult(int pbx, Frame frame)
 {
+    if (HandOver(pbx, frame))
+        return;
     const QByteArray wakeEvent = Payload(frame).left(PbxRecord::kWakeEventSize);
-    m_services.database->InsertWakeEvent(pbx, wakeEvent);
+    if (const int stored = m_services.database->InsertWakeEvent(pbx, wakeEvent); stored != kNoError)
+        Report(QStringLiteral("PBX %1 extension %2: the wake-up result is not stored (code %3)")
+                   .arg(pbx)
+                   .arg(static_cast<quint8>(wakeEvent[0]))
+                   .arg(stored));
     const int extension = static_cast<quint8>(wakeEvent[0]);
     const int ended = StoredWakeUps::EndRungSingle(*m_services.database, pbx, extension,
                                                    static_cast<quint8>(wakeEvent[PbxRecord::kWakeEventTime]),
@@ -197,18 +234,22 @@ void PbxEventProcessor::OnWakeUpResult(int pbx, Frame frame)
 void PbxEventProcessor::OnCallRecord(int pbx, Frame frame)
 {
     const QByteArray payload = Payload(frame);
-    if (!IsCallRecordKept(payload) || StoreCallRecord(*m_services.database, pbx, frame) != kNoError)
+    if (!IsCallRecordKept(payload) || HandOver(pbx, frame))
+        return;
+    if (StoreCallRecord(*m_services.database, pbx, frame) != kNoError)
         return;  // a call not stored stays in the PBX's log for the next download
-    // The call is stored: its extension's log is read, stored and cleared, so that it never fills while the
-    // engine runs. A call that ends between the read and the clear brings its own record next.
+    const QByteArray record = payload.leftJustified(PbxRecord::kCallEventSize, '\0');
+    ReadExtensionLog(pbx, GetU16(record, PbxRecord::kCallEventExtension));
+}
+
+void PbxEventProcessor::ReadExtensionLog(int pbx, int extension)
+{
     const CEngineClient* current = m_services.engineClient ? m_services.engineClient() : nullptr;
     if (!current)
         return;
     CEngineClient client = *current;
     client.SetStopDescriptor(TerminationMessage::RequestedDescriptor());
-    const QByteArray record = payload.leftJustified(PbxRecord::kCallEventSize, '\0');
-    DownloadExtensionCallLog(client, *m_services.database, pbx, GetU16(record, PbxRecord::kCallEventExtension),
-                             kLogRecordSeconds);
+    DownloadExtensionCallLog(client, *m_services.database, pbx, extension, kLogRecordSeconds);
 }
 
 bool PbxEventProcessor::IsCallRecordKept(const QByteArray& payload)

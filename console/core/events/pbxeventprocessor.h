@@ -7,6 +7,7 @@
 #include "oledate.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -20,6 +21,7 @@ class CEngineClient;
 class CEventSender;
 class CPbxLink;
 class CSqlDatabase;
+class PendingEventStore;
 
 // Turns the PBX events that the engine's links receive into shared state: the PBX's tables of the engine
 // database, the extensions' call states and the software call log, the bound PBX's record copies, the
@@ -51,6 +53,9 @@ public:
         ConsoleNotifications notifications;
         // The engine's log, for a store that failed and is not tried again; may be empty.
         std::function<void(const QString& line)> report;
+        // Where the call records and wake-up results go to be stored off this thread, kept until they are;
+        // without one (empty, or null) they are stored here, once.
+        std::function<PendingEventStore*()> pendingStore;
     };
 
     explicit PbxEventProcessor(Services services);
@@ -59,10 +64,15 @@ public:
     std::int64_t StorePbxEvent(std::uint64_t wParam, std::int64_t lParam);
     // The same message once the program is told to end: only what has no other copy is stored, the call
     // records (event 67: the PBX's log may be cleared of the call already) and the wake-up results (event
-    // 42); the states are read again at the next start. Always 0.
+    // 42), handed to the pending store where there is one; the states are read again at the next start.
+    // Always 0.
     std::int64_t StoreEndingPbxEvent(std::uint64_t wParam, std::int64_t lParam);
     // The work of one frame of the PBX, as StorePbxEvent does after reading it from its slot.
     void ProcessFrame(int pbx, std::span<const std::uint8_t> frame);
+    // After a call of the extension is stored: its log in the PBX is read, stored and cleared, so that it
+    // never fills while the engine runs. A call that ends between the read and the clear brings its own
+    // record next. Runs on this thread, as every read of a PBX's log does.
+    void ReadExtensionLog(int pbx, int extension);
     // The call of a call record (event 67), incoming or outgoing, into the call log, as ProcessFrame
     // stores it: 0 also for a record that is not kept (not a line call, or too short).
     static int StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame);
@@ -80,6 +90,9 @@ private:
     // The frame of a channel's message, copied from its slot; empty for a message of no link or slot.
     std::vector<std::uint8_t> TakeFrame(std::uint64_t wParam, std::int64_t lParam, bool* lanLink = nullptr) const;
     static bool IsCallRecordKept(const QByteArray& payload);
+    PendingEventStore* PendingStore() const;
+    // Hands a call record or a wake-up result to the pending store: false when there is none.
+    bool HandOver(int pbx, Frame frame);
 
     void OnDigits(int pbx, Frame frame);             // 13
     void OnHandsetOff(int pbx, Frame frame);         // 14
@@ -118,4 +131,5 @@ private:
     LineCallTables m_lines;
     LinkSilenceCounters m_silence;
     OleDate m_now;
+    QDateTime m_received;  // the moment the frame is handled, which dates what is stored later
 };

@@ -127,6 +127,7 @@ bool EventRig::Start()
     services.callStates = &m_callStates;
     services.clock = [this] { return now; };
     services.report = [this](const QString& line) { reports << line; };
+    services.pendingStore = [this] { return pendingStore; };
     services.notifications.onPbxEvent = [this](std::uint64_t wParam, std::int64_t lParam) {
         if (lParam == ConsoleNotifications::kPbxEventParameter)
             m_notifications.push_back(wParam);

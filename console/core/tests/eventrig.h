@@ -9,6 +9,7 @@
 #include "pbxeventprocessor.h"
 #include "pbxeventrelay.h"
 #include "pbxlink.h"
+#include "pendingeventstore.h"
 #include "simulvexprocess.h"
 #include "sqldatabase.h"
 #include "tempsuite.h"
@@ -119,6 +120,8 @@ public:
 
     // The lines the processor wrote to the engine's log, in order.
     QStringList reports;
+    // Where the processor hands call records and wake-up results (none: it stores them itself).
+    PendingEventStore* pendingStore = nullptr;
 
     OleDate now{2026, 3, 4, 10, 0, 0};
     bool iconShown = true;

@@ -1,0 +1,209 @@
+// The call records and wake-up results of a PBX that another program's transaction keeps out of the catalog
+// wait in the engine's pending store, off the thread that handles the PBX's events, and are stored once the
+// lock goes, with no other event; on both database backends, with the real Simulvex program and request
+// server behind the processor.
+#include "pendingeventstore.h"
+
+#include "dbtest.h"
+#include "eventrig.h"
+#include "qstringprinter.h"
+#include "waitfor.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+// A call record of the PBX: kind 2, line 1, outgoing, extension 5, 16:16:16 to 16:15:15 (the next day), the
+// number "35".
+const QString kCallRecord = QStringLiteral("event 67 020101" "0500" "101010" "100F0F" "0000" "0000" "333500");
+const QString kStoredNumbers = QStringLiteral("SELECT NumeroChiamato AS Value FROM LogCalls");
+
+class PendingEventStoreTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_rig = std::make_unique<EventRig>(StartEngineDatabaseWithPbx(EventRig::kPbx, QStringLiteral("PBX1")));
+        ASSERT_TRUE(m_rig->Start()) << m_rig->Error().toStdString();
+        ASSERT_TRUE(m_folder.isValid());
+        m_store = NewStore();
+        m_rig->pendingStore = m_store.get();
+        m_locker = std::make_unique<CSqlDatabase>(Parameters());
+        ASSERT_EQ(m_locker->Connect(kServer), kNoError) << m_locker->LastError().toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (m_locker)
+            m_locker->Close();
+        if (m_store)
+            m_store->Stop();
+    }
+
+    // Another program's transaction keeps the call log and the wake-up results out: SQLite's write lock of
+    // the catalog, PostgreSQL's write lock of the two tables.
+    bool HoldLock()
+    {
+        if (m_locker->BeginTransaction() != kNoError)
+            return false;
+        if (GetParam() != DbBackend::kPostgres)
+            return true;
+        for (const char* table : {"LogCalls", "WakeEvents"})
+            if (m_locker->OpenRecordset(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+                                            .arg(QString::fromLatin1(table))) != kNoError)
+                return false;
+        return true;
+    }
+    bool ReleaseLock() { return m_locker->RollbackTransaction() == kNoError; }
+
+    std::unique_ptr<PendingEventStore> NewStore()
+    {
+        PendingEventStore::Services services;
+        services.catalog = [this] { return PendingEventStore::Catalog{Parameters(), kServer}; };
+        services.report = [this](const QString& line) {
+            std::lock_guard lock(m_mutex);
+            m_reports << line;
+        };
+        services.keptFile = KeptFile();
+        return std::make_unique<PendingEventStore>(std::move(services));
+    }
+    QString KeptFile() const { return m_folder.filePath(QStringLiteral("PendingEvents.txt")); }
+    // The store of the next run, on the same kept file.
+    PendingEventStore& Restart()
+    {
+        m_store->Stop();
+        m_store = NewStore();
+        return *m_store;
+    }
+
+    QStringList Reports(const QString& containing)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_reports.filter(containing);
+    }
+
+    EventRig& Rig() { return *m_rig; }
+    PendingEventStore& Store() { return *m_store; }
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<EventRig> m_rig;
+    std::unique_ptr<PendingEventStore> m_store;
+    std::unique_ptr<CSqlDatabase> m_locker;
+    std::mutex m_mutex;
+    QStringList m_reports;
+};
+
+TEST_P(PendingEventStoreTest, RecordsThatALockKeepsOutAreStoredOnceItGoesWithoutAnotherEvent)
+{
+    // Extension 5's single wake-up of 06:45, which rings.
+    ASSERT_EQ(Rig().Database().UpdateWakeUp(EventRig::kPbx, QByteArray::fromHex("0502062D00")), kNoError);
+    ASSERT_TRUE(HoldLock()) << Rig().Database().LastError().toStdString();
+
+    // The processor hands the call record over and goes on at once.
+    ASSERT_GE(Rig().Run(kCallRecord), 1);
+    // A result that rang at 06:45:10 and came two seconds later, stored in the evening: it keeps its day.
+    PendingEventStore::Record wakeUp;
+    wakeUp.kind = PendingEventStore::Kind::kWakeUpResult;
+    wakeUp.pbx = EventRig::kPbx;
+    wakeUp.payload = QByteArray::fromHex("0501062D0A");
+    wakeUp.received = QDateTime(QDate(2024, 3, 5), QTime(6, 45, 12));
+    ASSERT_TRUE(Store().Keep(wakeUp));
+
+    // The first try gives the lock up: the engine's log says the record is kept, and why.
+    ASSERT_TRUE(WaitFor([this] { return !Reports(QStringLiteral("cannot be stored now")).isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(Reports(QStringLiteral("cannot be stored now"))
+                    .constFirst()
+                    .startsWith(QStringLiteral("PBX 0 extension 5: the call record of 16:16:16-16:15:15")))
+        << Reports(QString()).join(u'\n').toStdString();
+    EXPECT_EQ(Store().Waiting(), 2u);
+    EXPECT_EQ(Rig().Rows(kStoredNumbers), QStringList());
+
+    ASSERT_TRUE(ReleaseLock());
+    ASSERT_TRUE(WaitFor([this] { return Store().Waiting() == 0; }, kWaitMs));
+    EXPECT_EQ(Rig().Rows(kStoredNumbers), QStringList{QStringLiteral("35")});
+    EXPECT_EQ(Rig().Rows(QStringLiteral("SELECT CAST(IndiceDerivato AS text) || ' ' || CAST(Risposta AS text) || ' ' || "
+                                        "CAST(Ora AS text) AS Value FROM WakeEvents")),
+              QStringList{QStringLiteral("5 1 2024-03-05 06:45:10")});
+    // The single wake-up that rang is spent: a restart of the PBX is not given it back.
+    QByteArray stored;
+    ASSERT_EQ(Rig().Database().ReadWakeUp(EventRig::kPbx, 5, stored), kNoError);
+    EXPECT_EQ(stored.mid(1, 3).toHex(), QByteArray("00062d"));
+    EXPECT_EQ(Store().StoredLate(), 1u);
+    EXPECT_EQ(Reports(QStringLiteral("2 records kept since")).size(), 1) << Reports(QString()).join(u'\n').toStdString();
+}
+
+TEST_P(PendingEventStoreTest, ARecordRefusedForWhatItHoldsIsNotTriedAgain)
+{
+    struct Case {
+        const char* what;
+        QByteArray payload;
+        bool kept;  // handed over at all
+    };
+    const Case cases[] = {
+        // Extension 200, which the PBX does not have: its call has no number to be stored under.
+        {"a call of an extension the PBX does not have", QByteArray::fromHex("020101C800101010100F0F00000000333500"), true},
+        {"a call that ends at 25:00:00", QByteArray::fromHex("0201010500101010190000000000003335"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PendingEventStore::Record record;
+        record.payload = c.payload;
+        record.received = QDateTime::currentDateTime();
+        EXPECT_EQ(Store().Keep(record), c.kept);
+        EXPECT_TRUE(WaitFor([this] { return Store().Waiting() == 0; }, kWaitMs));
+    }
+    EXPECT_EQ(Reports(QStringLiteral("is not stored (code 57")).size(), 1) << Reports(QString()).join(u'\n').toStdString();
+    EXPECT_EQ(Reports(QStringLiteral("its time is impossible")).size(), 1);
+    EXPECT_EQ(Reports(QStringLiteral("cannot be stored now")), QStringList());
+    EXPECT_EQ(Rig().Rows(kStoredNumbers), QStringList());
+}
+
+// The end comes while the lock holds: the records are left, told, and written to the kept file; the next
+// run's start stores them, the wake-up result on the morning it rang.
+TEST_P(PendingEventStoreTest, RecordsLeftAtTheEndAreStoredByTheNextStart)
+{
+    ASSERT_EQ(Rig().Database().UpdateWakeUp(EventRig::kPbx, QByteArray::fromHex("0502062D00")), kNoError);
+    Store().Start();
+    ASSERT_TRUE(HoldLock()) << Rig().Database().LastError().toStdString();
+    ASSERT_GE(Rig().Run(kCallRecord), 1);
+    PendingEventStore::Record wakeUp;
+    wakeUp.kind = PendingEventStore::Kind::kWakeUpResult;
+    wakeUp.pbx = EventRig::kPbx;
+    wakeUp.payload = QByteArray::fromHex("0501062D0A");
+    wakeUp.received = QDateTime(QDate(2024, 3, 5), QTime(6, 45, 12));
+    ASSERT_TRUE(Store().Keep(wakeUp));
+    ASSERT_TRUE(WaitFor([this] { return !Reports(QStringLiteral("cannot be stored now")).isEmpty(); }, kWaitMs));
+
+    EXPECT_EQ(Store().Stop(), 2u);
+    EXPECT_EQ(Reports(QStringLiteral("for the next start")).size(), 2) << Reports(QString()).join(u'\n').toStdString();
+    EXPECT_EQ(Reports(QStringLiteral("is lost")), QStringList());
+    ASSERT_TRUE(QFile::exists(KeptFile()));
+    ASSERT_TRUE(ReleaseLock());
+    EXPECT_EQ(Rig().Rows(kStoredNumbers), QStringList());
+
+    Restart().Start();
+    ASSERT_TRUE(WaitFor([this] { return Store().Waiting() == 0; }, kWaitMs)) << Reports(QString()).join(u'\n').toStdString();
+    EXPECT_EQ(Rig().Rows(kStoredNumbers), QStringList{QStringLiteral("35")});
+    EXPECT_EQ(Rig().Rows(QStringLiteral("SELECT CAST(IndiceDerivato AS text) || ' ' || CAST(Risposta AS text) || ' ' || "
+                                        "CAST(Ora AS text) AS Value FROM WakeEvents")),
+              QStringList{QStringLiteral("5 1 2024-03-05 06:45:10")});
+    QByteArray stored;
+    ASSERT_EQ(Rig().Database().ReadWakeUp(EventRig::kPbx, 5, stored), kNoError);
+    EXPECT_EQ(stored.mid(1, 3).toHex(), QByteArray("00062d"));
+    EXPECT_FALSE(QFile::exists(KeptFile()));
+    EXPECT_EQ(Reports(QStringLiteral("2 records left unstored by the last run")).size(), 1);
+}
+
+INSTANTIATE_DB_TEST(PendingEventStoreTest);
+
+}  // namespace
