@@ -102,6 +102,9 @@ public:
     // How long a PostgreSQL catalog's engine that stopped writing its heartbeat still keeps it from others.
     static constexpr int kClaimFreshSeconds = 60;
     void SetClaimFreshness(int seconds) { m_claimFreshSeconds = seconds; }
+    // The request port on which the engine the claim's row names is asked whether it still runs before
+    // its claim is taken: the installation's (Registry.ini [Network], else 13443) unless a test sets one.
+    void SetEngineRequestPort(std::uint16_t port) { m_engineRequestPort = port; }
     enum class ServerRefusal { kNone, kDatabaseElsewhere, kServedElsewhere };
     ServerRefusal Refusal() const { return m_refusal; }
     // The computer that refused the start: the database's (kDatabaseElsewhere) or the serving engine's.
@@ -117,6 +120,8 @@ public:
     // a second program.
     void SetClaimant(const QString& claimant) { m_claimant = claimant; }
     QString Claimant() const;
+    // The computer of a live claim whose name says nothing (not written yet, or unreadable from this path).
+    static inline const QString kUnnamedHolder = QStringLiteral("?");
     // The live claim's holder: held, and the program and computer its name gives.
     int ReadClaim(bool& held, QString& claimant, QString& computer);
     int CreateDatabase();
@@ -463,6 +468,9 @@ private:
     // `serving`: the computer a live row names.
     int TakeOverClaim(const QString& holderClaimant, bool& taken, QString& serving);
     int RefuseClaim(const QString& computer);
+    // Whether the engine the row names still answers on its request port (its heartbeat may have stopped
+    // while it runs: a server restart, a hung statement, a clock that jumped).
+    bool RowEngineAnswers(const EngineClaimRow& row);
     void Hold();
     int NumberField(const QString& field, double& number);
     // Whether this session holds the claim's lock now (PostgreSQL): 0 and the answer, or the statement's failure.
@@ -488,6 +496,7 @@ private:
     QString m_claimant;           // null: this program's own
     std::unique_ptr<EngineClaimFile> m_claimFile;  // SQLite: the claim this connection holds
     int m_claimFreshSeconds = kClaimFreshSeconds;
+    std::uint16_t m_engineRequestPort = 0;  // 0: the installation's
     QString m_claimNote;
 };
 

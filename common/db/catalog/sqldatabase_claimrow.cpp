@@ -8,6 +8,9 @@
 
 #include "engineclaimfile.h"
 #include "engineerrorcode.h"
+#include "engineports.h"
+#include "enginerequestprobe.h"
+#include "registrykey.h"
 
 #include <utility>
 
@@ -149,4 +152,21 @@ QString CSqlDatabase::TakeClaimNote()
     QString note;
     note.swap(m_claimNote);
     return note;
+}
+
+bool CSqlDatabase::RowEngineAnswers(const EngineClaimRow& row)
+{
+    // This program's own, nobody's, and an ended process of this computer are no engine to ask.
+    if (row.claimant.isEmpty() || row.claimant == Claimant() || row.computer.isEmpty() ||
+        row.process.IsGoneFromThisComputer())
+        return false;
+    const std::uint16_t port =
+        m_engineRequestPort != 0
+            ? m_engineRequestPort
+            : static_cast<std::uint16_t>(NetworkPort(EnginePorts::kRequestPortName, EnginePorts().requestPort));
+    QString why;
+    // Asked under the window's wait notice: a computer that does not answer costs a moment only.
+    return AwaitedStep([&](const std::function<bool()>& keepWaiting) {
+        return EngineRequestProbe::Answers(row.computer, port, keepWaiting, why);
+    });
 }

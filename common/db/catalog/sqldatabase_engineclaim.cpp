@@ -31,8 +31,6 @@ constexpr char kNameSession[] = "SELECT set_config('application_name', ?, false)
 constexpr int kClaimNameLength = 63;
 const QString kClaimPrefix = QStringLiteral("Pultex engine ");
 const QString kClaimantEnd = QStringLiteral(": ");
-// A live claim whose name says nothing (a holder that has not written it yet) is still a claim.
-const QString kUnnamedHolder = QStringLiteral("?");
 
 // This program's own: random, so that two programs never share one, whatever their computers' names.
 QString ProgramClaimant()
@@ -61,7 +59,7 @@ void ParseClaimName(const QString& name, QString& claimant, QString& computer)
         computer = name.mid(end + kClaimantEnd.size());
     }
     if (computer.isEmpty())
-        computer = kUnnamedHolder;
+        computer = CSqlDatabase::kUnnamedHolder;
 }
 
 }  // namespace
@@ -148,10 +146,10 @@ void CSqlDatabase::Hold()
 int CSqlDatabase::RefuseClaim(const QString& computer)
 {
     m_refusal = ServerRefusal::kServedElsewhere;
-    const bool unnamed = computer.isEmpty() || computer == kUnnamedHolder;
+    const bool unnamed = computer.isEmpty() || computer == CSqlDatabase::kUnnamedHolder;
     // On SQLite a live holder whose name cannot be read reached the file by another name.
     m_refusedByAnotherName = unnamed && Dialect().Backend() == DbBackend::kSqlite;
-    m_refusingComputer = unnamed ? kUnnamedHolder : computer;
+    m_refusingComputer = unnamed ? CSqlDatabase::kUnnamedHolder : computer;
     SetLastError(QStringLiteral("the engine of computer %1 serves this catalog").arg(m_refusingComputer));
     return kDbNotConnected;
 }
@@ -164,6 +162,15 @@ int CSqlDatabase::TakeClaimRowUnderLock()
         return kDbTableCheckFailed;
     // An engine of this computer that ended while the server was away writes no heartbeat any more.
     const bool gone = row.fresh && row.claimant != Claimant() && row.process.IsGoneFromThisComputer();
+    // A row no longer written whose engine still answers on its request port: that engine is alive, and
+    // the catalog stays its own.
+    if (!row.fresh && RowEngineAnswers(row)) {
+        if (UnlockClaim() != kNoError)
+            return kDbTableCheckFailed;
+        const int refused = RefuseClaim(row.computer);
+        SetLastError(LastError() + QStringLiteral(" (its engine answers on its request port)"));
+        return refused;
+    }
     if (TakeClaimRow(gone ? row.claimant : QString(), taken) != kNoError)
         return kDbTableCheckFailed;
     if (taken) {

@@ -128,6 +128,8 @@ public:
 
 protected:
     void SetLastError(const QString& text) { m_lastError = text; }
+    // Runs a wait that asks `keepWaiting` after each step without its answer, with the observer told.
+    bool AwaitedStep(const std::function<bool(const std::function<bool()>&)>& wait);
     void SetRefusalText(const QString& text) { m_refusalText = text; }
     // After the connection was opened again on its own, the session's state is set up anew here. A
     // failure (with its reason as LastError) leaves the connection closed and lost: no statement runs on
@@ -151,8 +153,6 @@ private:
     int Reopen();
     // Whether the server answers now, asked step by step (PostgreSQL), with the observer told.
     bool ServerAnswers(QString& why);
-    // Runs a wait that asks `keepWaiting` after each step without its answer, with the observer told.
-    bool AwaitedStep(const std::function<bool(const std::function<bool()>&)>& wait);
     int RunControl(const QString& sql);
     // A call of the driver that may wait for the server's answer: made on the connection's runner while
     // this thread waits a step at a time, telling the observer; given up (the connection lost) when the

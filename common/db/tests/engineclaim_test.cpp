@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -456,6 +457,50 @@ TEST_P(EngineClaimTest, AClaimLeftByAnEndedProcessOfThisComputerIsTakenOver)
             // The session left behind holds nothing: its engine, were it still there, is refused.
             EXPECT_NE(before->HoldClaim(), kNoError);
             EXPECT_FALSE(before->HoldsCatalog());
+        }
+    }
+}
+
+// The engine named in the claim's row no longer writes its heartbeat and its session is gone (a server
+// restart, a hung statement), yet the engine still runs: it answers on its request port. No other
+// program's server start takes the catalog then, and the refusal names that engine's computer; once
+// nothing answers there, the claim is taken.
+TEST_P(EngineClaimTest, AClaimWhoseEngineStillAnswersOnItsRequestPortIsNotTaken)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite claim ends with its process";
+    const QString engineComputer = QStringLiteral("localhost");
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the engine answers" : "nothing answers");
+        QTcpServer requestServer;
+        ASSERT_TRUE(requestServer.listen(QHostAddress::LocalHost));
+        const quint16 port = requestServer.serverPort();
+        if (!answers)
+            requestServer.close();
+        auto engine = std::make_unique<CSqlDatabase>(Parameters());
+        engine->SetComputerName(engineComputer);
+        engine->SetClaimant(QStringLiteral("running-engine"));
+        ASSERT_EQ(engine->ConnectAndCreateSchema(kCatalogServer), kNoError) << engine->LastError().toStdString();
+        engine.reset();  // its session ends, its lock with it; its row stays as it was last written
+
+        auto wizard = SecondProgram(Parameters(), kBeta);
+        wizard->SetClaimFreshness(0);  // the heartbeat counts as stale
+        wizard->SetEngineRequestPort(port);
+        const int result = wizard->ConnectAndClaim(kCatalogServer);
+        if (answers) {
+            EXPECT_EQ(result, kDbNotConnected);
+            EXPECT_FALSE(wizard->HoldsCatalog());
+            EXPECT_EQ(wizard->Refusal(), CSqlDatabase::ServerRefusal::kServedElsewhere);
+            EXPECT_EQ(wizard->RefusingComputer(), engineComputer);
+            EXPECT_TRUE(wizard->LastError().contains(QStringLiteral("request port"))) << wizard->LastError().toStdString();
+            // The lock taken for the look is let go: the engine takes its catalog back when it reconnects.
+            auto back = std::make_unique<CSqlDatabase>(Parameters());
+            back->SetComputerName(engineComputer);
+            back->SetClaimant(QStringLiteral("running-engine"));
+            EXPECT_EQ(back->ConnectAndClaim(kCatalogServer), kNoError) << back->LastError().toStdString();
+        } else {
+            EXPECT_EQ(result, kNoError) << wizard->LastError().toStdString();
+            EXPECT_TRUE(wizard->HoldsCatalog());
         }
     }
 }

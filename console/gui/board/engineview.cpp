@@ -653,11 +653,17 @@ void CEngineView::AddOperatorLines()
     AddLine(kBullet + m_app.GetExtensionLabel(m_app.GetAssociatedExtension()));
 }
 
+void CEngineView::AddWrapped(const QString& text)
+{
+    for (const QString& line : m_information->WrapToWidth(text))
+        AddLine(line);
+}
+
 void CEngineView::AddStartError(std::uint8_t outcome, const QString& code, unsigned textBase)
 {
-    AddLine(Caption(kStateString) + LoadResString(kStartErrorString));
-    AddLine(Caption(kCodeString) + code);
-    AddLine(LoadResString(textBase + outcome));
+    AddWrapped(Caption(kStateString) + LoadResString(kStartErrorString));
+    AddWrapped(Caption(kCodeString) + code);
+    AddWrapped(LoadResString(textBase + outcome));
 }
 
 void CEngineView::WriteGeneralInformation()
@@ -682,17 +688,21 @@ void CEngineView::WriteServiceInformation(int item)
             AddModeLines();
         AddLine(QString());
         const std::uint8_t outcome = m_app.EngineOutcome();
-        const QString note = CatalogStateNote(m_app.Database());
-        if (outcome >= 1 && outcome <= kLastEngineStartError) {
+        const CSqlDatabase& database = m_app.Database();
+        const QString note = CatalogStateNote(database);
+        // A start refused because another engine serves the catalog met a database that answers: "not
+        // connected" would be false, and the note tells what stops this engine.
+        const bool catalogServedElsewhere = outcome == kEngineDatabaseNotConnected && !note.isEmpty() &&
+                                            database.Refusal() == CSqlDatabase::ServerRefusal::kServedElsewhere;
+        if (outcome >= 1 && outcome <= kLastEngineStartError && !catalogServedElsewhere) {
             const int code = outcome * 256 + m_app.EngineOutcomeDetail();
             AddStartError(outcome, QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')), kEngineOutcomeTexts);
         } else {
-            // A running engine without its catalog is not in order: the state says so, the note why.
-            AddLine(Caption(kStateString) + LoadResString(note.isEmpty() ? kOkString : kCatalogNotAvailableString));
+            // An engine without its catalog is not in order: the state says so, the note why.
+            AddWrapped(Caption(kStateString) + LoadResString(note.isEmpty() ? kOkString : kCatalogNotAvailableString));
         }
         // The note whole, in as many lines as the list's width needs.
-        for (const QString& line : m_information->WrapToWidth(note))
-            AddLine(line);
+        AddWrapped(note);
         return;
     }
     if (item != kTapiDriverItem)

@@ -168,6 +168,8 @@ private:
     void WriteApplicationInformation(int item);
     void WritePbxInformation(int pbx);
     void AddLine(const QString& text);
+    // The text in as many lines as the information list's width needs.
+    void AddWrapped(const QString& text);
     void AddModeLines();
     void AddOperatorLines();
     void AddStartError(std::uint8_t outcome, const QString& code, unsigned textBase);

@@ -52,6 +52,7 @@ constexpr unsigned kSimulationRoleString = 1108;
 constexpr unsigned kNoPbxString = 10043;
 constexpr unsigned kBadServerString = 10025;
 constexpr unsigned kReadFailedString = 10052;
+constexpr unsigned kReadThroughAnotherNameString = 10949;
 constexpr unsigned kServerWaitString = 10091;
 constexpr unsigned kNoExtensionString = 10905;
 constexpr unsigned kDatabaseElsewhereString = 10940;
@@ -391,8 +392,10 @@ void CSetupWizardDlg::TakeServerName()
     if (name.isEmpty())
         name = m_serverNameEdit->placeholderText();
     ReplaceDatabase();
-    if (name.isEmpty() || m_database->Connect(name) != kNoError)
+    if (name.isEmpty())
         return ShowError(kBadServerString);
+    if (m_database->Connect(name) != kNoError)
+        return ShowError(CatalogOfAnotherName() ? kReadThroughAnotherNameString : kBadServerString);
     m_serverName = name;
     EnterPbxStep();
 }
@@ -419,7 +422,7 @@ void CSetupWizardDlg::TakePbx()
         if (m_database->ReadInitialization(m_pbxIndex, initialization) != kNoError ||
             m_database->ReadSystemConfiguration(m_pbxIndex, configuration) != kNoError ||
             m_database->ReadDerivedProgrammation(m_pbxIndex, 0, programming) != kNoError)
-            return ShowError(kReadFailedString);
+            return ShowError(CatalogOfAnotherName() ? kReadThroughAnotherNameString : kReadFailedString);
         m_initialization = initialization;
         m_configuration = configuration;
         const auto handled = static_cast<quint8>(initialization[1]);
@@ -427,6 +430,20 @@ void CSetupWizardDlg::TakePbx()
         m_clientExtensionCount = std::min(handled, detected);
     }
     EnterExtensionStep();
+}
+
+bool CSetupWizardDlg::CatalogOfAnotherName()
+{
+    // An SQLite catalog whose live engine's name cannot be read from here is held through another path to
+    // the same file (a hard link from a second suite folder): the server to ask is that suite's, not a
+    // computer.
+    if (m_database->Dialect().Backend() != DbBackend::kSqlite)
+        return false;
+    bool held = false;
+    QString claimant;
+    QString computer;
+    return m_database->ReadClaim(held, claimant, computer) == kNoError && held &&
+           (computer.isEmpty() || computer == CSqlDatabase::kUnnamedHolder);
 }
 
 void CSetupWizardDlg::EnterExtensionStep()

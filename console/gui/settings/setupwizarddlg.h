@@ -67,6 +67,8 @@ private:
     void EnterPbxStep();
     void TakePbx();
     void EnterExtensionStep();
+    // Whether the catalog is held by a live engine that reached its file by another name.
+    bool CatalogOfAnotherName();
     void TakeExtension();
     bool IsServerRole() const;
     void ShowError(unsigned textId);

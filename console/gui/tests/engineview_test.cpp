@@ -36,6 +36,7 @@
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -424,7 +425,8 @@ TEST(EngineView, ScreenshotsOfTheBoardInServerAndClientMode)
 }
 
 // An engine whose catalog another engine serves is not in order: the state says so, and the note is
-// shown whole, in lines that each fit the information list, in both languages.
+// shown whole, in lines that each fit the information list, in both languages. The start that met that
+// refusal (outcome 5, detail 47) reached a database that answers: no "not connected" start error is shown.
 TEST(EngineView, TheCatalogNoteIsShownWholeWithTheStateMatchingIt)
 {
     BoardHost host;
@@ -436,23 +438,75 @@ TEST(EngineView, TheCatalogNoteIsShownWholeWithTheStateMatchingIt)
     serving.SetClaimant(QStringLiteral("serving-engine"));
     ASSERT_EQ(serving.ConnectAndClaim(QString()), kNoError) << serving.LastError().toStdString();
     ASSERT_EQ(host.m_database.ConnectAndClaim(QString()), kDbNotConnected);
+    for (const std::uint8_t outcome : {kEngineStarted, kEngineDatabaseNotConnected}) {
+        host.m_engine = outcome;
+        host.m_engineDetail = outcome == kEngineStarted ? 0 : kDbNotConnected;
+        for (int language : {kLanguageItalian, kLanguageEnglish}) {
+            SetLanguage(language);
+            Board board(host);
+            board.view->RefreshStatusBoard(CEngineView::kServiceInformation, CEngineView::kEngineItem);
+            const QStringList lines = board.view->InformationLines();
+            const QString note = CatalogStateNote(host.m_database);
+            ASSERT_TRUE(note.contains(QStringLiteral("SRV-FRONT-DESK-SERVER")));
+            EXPECT_TRUE(lines.value(3).startsWith(Text(1020) + QStringLiteral(": "))) << int(outcome);
+            EXPECT_FALSE(lines.contains(Text(16005))) << int(outcome);
+            EXPECT_FALSE(lines.join(u'|').contains(Text(1021))) << int(outcome);
+            // The state, then the note, each in as many lines as the width needs. Lines break at spaces or
+            // inside a long word (a hyphenated computer name): nothing is left out.
+            const QStringList stateAndNote = lines.mid(3);
+            EXPECT_GT(stateAndNote.size(), 2);
+            const auto withoutSpaces = [](QString text) { return text.remove(QLatin1Char(' ')); };
+            EXPECT_EQ(withoutSpaces(stateAndNote.join(QString())),
+                      withoutSpaces(Text(1020) + QStringLiteral(": ") + Text(1024) + note))
+                << int(outcome);
+            CTransparentListBox* list = board.view->InformationList();
+            const int width = list->width() - list->ScrollBar()->sizeHint().width();
+            const QFontMetrics metrics(list->GetFont());
+            for (const QString& line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        }
+    }
+    SetLanguage(kLanguageItalian);
+}
+
+// Every state the engine's and the TAPI link's items can show, and every note of the catalog, fits the
+// information list at the board's size in both languages: a text wider than the list goes on in the
+// next lines, nothing cut at its edge.
+TEST(EngineView, EveryOutcomeAndCatalogNoteFitsTheInformationListInBothLanguages)
+{
+    BoardHost host;
+    ASSERT_TRUE(host.Prepare(kServer));
+    host.LoadSkin();
     for (int language : {kLanguageItalian, kLanguageEnglish}) {
         SetLanguage(language);
         Board board(host);
-        board.view->RefreshStatusBoard(CEngineView::kServiceInformation, CEngineView::kEngineItem);
-        const QStringList lines = board.view->InformationLines();
-        const QString note = CatalogStateNote(host.m_database);
-        ASSERT_TRUE(note.contains(QStringLiteral("SRV-FRONT-DESK-SERVER")));
-        EXPECT_EQ(lines.value(3), Text(1020) + QStringLiteral(": ") + Text(1024));
-        const QStringList noteLines = lines.mid(4);
-        EXPECT_GT(noteLines.size(), 1);
-        // Lines break at spaces or inside a long word (a hyphenated computer name): nothing is left out.
-        const auto withoutSpaces = [](QString text) { return text.remove(QLatin1Char(' ')); };
-        EXPECT_EQ(withoutSpaces(noteLines.join(QString())), withoutSpaces(note));
         CTransparentListBox* list = board.view->InformationList();
+        const int width = list->width() - list->ScrollBar()->sizeHint().width();
         const QFontMetrics metrics(list->GetFont());
-        for (const QString& line : noteLines)
-            EXPECT_LE(metrics.horizontalAdvance(line), list->width()) << line.toStdString();
+        const auto fits = [&](const QStringList& lines, const std::string& what) {
+            for (const QString& line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line), width) << what << ": " << line.toStdString();
+        };
+        for (std::uint8_t outcome = 0; outcome <= 9; ++outcome) {
+            host.m_engine = outcome;
+            host.m_engineDetail = outcome == 0 ? 0 : kDbNotConnected;
+            board.view->RefreshStatusBoard(CEngineView::kServiceInformation, CEngineView::kEngineItem);
+            fits(board.view->InformationLines(), "engine outcome " + std::to_string(outcome));
+        }
+        host.m_engine = 0;
+        for (std::uint8_t outcome = 0; outcome <= 5; ++outcome) {
+            host.m_tapi = outcome;
+            board.view->RefreshStatusBoard(CEngineView::kServiceInformation, CEngineView::kTapiDriverItem);
+            fits(board.view->InformationLines(), "TAPI outcome " + std::to_string(outcome));
+        }
+        host.m_tapi = 0;
+        // The notes as the board wraps them: each one whole, each line within the width.
+        for (const QString& note : {Text(10945).arg(QStringLiteral("SRV-FRONT-DESK-SERVER")), Text(10946), Text(10948)}) {
+            const QStringList lines = list->WrapToWidth(note);
+            fits(lines, "note");
+            const auto withoutSpaces = [](QString text) { return text.remove(QLatin1Char(' ')); };
+            EXPECT_EQ(withoutSpaces(lines.join(QString())), withoutSpaces(note));
+        }
     }
     SetLanguage(kLanguageItalian);
 }

@@ -6,6 +6,9 @@
 #include "configurationwidgets.h"
 #include "installationsettings.h"
 #include "language.h"
+#include "stringtable.h"
+#include "engineports.h"
+#include "registrykey.h"
 #include "tempsuite.h"
 #include "waitdlg.h"
 #include "waitfor.h"
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -521,6 +527,87 @@ TEST_P(SetupWizardTest, ASecondSuiteReachingTheEnginesCatalogByALinkIsOfferedThe
     Click(*wizard, "1018");  // Annulla
     EXPECT_EQ(CatalogRows(engine), before);
     PrintRows("symbolic link", before, CatalogRows(engine));
+}
+
+// The engine named in a PostgreSQL catalog's claim row stopped writing its heartbeat and its session is
+// gone, yet it still answers on its request port: the wizard offers the client role alone and names that
+// engine's computer. Once nothing answers there, the server role is offered.
+TEST_P(SetupWizardTest, TheServerRoleIsRefusedWhileTheEngineNamedInTheCatalogAnswersOnItsRequestPort)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite claim ends with its process";
+    QTcpServer requestServer;
+    ASSERT_TRUE(requestServer.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(RegistryKey(QStringLiteral("Network")).WriteInt(EnginePorts::kRequestPortName, requestServer.serverPort()));
+    const QString engineComputer = QStringLiteral("localhost");
+    {
+        CSqlDatabase engine(Parameters());
+        engine.SetComputerName(engineComputer);
+        engine.SetClaimant(QStringLiteral("silent-engine"));
+        ASSERT_EQ(engine.ConnectAndCreateSchema(QString()), kNoError) << engine.LastError().toStdString();
+        ASSERT_EQ(engine.OpenRecordset(QStringLiteral("UPDATE EngineClaim SET Heartbeat = Heartbeat - interval '1 hour'")),
+                  kNoError);
+    }  // its session ends, its lock with it
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the engine answers" : "nothing answers");
+        if (!answers)
+            requestServer.close();
+        Wizard wizard(kNotConfigured, Parameters());
+        ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
+        if (answers) {
+            EXPECT_EQ(wizard.Roles(), QStringList{QStringLiteral("Client")});
+            EXPECT_EQ(Find<QLabel>(*wizard, "serverNote")->text(), LoadResString(10941).arg(engineComputer));
+        } else {
+            EXPECT_EQ(wizard.Roles(), (QStringList{QStringLiteral("Server"), QStringLiteral("Client")}));
+        }
+        Click(*wizard, "1018");  // Annulla
+    }
+}
+
+// A second suite folder whose catalog is a hard link to the running engine's file: the engine's computer
+// cannot be read through that name. The role step names no computer "?", and the client path, which cannot
+// use the catalog through that name, says it is another name of a running engine's file, in both languages,
+// rather than "Server selezionato non valido" or "Errore lettura dati".
+TEST_P(SetupWizardTest, ASecondSuiteReachingTheEnginesCatalogByAHardLinkIsToldItIsAnotherNameOfTheEnginesFile)
+{
+    if (GetParam() != DbBackend::kSqlite)
+        GTEST_SKIP() << "a PostgreSQL catalog is reached by its name alone";
+    CSqlDatabase engine(Parameters());
+    engine.SetClaimant(QStringLiteral("first-suite-engine"));
+    ASSERT_EQ(engine.ConnectAndCreateSchema(QString()), kNoError) << engine.LastError().toStdString();
+    ASSERT_EQ(engine.InsertEngineConfiguration(0, QStringLiteral("Centrale1"), 0), kNoError);
+    ASSERT_EQ(engine.ConnectAndCreateSchema(QString()), kNoError) << engine.LastError().toStdString();
+    ASSERT_EQ(engine.SaveInitialization(0, Initialization()), kNoError);
+    QTemporaryDir secondSuite;
+    ASSERT_TRUE(secondSuite.isValid());
+    DbParameters linked = Parameters();
+    linked.file = secondSuite.filePath(QStringLiteral("Corvanti.sqlite"));
+    ASSERT_EQ(::link(QFile::encodeName(Parameters().file).constData(), QFile::encodeName(linked.file).constData()), 0);
+
+    for (int language : {kLanguageItalian, kLanguageEnglish}) {
+        SetLanguage(language);
+        Wizard wizard(kNotConfigured, linked);
+        ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
+        EXPECT_EQ(wizard.Roles(), QStringList{QStringLiteral("Client")});
+        const QString note = Find<QLabel>(*wizard, "serverNote")->text();
+        EXPECT_FALSE(note.contains(QStringLiteral("?"))) << note.toStdString();
+        // The client path stops where the catalog cannot be reached or read through this name (SQLite's own
+        // connection to the linked name may fail already), and says why.
+        MessageBoxRecorder boxes;
+        wizard.TakeRole(QStringLiteral("Client"));
+        Find<QLineEdit>(*wizard, "1031")->setText(ComputerName());
+        Click(*wizard, "1020");
+        if (boxes.Seen().empty() && wizard->Step() == CSetupWizardDlg::kStepPbx)
+            Click(*wizard, "1027");
+        ASSERT_EQ(boxes.Seen().size(), 1u);
+        EXPECT_EQ(boxes.Seen()[0].text, LoadResString(10949));
+        EXPECT_TRUE(boxes.Seen()[0].text.contains(language == kLanguageEnglish ? QStringLiteral("another name")
+                                                                                : QStringLiteral("un altro nome")))
+            << boxes.Seen()[0].text.toStdString();
+        EXPECT_NE(wizard->Step(), CSetupWizardDlg::kStepExtension);
+        Click(*wizard, "1018");  // Annulla
+    }
+    SetLanguage(kLanguageItalian);
 }
 
 // A suite folder where the SQLite catalog cannot be made says which folder stops it and what to do.
