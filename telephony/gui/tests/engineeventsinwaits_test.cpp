@@ -196,6 +196,8 @@ TEST_P(EngineEventsInWaitsTest, ARingAndAHangUpAreShownWhileAStatementWaitsAndTh
     EXPECT_EQ(result, kNoError) << m_database->LastError().toStdString();
     EXPECT_EQ(listener.Dropped(), 0u);
     EXPECT_TRUE(shownInsideWait);
+    // Shown by now in any case: an event held for the wait's end is shown once it has ended.
+    WaitFor([&] { return target.FirstDrawn(kOwnExtension, kStateIncomingCall).has_value(); }, kBurstMs);
     const auto ring = target.FirstDrawn(kOwnExtension, kStateIncomingCall);
     const auto hangUp = target.FirstDrawn(kOwnExtension, kStateReady);
     const auto shown = [](const std::optional<RecordingTarget::Drawn>& drawn, Clock::time_point sent) {
