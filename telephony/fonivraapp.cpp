@@ -7,6 +7,7 @@
 #include "dialogdatabase.h"
 #include "engineclient.h"
 #include "engineeventdispatcher.h"
+#include "engineeventsinwaits.h"
 #include "eventpopupdlg.h"
 #include "errorbox.h"
 #include "folders.h"
@@ -319,6 +320,8 @@ bool CFonivraApp::CreateFrame()
     m_dispatcher = std::make_unique<EngineEventDispatcher>(m_state, m_database, m_settings.main, *m_frame);
     m_dispatcher->SetEngineClient(m_engineClient.get());
     m_dispatcher->SetSettingsFolder(GetProgramFolder());
+    // The operator sees rings and hang-ups while a statement waits for a catalog another program holds.
+    RunEngineEventsInWaits(*m_frame, kEngineEventMessage, *m_dispatcher);
     m_frame->SetDispatcher(m_dispatcher.get());
     QObject::connect(m_frame.get(), &CMainFrame::Closing, [] {
         Report(QStringLiteral("ended"));
@@ -414,6 +417,8 @@ int CFonivraApp::ExitInstance()
     if (m_frame)
         m_frame->SetPopup(nullptr);
     m_popup.reset();
+    if (m_frame && m_dispatcher)
+        StopEngineEventsInWaits(*m_frame, kEngineEventMessage, *m_dispatcher);
     if (m_frame)
         m_frame->SetDispatcher(nullptr);
     m_stateRefresh.reset();

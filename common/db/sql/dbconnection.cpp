@@ -430,6 +430,10 @@ int CDbConnection::OpenRecordset(const QString& sql, const QVariantList& values)
         m_lastError = QStringLiteral("the connection is waiting for the catalog");
         return kDbStatementFailed;
     }
+    if (m_statementsHeld) {
+        m_lastError = QStringLiteral("the window waits for another statement");
+        return kDbStatementFailed;
+    }
     const int result = RunStatement(sql, values);
     EndBusyWait();
     return result;
@@ -642,7 +646,8 @@ std::shared_ptr<QSqlQuery> CDbConnection::PrepareStatement(const QString& sql)
 
 int CDbConnection::CloseRecordset()
 {
-    if (IsInBusyWait())
+    // Held, the rows belong to a caller further out.
+    if (IsInBusyWait() || m_statementsHeld)
         return kDbStatementFailed;
     // The rows of the statement not yet read are read and dropped: they may still be on their way.
     if (m_query && AnswerAwaited()) {

@@ -104,6 +104,11 @@ public:
     // the wait and may give it up); null: nobody, the plain time-out. Kept across Open; the observer must
     // outlive the connection or be taken off first; set it outside a transaction (PostgreSQL's setting).
     void SetBusyWaitObserver(BusyWaitObserver* observer);
+    // While held, statements are refused at once (44), as inside the connection's own wait: work that runs
+    // inside another connection's wait on this thread (a window's events) must neither start a wait of its
+    // own nor disturb the rows a caller further out still reads.
+    void HoldStatements(bool held) { m_statementsHeld = held; }
+    bool StatementsHeld() const { return m_statementsHeld; }
 
     // The address of a server's host (as numeric text; an address or a socket folder as it is), its name
     // looked up as the connection's own open looks it up: under the busy-wait observer, given up by its
@@ -202,5 +207,6 @@ private:
     bool m_abandoned = false;  // the last call's answer was given up: the connection is lost
     bool m_statementSent = false;  // the last statement went to the server (it may have run)
     QString m_lockHolder;  // whose work kept the last statement out
+    bool m_statementsHeld = false;  // HoldStatements
     int m_socket = -1;  // the socket the server's answers come over, shut down to give a wait up
 };

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 bool IsUserInput(QEvent::Type type)
@@ -41,11 +43,57 @@ bool IsUserInput(QEvent::Type type)
     }
 }
 
+struct PassingMessage {
+    QPointer<QObject> receiver;
+    std::uint32_t message;
+};
+
+struct AfterWait {
+    QPointer<QObject> context;
+    std::function<void()> work;
+};
+
+// The application thread's gates: how many stand, what they let through, what waits for their end.
+int g_gates = 0;
+std::vector<PassingMessage> g_passing;
+std::vector<AfterWait> g_afterWaits;
+
+void PostAfterWait(AfterWait& after)
+{
+    if (after.context)
+        QMetaObject::invokeMethod(after.context, std::move(after.work), Qt::QueuedConnection);
+}
+
 }  // namespace
 
 CWaitEventGate::CWaitEventGate(QWidget* notice) : m_notice(notice)
 {
+    ++g_gates;
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+void CWaitEventGate::LetThrough(QObject* receiver, std::uint32_t message)
+{
+    std::erase_if(g_passing, [](const PassingMessage& p) { return !p.receiver; });
+    g_passing.push_back({receiver, message});
+}
+
+void CWaitEventGate::StopLettingThrough(QObject* receiver, std::uint32_t message)
+{
+    std::erase_if(g_passing, [&](const PassingMessage& p) {
+        return !p.receiver || (p.receiver == receiver && p.message == message);
+    });
+}
+
+bool CWaitEventGate::IsWaiting() { return g_gates > 0; }
+
+void CWaitEventGate::AfterWaits(QObject* context, std::function<void()> work)
+{
+    AfterWait after{context, std::move(work)};
+    if (g_gates == 0)
+        PostAfterWait(after);
+    else
+        g_afterWaits.push_back(std::move(after));
 }
 
 CWaitEventGate::~CWaitEventGate()
@@ -58,6 +106,10 @@ CWaitEventGate::~CWaitEventGate()
         else if (held.handled)
             held.handled();
     }
+    // Behind the held messages in the queue: the work kept for the end of the wait runs after them.
+    if (--g_gates == 0)
+        for (AfterWait& after : std::exchange(g_afterWaits, {}))
+            PostAfterWait(after);
 }
 
 bool CWaitEventGate::IsNoticeOwn(QObject* object) const
@@ -79,6 +131,9 @@ bool CWaitEventGate::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (type == WindowMessageEvent::EventType()) {
         auto* message = static_cast<WindowMessageEvent*>(event);
+        for (const PassingMessage& passing : g_passing)
+            if (passing.receiver == watched && passing.message == message->Message())
+                return false;
         m_held.push_back({watched, message->Message(), message->WParam(), message->LParam(), message->TakeHandled()});
         return true;
     }

@@ -64,6 +64,21 @@ constexpr unsigned kMissedCallKinds = 0x04;  // the direction bit of missed call
 constexpr qint64 kMissedCallsAheadSeconds = 5 * 60;  // as the missed-call count looks ahead
 inline const QByteArray kNoCallerId = QByteArrayLiteral("**NOCID**");
 
+// The steps kept for the end of a wait, by what they do.
+enum KeptStepKind : int {
+    kMissedCallStep,
+    kEntryPhoneReleaseStep,
+    kSystemConfigurationStep,
+    kProgrammingStep,
+    kUnreadCountStep,
+    kUnreadFlagStep,
+    kRedrawStep,
+    kOwnExtensionStep,
+};
+// The steps kept once whatever their object: missed calls, unread flag, own extension; the system
+// configuration of each of the two PBXs.
+constexpr std::size_t kSingleSteps = 3 + 2;
+
 QByteArray PayloadText(std::span<const std::uint8_t> text)
 {
     return PbxTextField::Read(text);
@@ -111,6 +126,18 @@ EngineEventDispatcher::EngineEventDispatcher(OperatorConsoleState& state, CSqlDa
 
 void EngineEventDispatcher::Dispatch(std::span<const std::uint8_t> datagram)
 {
+    // Inside a wait no statement may start: the waiting connection refuses it, and another one would
+    // start a wait of its own inside this one.
+    ++m_eventsDispatched;
+    const bool held = m_database.StatementsHeld();
+    if (Waiting())
+        m_database.HoldStatements(true);
+    DispatchEvent(datagram);
+    m_database.HoldStatements(held);
+}
+
+void EngineEventDispatcher::DispatchEvent(std::span<const std::uint8_t> datagram)
+{
     Event event;
     event.length = std::min(datagram.size(), kDatagramSize);
     std::copy_n(datagram.begin(), event.length, event.bytes.begin());
@@ -152,15 +179,24 @@ void EngineEventDispatcher::Dispatch(std::span<const std::uint8_t> datagram)
 
 void EngineEventDispatcher::Redraw(std::uint8_t kind, int index)
 {
-    m_target.RedrawObject(static_cast<PbxObjectType>(kind), index);
+    const auto redraw = [this, kind, index] { m_target.RedrawObject(static_cast<PbxObjectType>(kind), index); };
+    redraw();
+    // Drawn without the texts the database gives (a contact's name): drawn again whole after the wait.
+    if (Waiting())
+        Keep({kRedrawStep, kind, index}, redraw);
 }
 
 void EngineEventDispatcher::RefreshOwnExtension(const Event& event)
 {
     if (event.secondPbx)
         return;
-    RebuildOwnExtensionStatus();
-    m_target.RefreshOwnExtension();
+    const auto refresh = [this] {
+        RebuildOwnExtensionStatus();
+        m_target.RefreshOwnExtension();
+    };
+    refresh();
+    if (Waiting())
+        Keep({kOwnExtensionStep, 0, 0}, refresh);
 }
 
 void EngineEventDispatcher::RefreshPopup(const Event& event)
@@ -390,10 +426,12 @@ void EngineEventDispatcher::ExtensionStateChange(const Event& event, int index, 
     if (newState == kStateDialling && current == kStateExternalCall)
         entry.SetDigits({});
     if (own && newState == kStateReady && current == kStateIncomingCall) {
-        int count = 0;
-        if (m_database.CountMissedCalls(event.listPosition, m_state.ownExtension, m_settings.MissedCallReference(),
-                                        m_clock(), count) == kNoError)
-            m_state.missedCalls = count;
+        WithDatabase({kMissedCallStep, 0, 0}, [this, pbx = event.listPosition] {
+            int count = 0;
+            if (m_database.CountMissedCalls(pbx, m_state.ownExtension, m_settings.MissedCallReference(), m_clock(),
+                                            count) == kNoError)
+                m_state.missedCalls = count;
+        });
     }
     entry.bytes[ExtensionEntry::kObjectTypeOffset] = event.P(0);
     entry.bytes[ExtensionEntry::kIndexOffset] = event.P(1);
@@ -418,7 +456,8 @@ void EngineEventDispatcher::ReleaseEntryPhone(const Event& event, const Extensio
     record[0] = static_cast<char>(kObjectEntryPhone);
     record[1] = static_cast<char>(extension.LinkIndex());
     record[2] = static_cast<char>(kStateReady);
-    m_database.UpdateObjectState(event.listPosition, record);
+    WithDatabase({kEntryPhoneReleaseStep, event.listPosition, extension.LinkIndex()},
+                 [this, pbx = event.listPosition, record] { m_database.UpdateObjectState(pbx, record); });
     Redraw(kObjectEntryPhone, phoneIndex);
 }
 
@@ -429,12 +468,15 @@ void EngineEventDispatcher::OnProgrammingStored(const Event& event)
     const std::uint8_t kind = event.P(0);
     const std::uint8_t which = event.P(1);
     if (kind == kObjectSystem) {
-        QByteArray record;
-        if (m_database.ReadSystemConfiguration(event.listPosition, record) != kNoError)
-            return;
-        PbxSystemConfiguration& configuration =
-            event.secondPbx ? m_state.secondConfiguration : m_state.firstConfiguration;
-        configuration.bytes = PbxStateTables::FixedRecord<PbxSystemConfiguration::kSize>(record);
+        WithDatabase({kSystemConfigurationStep, event.secondPbx ? 1 : 0, 0},
+                     [this, pbx = event.listPosition, second = event.secondPbx] {
+                         QByteArray record;
+                         if (m_database.ReadSystemConfiguration(pbx, record) != kNoError)
+                             return;
+                         PbxSystemConfiguration& configuration =
+                             second ? m_state.secondConfiguration : m_state.firstConfiguration;
+                         configuration.bytes = PbxStateTables::FixedRecord<PbxSystemConfiguration::kSize>(record);
+                     });
         return;
     }
     int count = 0;
@@ -455,6 +497,12 @@ void EngineEventDispatcher::OnProgrammingStored(const Event& event)
 }
 
 void EngineEventDispatcher::RereadProgramming(const Event& event, std::uint8_t kind, int local)
+{
+    const int index = event.Combined(kind, static_cast<std::uint8_t>(local));
+    WithDatabase({kProgrammingStep, kind, index}, [this, event, kind, local] { RereadProgrammingNow(event, kind, local); });
+}
+
+void EngineEventDispatcher::RereadProgrammingNow(const Event& event, std::uint8_t kind, int local)
 {
     const int index = event.Combined(kind, static_cast<std::uint8_t>(local));
     const auto at = static_cast<std::size_t>(index);
@@ -556,6 +604,13 @@ void EngineEventDispatcher::RecountUnread(int pbxIdentifier, int extension)
         index = first.extensions + extension;
     if (index < 0)
         return;
+    WithDatabase({kUnreadCountStep, index, 0}, [this, index] { RecountUnreadNow(index); });
+}
+
+void EngineEventDispatcher::RecountUnreadNow(int index)
+{
+    const PbxObjectCounts first = m_state.FirstCounts();
+    const PbxObjectCounts second = m_state.SecondCounts();
     const StationMessages station{m_state.firstPbxIdentifier, m_state.ownExtension, first.extensions,
                                   m_state.hasSecondPbx ? m_state.secondPbxIdentifier : kEngineItself,
                                   second.extensions};
@@ -568,10 +623,12 @@ void EngineEventDispatcher::RecountUnread(int pbxIdentifier, int extension)
 
 void EngineEventDispatcher::RereadUnreadFlag()
 {
-    bool waiting = false;
-    if (m_database.HasUnreadMessages(m_state.firstPbxIdentifier, m_state.ownExtension, waiting) == kNoError)
-        m_state.unreadMessages = waiting;
-    m_target.RefreshPopup();
+    WithDatabase({kUnreadFlagStep, 0, 0}, [this] {
+        bool waiting = false;
+        if (m_database.HasUnreadMessages(m_state.firstPbxIdentifier, m_state.ownExtension, waiting) == kNoError)
+            m_state.unreadMessages = waiting;
+        m_target.RefreshPopup();
+    });
 }
 
 OleDate EngineEventDispatcher::AcknowledgeMissedCalls()
@@ -643,4 +700,64 @@ int EngineEventDispatcher::Relay(std::span<const std::uint8_t> frame) const
     if (pbx < 0)
         return kDbRecordSelection;
     return m_engine->SendToClients(static_cast<std::uint8_t>(pbx), frame);
+}
+
+void EngineEventDispatcher::WithDatabase(const KeptKey& key, std::function<void()> work)
+{
+    // Behind work kept earlier, so that the database sees the events in the order they came.
+    if (Waiting() || !m_kept.empty())
+        Keep(key, std::move(work));
+    else
+        work();
+}
+
+void EngineEventDispatcher::Keep(const KeptKey& key, std::function<void()> work)
+{
+    // A step already kept reads or writes what this one would when it runs.
+    if (std::none_of(m_kept.begin(), m_kept.end(), [&](const KeptStep& step) { return step.key == key; }))
+        m_kept.push_back({key, std::move(work)});
+    AskKeptRun();
+}
+
+void EngineEventDispatcher::AskKeptRun()
+{
+    if (m_runAsked || !m_waitHooks.runAfterWait)
+        return;
+    m_runAsked = true;
+    m_waitHooks.runAfterWait([alive = std::weak_ptr<bool>(m_alive), this] {
+        if (alive.lock())
+            RunKeptWork();
+    });
+}
+
+void EngineEventDispatcher::RunKeptWork()
+{
+    m_runAsked = false;
+    if (m_kept.empty())
+        return;
+    if (Waiting()) {
+        AskKeptRun();  // run from inside another wait: kept for its end
+        return;
+    }
+    // One step at a time from the front: a step's statement may wait, and the events let through meanwhile
+    // keep their steps behind it.
+    while (!m_kept.empty() && !Waiting()) {
+        KeptStep step = std::move(m_kept.front());
+        m_kept.erase(m_kept.begin());
+        step.work();
+    }
+}
+
+std::size_t EngineEventDispatcher::KeptWorkBound() const
+{
+    const PbxObjectCounts first = m_state.FirstCounts();
+    const PbxObjectCounts second = m_state.SecondCounts();
+    const auto objects = static_cast<std::size_t>(first.extensions + first.lines + first.entryPhones + first.relays +
+                                                  second.extensions + second.lines + second.entryPhones +
+                                                  second.relays);
+    const auto extensions = static_cast<std::size_t>(first.extensions + second.extensions);
+    const auto entryPhones = static_cast<std::size_t>(first.entryPhones + second.entryPhones);
+    // A redraw and a programming re-read per object, an unread count per extension, a release per entry
+    // phone (by its index within its PBX), and the single steps.
+    return 2 * objects + extensions + entryPhones + kSingleSteps;
 }

@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
+#include <tuple>
+#include <vector>
 
 class CEngineClient;
 class CSqlDatabase;
@@ -38,6 +41,23 @@ public:
     // The current time (OleDate::Now by default).
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
+    // The window thread may wait on a database statement (another program holds the catalog) with the
+    // event datagrams let through: the operator sees rings and hang-ups whatever the catalog does. While
+    // `waiting` says so, an event changes the state and draws the windows at once without a statement (the
+    // connection refuses them; a contact's name is missing from a drawing meanwhile), and what needs the
+    // database is kept, in the order it came, until `runAfterWait` has RunKeptWork called once the wait
+    // has ended. The kept work holds one step per kind and object (a re-read runs once, however many
+    // events asked for it), so it never holds more than KeptWorkBound.
+    struct WaitHooks {
+        std::function<bool()> waiting;
+        std::function<void(std::function<void()>)> runAfterWait;
+    };
+    void SetWaitHooks(WaitHooks hooks) { m_waitHooks = std::move(hooks); }
+    // Runs the kept work in order; while a wait still stands it is kept for that wait's end.
+    void RunKeptWork();
+    std::size_t KeptWork() const { return m_kept.size(); }
+    std::size_t KeptWorkBound() const;
+
     // WM_USER+100: one datagram as the listener's CopySlot gives it. Datagrams of other PBXs, unknown
     // codes, short payloads and objects outside the tables change nothing.
     void Dispatch(std::span<const std::uint8_t> datagram);
@@ -49,7 +69,8 @@ public:
     // wrong until the next refresh at most, not until the object's next event. Texts of idle objects are
     // left alone (the console keeps the last number there, the engine empties it), and so are a line's
     // link (the engine links a ringing line, the console only a connected one) and the relays (the
-    // engine stores no relay event). 0, or the code of the first failed read (then nothing changes).
+    // engine stores no relay event). 0, or the code of the first failed read (then nothing changes). An
+    // event that came while the reads waited leaves the rows read unused: they may be older than it.
     int RefreshStates(QStringList* caughtUp = nullptr);
 
     // WM_USER+104, before the missed-call list is shown: returns the reference time the list starts from,
@@ -72,6 +93,19 @@ public:
 private:
     struct Event;
 
+    // What a kept step does, and on which object: (kind of step, first and second number).
+    using KeptKey = std::tuple<int, int, int>;
+    struct KeptStep {
+        KeptKey key;
+        std::function<void()> work;
+    };
+    bool Waiting() const { return m_waitHooks.waiting && m_waitHooks.waiting(); }
+    // Runs `work` now, or keeps it for the end of the wait (once per key).
+    void WithDatabase(const KeptKey& key, std::function<void()> work);
+    void Keep(const KeptKey& key, std::function<void()> work);
+    void AskKeptRun();
+    void DispatchEvent(std::span<const std::uint8_t> datagram);
+
     void OnDialledDigits(const Event& event);
     void OnProgrammingRecord(const Event& event);
     void OnWakeUpSetting(const Event& event);
@@ -89,6 +123,7 @@ private:
     void ReleaseEntryPhone(const Event& event, const ExtensionEntry& extension);
     void OnProgrammingStored(const Event& event);
     void RereadProgramming(const Event& event, std::uint8_t kind, int local);
+    void RereadProgrammingNow(const Event& event, std::uint8_t kind, int local);
     void OnCallerId(const Event& event);
     void OnAlarm(const Event& event);
     void OnMessageNotify(const Event& event);
@@ -96,6 +131,7 @@ private:
     int ReadStoredStates(int pbx, StoredStates& stored);
     void TakeStoredStates(const StoredStates& stored, QStringList* caughtUp);
     void RecountUnread(int pbxIdentifier, int extension);
+    void RecountUnreadNow(int index);
     void RereadUnreadFlag();
 
     void Redraw(std::uint8_t kind, int index);
@@ -113,4 +149,10 @@ private:
     const CEngineClient* m_engine = nullptr;
     QString m_settingsFolder;
     Clock m_clock;
+    WaitHooks m_waitHooks;
+    std::vector<KeptStep> m_kept;
+    std::uint64_t m_eventsDispatched = 0;
+    bool m_runAsked = false;  // RunKeptWork is asked for at the wait's end
+    // What the asked call finds gone when the dispatcher went before it ran.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

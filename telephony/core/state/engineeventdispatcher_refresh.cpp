@@ -57,6 +57,7 @@ struct EngineEventDispatcher::StoredStates {
 
 int EngineEventDispatcher::RefreshStates(QStringList* caughtUp)
 {
+    const std::uint64_t eventsBefore = m_eventsDispatched;
     StoredStates first;
     first.pbxIdentifier = m_state.firstPbxIdentifier;
     if (const int result = ReadStoredStates(0, first); result != kNoError)
@@ -69,6 +70,10 @@ int EngineEventDispatcher::RefreshStates(QStringList* caughtUp)
         if (const int result = ReadStoredStates(1, second); result != kNoError)
             return result;
     }
+    // An event let through while the reads waited may be newer than the rows read: the next refresh
+    // compares again.
+    if (m_eventsDispatched != eventsBefore)
+        return kNoError;
     TakeStoredStates(first, caughtUp);
     if (m_state.hasSecondPbx)
         TakeStoredStates(second, caughtUp);
