@@ -166,8 +166,11 @@ bool CPbxSendQueue::AnswersOverdue(std::span<const std::uint8_t> answer)
     // what the answer says), or an acknowledgement of its command. A PBX that fell silent never answers
     // what it did not hear, so taking such an answer for a request given up would starve every later
     // request of the same kind.
-    if (m_awaiting && FitOfAnswer(m_awaiting->data, answer) != PbxAnswerFit::kNone)
-        return false;
+    // So is one that comes while the request is still being written: a quick PBX answers before the
+    // writer has marked it awaited.
+    for (const auto* waiting : {&m_awaiting, &m_writing})
+        if (*waiting && FitOfAnswer((*waiting)->data, answer) != PbxAnswerFit::kNone)
+            return false;
     // The PBX answers in order: of the requests given up that the answer names, the oldest is its own.
     const auto overdue = std::find_if(m_overdue.begin(), m_overdue.end(), [&](const Overdue& given) {
         return FitOfAnswer(given.request, answer) != PbxAnswerFit::kNone;
@@ -207,11 +210,13 @@ EngineErrorCode CPbxSendQueue::Write(const std::shared_ptr<PbxRequestRecord>& re
     {
         std::lock_guard lock(m_answerMutex);
         m_earlyAnswer.reset();
+        m_writing = record;
     }
     const EngineErrorCode status = m_writer.WriteFrame(record->data);
+    std::lock_guard lock(m_answerMutex);
+    m_writing.reset();
     if (status != kNoError || !record->answerExpected)
         return status;
-    std::lock_guard lock(m_answerMutex);
     if (m_earlyAnswer)
         earlyAnswer.swap(m_earlyAnswer);
     else

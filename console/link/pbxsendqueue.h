@@ -131,6 +131,7 @@ private:
     std::mutex m_answerMutex;
     std::shared_ptr<PbxRequestRecord> m_awaiting;  // the request written whose answer is awaited
     std::optional<std::vector<std::uint8_t>> m_earlyAnswer;  // came while the request was being written
+    std::shared_ptr<PbxRequestRecord> m_writing;  // the request being written, whose answer may come first
     struct Overdue {
         std::vector<std::uint8_t> request;
         Clock::time_point forgotten;  // when its answer is no longer told apart

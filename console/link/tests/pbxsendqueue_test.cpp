@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,7 @@ public:
     {
     }
     void SetQueue(CPbxSendQueue* queue) { m_queue = queue; }
+    void AnswerDuringWrite(bool during) { m_answerDuringWrite = during; }
 
     EngineErrorCode WriteFrame(std::span<const std::uint8_t>) override
     {
@@ -49,7 +51,7 @@ private:
     std::mutex m_mutex;
     std::vector<std::thread::id> m_writers;
     bool m_fromAnyThread;
-    bool m_answerDuringWrite;
+    std::atomic<bool> m_answerDuringWrite;
     CPbxSendQueue* m_queue = nullptr;
 };
 
@@ -172,6 +174,30 @@ TEST(PbxSendQueueLateAnswers, ALateAnswerGoesToTheRequestItNamesOrIsDropped)
         // An answer that names no request given up is the waiting one's, for its caller to judge.
         const Bytes otherCode = frame(0x20, {1, 2, 3, 4, 5, 6});
         EXPECT_EQ(exchange(wakeUpRead(3), kTimeoutMs, {otherCode}), std::make_pair(kNoError, otherCode));
+        queue.Stop();
+    }
+}
+
+// A read given up, then the same read again, which a quick PBX answers while its frame is still being
+// written: the answer is the new read's, not the late one of the read given up (that would leave the new
+// read to time out, and a PBX back from silence would stay failed).
+TEST(PbxSendQueueLateAnswers, AnAnswerThatComesWhileTheSameReadIsWrittenIsItsOwn)
+{
+    for (const bool fromAnyThread : {false, true}) {
+        SCOPED_TRACE(fromAnyThread);
+        AnsweringWriter writer(fromAnyThread, false);
+        CPbxSendQueue queue(writer);
+        writer.SetQueue(&queue);
+        const auto send = [&](int timeoutMs) {
+            auto answered = std::make_shared<Event>(Event::Reset::Manual);
+            std::shared_ptr<PbxRequestRecord> record;
+            EXPECT_EQ(queue.Enqueue(kRequest.data(), kRequest.size(), answered, &record, true, timeoutMs), kNoError);
+            EXPECT_TRUE(answered->Wait(kWait));
+            return std::make_pair(record->status, record->answer);
+        };
+        EXPECT_EQ(send(20).first, kChannelTimeout);
+        writer.AnswerDuringWrite(true);
+        EXPECT_EQ(send(kTimeoutMs), std::make_pair(kNoError, kAnswer));
         queue.Stop();
     }
 }
