@@ -1,5 +1,7 @@
 #include "computername.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {

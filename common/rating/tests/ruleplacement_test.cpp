@@ -6,6 +6,7 @@
 #include "ruleordering.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
