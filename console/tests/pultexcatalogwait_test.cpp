@@ -30,7 +30,6 @@
 namespace {
 
 constexpr int kWaitMs = 20000;
-constexpr int kSeconds = 6;
 constexpr std::uint32_t kDatagramMessage = WM_USER + 100;
 // A relayed event arrives well within the time the engine's statement waits for the lock before it gives
 // up: the window's thread still waits when the workstation has the event.
