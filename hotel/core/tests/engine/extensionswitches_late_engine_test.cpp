@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kExtension = 1;
 constexpr int kRoomIndex = 0;
-constexpr qsizetype kProgrammingSize = 50;
 constexpr qsizetype kWakeUpCompared = 4;  // extension, mode, hour, minute
 constexpr int kFrameSeenMs = 10000;
 // The frames of a programming write and a wake-up setting as Simulvex lists them.
