@@ -42,6 +42,7 @@
 #include "terminationmessage.h"
 #include "trafficlog.h"
 #include "udpeventlistener.h"
+#include "unaskedwindow.h"
 #include "terminationrequest.h"
 #include "updatecheck.h"
 #include "updaterreplacement.h"
@@ -459,11 +460,9 @@ void CEngineApp::DecideUpdateCheck()
     if (tray) {
         m_frame->hide();
     } else {
-        m_frame->showNormal();
-        // Window managers put a new window on top even when it takes no focus: a start the user did not ask
-        // for (the session's, the updater's, after a failure) leaves it under the window the user works in.
-        if (!QApplication::activeWindow())
-            m_frame->lower();
+        // A start the user did not ask for (the session's, the updater's, after a failure) leaves the window
+        // under the one the user works in.
+        ShowUnaskedWindow(*m_frame, false);
     }
     m_frame->Target().Post(CMainFrame::kHideToIconMessage, 0, 0);
     if (m_view->IsOperatorConsoleAvailable() && m_engineSettings.startOperatorConsole != 0)
@@ -481,7 +480,7 @@ void CEngineApp::StartOperatorConsole()
         return;
     }
     const QString path = ProgramPath(kOperatorConsole);
-    if (StartDetachedProcess(path, {path}, GetSuiteFolder() + kOperatorConsole + u'/'))
+    if (StartDetachedInBackground(path, {path}, GetSuiteFolder() + kOperatorConsole + u'/'))
         ReportStartup(QStringLiteral("operator console started"));
 }
 

@@ -18,6 +18,7 @@
 #include "objectimagelists.h"
 #include "owncountrycode.h"
 #include "picturechoosers.h"
+#include "process.h"
 #include "recorderftpclient.h"
 #include "registrykey.h"
 #include "startuppause.h"
@@ -26,6 +27,7 @@
 #include "stringtable.h"
 #include "terminationmessage.h"
 #include "udpeventlistener.h"
+#include "unaskedwindow.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -61,7 +63,8 @@ void Report(const QString& line) { ReportStartupLine("Fonivra", line); }
 }  // namespace
 
 CFonivraApp::CFonivraApp(QStringList arguments)
-    : m_arguments(std::move(arguments)), m_startTime(OleDate::Now()), m_settings(m_startTime),
+    : m_arguments(std::move(arguments)), m_startedInBackground(TakeBackgroundStartMark()),
+      m_startTime(OleDate::Now()), m_settings(m_startTime),
       m_messages(CMainFrame::kTerminateMessage)
 {
 }
@@ -81,7 +84,7 @@ bool CFonivraApp::InitInstance()
     // Step 6: the splash, in the suite's language (step 7 reads the store again and checks it).
     SetLanguageOfInstallation();
     m_splash = std::make_unique<CSplashDlg>();
-    m_splash->show();
+    ShowStartWindow(*m_splash, false);
     Progress(kCheckingInstallation);
     PauseOnSplash(kSplashWaitMs, [this] { return Terminating(); });
     if (Terminating())
@@ -135,7 +138,7 @@ bool CFonivraApp::InitInstance()
     // Steps 20-24.
     ReadTelephonyLocation();
     m_frame->OpenStartupWindows();
-    m_frame->showMaximized();
+    ShowStartWindow(*m_frame, true);
     m_frame->BuildMenusAndToolButtons();
     m_splash.reset();
     PrepareIcon();
@@ -375,6 +378,17 @@ void CFonivraApp::RefreshStates()
                                  .arg(result));
         m_lastRefreshResult = result;
     }
+}
+
+void CFonivraApp::ShowStartWindow(QWidget& window, bool maximized) const
+{
+    // Started by the engine, not by the user: the window the user works in stays on top.
+    if (m_startedInBackground)
+        ShowUnaskedWindow(window, maximized);
+    else if (maximized)
+        window.showMaximized();
+    else
+        window.show();
 }
 
 bool CFonivraApp::HasProgramArgument() const

@@ -25,6 +25,7 @@ class CUdpEventListener;
 class EngineEventDispatcher;
 class OperatorImageLists;
 class QTimer;
+class QWidget;
 class TerminationMessage;
 
 // The operator console program: hands over to a running console, reads its installation and settings,
@@ -74,11 +75,13 @@ private:
     void StartStateRefresh();
     void RefreshStates();
     bool HasProgramArgument() const;
+    void ShowStartWindow(QWidget& window, bool maximized) const;
     void ReadTelephonyLocation();
     void PrepareIcon();
     void CreatePopup();
 
     QStringList m_arguments;
+    const bool m_startedInBackground;  // by the engine: the user works elsewhere
     OleDate m_startTime;
     OperatorSettingsRecords m_settings;
     InstallationSettings m_installation;

@@ -9,11 +9,32 @@
 namespace {
 // How long one look at a running process waits before asking whether to go on.
 constexpr int kWaitSliceMs = 50;
+// The mark a background start leaves in the started program's environment.
+constexpr char kBackgroundStartVariable[] = "SUITE_BACKGROUND_START";
 }
 
 bool StartDetachedProcess(const QString& program, const QStringList& arguments, const QString& folder)
 {
     return QProcess::startDetached(program, arguments, folder);
+}
+
+bool StartDetachedInBackground(const QString& program, const QStringList& arguments, const QString& folder)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kBackgroundStartVariable), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(folder);
+    return process.startDetached();
+}
+
+bool TakeBackgroundStartMark()
+{
+    const bool marked = qEnvironmentVariable(kBackgroundStartVariable) == QLatin1String("1");
+    qunsetenv(kBackgroundStartVariable);
+    return marked;
 }
 
 int RunProcess(const QString& program, const QStringList& arguments, const QString& folder, int timeoutMs)

@@ -1,7 +1,10 @@
-// Where the wait notice of a program in the background stands on a real X server with a window manager:
-// the test starts Xvfb, openbox and another program's window the user works in (xmessage), then runs its
-// own second half in a child process on that display, where the window manager decides the stacking.
+// Where the windows a program shows unasked stand on a real X server with a window manager (its wait
+// notice in the background, a window of a start the user did not ask for): the test starts Xvfb, openbox
+// and another program's window the user works in (xmessage), then runs its own second half in a child
+// process on that display, where the window manager decides the stacking.
+#include "activewindow.h"
 #include "databasewaitnotice.h"
+#include "unaskedwindow.h"
 #include "waitdlg.h"
 #include "waitfor.h"
 
@@ -21,6 +24,8 @@
 namespace {
 
 constexpr char kChildFlag[] = "SUITE_STACKING_CHILD";
+constexpr int kWindowAttempts = 4;
+constexpr int kWindowManagedMs = 8000;
 
 QString Xprop(const QStringList& arguments)
 {
@@ -64,8 +69,11 @@ int StackPlace(quint64 window)
 // A process of the test's display, ended with the test.
 struct DisplayProcess {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    ~DisplayProcess()
+    ~DisplayProcess() { Stop(); }
+    void Stop()
     {
+        if (process->state() == QProcess::NotRunning)
+            return;
         process->terminate();
         if (!process->waitForFinished(3000))
             process->kill();
@@ -94,13 +102,38 @@ protected:
                             20000));
         m_manager.process->start(QStringLiteral("openbox"), {});
         ASSERT_TRUE(WaitFor([] { return !RootWindows("_NET_SUPPORTING_WM_CHECK").empty(); }, 20000));
-        m_theirs.process->start(QStringLiteral("xmessage"),
-                                {QStringLiteral("-geometry"), QStringLiteral("400x200+150+150"),
-                                 QStringLiteral("Check-in list")});
-        ASSERT_TRUE(WaitFor([] { return ActiveWindow() != 0 && !Stacking().empty(); }, 20000));
+        // A window mapped while openbox still starts is sometimes never managed (it stays unframed, never
+        // active): such a window is replaced by a new one.
+        bool active = false;
+        for (int attempt = 0; attempt < kWindowAttempts && !active; ++attempt) {
+            m_theirs.Stop();
+            m_theirs.process->start(QStringLiteral("xmessage"),
+                                    {QStringLiteral("-geometry"), QStringLiteral("400x200+150+150"),
+                                     QStringLiteral("Check-in list")});
+            active = WaitFor([] { return ActiveWindow() != 0 && !Stacking().empty(); }, kWindowManagedMs);
+        }
+        ASSERT_TRUE(active) << "no window of another program became active";
     }
 
     void TearDown() override { qunsetenv("DISPLAY"); }
+
+    // Runs the child's half named by `test` on the test's display.
+    void RunChild(const QString& test)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=WaitNoticeStackingChild.") + test});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
 
     QString m_display;
     DisplayProcess m_server;
@@ -148,21 +181,42 @@ TEST(WaitNoticeStackingChild, ANoticeInTheBackgroundStandsUnderTheActiveWindowOf
     EXPECT_EQ(ActiveWindow(), theirs);
 }
 
+// A maximized window shown unasked (the operator console the engine starts) goes under the window the
+// user works in and takes no focus; once the user turns to it, it is no longer another program's.
+TEST(WaitNoticeStackingChild, AWindowShownUnaskedStandsUnderTheActiveWindowOfAnotherProgram)
+{
+    if (qEnvironmentVariableIsEmpty(kChildFlag))
+        GTEST_SKIP() << "run by WaitNoticeStacking on its own display";
+    const quint64 theirs = ActiveWindow();
+    ASSERT_NE(theirs, 0u);
+    EXPECT_TRUE(AnotherProgramIsActive());
+
+    QWidget frame;
+    ShowUnaskedWindow(frame, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const auto frameId = static_cast<quint64>(frame.winId());
+    ASSERT_TRUE(WaitFor([&] { return StackPlace(frameId) >= 0; }));
+    // A moment more for a late raise or focus change.
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(ActiveWindow(), theirs);
+    EXPECT_LT(StackPlace(frameId), StackPlace(theirs));
+    EXPECT_TRUE(frame.isMaximized());
+    EXPECT_FALSE(frame.testAttribute(Qt::WA_ShowWithoutActivating)) << "later shows activate as usual";
+
+    frame.raise();
+    frame.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == frameId; }));
+    EXPECT_FALSE(AnotherProgramIsActive());
+}
+
 TEST_F(WaitNoticeStacking, ANoticeInTheBackgroundCoversNoWindowOfAnotherProgram)
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
-    environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=WaitNoticeStackingChild.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    RunChild(QStringLiteral("ANoticeInTheBackgroundStandsUnderTheActiveWindowOfAnotherProgram"));
+}
+
+TEST_F(WaitNoticeStacking, AWindowShownUnaskedCoversNoWindowOfAnotherProgram)
+{
+    RunChild(QStringLiteral("AWindowShownUnaskedStandsUnderTheActiveWindowOfAnotherProgram"));
 }
 
 }  // namespace
