@@ -4,6 +4,7 @@
 #include "busywaitobserver.h"
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cstddef>
@@ -60,6 +61,9 @@ public:
     // Receive does, so a peer that never answers costs the budget and no more.
     std::size_t ReceiveDatagram(void* buffer, std::size_t size, int seconds, sockaddr_in* from = nullptr,
                                 bool* truncated = nullptr);
+    // Whether a datagram (or an error) is there to be received within `milliseconds`; throws as
+    // ReceiveDatagram does when interrupted.
+    bool WaitReadable(int milliseconds) const { return WaitFor(POLLIN, milliseconds, "ReceiveDatagram"); }
     // Waits until writable, then one sendto ("Send timeout" / "SendDatagram").
     std::size_t SendDatagram(const void* data, std::size_t length, const sockaddr_in& to, int seconds);
 

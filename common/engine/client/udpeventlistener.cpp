@@ -13,6 +13,8 @@ constexpr std::uint32_t kLoopback = 0x7F000001;
 // A datagram is the PBX index, then the frame.
 constexpr std::size_t kFrameOffset = 1;
 constexpr std::size_t kShortestEventDatagram = kFrameOffset + kPbxFrameHeaderSize + 1;
+// How often the worker looks whether the window freed a slot while datagrams wait for one.
+constexpr int kBacklogLookMs = 20;
 
 std::optional<sockaddr_in> ForwardAddress(std::uint16_t port)
 {
@@ -107,6 +109,10 @@ void CUdpEventListener::Run()
         std::size_t length = 0;
         bool truncated = false;
         try {
+            // While datagrams wait for a slot, the window's progress is looked at between receptions.
+            DeliverBacklog();
+            if (!m_backlog.empty() && !m_socket.WaitReadable(kBacklogLookMs))
+                continue;
             length = m_socket.ReceiveDatagram(buffer.data(), buffer.size(), nullptr, &truncated);
         } catch (const CBlockingSocketException&) {
             return;  // stopped, or the socket failed
@@ -119,7 +125,7 @@ void CUdpEventListener::Run()
         if (m_forwardAddress)
             Forward(datagram);
         if (m_localOnly || IsEventDatagram(datagram))
-            Deliver(datagram);
+            Queue(datagram);
     }
 }
 
@@ -138,20 +144,35 @@ int CUdpEventListener::Waiting() const
     return static_cast<int>(std::count(m_gate->waiting.begin(), m_gate->waiting.end(), true));
 }
 
-void CUdpEventListener::Deliver(std::span<const std::uint8_t> datagram)
+void CUdpEventListener::Queue(std::span<const std::uint8_t> datagram)
+{
+    if (m_backlog.empty() && Deliver(datagram))
+        return;
+    if (m_backlog.size() >= kBacklogLimit) {
+        ++m_dropped;
+        return;
+    }
+    m_backlog.emplace_back(datagram.begin(), datagram.end());
+}
+
+void CUdpEventListener::DeliverBacklog()
+{
+    while (!m_backlog.empty() && Deliver(m_backlog.front()))
+        m_backlog.pop_front();
+}
+
+bool CUdpEventListener::Deliver(std::span<const std::uint8_t> datagram)
 {
     std::lock_guard targetLock(m_targetMutex);
     if (!m_target)
-        return;  // the slot stays the current one
+        return true;  // the slot stays the current one
     const int slot = m_current;
     const auto index = static_cast<std::size_t>(slot);
     {
         // The window handles messages in order: when this slot still waits, so does every other one.
         std::lock_guard gateLock(m_gate->mutex);
-        if (m_gate->waiting[index]) {
-            ++m_dropped;
-            return;
-        }
+        if (m_gate->waiting[index])
+            return false;
         m_gate->waiting[index] = true;
     }
     {
@@ -164,4 +185,5 @@ void CUdpEventListener::Deliver(std::span<const std::uint8_t> datagram)
         std::lock_guard lock(gate->mutex);
         gate->waiting[index] = false;
     });
+    return true;
 }

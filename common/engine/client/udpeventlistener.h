@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,15 +27,19 @@ class MessageTarget;
 //
 // The window reads a slot with CopySlot, which copies it under the ring's lock, so a slot being refilled is
 // never read half-written. A slot whose message the window has not handled yet is never refilled: while
-// every slot waits, a datagram is dropped (the window's periodic state refresh catches up with what it
-// carried). So at most a ring of messages waits for the window, and each one reads the datagram it was
-// posted for, however far the window falls behind a flood. A target that cannot tell when it handled a
+// every slot waits, accepted datagrams wait in the worker's backlog, in order, and go into the slots as the
+// window frees them (a burst of PBX events is shown whole, however far the window falls behind for a
+// moment). The backlog is bounded (kBacklogLimit); only beyond it is a datagram dropped (the window's
+// periodic state refresh catches up with what it carried). So at most a ring of messages waits for the
+// window, and each one reads the datagram it was posted for. A target that cannot tell when it handled a
 // message (MessageTarget::PostTracked) frees the slot at once.
 // Empty datagrams are ignored: they neither end the listener nor reach the window. A datagram longer than a
 // slot (128 bytes) is dropped whole, in every mode: no part of it is kept or relayed.
 class CUdpEventListener {
 public:
     static constexpr int kSlotCount = 30;
+    // Datagrams that may wait for a slot: some minutes of a busy PBX's events, about 128 KB.
+    static constexpr std::size_t kBacklogLimit = 1024;
     static constexpr std::size_t kSlotSize = 128;
     static constexpr int kForwardSeconds = 1;
     static constexpr std::uint16_t kEventPort = 13444;  // where the engine sends
@@ -62,7 +67,7 @@ public:
     std::vector<std::uint8_t> CopySlot(int slot) const;
     // Messages posted and not handled yet: never more than the ring.
     int Waiting() const;
-    // Datagrams dropped so far because every slot waited for the window.
+    // Datagrams dropped so far because every slot waited for the window and the backlog was full.
     std::uint64_t Dropped() const { return m_dropped; }
 
     // A PbxEventDatagram with one complete frame: at least 6 bytes, bytes 1 and 2 are 0x16 and the length
@@ -72,9 +77,13 @@ public:
 private:
     void Run();
     void Forward(std::span<const std::uint8_t> datagram);
-    // Fills the current slot and posts it, then moves on; without a target the slot is kept for the next,
-    // and while the window has not handled the slot's last message the datagram is dropped.
-    void Deliver(std::span<const std::uint8_t> datagram);
+    // Fills the current slot and posts it, then moves on; without a target the slot is kept for the next
+    // (the datagram goes). False, with nothing done, while the window has not handled the slot's last message.
+    bool Deliver(std::span<const std::uint8_t> datagram);
+    // An accepted datagram, after those that wait for a slot.
+    void Queue(std::span<const std::uint8_t> datagram);
+    // Moves what waits for a slot into the slots the window has freed, in order.
+    void DeliverBacklog();
 
     // Which slots' messages wait to be handled; shared with the messages in flight, which may outlive the
     // listener.
@@ -100,6 +109,7 @@ private:
     std::array<std::array<std::uint8_t, kSlotSize>, kSlotCount> m_slots{};
     std::array<std::uint8_t, kSlotCount> m_lengths{};
     int m_current = 0;  // the worker's
+    std::deque<std::vector<std::uint8_t>> m_backlog;  // the worker's
     const std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
     std::atomic<std::uint64_t> m_dropped{0};
 };

@@ -4,6 +4,7 @@
 #include "messagetarget.h"
 #include "joinbytes.h"
 #include "socketaddress.h"
+#include "waitfor.h"
 
 #include <gtest/gtest.h>
 
@@ -181,47 +182,68 @@ TEST_F(UdpEventListenerTest, AcceptedDatagramsFillTheRingAndThe31stReusesSlot0)
 }
 
 // A burst larger than the ring while the window's thread is held: no more than the ring waits, and each
-// message reads the datagram it was posted for, not a later one written over it. What did not fit is
-// dropped (the window's state refresh catches up with it); once the window has caught up, the ring fills again.
-TEST_F(UdpEventListenerTest, ABurstLargerThanTheRingNeverOverwritesASlotThatWaits)
+// message reads the datagram it was posted for, not a later one written over it. The rest waits its turn and
+// reaches the window in order as it catches up; only what passes the backlog is dropped (the window's state
+// refresh catches up with it).
+TEST_F(UdpEventListenerTest, ABurstLargerThanTheRingWaitsItsTurnAndNeverOverwritesASlotThatWaits)
 {
-    Receiver relay;
-    HeldWindow window;
-    CUdpEventListener held(&window, kMessage, false, relay.Port());
-    window.Attach(&held);
-    ASSERT_TRUE(held.StartOn(MakeSocketAddress("127.0.0.1", 0)));
-    constexpr int kBurst = 4 * CUdpEventListener::kSlotCount;
-    std::vector<Bytes> sent;
-    for (int i = 0; i < kBurst; ++i) {
-        sent.push_back(EventDatagram(0, {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 0x07}));
-        sender.To(held.LocalPort(), sent.back());
-        // One at a time, so that loopback's buffer drops none: the relay is sent before the datagram is
-        // handed on, and what follows is sent once the listener has taken this one.
-        ASSERT_EQ(relay.Next(), sent.back()) << i;
+    constexpr int kRing = CUdpEventListener::kSlotCount;
+    constexpr int kBacklog = static_cast<int>(CUdpEventListener::kBacklogLimit);
+    const struct {
+        const char* what;
+        int burst;
+        int dropped;
+    } cases[] = {
+        {"four rings", 4 * kRing, 0},
+        {"past the backlog", kRing + kBacklog + 5, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receiver relay;
+        HeldWindow window;
+        CUdpEventListener held(&window, kMessage, false, relay.Port());
+        window.Attach(&held);
+        ASSERT_TRUE(held.StartOn(MakeSocketAddress("127.0.0.1", 0)));
+        std::vector<Bytes> sent;
+        for (int i = 0; i < c.burst; ++i) {
+            sent.push_back(EventDatagram(0, {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 0x07}));
+            sender.To(held.LocalPort(), sent.back());
+            // One at a time, so that loopback's buffer drops none: the relay is sent before the datagram is
+            // handed on, and what follows is sent once the listener has taken this one.
+            ASSERT_EQ(relay.Next(), sent.back()) << i;
+        }
+        // The worker relays a datagram before handing it to the window: once a marker's relay has arrived,
+        // the burst has been handed on.
+        const Bytes marker{0x00, 0x01, 0x02, 0x03, 0x04};
+        sender.To(held.LocalPort(), marker);
+        ASSERT_EQ(relay.Next(), marker);
+
+        EXPECT_EQ(window.Held(), static_cast<std::size_t>(kRing));
+        EXPECT_EQ(held.Waiting(), kRing);
+        EXPECT_EQ(held.Dropped(), static_cast<std::uint64_t>(c.dropped));
+        // The window catches up a ring at a time; the backlog refills the slots it frees.
+        std::vector<Bytes> read;
+        while (read.size() < sent.size() - static_cast<std::size_t>(c.dropped)) {
+            const std::size_t before = read.size();
+            for (Bytes& bytes : window.Release())
+                read.push_back(std::move(bytes));
+            if (read.size() == before) {
+                ASSERT_TRUE(WaitFor([&] { return window.Held() > 0; })) << "read " << read.size();
+            }
+        }
+        for (std::size_t i = 0; i < read.size(); ++i)
+            ASSERT_EQ(read[i], sent[i]) << i;
+        EXPECT_EQ(held.Waiting(), 0);
+
+        // Caught up, the slots take datagrams at once again, from where the ring stood.
+        const Bytes after = EventDatagram(0, {0xAA});
+        sender.To(held.LocalPort(), after);
+        ASSERT_EQ(relay.Next(), after);
+        sender.To(held.LocalPort(), marker);
+        ASSERT_EQ(relay.Next(), marker);
+        EXPECT_EQ(window.Release(), std::vector<Bytes>{after});
+        held.Stop();
     }
-    // The worker relays a datagram before handing it to the window: once a marker's relay has arrived, the
-    // burst has been handed on.
-    const Bytes marker{0x00, 0x01, 0x02, 0x03, 0x04};
-    sender.To(held.LocalPort(), marker);
-    ASSERT_EQ(relay.Next(), marker);
-
-    EXPECT_EQ(window.Held(), static_cast<std::size_t>(CUdpEventListener::kSlotCount));
-    EXPECT_EQ(held.Waiting(), CUdpEventListener::kSlotCount);
-    EXPECT_EQ(held.Dropped(), static_cast<std::uint64_t>(kBurst - CUdpEventListener::kSlotCount));
-    const std::vector<Bytes> read = window.Release();
-    ASSERT_EQ(read.size(), static_cast<std::size_t>(CUdpEventListener::kSlotCount));
-    for (std::size_t i = 0; i < read.size(); ++i)
-        EXPECT_EQ(read[i], sent[i]) << i;
-    EXPECT_EQ(held.Waiting(), 0);
-
-    // Handled, the slots take datagrams again, from where the ring stood.
-    const Bytes after = EventDatagram(0, {0xAA});
-    sender.To(held.LocalPort(), after);
-    ASSERT_EQ(relay.Next(), after);
-    sender.To(held.LocalPort(), marker);
-    ASSERT_EQ(relay.Next(), marker);
-    EXPECT_EQ(window.Release(), std::vector<Bytes>{after});
-    held.Stop();
 }
 
 TEST_F(UdpEventListenerTest, IncompleteDatagramsAreNotPostedAndTheirSlotIsReused)
