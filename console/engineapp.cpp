@@ -492,6 +492,10 @@ int CEngineApp::ExitInstance()
         m_pendingEvents->Stop();
     ReleaseCallHandlers();
     ReleaseEngine();
+    // The engine has stopped: its claim's row is left nobody's while the connection is still open (the
+    // destructor's release comes after the close below and could write nothing), so that another
+    // computer's engine may serve the catalog at once rather than once the heartbeat is stale.
+    m_database.LetClaimGo();
     // The simulator this console started plays its PBX and goes with it; one found running stays.
     if (!m_simulator.Terminate(kSimulatorStopMs))
         ReportStartup(QStringLiteral("the simulator did not end"));

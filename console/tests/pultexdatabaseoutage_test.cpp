@@ -1,6 +1,7 @@
 // The console serving a PostgreSQL catalog whose server stops while it runs: a call placed and ended on
 // Simulvex meanwhile leaves the engine running and telling why, and once the server is back the engine is
-// connected again and the call, still in the PBX's log, is stored.
+// connected again and the call, still in the PBX's log, is stored. Ended in order, the engine leaves its
+// claim's row nobody's, so that a workstation of another computer may serve the catalog at once.
 #include "catalogcount.h"
 #include "consolesuite.h"
 #include "sqldatabase.h"
@@ -42,9 +43,11 @@ TEST(PultexDatabaseOutageTest, ACallEndedWhileTheDatabaseIsAwayIsStoredOnceItIsB
     const QString stored = QStringLiteral("SELECT COUNT(*) AS Total FROM LogCalls WHERE NumeroChiamato = ?");
     EXPECT_TRUE(WaitFor([&] { return CatalogCount(database, stored, {kNumber}) == 1; }, kWithinMs))
         << CatalogCount(database, stored, {kNumber});
-    database.Close();
     EXPECT_TRUE(suite.IsConsoleRunning());
     EXPECT_EQ(suite.StopConsole(), 0);
+    const QString claimed = QStringLiteral("SELECT COUNT(*) AS Total FROM EngineClaim WHERE Heartbeat IS NOT NULL");
+    EXPECT_EQ(CatalogCount(database, claimed), 0) << "the ended engine's heartbeat keeps others out for 60 s";
+    database.Close();
 }
 
 }  // namespace
