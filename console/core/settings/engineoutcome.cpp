@@ -9,6 +9,7 @@ constexpr unsigned kTapiOutcomeStrings = 17000;
 constexpr unsigned kServedElsewhereString = 10945;
 constexpr unsigned kDatabaseAwayString = 10946;
 constexpr unsigned kServedByAnotherNameString = 10948;
+constexpr unsigned kCatalogFileAwayString = 10957;
 }  // namespace
 
 QString EngineOutcomeText(std::uint8_t code) { return LoadResString(kEngineOutcomeStrings + code); }
@@ -20,6 +21,9 @@ QString CatalogStateNote(const CSqlDatabase& database)
         return LoadResString(kServedByAnotherNameString);
     if (database.Refusal() == CSqlDatabase::ServerRefusal::kServedElsewhere)
         return LoadResString(kServedElsewhereString).arg(database.RefusingComputer());
+    // A file catalog has no service to check: its file was replaced or removed, or its folder is away.
+    if (database.IsConnectionLost() && database.Dialect().Backend() == DbBackend::kSqlite)
+        return LoadResString(kCatalogFileAwayString).arg(database.Parameters().file);
     if (database.IsConnectionLost())
         return LoadResString(kDatabaseAwayString);
     return {};

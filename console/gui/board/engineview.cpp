@@ -604,8 +604,16 @@ void CEngineView::RefreshStatusBoard(int part, int item)
     UpdateServices();
     UpdateApplications();
     UpdatePbxs();
+    // The engine's state and catalog note change with the catalog (away, served elsewhere, back): what
+    // the list shows of them follows the lists' icons, not only a click.
+    if (part == kListsOnly && m_shownPart == kServiceInformation && m_shownItem == kEngineItem) {
+        part = m_shownPart;
+        item = m_shownItem;
+    }
     if (part < kGeneralInformation || part > kPbxInformation)
         return;
+    m_shownPart = part;
+    m_shownItem = item;
     m_information->ResetContent(true);
     switch (part) {
     case kGeneralInformation: WriteGeneralInformation(); break;

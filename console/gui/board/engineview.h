@@ -189,6 +189,9 @@ private:
     CHoverButton* m_minimiseButton = nullptr;
     CHoverButton* m_aboutButton = nullptr;
     QPoint m_dragPoint{-1, -1};
+    // What the information list shows: the engine's state is written again as the lists are refreshed.
+    int m_shownPart = kListsOnly;
+    int m_shownItem = 0;
     QList<QImage> m_images;
     QFont m_boldFont;
     QFont m_normalFont;

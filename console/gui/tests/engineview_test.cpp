@@ -33,6 +33,7 @@
 #include <QFontMetrics>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -469,6 +470,51 @@ TEST(EngineView, TheCatalogNoteIsShownWholeWithTheStateMatchingIt)
     SetLanguage(kLanguageItalian);
 }
 
+// The engine's item shown, the catalog changes under it: the state and note the list shows follow at the
+// lists' next refresh, without a click. A file catalog that went away names its file, not a server's service.
+TEST(EngineView, TheShownEngineStateFollowsTheCatalogAtTheListsRefresh)
+{
+    BoardHost host;
+    ASSERT_TRUE(host.Prepare(kServer));
+    host.LoadSkin();
+    Board board(host);
+    board.view->RefreshStatusBoard(CEngineView::kServiceInformation, CEngineView::kEngineItem);
+    const auto shown = [&] { return board.view->InformationLines().join(u' ').remove(u' '); };
+    const auto without = [](QString text) { return text.remove(u' '); };
+    ASSERT_TRUE(shown().contains(without(Text(1020) + QStringLiteral(": ") + Text(1023))));
+
+    // The catalog file copied away and back, as a restore does: the engine's check finds it.
+    const QString catalog = host.m_database.Parameters().file;
+    QTemporaryDir away;
+    const QString copy = away.filePath(QStringLiteral("Copy.sqlite"));
+    ASSERT_TRUE(QFile::copy(catalog, copy) && QFile::remove(catalog) && QFile::copy(copy, catalog));
+    EXPECT_NE(host.m_database.HoldClaim(), kNoError);
+    ASSERT_TRUE(host.m_database.IsConnectionLost());
+    board.view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
+    const QString note = CatalogStateNote(host.m_database);
+    EXPECT_TRUE(note.contains(catalog)) << note.toStdString();
+    EXPECT_FALSE(note.contains(QStringLiteral("PostgreSQL"))) << note.toStdString();
+    EXPECT_TRUE(shown().contains(without(Text(1020) + QStringLiteral(": ") + Text(1024) + note)))
+        << shown().toStdString();
+
+    // Another engine serves the catalog meanwhile.
+    host.m_database.LetClaimGo();
+    CSqlDatabase serving(host.m_database.Parameters());
+    serving.SetComputerName(QStringLiteral("SRV-FRONT-DESK"));
+    serving.SetClaimant(QStringLiteral("serving-engine"));
+    ASSERT_EQ(serving.ConnectAndClaim(QString()), kNoError) << serving.LastError().toStdString();
+    ASSERT_EQ(host.m_database.ConnectAndClaim(QString()), kDbNotConnected);
+    board.view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
+    EXPECT_TRUE(shown().contains(QStringLiteral("SRV-FRONT-DESK"))) << shown().toStdString();
+    EXPECT_TRUE(shown().contains(without(Text(1020) + QStringLiteral(": ") + Text(1024)))) << shown().toStdString();
+
+    // Another item shown: a refresh of the lists leaves it.
+    board.view->RefreshStatusBoard(CEngineView::kGeneralInformation, 0);
+    const QStringList general = board.view->InformationLines();
+    board.view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
+    EXPECT_EQ(board.view->InformationLines(), general);
+}
+
 // Every state the engine's and the TAPI link's items can show, and every note of the catalog, fits the
 // information list at the board's size in both languages: a text wider than the list goes on in the
 // next lines, nothing cut at its edge.
@@ -501,7 +547,8 @@ TEST(EngineView, EveryOutcomeAndCatalogNoteFitsTheInformationListInBothLanguages
         }
         host.m_tapi = 0;
         // The notes as the board wraps them: each one whole, each line within the width.
-        for (const QString& note : {Text(10945).arg(QStringLiteral("SRV-FRONT-DESK-SERVER")), Text(10946), Text(10948)}) {
+        for (const QString& note : {Text(10945).arg(QStringLiteral("SRV-FRONT-DESK-SERVER")), Text(10946), Text(10948),
+                                    Text(10957).arg(QStringLiteral("/srv/hotel/shared/Pultex/Shared/Corvanti.sqlite"))}) {
             const QStringList lines = list->WrapToWidth(note);
             fits(lines, "note");
             const auto withoutSpaces = [](QString text) { return text.remove(QLatin1Char(' ')); };
