@@ -433,7 +433,9 @@ int PendingEventStore::StoreWakeUpResult(Entry& entry)
 bool PendingEventStore::CatalogFailed(int result)
 {
     // A try that waited (a lock, the server's answer) failed for the catalog, and so did one without a
-    // connection; one refused at once, on a connection that works, failed for the record.
-    return m_watch.TakeWaited() || result == kDbNotConnected || !m_database->IsOpen() ||
-           m_database->IsConnectionLost() || m_database->PbxCount() == 0;
+    // connection; one refused at once, on a connection that works, failed for the record. So did one that
+    // found the PBX's tables unreadable or empty: the engine's start makes them anew and its start-up reads
+    // fill them, while the records the last run left are handed over already; the record waits for them.
+    return m_watch.TakeWaited() || result == kDbNotConnected || result == kDbTableCheckFailed ||
+           !m_database->IsOpen() || m_database->IsConnectionLost() || m_database->PbxCount() == 0;
 }
