@@ -312,7 +312,9 @@ void PendingEventStore::Run()
                        .arg(m_lastError)
                        .arg(m_waiting.size()));
         }
-        if (ending)
+        // A try that the end gave up is the last: a new one that meets the lock would wait a moment more
+        // before its watch is asked.
+        if (ending || m_stopping)
             break;
         m_changed.wait_for(lock, kRetryPause, [this] { return m_stopping.load(); });
     }
