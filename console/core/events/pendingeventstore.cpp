@@ -312,7 +312,9 @@ void PendingEventStore::Run()
                        .arg(m_lastError)
                        .arg(m_waiting.size()));
         }
-        if (ending)
+        // A try that the end gave up is the last: a new one that meets the lock would wait a moment more
+        // before its watch is asked.
+        if (ending || m_stopping)
             break;
         m_changed.wait_for(lock, kRetryPause, [this] { return m_stopping.load(); });
     }
@@ -433,7 +435,9 @@ int PendingEventStore::StoreWakeUpResult(Entry& entry)
 bool PendingEventStore::CatalogFailed(int result)
 {
     // A try that waited (a lock, the server's answer) failed for the catalog, and so did one without a
-    // connection; one refused at once, on a connection that works, failed for the record.
-    return m_watch.TakeWaited() || result == kDbNotConnected || !m_database->IsOpen() ||
-           m_database->IsConnectionLost() || m_database->PbxCount() == 0;
+    // connection; one refused at once, on a connection that works, failed for the record. So did one that
+    // found the PBX's tables unreadable or empty: the engine's start makes them anew and its start-up reads
+    // fill them, while the records the last run left are handed over already; the record waits for them.
+    return m_watch.TakeWaited() || result == kDbNotConnected || result == kDbTableCheckFailed ||
+           !m_database->IsOpen() || m_database->IsConnectionLost() || m_database->PbxCount() == 0;
 }

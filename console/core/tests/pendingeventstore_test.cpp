@@ -204,6 +204,30 @@ TEST_P(PendingEventStoreTest, RecordsLeftAtTheEndAreStoredByTheNextStart)
     EXPECT_EQ(Reports(QStringLiteral("2 records left unstored by the last run")).size(), 1);
 }
 
+// The engine's start makes the PBX's tables anew and hands over what the last run left before its start-up
+// reads fill them: a call record that finds no extension numbers yet waits for them, and is stored once
+// they are there, not dropped as if the PBX had no such extension.
+TEST_P(PendingEventStoreTest, ACallRecordWaitsForThePbxTablesThatTheStartFills)
+{
+    QByteArray initialization;
+    ASSERT_EQ(Rig().Database().ReadInitialization(EventRig::kPbx, initialization), kNoError);
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM Initialization_PBX1")));
+
+    PendingEventStore::Record record;
+    record.payload = QByteArray::fromHex("020101" "0500" "101010" "100F0F" "0000" "0000" "333500");
+    record.received = QDateTime::currentDateTime();
+    ASSERT_TRUE(Store().Keep(record));
+    ASSERT_TRUE(WaitFor([this] { return !Reports(QStringLiteral("cannot be stored now (code 53")).isEmpty(); }, kWaitMs))
+        << Reports(QString()).join(u'\n').toStdString();
+    EXPECT_EQ(Store().Waiting(), 1u);
+    EXPECT_EQ(Reports(QStringLiteral("is not stored")), QStringList());
+
+    ASSERT_EQ(Rig().Database().SaveInitialization(EventRig::kPbx, initialization), kNoError);
+    ASSERT_TRUE(WaitFor([this] { return Store().Waiting() == 0; }, kWaitMs));
+    EXPECT_EQ(Rig().Rows(kStoredNumbers), QStringList{QStringLiteral("35")});
+    EXPECT_EQ(Store().StoredLate(), 1u);
+}
+
 INSTANTIATE_DB_TEST(PendingEventStoreTest);
 
 }  // namespace
