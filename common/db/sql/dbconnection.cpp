@@ -109,8 +109,10 @@ bool EndingGracePassed(std::chrono::steady_clock::time_point& seen)
 // A statement of the connection's own (a setting, a savepoint) beside the current one: true when it ran.
 bool CDbConnection::RunOwnStatement(const QString& sql)
 {
-    QSqlQuery query(Database());
-    return Awaited([&] { return query.exec(sql); });
+    return Awaited([&] {
+        QSqlQuery query(Database());
+        return query.exec(sql);
+    });
 }
 
 void CDbConnection::ForgetPrepared()
@@ -131,19 +133,57 @@ void CDbConnection::KeepStatementError(const QString& text)
         m_lastError = text;
 }
 
-bool CDbConnection::AnswerAwaited() const
+bool CDbConnection::OnRunner(const std::function<void()>& call) const
 {
-    return m_open && m_dialect->AnswersOverSocket() && !m_dialect->AnswerReady(Database());
+    if (!m_onRunner) {
+        call();
+        return true;
+    }
+    return m_runner->Run(call);
+}
+
+std::shared_ptr<QSqlQuery> CDbConnection::NewQuery() const
+{
+    StatementRunner* runner = m_onRunner ? m_runner.get() : nullptr;
+    return std::shared_ptr<QSqlQuery>(new QSqlQuery(Database()), [runner](QSqlQuery* query) {
+        // Made from inside another call's wait (which never drops a statement), it goes where it is.
+        if (!runner || !runner->Run([query] { delete query; }))
+            delete query;
+    });
+}
+
+bool CDbConnection::FetchRows(QSqlQuery& query, int columns, std::vector<QVariant>& rows, std::size_t& count)
+{
+    rows.clear();
+    rows.reserve(kRowsPerBatch * static_cast<std::size_t>(columns));
+    count = 0;
+    while (count < kRowsPerBatch) {
+        if (!query.next())
+            return false;
+        for (int i = 0; i < columns; ++i)
+            rows.push_back(query.value(i));
+        ++count;
+    }
+    return true;
+}
+
+QVariant CDbConnection::Value(int index) const
+{
+    return m_onRunner ? m_rows[m_rowAt * static_cast<std::size_t>(m_record.count()) + static_cast<std::size_t>(index)]
+                      : m_query->value(index);
 }
 
 bool CDbConnection::Awaited(const std::function<bool()>& call)
 {
-    if (!m_open || !m_dialect->AnswersOverSocket())
+    if (!m_onRunner || m_runner->OnItsThread())
         return call();
-    if (!m_runner)
-        m_runner = std::make_unique<StatementRunner>();
     bool result = false;
-    m_runner->Start([&] { result = call(); });
+    if (!m_open) {
+        // Nothing of the server's is awaited (the connection is being opened or closed).
+        return OnRunner([&] { result = call(); }) && result;
+    }
+    if (!m_runner->Start([&] { result = call(); }))
+        return false;
     const auto started = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point endingSeen{};
     for (;;) {
@@ -179,7 +219,13 @@ CDbConnection::CDbConnection(const DbParameters& parameters)
 {
 }
 
-CDbConnection::~CDbConnection() { Close(); }
+CDbConnection::~CDbConnection()
+{
+    Close();
+    // Dropped on the runner, which goes after them.
+    m_query.reset();
+    m_prepared.clear();
+}
 
 void CDbConnection::SetBusyWaitObserver(BusyWaitObserver* observer)
 {
@@ -252,19 +298,30 @@ int CDbConnection::Open()
 int CDbConnection::OpenSession()
 {
     bool opened = false;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(m_dialect->DriverName(), m_connectionName);
-        m_dialect->Configure(database, m_parameters, m_serverName, m_withCatalog);
-        opened = database.open();
+    // The QtSql connection is made on the thread that is to use it.
+    m_onRunner = m_dialect->AnswersOverSocket();
+    if (m_onRunner && !m_runner)
+        m_runner = std::make_unique<StatementRunner>();
+    int socket = -1;
+    OnRunner([&] {
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(m_dialect->DriverName(), m_connectionName);
+            m_dialect->Configure(database, m_parameters, m_serverName, m_withCatalog);
+            opened = database.open();
+            if (!opened)
+                m_lastError = database.lastError().text();
+            else
+                socket = m_dialect->AnswerSocket(database);
+        }
         if (!opened)
-            m_lastError = database.lastError().text();
-    }
+            QSqlDatabase::removeDatabase(m_connectionName);
+    });
     if (!opened) {
-        QSqlDatabase::removeDatabase(m_connectionName);
+        m_onRunner = false;
         return kDbConnectionFailed;
     }
     m_open = true;
-    m_socket = m_dialect->AnswerSocket(Database());
+    m_socket = socket;
     m_dialect->ForgetSchema();
     for (const QString& statement : m_dialect->SessionStatements(m_withCatalog)) {
         if (OpenRecordset(statement) != kNoError) {
@@ -295,17 +352,20 @@ int CDbConnection::Close()
         m_busyWait->SetSavepointKept(false);
     if (!m_open)
         return kNoError;
-    {
-        QSqlDatabase database = Database();
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
+    OnRunner([this] {
+        {
+            QSqlDatabase database = Database();
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    });
     m_open = false;
+    m_onRunner = false;
     m_socket = -1;
     return kNoError;
 }
 
-bool CDbConnection::IsOpen() const { return m_lost || (m_open && Database().isOpen()); }
+bool CDbConnection::IsOpen() const { return m_lost || (m_open && (m_onRunner || Database().isOpen())); }
 
 int CDbConnection::Reconnect() { return m_lost ? Reopen() : (IsOpen() ? kNoError : kDbConnectionFailed); }
 
@@ -493,10 +553,10 @@ void CDbConnection::NameLockHolder(bool fromSavepoint)
         return;
     QString program;
     QString address;
-    QSqlQuery query(Database());
-    query.setForwardOnly(true);
     // The oldest transaction of another session that holds more than a reader's lock on the catalog.
     const bool found = Awaited([&] {
+        QSqlQuery query(Database());
+        query.setForwardOnly(true);
         if (!query.exec(QString::fromLatin1(PostgresLockWait::kHolderQuery)) || !query.next())
             return false;
         program = query.value(0).toString();
@@ -528,16 +588,22 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
         m_lastError = QStringLiteral("not connected");
         return kDbStatementFailed;
     }
-    m_dialect->BeforeStatement(Database());
-    // One try of the statement: true when it ran; `query` stays null when it could not even be prepared.
+    OnRunner([this] { m_dialect->BeforeStatement(Database()); });
+    // One try of the statement: true when it ran, its failure in `error`; `query` stays null when it could not
+    // even be made.
     std::shared_ptr<QSqlQuery> query;
+    QSqlError error;
     const auto tryStatement = [&] {
         query.reset();
         if (values.isEmpty()) {
-            query = std::make_shared<QSqlQuery>(Database());
-            query->setForwardOnly(true);
             m_statementSent = true;
-            const bool ran = Awaited([&] { return query->exec(sql); });
+            const bool ran = Awaited([&] {
+                query = NewQuery();
+                query->setForwardOnly(true);
+                const bool done = query->exec(sql);
+                error = query->lastError();
+                return done;
+            });
             if (ChangesSchema(sql)) {
                 // Statements prepared against the old schema may no longer fit it.
                 ForgetPrepared();
@@ -549,24 +615,33 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
         // program may have changed the table since (PostgreSQL refuses a plan whose columns changed). A lock
         // that did not come is no such failure: the wait below decides.
         if (!m_dialect->KeepsPreparedStatements())
-            m_prepared.clear();
+            ForgetPrepared();
         const bool reused = m_prepared.contains(sql);
         for (int attempt = reused ? 0 : 1; attempt < 2; ++attempt) {
-            query = attempt == 0 ? m_prepared.value(sql) : PrepareStatement(sql);
+            query = attempt == 0 ? m_prepared.value(sql) : PrepareStatement(sql, error);
             if (!m_prepared.contains(sql))
                 return false;  // not even prepared (PostgreSQL's parse takes the table's lock too)
-            for (qsizetype i = 0; i < values.size(); ++i)
-                query->bindValue(static_cast<int>(i), values.at(i));
             m_statementSent = true;
-            if (Awaited([&] { return query->exec(); }))
+            const bool ran = Awaited([&] {
+                for (qsizetype i = 0; i < values.size(); ++i)
+                    query->bindValue(static_cast<int>(i), values.at(i));
+                const bool done = query->exec();
+                error = query->lastError();
+                return done;
+            });
+            if (ran)
                 return true;
             if (m_abandoned)
                 return false;
-            if (PostgresLockWait::IsLockTimeout(query->lastError()))
+            if (PostgresLockWait::IsLockTimeout(error))
                 return false;
             m_prepared.remove(sql);
         }
         return false;
+    };
+    const auto finish = [&] {
+        if (query)
+            OnRunner([&] { query->finish(); });
     };
     // An observed PostgreSQL statement that another workstation's lock keeps out is tried again, as SQLite's
     // busy handler tries again, so that the window is painted and the wait can be given up meanwhile. Inside
@@ -592,35 +667,55 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
             lockWait->SetSavepointKept(true);
         }
         ran = tryStatement();
-        if (ran || !lockWait || !PostgresLockWait::IsLockTimeout(query->lastError()) || !lockWait->KeepTrying())
+        if (ran || !lockWait || !PostgresLockWait::IsLockTimeout(error) || !lockWait->KeepTrying())
             break;
-        query->finish();
+        finish();
         if (fromSavepoint && !RunOwnStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint)) {
             KeepStatementError(QStringLiteral("the transaction cannot go on"));
             return kDbStatementFailed;
         }
     }
     if (!ran) {
-        KeepStatementError(query->lastError().text());
+        KeepStatementError(error.text());
         // A lock that never came, or a statement the server's time-out ended: whose unfinished work held it.
-        const bool heldOut = (lockWait && PostgresLockWait::IsLockTimeout(query->lastError())) ||
-                             (m_transactionDepth == 0 && PostgresLockWait::IsStatementTimeout(query->lastError()));
-        query->finish();
+        const bool heldOut = (lockWait && PostgresLockWait::IsLockTimeout(error)) ||
+                             (m_transactionDepth == 0 && PostgresLockWait::IsStatementTimeout(error));
+        finish();
         if (heldOut && !m_abandoned && m_dialect->Backend() == DbBackend::kPostgres)
             NameLockHolder(fromSavepoint);
         return kDbStatementFailed;
     }
-    if (!query->isSelect())
-        m_eof = true;
-    else if (AnswerAwaited())
-        m_eof = !Awaited([&] { return query->next(); });
-    else
-        m_eof = !query->next();
-    if (m_abandoned)
+    // What the statement gives: its columns, and its first rows (copied on the runner, where the driver may
+    // wait for them).
+    bool selected = false;
+    QSqlRecord record;
+    std::vector<QVariant> rows;
+    std::size_t rowCount = 0;
+    bool moreRows = false;
+    int rowsAffected = -1;
+    const bool read = Awaited([&] {
+        selected = query->isSelect();
+        rowsAffected = query->numRowsAffected();
+        if (selected) {
+            record = query->record();
+            if (m_onRunner)
+                moreRows = FetchRows(*query, static_cast<int>(record.count()), rows, rowCount);
+            else
+                rowCount = query->next() ? 1 : 0;
+        }
+        return true;
+    });
+    if (!read || m_abandoned)
         return kDbStatementFailed;
+    m_eof = rowCount == 0;
+    m_rowsAffected = rowsAffected;
+    m_rows = std::move(rows);
+    m_rowsHeld = rowCount;
+    m_rowAt = 0;
+    m_moreRows = moreRows;
     m_query = std::move(query);
-    if (m_query->isSelect()) {
-        m_record = m_query->record();
+    if (selected) {
+        m_record = record;
         for (int i = m_record.count() - 1; i >= 0; --i) {
             // The first of two equal names wins, as QSqlRecord::indexOf has it.
             m_fieldIndex.insert(m_record.fieldName(i), i);
@@ -633,13 +728,18 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
 
 // The statement prepared and kept for its next use; one the server refused is given back with its error,
 // and not kept.
-std::shared_ptr<QSqlQuery> CDbConnection::PrepareStatement(const QString& sql)
+std::shared_ptr<QSqlQuery> CDbConnection::PrepareStatement(const QString& sql, QSqlError& error)
 {
     if (m_prepared.size() >= kMaxPreparedStatements)
         ForgetPrepared();
-    auto query = std::make_shared<QSqlQuery>(Database());
-    query->setForwardOnly(true);
-    if (Awaited([&] { return query->prepare(sql); }))
+    std::shared_ptr<QSqlQuery> query;
+    if (Awaited([&] {
+            query = NewQuery();
+            query->setForwardOnly(true);
+            const bool prepared = query->prepare(sql);
+            error = query->lastError();
+            return prepared;
+        }))
         m_prepared.insert(sql, query);
     return query;
 }
@@ -650,16 +750,24 @@ int CDbConnection::CloseRecordset()
     if (IsInBusyWait() || m_statementsHeld)
         return kDbStatementFailed;
     // The rows of the statement not yet read are read and dropped: they may still be on their way.
-    if (m_query && AnswerAwaited()) {
-        Awaited([this] {
-            m_query->finish();
+    if (std::shared_ptr<QSqlQuery> query = std::move(m_query); query && m_moreRows) {
+        Awaited([&] {
+            query->finish();
+            query.reset();
             return true;
         });
         EndBusyWait();
-    } else if (m_query) {
-        m_query->finish();
+    } else if (query) {
+        OnRunner([&] {
+            query->finish();
+            query.reset();
+        });
     }
-    m_query.reset();
+    m_rows.clear();
+    m_rowsHeld = 0;
+    m_rowAt = 0;
+    m_moreRows = false;
+    m_rowsAffected = -1;
     m_record.clear();
     m_fieldIndex.clear();
     m_dateColumn.clear();
@@ -671,18 +779,44 @@ int CDbConnection::MoveNext()
 {
     if (!m_query || m_eof || IsInBusyWait())
         return kDbStatementFailed;
-    if (!AnswerAwaited()) {
+    if (!m_onRunner) {
         m_eof = !m_query->next();
         EndBusyWait();
         return kNoError;
     }
+    if (++m_rowAt < m_rowsHeld)
+        return kNoError;
+    m_rowAt = 0;
+    m_rowsHeld = 0;
+    if (!m_moreRows) {
+        m_eof = true;
+        return kNoError;
+    }
+    // The next batch, which may wait for the server.
     m_abandoned = false;
-    m_eof = !Awaited([this] { return m_query->next(); });
+    std::vector<QVariant> rows;
+    std::size_t count = 0;
+    bool more = false;
+    QSqlQuery& query = *m_query;
+    const int columns = static_cast<int>(m_record.count());
+    const bool fetched = Awaited([&] {
+        more = FetchRows(query, columns, rows, count);
+        return true;
+    });
     EndBusyWait();
+    m_moreRows = fetched && more;
+    m_rows = std::move(rows);
+    m_rowsHeld = fetched ? count : 0;
+    m_eof = m_rowsHeld == 0;
     return m_abandoned ? kDbStatementFailed : kNoError;
 }
 
-int CDbConnection::RowsAffected() const { return m_query ? m_query->numRowsAffected() : -1; }
+int CDbConnection::RowsAffected() const
+{
+    if (!m_query)
+        return -1;
+    return m_onRunner ? m_rowsAffected : m_query->numRowsAffected();
+}
 
 int CDbConnection::FieldIndex(const QString& field) const
 {
@@ -707,7 +841,7 @@ int CDbConnection::GetFieldValueAt(int index, QString* text, double& number) con
     number = 0;
     if (!IsColumnOfCurrentRow(index))
         return kDbStatementFailed;
-    const QVariant value = m_query->value(index);
+    const QVariant value = Value(index);
     if (value.isNull())
         return kNoError;
     switch (value.metaType().id()) {
@@ -775,7 +909,7 @@ int CDbConnection::GetFieldNumberAt(int index, double& number) const
     number = 0;
     if (!IsColumnOfCurrentRow(index))
         return kDbStatementFailed;
-    const QVariant value = m_query->value(index);
+    const QVariant value = Value(index);
     // The drivers give a NULL of a number column as that type's default value, 0, which is what NULL reads
     // as: no separate test for NULL is needed for these.
     switch (value.typeId()) {
@@ -797,24 +931,31 @@ int CDbConnection::GetFieldNumberAt(int index, double& number) const
 // call into the record.
 bool CDbConnection::IsColumnOfCurrentRow(int index) const
 {
-    return index >= 0 && m_query && !m_eof && static_cast<std::size_t>(index) < m_dateColumn.size();
+    return index >= 0 && m_query && !m_eof && static_cast<std::size_t>(index) < m_dateColumn.size() &&
+           (!m_onRunner || m_rowAt < m_rowsHeld);
 }
 
 bool CDbConnection::IsDateColumn(int index) const
 {
     signed char& known = m_dateColumn[static_cast<std::size_t>(index)];
-    if (known < 0)
-        known = m_dialect->IsDateColumn(Database(), m_record.field(index).tableName(), m_record.fieldName(index)) ? 1 : 0;
-    return known == 1;
+    if (known >= 0)
+        return known == 1;
+    bool date = false;
+    const QSqlField field = m_record.field(index);
+    // Asked from inside another call's wait, the answer is not kept: the column is asked again later.
+    if (!OnRunner([&] { date = m_dialect->IsDateColumn(Database(), field.tableName(), field.name()); }))
+        return false;
+    known = date ? 1 : 0;
+    return date;
 }
 
 int CDbConnection::GetFieldNumber(const QString& field, double& number) const
 {
     number = 0;
     const int index = FieldIndex(field);
-    if (index < 0)
+    if (!IsColumnOfCurrentRow(index))
         return kDbStatementFailed;
-    const QVariant value = m_query->value(index);
+    const QVariant value = Value(index);
     if (value.isNull() || value.metaType().id() == QMetaType::QString)
         return kNoError;
     bool ok = false;
@@ -833,7 +974,7 @@ int CDbConnection::GetFieldDateAt(int index, OleDate& date) const
     date = OleDate::Invalid();
     if (!IsColumnOfCurrentRow(index))
         return kDbStatementFailed;
-    const QVariant value = m_query->value(index);
+    const QVariant value = Value(index);
     if (value.isNull())
         return kNoError;
     date = DateFromStored(value);

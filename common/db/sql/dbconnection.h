@@ -19,8 +19,12 @@
 
 // The database connection of every program: one QtSql connection and the current statement, read row by
 // row. Failures become result codes (43 connection, 44 statement, field or row); nothing throws, and a
-// failed statement leaves the connection usable. Used from one thread.
+// failed statement leaves the connection usable. Used from one thread. A connection whose server answers
+// over a socket (PostgreSQL) makes every call of QtSql on a thread of its own (its runner), which made
+// the QtSql connection: the caller's thread waits for each call a step at a time and reads the rows from
+// copies the runner hands over a batch at a time.
 class BusyWaitObserver;
+class QSqlError;
 class SqliteBusyWait;
 class StatementRunner;
 
@@ -161,15 +165,24 @@ private:
     int RunControl(const QString& sql);
     // A call of the driver that may wait for the server's answer: made on the connection's runner while
     // this thread waits a step at a time, telling the observer; given up (the connection lost) when the
-    // observer, the limit or a request to end the program says so. Made directly where nothing is awaited.
+    // observer, the limit or a request to end the program says so. Made directly without a runner.
+    // False, without the call, when asked from inside another call's wait.
     bool Awaited(const std::function<bool()>& call);
-    // Whether the current statement's next row has to wait for the server.
-    bool AnswerAwaited() const;
+    // A call of QtSql that waits for nothing but the driver: made on the runner, waited for however long,
+    // or directly without one. False, without the call, when asked from inside another call's wait.
+    bool OnRunner(const std::function<void()>& call) const;
+    // A new statement of the connection, made on the thread that uses the connection; it is destroyed there.
+    std::shared_ptr<QSqlQuery> NewQuery() const;
+    // Reads up to kRowsPerBatch rows of `query` after its current one into `rows` (their values, row after
+    // row), on the runner: whether more may follow.
+    static bool FetchRows(QSqlQuery& query, int columns, std::vector<QVariant>& rows, std::size_t& count);
+    // The column `index` of the current row: a copy handed over by the runner, or the driver's own.
+    QVariant Value(int index) const;
     void KeepStatementError(const QString& text);
     bool RunOwnStatement(const QString& sql);
     // Drops the statements kept prepared (the server is told of each).
     void ForgetPrepared();
-    std::shared_ptr<QSqlQuery> PrepareStatement(const QString& sql);
+    std::shared_ptr<QSqlQuery> PrepareStatement(const QString& sql, QSqlError& error);
     int FieldIndex(const QString& field) const;
     bool IsColumnOfCurrentRow(int index) const;
     bool IsDateColumn(int index) const;
@@ -203,7 +216,18 @@ private:
     QString m_lostReason;       // what the server said when it went away
     std::chrono::steady_clock::time_point m_nextReopen;  // no attempt to open it again before
     bool m_setUpRefused = false;  // the last attempt was refused in its set-up: m_nextReopen spaces the next
-    std::unique_ptr<StatementRunner> m_runner;  // made at the first call that waits for a server
+    // Rows handed over to this thread per call of the runner: few calls per statement, and a large
+    // statement's rows never copied at once.
+    static constexpr std::size_t kRowsPerBatch = 256;
+    std::unique_ptr<StatementRunner> m_runner;  // made at the first connection to a server over a socket
+    bool m_onRunner = false;  // the QtSql connection (and every statement of it) lives on the runner
+    // The current statement's rows handed over by the runner (m_onRunner): m_rowsHeld rows of
+    // m_record.count() values, the current one m_rowAt; m_moreRows while the statement may have more.
+    std::vector<QVariant> m_rows;
+    std::size_t m_rowsHeld = 0;
+    std::size_t m_rowAt = 0;
+    bool m_moreRows = false;
+    int m_rowsAffected = -1;
     bool m_abandoned = false;  // the last call's answer was given up: the connection is lost
     bool m_statementSent = false;  // the last statement went to the server (it may have run)
     QString m_lockHolder;  // whose work kept the last statement out

@@ -15,14 +15,29 @@ StatementRunner::~StatementRunner()
     m_thread.join();
 }
 
-void StatementRunner::Start(std::function<void()> call)
+bool StatementRunner::Start(std::function<void()> call)
 {
     {
         std::lock_guard lock(m_mutex);
+        if (m_running)
+            return false;
         m_call = std::move(call);
         m_running = true;
     }
     m_changed.notify_all();
+    return true;
+}
+
+bool StatementRunner::Run(const std::function<void()>& call)
+{
+    if (OnItsThread()) {
+        call();
+        return true;
+    }
+    if (!Start(call))
+        return false;
+    WaitEnded();
+    return true;
 }
 
 bool StatementRunner::WaitEnded(std::chrono::milliseconds step)
