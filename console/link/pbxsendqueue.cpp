@@ -167,7 +167,7 @@ void CPbxSendQueue::DeliverAnswer(std::span<const std::uint8_t> answer)
     std::shared_ptr<PbxRequestRecord> record;
     {
         std::lock_guard lock(m_answerMutex);
-        m_answeredAtWrite = m_writes;
+        ++m_answers;
         if (AnswersOverdue(answer))
             return;  // its request was given up: it is nobody else's
         record = std::move(m_awaiting);
@@ -194,7 +194,8 @@ bool CPbxSendQueue::TakeAwaiting(const std::shared_ptr<PbxRequestRecord>& record
     if (overdue) {
         if (m_overdue.size() >= kMaxOverdue)
             m_overdue.pop_front();
-        m_overdue.push_back({record->data, Clock::now() + kOverdueTime, m_awaitingWritten});
+        m_overdue.push_back(
+            {record->data, Clock::now() + kOverdueTime, m_awaitingWritten, m_answers > m_answersBeforeAwaiting});
     }
     return true;
 }
@@ -219,7 +220,8 @@ bool CPbxSendQueue::AnswersOverdue(std::span<const std::uint8_t> answer)
             continue;
         // Unless it answers a read given up before a command went to the PBX: the object may hold
         // another record since, which the waiting read is to tell.
-        if (overdue != m_overdue.end() && IsObjectRead(overdue->request) && ChangedSince(*overdue)) {
+        if (overdue != m_overdue.end() && overdue->owedByLatePbx && IsObjectRead(overdue->request) &&
+            ChangedSince(*overdue)) {
             m_overdue.erase(overdue);
             return true;
         }
@@ -260,11 +262,12 @@ bool CPbxSendQueue::AwaitOwedRead(const std::shared_ptr<PbxRequestRecord>& recor
     while (!m_overdue.empty() && m_overdue.front().forgotten <= now)
         m_overdue.pop_front();
     const auto owed = std::find_if(m_overdue.begin(), m_overdue.end(), [&](const Overdue& given) {
-        return given.request == record->data && given.written <= m_answeredAtWrite && !ChangedSince(given);
+        return given.request == record->data && given.owedByLatePbx && !ChangedSince(given);
     });
     if (owed == m_overdue.end())
         return false;
     m_awaitingWritten = owed->written;
+    m_answersBeforeAwaiting = 0;  // still owed by a PBX that answers late
     m_overdue.erase(owed);
     m_earlyAnswer.reset();
     m_awaiting = record;
@@ -321,6 +324,7 @@ EngineErrorCode CPbxSendQueue::Write(const std::shared_ptr<PbxRequestRecord>& re
     } else {
         m_awaiting = record;  // from now on the receive side finishes it
         m_awaitingWritten = written;
+        m_answersBeforeAwaiting = m_answers;
     }
     return status;
 }

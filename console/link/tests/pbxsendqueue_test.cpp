@@ -217,7 +217,7 @@ TEST(PbxSendQueueLateAnswers, AReadTakesAnAnswerOfItsObjectThatIsNotOutOfDate)
     const auto set = [&](std::uint8_t extension, std::uint8_t minute) { return frame(0x27, {extension, 2, 6, minute, 0}); };
     const Bytes acknowledged = frame(0x20, {0x27, 0, 0});
     constexpr int kGivenUpMs = 20;
-    constexpr int kShortMs = 300;  // a read that is to time out though answers come meanwhile
+    constexpr int kShortMs = 300;  // a request that is to time out though answers come meanwhile
     struct Step {
         Bytes request;
         int timeoutMs;
@@ -233,16 +233,16 @@ TEST(PbxSendQueueLateAnswers, AReadTakesAnAnswerOfItsObjectThatIsNotOutOfDate)
     const Case cases[] = {
         {"another room's late read answer, its read forgotten, does not fail this room's read",
          {{read(1), kTimeoutMs, {held(2, 20), held(1, 30)}, kNoError, held(1, 30)}}},
-        {"a read given up before a setting of its room: its answer is out of date for the next read",
-         {{read(1), kGivenUpMs, {}, kChannelTimeout, {}},
+        {"a PBX that answers late, a read given up before a setting of its room: its answer is out of date for "
+         "the next read",
+         {{read(1), kShortMs, {held(9, 1)}, kChannelTimeout, {}},
           {set(1, 45), kGivenUpMs, {}, kChannelTimeout, {}},
           {read(1), kTimeoutMs, {held(1, 20), acknowledged, held(1, 45)}, kNoError, held(1, 45)}}},
         {"a PBX that answers late, a read given up with no setting of its room since: the next read of the "
          "room is not written again, it takes the answer owed",
          {{read(2), kGivenUpMs, {}, kChannelTimeout, {}},
-          {read(1), kGivenUpMs, {}, kChannelTimeout, {}},
+          {read(1), kShortMs, {held(2, 10)}, kChannelTimeout, {}},
           {set(3, 10), kGivenUpMs, {}, kChannelTimeout, {}},
-          {read(4), kShortMs, {held(2, 10)}, kChannelTimeout, {}},
           {read(1), kTimeoutMs, {held(1, 20)}, kNoError, held(1, 20), false},
           {read(1), kTimeoutMs, {acknowledged, held(1, 25)}, kNoError, held(1, 25)}}},
         {"a PBX that never heard the reads given up: the answer of a later one clears what they were owed",
