@@ -16,6 +16,7 @@
 #include "startupeventhold.h"
 #include "startupprogress.h"
 #include "startupreport.h"
+#include "stringtable.h"
 #include "terminationmessage.h"
 #include "terminationrequest.h"
 #include "udpeventlistener.h"
@@ -25,6 +26,12 @@
 #include <utility>
 
 namespace {
+
+// What the operator is told of a change a desk stored while the PBX did not answer.
+constexpr unsigned kOwedChangeGivenString = 60790;
+constexpr unsigned kOwedChangeNotTakenString = 60791;
+constexpr unsigned kOwedOutsideCallsString = 60792;
+constexpr unsigned kOwedWakeUpString = 60793;
 
 const QString kSerialResource = QStringLiteral("\\\\.\\COM%1");
 const QString kLanResource = QStringLiteral("ETH0");
@@ -171,9 +178,19 @@ std::uint8_t CEngineApp::OpenPbxLink(int pbx, const Progress& progress)
         ApplyHeldEvents();
         return TerminationMessage::IsRequested();
     };
+    // The operator is told of each change a desk stored while the PBX did not answer: given to the PBX now,
+    // or still not taken by it.
+    const auto owedChange = [this, pbx](int extension, OwedChangeKind kind, bool taken) {
+        ReportStartup(LoadResString(taken ? kOwedChangeGivenString : kOwedChangeNotTakenString)
+                          .arg(pbx)
+                          .arg(m_database.PbxIdentifier(pbx))
+                          .arg(extension)
+                          .arg(LoadResString(kind == OwedChangeKind::kWakeUp ? kOwedWakeUpString
+                                                                              : kOwedOutsideCallsString)));
+    };
     result = static_cast<std::uint8_t>(
         ReadPbxAtStartup(reads, m_database, pbx, bound ? &m_boundRecords : nullptr, progress, betweenRequests,
-                         m_wakeUpsBeforeStart.Of(m_database.PbxIdentifier(pbx))));
+                         m_wakeUpsBeforeStart.Of(m_database.PbxIdentifier(pbx)), owedChange));
     // The call states are not reset once the reads end: they follow the events applied since the start.
     if (result != kNoError) {
         ApplyHeldEvents(pbx, hold->Release(nullptr), true);

@@ -1,11 +1,46 @@
 #include "pbxsendqueue.h"
 
 #include "pbxanswermatch.h"
+#include "pbxcode.h"
+#include "pbxframe.h"
 
 #include <algorithm>
 #include <chrono>
 #include <new>
 #include <system_error>
+
+namespace {
+
+// A read of one object, whose answer names it: what the PBX holds for that object when it answers.
+bool IsObjectRead(std::span<const std::uint8_t> frame)
+{
+    if (frame.size() <= kPbxCodeOffset)
+        return false;
+    const std::uint8_t code = frame[kPbxCodeOffset];
+    return code == PbxCode::kProgrammingRead || code == PbxCode::kStatusRead || code == PbxCode::kWakeUpRead;
+}
+
+// Whether a command may change what a read of one object tells: a wake-up setting the wake-up of its
+// extension, a programming write the programming of its object; any other command may change anything.
+bool MayChange(std::span<const std::uint8_t> command, std::span<const std::uint8_t> read)
+{
+    if (command.size() <= kPbxPayloadOffset || read.size() <= kPbxPayloadOffset)
+        return true;
+    const std::uint8_t commandCode = command[kPbxCodeOffset];
+    const std::uint8_t readCode = read[kPbxCodeOffset];
+    const auto sameObject = [&](std::size_t bytes) {
+        return command.size() >= kPbxPayloadOffset + bytes && read.size() >= kPbxPayloadOffset + bytes &&
+               std::equal(read.begin() + kPbxPayloadOffset, read.begin() + kPbxPayloadOffset + static_cast<std::ptrdiff_t>(bytes),
+                          command.begin() + kPbxPayloadOffset);
+    };
+    if (commandCode == PbxCode::kWakeUpWrite)
+        return readCode != PbxCode::kWakeUpRead || sameObject(1);
+    if (commandCode == PbxCode::kProgrammingWrite)
+        return readCode == PbxCode::kStatusRead || (readCode == PbxCode::kProgrammingRead && sameObject(2));
+    return true;
+}
+
+}  // namespace
 
 CPbxSendQueue::CPbxSendQueue(PbxFrameWriter& writer) : m_writer(writer) {}
 
@@ -83,6 +118,12 @@ void CPbxSendQueue::WriteInCaller(const std::shared_ptr<PbxRequestRecord>& recor
         m_queued.Set();  // the send thread takes over the wait, or the requests queued meanwhile
 }
 
+bool CPbxSendQueue::AwaitingAnswer()
+{
+    std::lock_guard lock(m_answerMutex);
+    return m_awaiting != nullptr;
+}
+
 bool CPbxSendQueue::RequestInProgress() const
 {
     std::lock_guard lock(m_mutex);
@@ -126,6 +167,7 @@ void CPbxSendQueue::DeliverAnswer(std::span<const std::uint8_t> answer)
     std::shared_ptr<PbxRequestRecord> record;
     {
         std::lock_guard lock(m_answerMutex);
+        ++m_answers;
         if (AnswersOverdue(answer))
             return;  // its request was given up: it is nobody else's
         record = std::move(m_awaiting);
@@ -152,7 +194,8 @@ bool CPbxSendQueue::TakeAwaiting(const std::shared_ptr<PbxRequestRecord>& record
     if (overdue) {
         if (m_overdue.size() >= kMaxOverdue)
             m_overdue.pop_front();
-        m_overdue.push_back({record->data, Clock::now() + kOverdueTime});
+        m_overdue.push_back(
+            {record->data, Clock::now() + kOverdueTime, m_awaitingWritten, m_answers > m_answersBeforeAwaiting});
     }
     return true;
 }
@@ -168,16 +211,66 @@ bool CPbxSendQueue::AnswersOverdue(std::span<const std::uint8_t> answer)
     // request of the same kind.
     // So is one that comes while the request is still being written: a quick PBX answers before the
     // writer has marked it awaited.
-    for (const auto* waiting : {&m_awaiting, &m_writing})
-        if (*waiting && FitOfAnswer((*waiting)->data, answer) != PbxAnswerFit::kNone)
-            return false;
     // The PBX answers in order: of the requests given up that the answer names, the oldest is its own.
     const auto overdue = std::find_if(m_overdue.begin(), m_overdue.end(), [&](const Overdue& given) {
         return FitOfAnswer(given.request, answer) != PbxAnswerFit::kNone;
     });
-    if (overdue == m_overdue.end())
+    for (const auto* waiting : {&m_awaiting, &m_writing}) {
+        if (!*waiting || FitOfAnswer((*waiting)->data, answer) == PbxAnswerFit::kNone)
+            continue;
+        // Unless it answers a read given up before a command went to the PBX: the object may hold
+        // another record since, which the waiting read is to tell.
+        if (overdue != m_overdue.end() && overdue->owedByLatePbx && IsObjectRead(overdue->request) &&
+            ChangedSince(*overdue)) {
+            m_overdue.erase(overdue);
+            return true;
+        }
+        // An answer that is the waiting request's alone: the PBX, which answers in order, owes nothing
+        // to the requests given up before it (it answered them, or never heard them).
+        if (overdue == m_overdue.end()) {
+            const std::uint64_t written = waiting == &m_awaiting ? m_awaitingWritten : m_writes;
+            std::erase_if(m_overdue, [written](const Overdue& given) { return given.written < written; });
+        }
         return false;
-    m_overdue.erase(overdue);
+    }
+    if (overdue != m_overdue.end()) {
+        m_overdue.erase(overdue);
+        return true;
+    }
+    // A read's answer for another object: a late one whose request is forgotten, never the waiting read's.
+    // Taking it would fail that read, and its own answer, when it comes, would fail the next.
+    const std::shared_ptr<PbxRequestRecord>& waiting = m_awaiting ? m_awaiting : m_writing;
+    return waiting && IsObjectRead(waiting->data) && answer.size() > kPbxCodeOffset &&
+           answer[kPbxCodeOffset] == waiting->data[kPbxCodeOffset];
+}
+
+bool CPbxSendQueue::ChangedSince(const Overdue& read) const
+{
+    // Commands that may have come after the read were forgotten: it may have changed.
+    if (m_commands.size() >= kMaxOverdue && m_commands.front().written > read.written)
+        return true;
+    return std::any_of(m_commands.begin(), m_commands.end(), [&](const Command& command) {
+        return command.written > read.written && MayChange(command.request, read.request);
+    });
+}
+
+bool CPbxSendQueue::AwaitOwedRead(const std::shared_ptr<PbxRequestRecord>& record)
+{
+    if (!IsObjectRead(record->data))
+        return false;
+    const Clock::time_point now = Clock::now();
+    while (!m_overdue.empty() && m_overdue.front().forgotten <= now)
+        m_overdue.pop_front();
+    const auto owed = std::find_if(m_overdue.begin(), m_overdue.end(), [&](const Overdue& given) {
+        return given.request == record->data && given.owedByLatePbx && !ChangedSince(given);
+    });
+    if (owed == m_overdue.end())
+        return false;
+    m_awaitingWritten = owed->written;
+    m_answersBeforeAwaiting = 0;  // still owed by a PBX that answers late
+    m_overdue.erase(owed);
+    m_earlyAnswer.reset();
+    m_awaiting = record;
     return true;
 }
 
@@ -206,21 +299,33 @@ EngineErrorCode CPbxSendQueue::Write(const std::shared_ptr<PbxRequestRecord>& re
                                      std::optional<std::vector<std::uint8_t>>& earlyAnswer)
 {
     m_writer.WaitForQuietLine();
+    std::uint64_t written = 0;
     // An answer that came before this write belongs to an earlier request.
     {
         std::lock_guard lock(m_answerMutex);
         m_earlyAnswer.reset();
+        if (record->answerExpected && AwaitOwedRead(record))
+            return kNoError;
         m_writing = record;
+        written = ++m_writes;
+        if (!IsObjectRead(record->data)) {
+            if (m_commands.size() >= kMaxOverdue)
+                m_commands.pop_front();
+            m_commands.push_back({record->data, written});
+        }
     }
     const EngineErrorCode status = m_writer.WriteFrame(record->data);
     std::lock_guard lock(m_answerMutex);
     m_writing.reset();
     if (status != kNoError || !record->answerExpected)
         return status;
-    if (m_earlyAnswer)
+    if (m_earlyAnswer) {
         earlyAnswer.swap(m_earlyAnswer);
-    else
+    } else {
         m_awaiting = record;  // from now on the receive side finishes it
+        m_awaitingWritten = written;
+        m_answersBeforeAwaiting = m_answers;
+    }
     return status;
 }
 

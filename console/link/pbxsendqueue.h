@@ -46,7 +46,14 @@ public:
 // may still come, while a later request waits. An answer that names such a request (FitOfAnswer) and not
 // the one waiting is dropped, so that a late answer is never taken for another room's; a read's answer
 // that names the waiting read too (the same object) is the waiting one's, as the PBX holds the same for
-// both. An answer that names no request given up goes to the waiting one, whose caller judges it.
+// both, unless the PBX was answering (late) while the read given up waited and a command that may change
+// its object went to the PBX after it (its answer may tell what the PBX held before that command). A read
+// asked again while the same read given up is still owed an answer by a PBX that was answering (late, not
+// silent), with no command since that may change its object, is not written again: it waits for that
+// answer. A read's
+// answer that names another object than the waiting read's is nobody's:
+// the waiting read goes on waiting for its own. Any other answer that names no request given up goes to
+// the waiting one, whose caller judges it.
 class CPbxSendQueue {
 public:
     static constexpr int kPositions = 50;
@@ -77,6 +84,8 @@ public:
     // True from the moment a request is taken to be written until it is finished (answered, timed out or
     // failed).
     bool RequestInProgress() const;
+    // True while a request written (or waiting for the answer a read given up is owed) awaits its answer.
+    bool AwaitingAnswer();
     // The receive side's answer to the request in progress: it finishes that request at once.
     void DeliverAnswer(std::span<const std::uint8_t> answer);
 
@@ -135,6 +144,28 @@ private:
     struct Overdue {
         std::vector<std::uint8_t> request;
         Clock::time_point forgotten;  // when its answer is no longer told apart
+        std::uint64_t written = 0;    // the request's place in the order of writes
+        // Answers came while it waited: the PBX was answering (late), and owes it its answer. One given up
+        // by a PBX that fell silent may never be answered, and is not waited for.
+        bool owedByLatePbx = false;
     };
+    // With m_answerMutex held: the order of the writes, the place of the one awaited, and the last commands
+    // written (requests that are no read of an object), after which a read's answer may be out of date.
+    struct Command {
+        std::vector<std::uint8_t> request;
+        std::uint64_t written = 0;
+    };
+    std::uint64_t m_writes = 0;
+    std::uint64_t m_awaitingWritten = 0;
+    std::deque<Command> m_commands;  // the last kMaxOverdue, oldest first
+    // The answers delivered so far, and their count when the one awaited began to wait.
+    std::uint64_t m_answers = 0;
+    std::uint64_t m_answersBeforeAwaiting = 0;
+    // With m_answerMutex held: whether a command written after the read may have changed what it reads.
+    bool ChangedSince(const Overdue& read) const;
+    // With m_answerMutex held: takes the answer still owed to a read given up that asks the same as this
+    // one, with nothing written since that may change it; true when there was one: the record is then
+    // awaited at once, without being written again (the PBX would owe one answer more each time).
+    bool AwaitOwedRead(const std::shared_ptr<PbxRequestRecord>& record);
     std::deque<Overdue> m_overdue;  // requests given up, oldest first (m_answerMutex)
 };

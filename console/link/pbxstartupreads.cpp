@@ -12,8 +12,11 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 namespace {
 
+constexpr qsizetype kOutsideCallsByte = 5;  // ChiamateUrbaneAbilita in an extension's programming
 
 template <std::size_t N>
 QByteArray Bytes(const std::array<std::uint8_t, N>& bytes, std::size_t size = N)
@@ -24,11 +27,14 @@ QByteArray Bytes(const std::array<std::uint8_t, N>& bytes, std::size_t size = N)
 // The reads and stores of one PBX, stopping at the first failure.
 class StartupReads {
 public:
+    using OwedTold = std::function<void(int, OwedChangeKind, bool)>;
+
     StartupReads(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
                  const std::function<void(unsigned)>& progress, const std::function<bool()>& stopRequested,
-                 const QHash<int, QByteArray>& keptAtStart)
+                 const QHash<int, QByteArray>& keptAtStart, const OwedTold& owedTold)
         : m_client(client), m_database(database), m_pbx(pbx), m_target(static_cast<std::uint8_t>(pbx)),
-          m_bound(bound), m_progress(progress), m_stopRequested(stopRequested), m_keptAtStart(keptAtStart)
+          m_bound(bound), m_progress(progress), m_stopRequested(stopRequested), m_keptAtStart(keptAtStart),
+          m_owedTold(owedTold)
     {
     }
 
@@ -42,6 +48,9 @@ public:
         if (result == kNoError) {
             // Before the status rows that hold them are replaced.
             m_storedWakeUps.Read(m_database, m_pbx, m_initialization.ExtensionCount(), m_keptAtStart);
+            // A catalog that cannot say what is owed owes nothing: the PBX's records then stand.
+            if (m_database.ReadOwedChanges(m_pbx, m_owed) != kNoError)
+                m_owed.clear();
             result = ReadStates();
         }
         if (result == kNoError)
@@ -201,6 +210,19 @@ private:
         int result = m_client.ReadWakeUp(m_target, static_cast<std::uint8_t>(extension), wakeUp, kStartupReadSeconds);
         if (result != kNoError)
             return result;
+        if (const QByteArray owed = Owed(extension, CSqlDatabase::OwedKind::kWakeUp); !owed.isEmpty()) {
+            WakeUpBytes meant{};
+            for (std::size_t i = 0; i < meant.size() && i < static_cast<std::size_t>(owed.size()); ++i)
+                meant[i] = static_cast<std::uint8_t>(owed[static_cast<qsizetype>(i)]);
+            meant[0] = static_cast<std::uint8_t>(extension);
+            result = m_client.SetWakeUp(m_target, meant, kStartupReadSeconds);
+            TellOwed(extension, OwedChangeKind::kWakeUp, result == kNoError);
+            if (result != kNoError)
+                return result;
+            result = m_database.UpdateWakeUp(m_pbx, Bytes(meant));
+            return result != kNoError ? result
+                                      : m_database.SettleOwed(m_pbx, extension, CSqlDatabase::OwedKind::kWakeUp, owed);
+        }
         if (const std::optional<WakeUpBytes> spent = m_storedWakeUps.Spent(extension, wakeUp)) {
             // A single wake-up that rang: the PBX, which shows it still single, is set off too.
             result = m_client.SetWakeUp(m_target, *spent, kStartupReadSeconds);
@@ -222,8 +244,19 @@ private:
         for (int extension = 0; extension < m_initialization.ExtensionCount(); ++extension) {
             QByteArray record;
             int result = ReadProgrammation(kObjectExtension, extension, record);
+            const QByteArray owed = Owed(extension, CSqlDatabase::OwedKind::kOutsideCalls);
+            if (result == kNoError && !owed.isEmpty() && record.size() > kOutsideCallsByte) {
+                record[kOutsideCallsByte] = owed[0];
+                result = m_client.WriteProgrammation(
+                    m_target,
+                    std::span(reinterpret_cast<const std::uint8_t*>(record.constData()), static_cast<std::size_t>(record.size())),
+                    kStartupReadSeconds);
+                TellOwed(extension, OwedChangeKind::kOutsideCalls, result == kNoError);
+            }
             if (result == kNoError)
                 result = m_database.SaveDerivedProgrammation(m_pbx, record);
+            if (result == kNoError && !owed.isEmpty())
+                result = m_database.SettleOwed(m_pbx, extension, CSqlDatabase::OwedKind::kOutsideCalls, owed);
             if (result != kNoError)
                 return result;
             if (m_bound)
@@ -255,7 +288,23 @@ private:
     BoundPbxRecords* m_bound;
     const std::function<void(unsigned)>& m_progress;
     const std::function<bool()>& m_stopRequested;
+    // The change the PBX owes the extension (empty when none), as the catalog holds it.
+    QByteArray Owed(int extension, CSqlDatabase::OwedKind kind) const
+    {
+        for (const CSqlDatabase::OwedChange& change : m_owed)
+            if (change.extension == extension && change.kind == kind)
+                return change.record;
+        return {};
+    }
+    void TellOwed(int extension, OwedChangeKind kind, bool taken) const
+    {
+        if (m_owedTold)
+            m_owedTold(extension, kind, taken);
+    }
+
     const QHash<int, QByteArray>& m_keptAtStart;
+    const OwedTold& m_owedTold;
+    std::vector<CSqlDatabase::OwedChange> m_owed;
     PbxInitialization m_initialization;
     StoredWakeUps m_storedWakeUps;
 };
@@ -264,9 +313,10 @@ private:
 
 int ReadPbxAtStartup(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
                      const std::function<void(unsigned)>& progress, const std::function<bool()>& stopRequested,
-                     const QHash<int, QByteArray>& keptAtStart)
+                     const QHash<int, QByteArray>& keptAtStart,
+                     const std::function<void(int, OwedChangeKind, bool)>& owedChange)
 {
     if (bound)
         bound->Clear();
-    return StartupReads(client, database, pbx, bound, progress, stopRequested, keptAtStart).Run();
+    return StartupReads(client, database, pbx, bound, progress, stopRequested, keptAtStart, owedChange).Run();
 }

@@ -32,10 +32,17 @@ class CSqlDatabase;
 //
 // `keptAtStart` holds the PBX's wake-ups as the catalog held them before the engine's start made its tables
 // anew (WakeUpsBeforeStart): with no row of its own, an extension's wake-up is that one.
+//
+// A change a workstation stored while the PBX did not answer (CSqlDatabase::OweToPbx: outside calls, a
+// wake-up) is what the desk meant: it is given to the PBX in place of what the PBX holds, stored, and no
+// longer owed. `owedChange` is told of each (extension, kind, whether the PBX took it); one the PBX does not
+// take ends the reads with its code and stays owed for the next opening of the link.
+enum class OwedChangeKind { kOutsideCalls, kWakeUp };
 int ReadPbxAtStartup(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
                      const std::function<void(unsigned stringId)>& progress = {},
                      const std::function<bool()>& stopRequested = {},
-                     const QHash<int, QByteArray>& keptAtStart = {});
+                     const QHash<int, QByteArray>& keptAtStart = {},
+                     const std::function<void(int extension, OwedChangeKind kind, bool taken)>& owedChange = {});
 
 constexpr int kStartupReadSeconds = 6;
 constexpr int kStartupReadsStopped = kCallLogDownloadStopped;

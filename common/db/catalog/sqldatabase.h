@@ -198,6 +198,24 @@ public:
     int UpdateHandset(int pbx, int extension, int state);
     int UpdateWakeUp(int pbx, const QByteArray& wakeUp);
 
+    // --- Changes of an extension stored while its PBX did not answer (sqldatabase_owedchanges.cpp) ---
+    enum class OwedKind { kOutsideCalls = 1, kWakeUp = 2 };
+    struct OwedChange {
+        int extension = 0;
+        OwedKind kind = OwedKind::kOutsideCalls;
+        QByteArray record;  // the outside-call byte, or the whole wake-up record
+    };
+    // Makes the shared table of the changes owed when it is not there yet: 0 or 55.
+    int EnsureOwedChanges();
+    // The PBX owes the extension this change (the one of its kind owed before is replaced); run in the
+    // transaction that stores the change. 0 or 53.
+    int OweToPbx(int pbx, int extension, OwedKind kind, const QByteArray& record);
+    // The PBX took the extension's change of that kind (given `record`, only while that is the one owed):
+    // none is owed. 0 or 53.
+    int SettleOwed(int pbx, int extension, OwedKind kind, const QByteArray& record = {});
+    // The changes the PBX owes, by extension and kind. 0, 55 or 53.
+    int ReadOwedChanges(int pbx, std::vector<OwedChange>& owed);
+
     // --- Call log, wake-up and alarm rows ---
     // A call is stored once: the same PBX, extension, start, end and line are the same call (two calls that
     // start in the same second are two rows). The PBX's log holds the whole copy of a call: a download

@@ -155,7 +155,8 @@ int CSqlDatabase::CreateSchema()
         if (result != kNoError)
             return result;
     }
-    return StoreCatalogLayout();
+    result = EnsureOwedChanges();
+    return result != kNoError ? result : StoreCatalogLayout();
 }
 
 int CSqlDatabase::CreateDatabase()

@@ -46,7 +46,7 @@ QStringList EveryEngineTable(const QString& identifier)
     QStringList names;
     for (const char* name : {"EngineConfiguration", "LogCalls", "LogCallsSwNew", "WakeEvents", "AlarmEvents",
                              "DerivedLabel", "AlarmLabel", "LineLabel", "EntryPhoneLabel", "RelayLabel", "AddressBook",
-                             "CatalogLayout"})
+                             "CatalogLayout", "PbxChangesOwed"})
         names << QString::fromLatin1(name).toLower();
     for (const EngineTable table : PbxSnapshotTables())
         names << (TableName(table) + u'_' + identifier).toLower();

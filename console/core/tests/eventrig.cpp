@@ -154,7 +154,8 @@ int EventRig::Run(const QString& command)
     return static_cast<int>(messages.size()) == count ? count : -1;
 }
 
-int EventRig::ReopenLink(const std::function<bool()>& stopRequested)
+int EventRig::ReopenLink(const std::function<bool()>& stopRequested,
+                         const std::function<void(int, OwedChangeKind, bool)>& owedChange)
 {
     m_link->Close();
     const int opened = m_link->Open(QStringLiteral("\\\\.\\COM%1").arg(SimulvexProcess::kSerialResource), &m_linkMessages,
@@ -162,7 +163,7 @@ int EventRig::ReopenLink(const std::function<bool()>& stopRequested)
     if (opened != kNoError)
         return opened;
     m_link->Setup(9600, 8, 0, 0);
-    return ReadPbxAtStartup(*m_client, *m_database, kPbx, &m_bound, {}, stopRequested);
+    return ReadPbxAtStartup(*m_client, *m_database, kPbx, &m_bound, {}, stopRequested, {}, owedChange);
 }
 
 bool EventRig::RestartSimulvex() { return m_simulvex.Start(m_suite); }

@@ -9,6 +9,7 @@
 #include "pbxeventprocessor.h"
 #include "pbxeventrelay.h"
 #include "pbxlink.h"
+#include "pbxstartupreads.h"
 #include "pendingeventstore.h"
 #include "simulvexprocess.h"
 #include "sqldatabase.h"
@@ -97,7 +98,9 @@ public:
     void Settle();
     // Opens the link on COM98 again (the simulator may have been started anew) and runs the start-up
     // reads, which end once `stopRequested` says so: 0 or the failing code.
-    int ReopenLink(const std::function<bool()>& stopRequested = {});
+    // `owedChange` is told of the changes owed to the PBX as ReadPbxAtStartup gives them.
+    int ReopenLink(const std::function<bool()>& stopRequested = {},
+                   const std::function<void(int, OwedChangeKind, bool)>& owedChange = {});
     // Starts the Simulvex program again after it ended.
     bool RestartSimulvex();
 

@@ -3,6 +3,7 @@
 // backends.
 #include "dbtest.h"
 #include "eventrig.h"
+#include "pbxobjecttype.h"
 #include "pbxstartupreads.h"
 #include "storedwakeups.h"
 #include "wakeupsbeforestart.h"
@@ -125,6 +126,73 @@ TEST_P(PbxRestartWakeUpsTest, ASingleWakeUpThatRangStaysSpentWhateverThePbxShows
     ASSERT_EQ(Rig().ReopenLink(), kNoError);
     EXPECT_EQ(OnPbx(2)[1], 0) << "the single wake-up that rang is not set again";
     EXPECT_EQ(Stored(2)[1], 0);
+}
+
+// A room vacated while the PBX did not answer: the desk stored outside calls closed and the wake-up off,
+// owed to the PBX, which still holds them open and armed. The next opening of the link gives the PBX what
+// the desk meant, whether the PBX restarted with the engine or not, and tells of each; nothing stays owed.
+TEST_P(PbxRestartWakeUpsTest, ChangesStoredWhileThePbxDidNotAnswerAreGivenToItWhenItAnswersAgain)
+{
+    constexpr int kExtension = 2;
+    constexpr qsizetype kOutsideCallsByte = 5;
+    const WakeUpBytes armed{kExtension, 1, 6, 30, 0};
+    const WakeUpBytes off{kExtension, 0, 6, 30, 0};
+    const auto bytes = [](const auto& record) {
+        return QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size()));
+    };
+    const auto outsideCallsOnPbx = [&] {
+        ProgrammingRecord programming{};
+        EXPECT_EQ(Rig().Client().ReadProgrammation(EventRig::kPbx, kObjectExtension, kExtension, programming, kSeconds),
+                  kNoError);
+        return static_cast<int>(programming[kOutsideCallsByte]);
+    };
+    for (const bool pbxRestarts : {false, true}) {
+        SCOPED_TRACE(pbxRestarts ? "the PBX restarted with the engine" : "the engine alone started again");
+        // The PBX as the check-out left it: outside calls open, the wake-up armed.
+        ProgrammingRecord programming{};
+        ASSERT_EQ(Rig().Client().ReadProgrammation(EventRig::kPbx, kObjectExtension, kExtension, programming, kSeconds),
+                  kNoError);
+        QByteArray record = bytes(programming).left(static_cast<qsizetype>(ProgrammingRecordSize(kObjectExtension)));
+        record[kOutsideCallsByte] = 1;
+        ASSERT_EQ(Rig().Client().WriteProgrammation(
+                      EventRig::kPbx,
+                      std::span(reinterpret_cast<const std::uint8_t*>(record.constData()), static_cast<std::size_t>(record.size())),
+                      kSeconds),
+                  kNoError);
+        ASSERT_EQ(Rig().Client().SetWakeUp(EventRig::kPbx, armed, kSeconds), kNoError);
+        // The catalog as the desk left it: what it meant, owed to the PBX.
+        CSqlDatabase& database = Rig().Database();
+        record[kOutsideCallsByte] = 0;
+        ASSERT_EQ(database.SaveDerivedProgrammation(EventRig::kPbx, record), kNoError);
+        ASSERT_EQ(database.UpdateWakeUp(EventRig::kPbx, bytes(off)), kNoError);
+        ASSERT_EQ(database.EnsureOwedChanges(), kNoError);
+        ASSERT_EQ(database.OweToPbx(EventRig::kPbx, kExtension, CSqlDatabase::OwedKind::kOutsideCalls, QByteArray(1, '\0')),
+                  kNoError);
+        ASSERT_EQ(database.OweToPbx(EventRig::kPbx, kExtension, CSqlDatabase::OwedKind::kWakeUp, bytes(off)), kNoError);
+
+        if (pbxRestarts) {
+            Rig().Simulvex().Kill();
+            ASSERT_TRUE(Rig().RestartSimulvex());
+        }
+        std::vector<std::pair<OwedChangeKind, bool>> told;
+        ASSERT_EQ(Rig().ReopenLink({}, [&](int extension, OwedChangeKind kind, bool taken) {
+            EXPECT_EQ(extension, kExtension);
+            told.emplace_back(kind, taken);
+        }),
+                  kNoError);
+        EXPECT_EQ(outsideCallsOnPbx(), 0);
+        EXPECT_EQ(OnPbx(kExtension), off);
+        QByteArray stored;
+        ASSERT_EQ(database.ReadDerivedProgrammation(EventRig::kPbx, kExtension, stored), kNoError);
+        EXPECT_EQ(stored.at(kOutsideCallsByte), 0);
+        EXPECT_EQ(Stored(kExtension), off);
+        std::vector<CSqlDatabase::OwedChange> owed;
+        EXPECT_EQ(database.ReadOwedChanges(EventRig::kPbx, owed), kNoError);
+        EXPECT_TRUE(owed.empty());
+        const std::vector<std::pair<OwedChangeKind, bool>> expected{{OwedChangeKind::kOutsideCalls, true},
+                                                                    {OwedChangeKind::kWakeUp, true}};
+        EXPECT_EQ(told, expected);
+    }
 }
 
 // Start-up reads that end after the extensions' status rows were replaced (a termination signal, a PBX that

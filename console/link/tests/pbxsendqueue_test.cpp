@@ -103,10 +103,10 @@ TEST_P(PbxSendQueueTest, AnUnansweredRequestTimesOutAfterAnAnsweredOne)
     const auto exchange = [&](int timeoutMs, bool answer) {
         auto answered = std::make_shared<Event>(Event::Reset::Manual);
         std::shared_ptr<PbxRequestRecord> record;
-        const std::size_t writes = writer.Writers().size();
         EXPECT_EQ(queue.Enqueue(kRequest.data(), kRequest.size(), answered, &record, true, timeoutMs), kNoError);
         if (answer) {
-            while (writer.Writers().size() == writes || !queue.TakesAnswers())
+            // Written, or waiting for the answer the same read given up before is owed.
+            while (!queue.AwaitingAnswer())
                 std::this_thread::yield();
             queue.DeliverAnswer(kAnswer);
         }
@@ -148,9 +148,8 @@ TEST(PbxSendQueueLateAnswers, ALateAnswerGoesToTheRequestItNamesOrIsDropped)
         const auto exchange = [&](const Bytes& request, int timeoutMs, const std::vector<Bytes>& answers) {
             auto answered = std::make_shared<Event>(Event::Reset::Manual);
             std::shared_ptr<PbxRequestRecord> record;
-            const std::size_t writes = writer.Writers().size();
             EXPECT_EQ(queue.Enqueue(request.data(), request.size(), answered, &record, true, timeoutMs), kNoError);
-            while (!answers.empty() && (writer.Writers().size() == writes || !queue.RequestInProgress()))
+            while (!answers.empty() && !queue.AwaitingAnswer())
                 std::this_thread::yield();
             for (const Bytes& answer : answers)
                 queue.DeliverAnswer(answer);
@@ -198,6 +197,82 @@ TEST(PbxSendQueueLateAnswers, AnAnswerThatComesWhileTheSameReadIsWrittenIsItsOwn
         EXPECT_EQ(send(20).first, kChannelTimeout);
         writer.AnswerDuringWrite(true);
         EXPECT_EQ(send(kTimeoutMs), std::make_pair(kNoError, kAnswer));
+        queue.Stop();
+    }
+}
+
+// Two desks and a PBX later than the engine waits: the answers a read takes. Each case is a run of
+// exchanges on one queue; a request given up (kGivenUpMs) times out before its answer comes.
+TEST(PbxSendQueueLateAnswers, AReadTakesAnAnswerOfItsObjectThatIsNotOutOfDate)
+{
+    const auto frame = [](std::uint8_t code, Bytes payload) {
+        Bytes bytes{0x16, 0x16, code, static_cast<std::uint8_t>(payload.size())};
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        return bytes;
+    };
+    const auto read = [&](std::uint8_t extension) { return frame(0x29, {extension}); };
+    const auto held = [&](std::uint8_t extension, std::uint8_t minute) {
+        return frame(0x29, {extension, 2, 6, minute, 0, 0});
+    };
+    const auto set = [&](std::uint8_t extension, std::uint8_t minute) { return frame(0x27, {extension, 2, 6, minute, 0}); };
+    const Bytes acknowledged = frame(0x20, {0x27, 0, 0});
+    constexpr int kGivenUpMs = 20;
+    constexpr int kShortMs = 300;  // a request that is to time out though answers come meanwhile
+    struct Step {
+        Bytes request;
+        int timeoutMs;
+        std::vector<Bytes> answers;  // delivered once the request is out
+        EngineErrorCode status;
+        Bytes answer;        // the one it takes
+        bool written = true;  // false: it waits for the answer a read given up is owed
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"another room's late read answer, its read forgotten, does not fail this room's read",
+         {{read(1), kTimeoutMs, {held(2, 20), held(1, 30)}, kNoError, held(1, 30)}}},
+        {"a PBX that answers late, a read given up before a setting of its room: its answer is out of date for "
+         "the next read",
+         {{read(1), kShortMs, {held(9, 1)}, kChannelTimeout, {}},
+          {set(1, 45), kGivenUpMs, {}, kChannelTimeout, {}},
+          {read(1), kTimeoutMs, {held(1, 20), acknowledged, held(1, 45)}, kNoError, held(1, 45)}}},
+        {"a PBX that answers late, a read given up with no setting of its room since: the next read of the "
+         "room is not written again, it takes the answer owed",
+         {{read(2), kGivenUpMs, {}, kChannelTimeout, {}},
+          {read(1), kShortMs, {held(2, 10)}, kChannelTimeout, {}},
+          {set(3, 10), kGivenUpMs, {}, kChannelTimeout, {}},
+          {read(1), kTimeoutMs, {held(1, 20)}, kNoError, held(1, 20), false},
+          {read(1), kTimeoutMs, {acknowledged, held(1, 25)}, kNoError, held(1, 25)}}},
+        {"a PBX that never heard the reads given up: the answer of a later one clears what they were owed",
+         {{read(1), kGivenUpMs, {}, kChannelTimeout, {}},
+          {set(2, 10), kGivenUpMs, {}, kChannelTimeout, {}},
+          {read(3), kTimeoutMs, {held(3, 5)}, kNoError, held(3, 5)},
+          {read(1), kTimeoutMs, {held(1, 20)}, kNoError, held(1, 20)}}},
+        {"a read that times out takes no other room's answer",
+         {{read(1), kShortMs, {held(2, 20)}, kChannelTimeout, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnsweringWriter writer(false, false);
+        CPbxSendQueue queue(writer);
+        writer.SetQueue(&queue);
+        for (const Step& step : c.steps) {
+            auto answered = std::make_shared<Event>(Event::Reset::Manual);
+            std::shared_ptr<PbxRequestRecord> record;
+            const std::size_t writes = writer.Writers().size();
+            ASSERT_EQ(queue.Enqueue(step.request.data(), step.request.size(), answered, &record, true, step.timeoutMs),
+                      kNoError);
+            while (!step.answers.empty() && !queue.AwaitingAnswer())
+                std::this_thread::yield();
+            for (const Bytes& answer : step.answers)
+                queue.DeliverAnswer(answer);
+            ASSERT_TRUE(answered->Wait(kWait));
+            EXPECT_EQ(writer.Writers().size() - writes, step.written ? 1U : 0U);
+            EXPECT_EQ(record->status, step.status);
+            EXPECT_EQ(record->answer, step.answer);
+        }
         queue.Stop();
     }
 }

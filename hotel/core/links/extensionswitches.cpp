@@ -94,7 +94,7 @@ bool PbxAnswerUnknown(int result)
 
 int ChangeOnPbxAndCatalog(CSqlDatabase& database, const GuardedRow& asRead, const std::function<int()>& toPbx,
                           const std::function<int()>& store, const std::function<int()>& setBack,
-                          const std::function<int()>& readBack)
+                          const std::function<int()>& readBack, const std::function<int()>& owe)
 {
     // Before the PBX: a record changed at another workstation since it was read, or a catalog that cannot
     // take the write now (the clerk gave up the wait for its lock), leaves the PBX as it is.
@@ -110,8 +110,14 @@ int ChangeOnPbxAndCatalog(CSqlDatabase& database, const GuardedRow& asRead, cons
         held = readBack();
         if (held == kPbxHoldsAsRead)
             return sent;
-        if (held != kNoError && held != kPbxHoldsOther)
-            return kExtensionUnknownOnPbx;
+        if (held != kNoError && held != kPbxHoldsOther) {
+            // What the desk meant is kept, and owed to the PBX: the engine gives it back when the PBX
+            // answers again, rather than the PBX's old record coming back to the room unseen.
+            if (!owe)
+                return kExtensionUnknownOnPbx;
+            const int owed = GuardedResult(database.WriteIfUnchanged(asRead, owe));
+            return owed == kNoError ? kExtensionOwedToPbx : owed;
+        }
     }
     const int stored = GuardedResult(database.WriteIfUnchanged(asRead, store));
     if (stored == kNoError)
@@ -157,9 +163,25 @@ int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, Exte
         const QByteArray holds(reinterpret_cast<const char*>(onPbx.data()), size);
         return Holds(holds, programming, read, [](const QByteArray& a, const QByteArray& b) { return a == b; });
     };
+    // A catalog made by an older engine has no table of the changes owed yet.
+    if (const int made = database.EnsureOwedChanges(); made != kNoError)
+        return made;
+    const auto store = [&] {
+        const int saved = database.SaveDerivedProgrammation(room.pbx, programming);
+        return saved != kNoError ? saved
+                                 : database.SettleOwed(room.pbx, room.extension, CSqlDatabase::OwedKind::kOutsideCalls);
+    };
+    const auto owe = [&] {
+        const int saved = database.SaveDerivedProgrammation(room.pbx, programming);
+        return saved != kNoError ? saved
+                                 : database.OweToPbx(room.pbx, room.extension, CSqlDatabase::OwedKind::kOutsideCalls,
+                                                     programming.mid(kOutsideCallsByte, 1));
+    };
     const int result = ChangeOnPbxAndCatalog(
         database, asRead, [&] { return engine.WriteProgrammation(pbx, Bytes(programming), kPbxRequestSeconds); },
-        [&] { return database.SaveDerivedProgrammation(room.pbx, programming); }, setBack, readBack);
+        store, setBack, readBack, owe);
+    if (result == kExtensionOwedToPbx)
+        tables.SetProgramming(roomIndex, programming);
     if (result == kExtensionChangedElsewhere) {
         QByteArray stored;
         if (database.ReadDerivedProgrammation(room.pbx, room.extension, stored) == kNoError)
@@ -198,6 +220,9 @@ int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTab
     QByteArray kept = FromWakeUpBytes(bytes);
     WakeUpBytes readBytes = ToWakeUpBytes(asRead.record);
     readBytes[0] = bytes[0];
+    // A catalog made by an older engine has no table of the changes owed yet.
+    if (const int made = database.EnsureOwedChanges(); made != kNoError)
+        return made;
     if (SameWakeUp(kept, FromWakeUpBytes(readBytes))) {
         // The catalog holds it already, but the PBX may not: a change whose answer never came leaves the
         // catalog as it was and the PBX holding the new one. What the PBX holds decides whether it is sent.
@@ -205,8 +230,8 @@ int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTab
         if (const int read = ReadBack([&] { return engine.ReadWakeUp(pbx, bytes[0], onPbx, kPbxRequestSeconds); });
             read != kNoError)
             return PbxAnswerUnknown(read) ? kExtensionUnknownOnPbx : read;
-        if (SameWakeUp(FromWakeUpBytes(onPbx), kept))
-            return kNoError;
+        if (SameWakeUp(FromWakeUpBytes(onPbx), kept))  // nor is it owed any more
+            return database.SettleOwed(room.pbx, room.extension, CSqlDatabase::OwedKind::kWakeUp, kept);
     }
     const auto setBack = [&] {
         QByteArray holds;
@@ -227,9 +252,20 @@ int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTab
             return result;
         return Holds(FromWakeUpBytes(onPbx), kept, FromWakeUpBytes(readBytes), SameWakeUp);
     };
+    const auto store = [&] {
+        const int saved = database.UpdateWakeUp(room.pbx, kept);
+        return saved != kNoError ? saved : database.SettleOwed(room.pbx, room.extension, CSqlDatabase::OwedKind::kWakeUp);
+    };
+    const auto owe = [&] {
+        const int saved = database.UpdateWakeUp(room.pbx, kept);
+        return saved != kNoError ? saved
+                                 : database.OweToPbx(room.pbx, room.extension, CSqlDatabase::OwedKind::kWakeUp, kept);
+    };
     const int result = ChangeOnPbxAndCatalog(
-        database, asRead.row, [&] { return engine.SetWakeUp(pbx, bytes, kPbxRequestSeconds); },
-        [&] { return database.UpdateWakeUp(room.pbx, kept); }, setBack, readBack);
+        database, asRead.row, [&] { return engine.SetWakeUp(pbx, bytes, kPbxRequestSeconds); }, store, setBack,
+        readBack, owe);
+    if (result == kExtensionOwedToPbx)
+        tables.SetState(roomIndex, kept);
     if (result == kExtensionChangedElsewhere) {
         StoredWakeUp stored;
         ReadRoomWakeUp(database, tables, roomIndex, stored);

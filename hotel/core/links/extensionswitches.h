@@ -27,6 +27,9 @@ inline constexpr int kExtensionChangedElsewhere = -2;  // the stored record was 
 inline constexpr int kExtensionOnlyOnPbx = -3;         // the PBX holds the new record, the database does not
 inline constexpr int kExtensionNotStored = -4;         // the database did not take it (locked, given up, failed)
 inline constexpr int kExtensionUnknownOnPbx = -5;      // the PBX did not answer, nor say what it holds after
+// The PBX did not answer, nor say what it holds after: the catalog keeps the new record and notes that the
+// PBX owes it, and the engine gives it to the PBX when the PBX answers again.
+inline constexpr int kExtensionOwedToPbx = -8;
 // What a read-back (ChangeOnPbxAndCatalog's readBack) found on the PBX besides 0 (the new record).
 inline constexpr int kPbxHoldsAsRead = -6;  // the record as read: the change did not reach the PBX
 inline constexpr int kPbxHoldsOther = -7;   // another record, which readBack put in the new one's place
@@ -48,10 +51,12 @@ inline constexpr int kWakeUpNotStored = kExtensionNotStored;
 // an earlier request, a reply cut) is settled by readBack, which reads what the PBX holds: the new record
 // (0) is stored as in step 3; the record as read (kPbxHoldsAsRead) leaves both as they are with step 2's
 // code; another (kPbxHoldsOther, put by readBack where store takes it) is stored, and the result is
-// kExtensionChangedElsewhere. A PBX that cannot be read gives kExtensionUnknownOnPbx, the catalog untouched.
+// kExtensionChangedElsewhere. A PBX that cannot be read gives kExtensionUnknownOnPbx, the catalog untouched;
+// given `owe`, that stores the new record with the note that the PBX owes it, through the same guarded
+// write, and the result is kExtensionOwedToPbx (or the guarded write's kind of refusal).
 int ChangeOnPbxAndCatalog(CSqlDatabase& database, const GuardedRow& asRead, const std::function<int()>& toPbx,
                           const std::function<int()>& store, const std::function<int()>& setBack,
-                          const std::function<int()>& readBack);
+                          const std::function<int()>& readBack, const std::function<int()>& owe = {});
 
 // True for a result of a PBX request after which the PBX may or may not have taken it.
 bool PbxAnswerUnknown(int result);
@@ -60,7 +65,8 @@ bool PbxAnswerUnknown(int result);
 // follows every change the engine and the other workstations made since start-up, and only the outside-call
 // byte changes; it is then set through ChangeOnPbxAndCatalog against that read. Only a stored change is
 // kept in the tables and passed to the engine for the other workstations; a refused one leaves the tables
-// with what the database holds. 0, the sequence's result, the database read's code, or kNoExtensionData.
+// with what the database holds. One the PBX did not answer is stored as owed to the PBX (kExtensionOwedToPbx).
+// 0, the sequence's result, the database read's code, or kNoExtensionData.
 int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
                        bool enable);
 
@@ -79,7 +85,7 @@ int ReadRoomWakeUp(CSqlDatabase& database, ExtensionTables& tables, int roomInde
 // changes nothing while the PBX holds it too (read back; a PBX that cannot be read gives
 // kExtensionUnknownOnPbx). Otherwise it is set through ChangeOnPbxAndCatalog (changed at another workstation: the
 // tables take the stored one). Only a stored wake-up is kept in the tables and passed to the engine for the
-// other workstations.
+// other workstations. One the PBX did not answer is stored as owed to the PBX (kExtensionOwedToPbx).
 int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
                const StoredWakeUp& asRead, const QByteArray& wakeUp);
 

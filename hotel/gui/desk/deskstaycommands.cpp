@@ -62,6 +62,7 @@ struct PbxChangeTexts {
     unsigned notStored;
     unsigned onlyOnPbx;
     unsigned unknownOnPbx;
+    unsigned owedToPbx;  // stored, and given to the PBX when it answers again
     unsigned refused;  // the PBX did not take it: nothing changed
 };
 
@@ -73,6 +74,7 @@ void TellPbxChange(QWidget* window, int result, const PbxChangeTexts& texts)
     case kExtensionNotStored: LodgixMessageBox(window, texts.notStored, QMessageBox::Critical); break;
     case kExtensionOnlyOnPbx: LodgixMessageBox(window, texts.onlyOnPbx, QMessageBox::Critical); break;
     case kExtensionUnknownOnPbx: LodgixMessageBox(window, texts.unknownOnPbx, QMessageBox::Critical); break;
+    case kExtensionOwedToPbx: LodgixMessageBox(window, texts.owedToPbx, QMessageBox::Warning); break;
     default: LodgixMessageBox(window, PbxRefusalText(texts.refused, result), QMessageBox::Critical); break;
     }
 }
@@ -83,14 +85,14 @@ void TellOutsideCalls(QWidget* window, int result)
 {
     TellPbxChange(window, result,
                   {.changedElsewhere = 60463, .notStored = 60464, .onlyOnPbx = 60465, .unknownOnPbx = 60467,
-                   .refused = 60466});
+                   .owedToPbx = 60481, .refused = 60466});
 }
 
 void TellWakeUp(QWidget* window, int result)
 {
     TellPbxChange(window, result,
                   {.changedElsewhere = 60460, .notStored = 60461, .onlyOnPbx = 60462, .unknownOnPbx = 60468,
-                   .refused = 2243});
+                   .owedToPbx = 60482, .refused = 2243});
 }
 
 QString PbxRefusalText(unsigned stringId, int result)

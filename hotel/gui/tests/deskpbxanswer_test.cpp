@@ -24,8 +24,8 @@ namespace {
 
 constexpr int kExtension = 1;
 constexpr int kRoomId = 1;
-constexpr unsigned kCallsUnknownString = 60467;
-constexpr unsigned kWakeUpUnknownString = 60468;
+constexpr unsigned kCallsOwedString = 60481;
+constexpr unsigned kWakeUpOwedString = 60482;
 
 class OneRoomHost : public DeskCommandHost {
 public:
@@ -126,18 +126,20 @@ TEST_P(DeskPbxAnswerTest, AWakeUpThePbxAnswersLateIsStoredWithoutAWord)
     EXPECT_EQ(StoredWakeUp(), QByteArray("\x01\x02\x07\x1e", 4));
 }
 
-TEST_P(DeskPbxAnswerTest, APbxThatStaysSilentIsNamedToTheClerk)
+// A PBX that answers nothing: what the desk meant is stored, owed to the PBX, and the clerk is told that the
+// PBX may not hold it yet.
+TEST_P(DeskPbxAnswerTest, APbxThatStaysSilentIsNamedToTheClerkAndWhatTheDeskMeantIsKept)
 {
     Fault(QStringLiteral("silence on"));
-    const QByteArray before = StoredWakeUp();
-    EXPECT_EQ(Run([this] { m_commands->WakeUp(); }), QStringList{LoadResString(kWakeUpUnknownString)});
-    EXPECT_EQ(StoredWakeUp(), before);
-    // The check-out's switch of the outside calls, and of the wake-up: stored off already, but what the
-    // PBX holds cannot be read, so the clerk is told of both.
+    EXPECT_EQ(Run([this] { m_commands->WakeUp(); }), QStringList{LoadResString(kWakeUpOwedString)});
+    EXPECT_EQ(StoredWakeUp(), QByteArray("\x01\x02\x07\x1e", 4));
+    // The check-out's switch of the outside calls, and of the wake-up: both stored as the check-out meant,
+    // and the clerk is told of both.
     EXPECT_EQ(Run([this] { StopRoomExtension(m_state, kRoomId, [] { return true; }); }),
-              (QStringList{LoadResString(kCallsUnknownString), LoadResString(kWakeUpUnknownString)}));
+              (QStringList{LoadResString(kCallsOwedString), LoadResString(kWakeUpOwedString)}));
     Fault(QStringLiteral("off"));
-    EXPECT_EQ(StoredOutsideCalls(), 1);
+    EXPECT_EQ(StoredOutsideCalls(), 0);
+    EXPECT_EQ(StoredWakeUp().at(kWakeUpModeByte), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DeskPbxAnswerTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),

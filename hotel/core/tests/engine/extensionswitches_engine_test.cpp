@@ -127,13 +127,16 @@ TEST_F(ExtensionSwitchesTest, OutsideCallsChangeOnlyTheirByteAndReachTheWorkstat
     EXPECT_EQ(m_tables.RoomAt(kRoomIndex).programming, expected);
     EXPECT_EQ(m_events.Next(kProgrammingCode), expected);
 
-    // The PBX silent (what it holds cannot be read back either): nothing stored, kept or distributed. The
-    // next frame the workstations get is the one of the write the PBX took afterwards.
+    // The PBX silent (what it holds cannot be read back either): what the desk meant is stored and kept,
+    // owed to the PBX, and not distributed. The next frame the workstations get is the one of the write
+    // the PBX took afterwards.
     Silence(true);
-    EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_database, m_tables, kRoomIndex, false), kExtensionUnknownOnPbx);
+    EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_database, m_tables, kRoomIndex, false), kExtensionOwedToPbx);
     Silence(false);
-    EXPECT_EQ(StoredProgramming(), expected);
-    EXPECT_EQ(m_tables.RoomAt(kRoomIndex).programming, expected);
+    QByteArray meant = expected;
+    meant[kOutsideCallsByte] = 0;
+    EXPECT_EQ(StoredProgramming(), meant);
+    EXPECT_EQ(m_tables.RoomAt(kRoomIndex).programming, meant);
     m_database->SaveDerivedProgrammation(kPbx, changed);  // byte 9 changes back, byte 5 is 0 in the row
     ASSERT_EQ(SwitchOutsideCalls(Engine(), *m_database, m_tables, kRoomIndex, true), kNoError);
     EXPECT_EQ(m_events.Next(kProgrammingCode), expected);
@@ -157,13 +160,15 @@ TEST_F(ExtensionSwitchesTest, AWakeUpIsKeptAndReachesTheWorkstationsOnlyWhenTheP
 
     ASSERT_EQ(ReadRoomWakeUp(*m_database, m_tables, kRoomIndex, asRead), kNoError);
     Silence(true);
-    EXPECT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, asRead, QByteArray("\x01\x00\x08\x00\x00", 5)),
-              kExtensionUnknownOnPbx);
+    const QByteArray off("\x01\x00\x08\x00\x00", 5);
+    EXPECT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, asRead, off), kExtensionOwedToPbx);
     Silence(false);
+    // Stored as the desk meant it, owed to the PBX, not distributed.
     ASSERT_EQ(m_database->ReadWakeUp(kPbx, kExtension, stored), kNoError);
-    EXPECT_EQ(stored.left(4), wakeUp.left(4));
-    EXPECT_EQ(m_tables.RoomAt(kRoomIndex).state, wakeUp);
-    // The next wake-up the workstations get is the one the PBX took afterwards, not the refused one.
+    EXPECT_EQ(stored.left(4), off.left(4));
+    EXPECT_EQ(m_tables.RoomAt(kRoomIndex).state, off);
+    // The next wake-up the workstations get is the one the PBX took afterwards, not the unanswered one.
+    ASSERT_EQ(ReadRoomWakeUp(*m_database, m_tables, kRoomIndex, asRead), kNoError);
     const QByteArray daily("\x01\x01\x06\x2d\x00", 5);  // daily, 06:45
     ASSERT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, asRead, daily), kNoError);
     EXPECT_EQ(m_events.Next(kWakeUpCode), daily);

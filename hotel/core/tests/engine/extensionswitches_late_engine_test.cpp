@@ -108,6 +108,8 @@ protected:
         return QString::fromUtf8(socket.readLine()).trimmed();
     }
 
+    void MeasureTwoDesks(bool oneRoom);
+
     std::unique_ptr<CHotelDatabase> m_database;
     ExtensionTables m_tables;
 };
@@ -154,15 +156,35 @@ TEST_P(LateAnswerTest, AChangeWhoseAnswerIsLostIsStoredAsThePbxHoldsIt)
     EXPECT_EQ(WakeUpStored(), wakeUp.left(kWakeUpCompared));
 }
 
-// A PBX that takes the change and then answers nothing: the catalog keeps what it held and the result says
-// that what the PBX holds is unknown, not that the PBX refused.
-TEST_P(LateAnswerTest, APbxThatStaysSilentLeavesTheCatalogAndSaysThePbxIsUnknown)
+// A room vacated while the PBX answers nothing (outside calls closed, wake-up off): the catalog keeps what
+// the desk meant and notes it owed to the PBX, and the result says so, not that the PBX refused. A change
+// the PBX then takes settles what was owed.
+TEST_P(LateAnswerTest, AChangeThePbxDoesNotAnswerIsStoredAndOwedToThePbx)
 {
+    const QByteArray armed("\x01\x01\x06\x1e\x00", 5);  // daily, 06:30
+    ASSERT_EQ(SetWakeUp(armed), kNoError);
+    QByteArray off = armed;
+    off[kWakeUpModeByte] = 0;
     Fault(QStringLiteral("silence on"));
-    EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_database, m_tables, kRoomIndex, false), kExtensionUnknownOnPbx);
+    EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_database, m_tables, kRoomIndex, false), kExtensionOwedToPbx);
+    EXPECT_EQ(SetWakeUp(off), kExtensionOwedToPbx);
     Fault(QStringLiteral("off"));
-    EXPECT_EQ(OutsideCallsByteStored(), 1);
-    EXPECT_EQ(m_tables.RoomAt(kRoomIndex).programming.at(kOutsideCallsByte), 1);
+    EXPECT_EQ(OutsideCallsByteStored(), 0);
+    EXPECT_EQ(m_tables.RoomAt(kRoomIndex).programming.at(kOutsideCallsByte), 0);
+    EXPECT_EQ(WakeUpStored(), off.left(kWakeUpCompared));
+    std::vector<CSqlDatabase::OwedChange> owed;
+    ASSERT_EQ(m_database->ReadOwedChanges(kPbx, owed), kNoError);
+    ASSERT_EQ(owed.size(), 2U);
+    EXPECT_EQ(owed[0].kind, CSqlDatabase::OwedKind::kOutsideCalls);
+    EXPECT_EQ(owed[0].record, QByteArray(1, '\0'));
+    EXPECT_EQ(owed[1].kind, CSqlDatabase::OwedKind::kWakeUp);
+    EXPECT_EQ(owed[1].record.left(kWakeUpCompared), off.left(kWakeUpCompared));
+
+    // The PBX answers again: a change it takes is no longer owed.
+    EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_database, m_tables, kRoomIndex, true), kNoError);
+    ASSERT_EQ(m_database->ReadOwedChanges(kPbx, owed), kNoError);
+    ASSERT_EQ(owed.size(), 1U);
+    EXPECT_EQ(owed[0].kind, CSqlDatabase::OwedKind::kWakeUp);
 }
 
 // The desk sets the wake-up the catalog holds, while the PBX holds another (a change whose answer never
@@ -192,19 +214,19 @@ TEST_P(LateAnswerTest, ALateAnswerForAnotherRoomIsNotTakenAsThisRooms)
     Fault(QStringLiteral("off"));
 }
 
-// Two desks change the wake-ups of their own rooms at once, ten times each, with the PBX later than the
-// engine waits: what each desk said of each change, and what the PBX and the catalog hold at the end.
+// Two desks change wake-ups and outside calls at once, ten times each, with the PBX later than the engine
+// waits: what each desk said of each change, and what the PBX and the catalog hold at the end.
 // A measurement (minutes long): run with --gtest_also_run_disabled_tests.
-TEST_P(LateAnswerTest, DISABLED_TwoDesksWithAPbxLaterThanTheEngineWaits)
+void LateAnswerTest::MeasureTwoDesks(bool oneRoom)
 {
     constexpr int kDesks = 2;
     constexpr int kChanges = 10;
     for (const int delayMs : {5500, 7000}) {
         Fault(QStringLiteral("delay %1").arg(delayMs));
         struct Outcome {
-            int done = 0, unknown = 0, other = 0;
-            QByteArray lastMeant;  // the last wake-up the desk said was set
-            QByteArray lastAsked;
+            int done = 0, unknown = 0, owed = 0, other = 0;
+            QByteArray saidWakeUp;  // the last wake-up the desk said was set
+            int saidCalls = -1;     // the outside calls the desk last said were switched
         };
         Outcome outcomes[kDesks];
         std::vector<std::thread> desks;
@@ -215,23 +237,35 @@ TEST_P(LateAnswerTest, DISABLED_TwoDesksWithAPbxLaterThanTheEngineWaits)
                     return;
                 ExtensionTables tables;
                 LoadRoomTables(database, RoomsOnExtensions(kDesks), tables);
+                const int room = oneRoom ? 0 : desk;
                 for (int change = 0; change < kChanges; ++change) {
-                    QByteArray wakeUp(5, '\0');
-                    wakeUp[0] = static_cast<char>(desk + 1);
-                    wakeUp[1] = static_cast<char>(1 + change % 2);
-                    wakeUp[2] = static_cast<char>(6 + desk);
-                    wakeUp[3] = static_cast<char>(delayMs / 1000 + change);
-                    StoredWakeUp asRead;
-                    if (ReadRoomWakeUp(database, tables, desk, asRead) != kNoError)
-                        continue;
-                    const int result = SendWakeUp(Engine(), database, tables, desk, asRead, wakeUp);
                     Outcome& outcome = outcomes[desk];
-                    outcome.lastAsked = wakeUp.left(kWakeUpCompared);
+                    int result = kNoError;
+                    QByteArray wakeUp(5, '\0');
+                    const bool calls = change % 2 == 1;
+                    const bool on = (change / 2 + desk) % 2 == 0;
+                    if (calls) {
+                        result = SwitchOutsideCalls(Engine(), database, tables, room, on);
+                    } else {
+                        wakeUp[0] = static_cast<char>(room + 1);
+                        wakeUp[1] = static_cast<char>(1 + change / 2 % 2);
+                        wakeUp[2] = static_cast<char>(6 + desk);
+                        wakeUp[3] = static_cast<char>(delayMs / 1000 + change);
+                        StoredWakeUp asRead;
+                        if (ReadRoomWakeUp(database, tables, room, asRead) != kNoError)
+                            continue;
+                        result = SendWakeUp(Engine(), database, tables, room, asRead, wakeUp);
+                    }
                     if (result == kNoError) {
                         ++outcome.done;
-                        outcome.lastMeant = wakeUp.left(kWakeUpCompared);
+                        if (calls)
+                            outcome.saidCalls = on ? 1 : 0;
+                        else
+                            outcome.saidWakeUp = wakeUp.left(kWakeUpCompared);
                     } else if (result == kExtensionUnknownOnPbx) {
                         ++outcome.unknown;
+                    } else if (result == kExtensionOwedToPbx) {
+                        ++outcome.owed;
                     } else {
                         ++outcome.other;
                     }
@@ -241,26 +275,49 @@ TEST_P(LateAnswerTest, DISABLED_TwoDesksWithAPbxLaterThanTheEngineWaits)
         for (std::thread& desk : desks)
             desk.join();
         Fault(QStringLiteral("off"));
-        for (int desk = 0; desk < kDesks; ++desk) {
+        for (int room = 0; room < (oneRoom ? 1 : kDesks); ++room) {
+            const auto extension = static_cast<std::uint8_t>(room + 1);
             WakeUpBytes onPbx{};
+            ProgrammingRecord programming{};
             // The PBX's answers still queued come first: read until this room's comes.
             for (int attempt = 0; attempt < 20; ++attempt)
-                if (Engine().ReadWakeUp(kPbx, static_cast<std::uint8_t>(desk + 1), onPbx, kPbxRequestSeconds) == kNoError)
+                if (Engine().ReadWakeUp(kPbx, extension, onPbx, kPbxRequestSeconds) == kNoError)
+                    break;
+            for (int attempt = 0; attempt < 20; ++attempt)
+                if (Engine().ReadProgrammation(kPbx, kObjectExtension, extension, programming, kPbxRequestSeconds) ==
+                    kNoError)
                     break;
             QByteArray stored;
-            m_database->ReadWakeUp(kPbx, desk + 1, stored);
+            m_database->ReadWakeUp(kPbx, extension, stored);
+            QByteArray storedProgramming;
+            m_database->ReadDerivedProgrammation(kPbx, extension, storedProgramming);
             const QByteArray pbx(reinterpret_cast<const char*>(onPbx.data()), kWakeUpCompared);
+            const int pbxCalls = programming[kOutsideCallsByte];
+            const int storedCalls = storedProgramming.size() > kOutsideCallsByte ? storedProgramming.at(kOutsideCallsByte) : -1;
+            std::cout << "[ figures  ] PBX " << delayMs << " ms late, room " << room << ": wake-up PBX "
+                      << pbx.toHex().toStdString() << " catalog " << stored.left(kWakeUpCompared).toHex().toStdString()
+                      << "; outside calls PBX " << pbxCalls << " catalog " << storedCalls << std::endl;
+            EXPECT_EQ(pbx, stored.left(kWakeUpCompared)) << "room " << room;
+            EXPECT_EQ(pbxCalls, storedCalls) << "room " << room;
+        }
+        for (int desk = 0; desk < kDesks; ++desk) {
             const Outcome& outcome = outcomes[desk];
             std::cout << "[ figures  ] PBX " << delayMs << " ms late, desk " << desk << ": " << outcome.done
-                      << " set, " << outcome.unknown << " unknown, " << outcome.other << " other of " << kChanges
-                      << "; PBX " << pbx.toHex().toStdString() << ", catalog "
-                      << stored.left(kWakeUpCompared).toHex().toStdString() << ", last said set "
-                      << outcome.lastMeant.toHex().toStdString() << ", last asked "
-                      << outcome.lastAsked.toHex().toStdString() << (pbx == stored.left(kWakeUpCompared) ? " (agree)" : " (DISAGREE)")
-                      << std::endl;
-            EXPECT_EQ(pbx, stored.left(kWakeUpCompared)) << "desk " << desk;
+                      << " set, " << outcome.unknown << " unknown, " << outcome.owed << " owed to the PBX, "
+                      << outcome.other << " other of " << kChanges << "; last said wake-up " << outcome.saidWakeUp.toHex().toStdString() << ", outside calls "
+                      << outcome.saidCalls << std::endl;
         }
     }
+}
+
+TEST_P(LateAnswerTest, DISABLED_TwoDesksOnRoomsOfTheirOwnWithAPbxLaterThanTheEngineWaits)
+{
+    MeasureTwoDesks(false);
+}
+
+TEST_P(LateAnswerTest, DISABLED_TwoDesksOnOneRoomWithAPbxLaterThanTheEngineWaits)
+{
+    MeasureTwoDesks(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LateAnswerTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),

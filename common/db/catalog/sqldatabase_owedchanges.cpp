@@ -1,0 +1,86 @@
+// CSqlDatabase: the changes of an extension that a workstation stored while the PBX did not answer. The PBX
+// may not hold them: the engine gives each back when the PBX answers again (its start-up reads), and drops
+// the row once the PBX took it. The table is shared, not a PBX's: the engine's start makes the PBX tables
+// anew, and what is owed must outlive that.
+#include "sqldatabase.h"
+
+#include "engineerrorcode.h"
+
+namespace {
+
+constexpr char kMakeOwedTable[] =
+    "CREATE TABLE IF NOT EXISTS PbxChangesOwed (PbxName varchar(20), Extension integer, Kind integer, "
+    "Record varchar(64))";
+constexpr char kForget[] = "DELETE FROM PbxChangesOwed WHERE PbxName = ? AND Extension = ? AND Kind = ?";
+constexpr char kOwe[] = "INSERT INTO PbxChangesOwed (PbxName, Extension, Kind, Record) VALUES (?, ?, ?, ?)";
+constexpr char kReadOwed[] =
+    "SELECT Extension, Kind, Record FROM PbxChangesOwed WHERE PbxName = ? ORDER BY Extension, Kind";
+
+}  // namespace
+
+int CSqlDatabase::EnsureOwedChanges()
+{
+    if (!IsOpen())
+        return kDbNotConnected;
+    // Two programs making the table at once: the second's attempt fails on the first's, and finds it made
+    // when it tries again.
+    int result = kNoError;
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if ((result = Run(QString::fromLatin1(kMakeOwedTable), {}, kDbTableCreationFailed)) == kNoError)
+            break;
+    return result;
+}
+
+int CSqlDatabase::OweToPbx(int pbx, int extension, OwedKind kind, const QByteArray& record)
+{
+    const QString name = PbxIdentifier(pbx);
+    if (name.isEmpty())
+        return kDbTableCheckFailed;
+    int result = Run(QString::fromLatin1(kForget), {name, extension, static_cast<int>(kind)}, kDbTableCheckFailed);
+    if (result == kNoError)
+        result = Run(QString::fromLatin1(kOwe),
+                     {name, extension, static_cast<int>(kind), QString::fromLatin1(record.toHex())},
+                     kDbTableCheckFailed);
+    return result;
+}
+
+int CSqlDatabase::SettleOwed(int pbx, int extension, OwedKind kind, const QByteArray& record)
+{
+    const QString name = PbxIdentifier(pbx);
+    if (name.isEmpty())
+        return kDbTableCheckFailed;
+    // A desk that owed a newer one meanwhile keeps it owed.
+    if (!record.isEmpty())
+        return Run(QString::fromLatin1(kForget) + QStringLiteral(" AND Record = ?"),
+                   {name, extension, static_cast<int>(kind), QString::fromLatin1(record.toHex())}, kDbTableCheckFailed);
+    return Run(QString::fromLatin1(kForget), {name, extension, static_cast<int>(kind)}, kDbTableCheckFailed);
+}
+
+int CSqlDatabase::ReadOwedChanges(int pbx, std::vector<OwedChange>& owed)
+{
+    owed.clear();
+    const QString name = PbxIdentifier(pbx);
+    if (name.isEmpty())
+        return kDbTableCheckFailed;
+    if (const int made = EnsureOwedChanges(); made != kNoError)
+        return made;
+    if (OpenRecordset(QString::fromLatin1(kReadOwed), {name}) != kNoError)
+        return kDbTableCheckFailed;
+    int result = kNoError;
+    for (; result == kNoError && !IsEof(); result = MoveNext()) {
+        QString record;
+        double extension = 0;
+        double kind = 0;
+        QString unused;
+        if (GetFieldValue(QStringLiteral("Extension"), unused, extension) != kNoError ||
+            GetFieldValue(QStringLiteral("Kind"), unused, kind) != kNoError ||
+            FieldText(QStringLiteral("Record"), record) != kNoError) {
+            result = kDbTableCheckFailed;
+            break;
+        }
+        owed.push_back({static_cast<int>(extension), static_cast<OwedKind>(static_cast<int>(kind)),
+                        QByteArray::fromHex(record.toLatin1())});
+    }
+    CloseRecordset();
+    return result;
+}
