@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,6 +12,16 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A PBX frame: the header goes in front of the payload already built, so g++ 12 with optimisation sees no
+// copy into a 4-byte buffer (its -Warray-bounds false positive).
+Bytes Frame(std::uint8_t code, Bytes payload)
+{
+    const auto length = static_cast<std::uint8_t>(payload.size());
+    const std::uint8_t header[] = {0x16, 0x16, code, length};
+    payload.insert(payload.begin(), std::begin(header), std::end(header));
+    return payload;
+}
 
 constexpr std::chrono::milliseconds kWait{5000};
 constexpr int kTimeoutMs = 5000;
@@ -126,17 +137,12 @@ TEST_P(PbxSendQueueTest, AnUnansweredRequestTimesOutAfterAnAnsweredOne)
 // the waiting one as before.
 TEST(PbxSendQueueLateAnswers, ALateAnswerGoesToTheRequestItNamesOrIsDropped)
 {
-    const auto frame = [](std::uint8_t code, Bytes payload) {
-        Bytes bytes{0x16, 0x16, code, static_cast<std::uint8_t>(payload.size())};
-        bytes.insert(bytes.end(), payload.begin(), payload.end());
-        return bytes;
-    };
-    const auto wakeUpRead = [&](std::uint8_t extension) { return frame(0x29, {extension}); };
+    const auto wakeUpRead = [&](std::uint8_t extension) { return Frame(0x29, {extension}); };
     const auto wakeUp = [&](std::uint8_t extension, std::uint8_t minute) {
-        return frame(0x29, {extension, 2, 6, minute, 0, 0});
+        return Frame(0x29, {extension, 2, 6, minute, 0, 0});
     };
-    const auto wakeUpSet = [&](std::uint8_t extension) { return frame(0x27, {extension, 2, 6, 20, 0}); };
-    const Bytes refused = frame(0x20, {0x27, 1, 0});
+    const auto wakeUpSet = [&](std::uint8_t extension) { return Frame(0x27, {extension, 2, 6, 20, 0}); };
+    const Bytes refused = Frame(0x20, {0x27, 1, 0});
     constexpr int kGivenUpMs = 20;
 
     for (const bool fromAnyThread : {false, true}) {
@@ -171,7 +177,7 @@ TEST(PbxSendQueueLateAnswers, ALateAnswerGoesToTheRequestItNamesOrIsDropped)
         EXPECT_EQ(exchange(wakeUpRead(1), kGivenUpMs, {}).first, kChannelTimeout);
         EXPECT_EQ(exchange(wakeUpRead(1), kTimeoutMs, {wakeUp(1, 40)}), std::make_pair(kNoError, wakeUp(1, 40)));
         // An answer that names no request given up is the waiting one's, for its caller to judge.
-        const Bytes otherCode = frame(0x20, {1, 2, 3, 4, 5, 6});
+        const Bytes otherCode = Frame(0x20, {1, 2, 3, 4, 5, 6});
         EXPECT_EQ(exchange(wakeUpRead(3), kTimeoutMs, {otherCode}), std::make_pair(kNoError, otherCode));
         queue.Stop();
     }
@@ -205,17 +211,12 @@ TEST(PbxSendQueueLateAnswers, AnAnswerThatComesWhileTheSameReadIsWrittenIsItsOwn
 // exchanges on one queue; a request given up (kGivenUpMs) times out before its answer comes.
 TEST(PbxSendQueueLateAnswers, AReadTakesAnAnswerOfItsObjectThatIsNotOutOfDate)
 {
-    const auto frame = [](std::uint8_t code, Bytes payload) {
-        Bytes bytes{0x16, 0x16, code, static_cast<std::uint8_t>(payload.size())};
-        bytes.insert(bytes.end(), payload.begin(), payload.end());
-        return bytes;
-    };
-    const auto read = [&](std::uint8_t extension) { return frame(0x29, {extension}); };
+    const auto read = [&](std::uint8_t extension) { return Frame(0x29, {extension}); };
     const auto held = [&](std::uint8_t extension, std::uint8_t minute) {
-        return frame(0x29, {extension, 2, 6, minute, 0, 0});
+        return Frame(0x29, {extension, 2, 6, minute, 0, 0});
     };
-    const auto set = [&](std::uint8_t extension, std::uint8_t minute) { return frame(0x27, {extension, 2, 6, minute, 0}); };
-    const Bytes acknowledged = frame(0x20, {0x27, 0, 0});
+    const auto set = [&](std::uint8_t extension, std::uint8_t minute) { return Frame(0x27, {extension, 2, 6, minute, 0}); };
+    const Bytes acknowledged = Frame(0x20, {0x27, 0, 0});
     constexpr int kGivenUpMs = 20;
     constexpr int kShortMs = 300;  // a request that is to time out though answers come meanwhile
     struct Step {
