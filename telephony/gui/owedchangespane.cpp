@@ -32,8 +32,7 @@ QSize COwedChangesPane::sizeHint() const
     const QMargins margins = contentsMargins();
     // The whole text's width as the ellipsis measures it: in fractions of a pixel, rounded up.
     const int text = qCeil(QFontMetricsF(font()).horizontalAdvance(m_text));
-    return {text + margins.left() + margins.right() + 2 * margin(),
-            QLabel::sizeHint().height()};
+    return {text + margins.left() + margins.right() + 2 * margin(), QLabel::sizeHint().height()};
 }
 
 QSize COwedChangesPane::minimumSizeHint() const
