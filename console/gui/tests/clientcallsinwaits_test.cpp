@@ -12,6 +12,7 @@
 #include "engineview.h"
 #include "pbxrecord.h"
 #include "socketaddress.h"
+#include "testcatalog.h"
 #include "udpeventlistener.h"
 #include "waitdlg.h"
 #include "waiteventgate.h"
@@ -95,19 +96,37 @@ void FillCopies(BoundPbxRecords& records)
         records.AddLineStatus(QByteArray::fromHex("02000200").replace(1, 1, QByteArray(1, i)));
 }
 
+// The board's program over a catalog of the backend under test.
+class CatalogBoardHost : public BoardHost {
+public:
+    explicit CatalogBoardHost(const DbParameters& parameters) : m_catalog(parameters) {}
+    CSqlDatabase& Database() override { return m_catalog; }
+    CSqlDatabase m_catalog;
+};
+
+class ClientCallsInWaits : public ::testing::TestWithParam<DbBackend> {};
+
 std::int64_t MsSince(Clock::time_point from)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
 }
 
 // The bound extension rings from a line and the caller hangs up while the board's statement waits.
-TEST(ClientCallsInWaits, ARelayedRingAndHangUpAreShownInsideAWaitAndTheLineLabelFollowsIt)
+TEST_P(ClientCallsInWaits, ARelayedRingAndHangUpAreShownInsideAWaitAndTheLineLabelFollowsIt)
 {
-    BoardHost host;
+    const TestCatalog catalog(GetParam());
+    if (!catalog.SkipReason().isEmpty())
+        GTEST_SKIP() << catalog.SkipReason().toStdString();
+    CatalogBoardHost host(catalog.Parameters());
     ASSERT_TRUE(host.Prepare(InstallationSettings::kModeClient));
     FillCopies(host.m_records);
-    CSqlDatabase& database = host.m_database;
-    ASSERT_EQ(database.SaveLineLabel(kBoundPbx, kLine, kLineLabel), kNoError);
+    CSqlDatabase& database = host.Database();
+    // The shared tables come with the first PBX.
+    ASSERT_EQ(database.ConnectAndCreateSchema(QString()), kNoError) << database.LastError().toStdString();
+    ASSERT_EQ(database.InsertEngineConfiguration(kBoundPbx, QStringLiteral("Centrale1"), 1), kNoError)
+        << database.LastError().toStdString();
+    ASSERT_EQ(database.ConnectAndCreateSchema(QString()), kNoError) << database.LastError().toStdString();
+    ASSERT_EQ(database.SaveLineLabel(kBoundPbx, kLine, kLineLabel), kNoError) << database.LastError().toStdString();
     ASSERT_EQ(database.OpenRecordset(QStringLiteral("CREATE TABLE WaitSample (Number integer)")), kNoError);
     Board board(host);
     board.frame.show();
@@ -148,10 +167,13 @@ TEST(ClientCallsInWaits, ARelayedRingAndHangUpAreShownInsideAWaitAndTheLineLabel
     CDatabaseWaitNotice notice(&board.frame);
     database.SetBusyWaitObserver(&notice);
 
-    CSqlDatabase other(host.m_tree.CatalogParameters());
+    CSqlDatabase other(catalog.Parameters());
     ASSERT_EQ(other.Connect(QString()), kNoError);
     ASSERT_EQ(other.BeginTransaction(), kNoError);
-    ASSERT_EQ(other.OpenRecordset(QStringLiteral("INSERT INTO WaitSample (Number) VALUES (1)")), kNoError);
+    ASSERT_EQ(other.OpenRecordset(GetParam() == DbBackend::kPostgres
+                                      ? QStringLiteral("LOCK TABLE WaitSample IN EXCLUSIVE MODE")
+                                      : QStringLiteral("INSERT INTO WaitSample (Number) VALUES (1)")),
+              kNoError);
 
     CBlockingSocket sender;
     sender.Create(CBlockingSocket::kDatagram);
@@ -193,7 +215,7 @@ TEST(ClientCallsInWaits, ARelayedRingAndHangUpAreShownInsideAWaitAndTheLineLabel
     database.SetBusyWaitObserver(nullptr);
     board.view->SetCallNotificationHandler(nullptr);
     board.view->SetEventHandlers(nullptr, nullptr);
-    std::cout << "inside the wait the ring was shown after " << ringMs << " ms, the hang-up after " << hangUpMs
+    std::cout << BackendName(GetParam()).toStdString() << ": inside the wait the ring was shown after " << ringMs << " ms, the hang-up after " << hangUpMs
               << " ms\n";
 
     // Inside the wait: the ring with the caller's number and the line's plain name, then the hang-up.
@@ -212,5 +234,10 @@ TEST(ClientCallsInWaits, ARelayedRingAndHangUpAreShownInsideAWaitAndTheLineLabel
     EXPECT_TRUE(shown.back().line1.contains(kLineLabel)) << shown.back().line1.toStdString();
     EXPECT_EQ(popupsMade, 2);  // one for each ring, none for the names
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ClientCallsInWaits, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),
+                         [](const ::testing::TestParamInfo<DbBackend>& info) {
+                             return BackendName(info.param).toStdString();
+                         });
 
 }  // namespace
