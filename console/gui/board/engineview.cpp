@@ -445,7 +445,12 @@ void CEngineView::OnClientDatagram(std::uint64_t wParam, std::int64_t lParam)
     CSqlDatabase& database = m_app.Database();
     const bool held = database.StatementsHeld();
     database.HoldStatements(true);
-    m_clientHandler->OnClientDatagram(wParam, lParam);
+    m_clientHandler->OnClientDatagramInWait(wParam, [this](std::function<void()> work) {
+        CWaitEventGate::AfterWaits(this, [work = std::move(work)] {
+            if (!TerminationMessage::IsRequested())
+                work();
+        });
+    });
     database.HoldStatements(held);
     if (m_namesKept)
         return;

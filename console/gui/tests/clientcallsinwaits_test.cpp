@@ -38,6 +38,8 @@ constexpr std::uint8_t kRingFromLine = 8;
 constexpr std::uint8_t kLineLink = 2;
 const QByteArray kCaller = QByteArrayLiteral("0212345");
 const QString kLineLabel = QStringLiteral("Linea hotel");
+constexpr std::uint8_t kEnginePbx = 255;
+constexpr std::uint8_t kServerStopped = 37;
 constexpr int kShownMs = 5000;
 
 // What the popup was told, and whether a wait stood then.
@@ -157,6 +159,13 @@ TEST_P(ClientCallsInWaits, ARelayedRingAndHangUpAreShownInsideAWaitAndTheLineLab
     client.boundRecords = &host.m_records;
     client.boundPbx = [] { return int(kBoundPbx); };
     client.boundExtension = [] { return int(kBoundExtension); };
+    // The stopped server's box waits for the user: never inside the wait, which holds the user's input.
+    int stopped = 0;
+    bool stoppedInsideWait = false;
+    client.showServerStopped = [&] {
+        ++stopped;
+        stoppedInsideWait = stoppedInsideWait || CWaitEventGate::IsWaiting();
+    };
     client.notifications.onPbxEvent = [&](std::uint64_t wParam, std::int64_t lParam) {
         board.view->OnPbxEvent(wParam, lParam);
     };
@@ -178,8 +187,8 @@ TEST_P(ClientCallsInWaits, ARelayedRingAndHangUpAreShownInsideAWaitAndTheLineLab
     CBlockingSocket sender;
     sender.Create(CBlockingSocket::kDatagram);
     const sockaddr_in to = MakeSocketAddress("127.0.0.1", listener.LocalPort());
-    const auto relay = [&](std::uint8_t code, std::vector<std::uint8_t> payload) {
-        std::vector<std::uint8_t> datagram{kBoundPbx, 0x16, 0x16, code, static_cast<std::uint8_t>(payload.size())};
+    const auto relay = [&](std::uint8_t code, std::vector<std::uint8_t> payload, std::uint8_t pbx = kBoundPbx) {
+        std::vector<std::uint8_t> datagram{pbx, 0x16, 0x16, code, static_cast<std::uint8_t>(payload.size())};
         datagram.insert(datagram.end(), payload.begin(), payload.end());
         sender.SendDatagram(datagram.data(), datagram.size(), to, 1);
     };
@@ -187,6 +196,7 @@ TEST_P(ClientCallsInWaits, ARelayedRingAndHangUpAreShownInsideAWaitAndTheLineLab
     std::int64_t hangUpMs = -1;
     std::size_t shownInsideWait = 0;
     int hidesInsideWait = 0;
+    int stoppedBeforeEnd = -1;
     OnNoticeShown user([&] {
         const Clock::time_point ringSent = Clock::now();
         std::vector<std::uint8_t> callerId{kLine};
@@ -203,9 +213,12 @@ TEST_P(ClientCallsInWaits, ARelayedRingAndHangUpAreShownInsideAWaitAndTheLineLab
             hangUpMs = MsSince(hangUpSent);
         shownInsideWait = shown.size();
         hidesInsideWait = hides;
-        // The call rings again and is still ringing when the wait ends.
+        // The server stops (its box comes once the wait has ended); the call rings again and is still
+        // ringing when the wait ends, and once it is shown the server's message was handled too.
+        relay(0, {kServerStopped}, kEnginePbx);
         relay(51, {kBoundExtension, kRingFromLine, kLineLink, kLine});
         WaitFor([&] { return shown.size() > shownInsideWait; }, kShownMs);
+        stoppedBeforeEnd = stopped;
         other.RollbackTransaction();
     });
     EXPECT_EQ(database.OpenRecordset(QStringLiteral("INSERT INTO WaitSample (Number) VALUES (?)"), {7}), kNoError)
@@ -233,6 +246,9 @@ TEST_P(ClientCallsInWaits, ARelayedRingAndHangUpAreShownInsideAWaitAndTheLineLab
     EXPECT_EQ(shown.back().line2, QString::fromLatin1(kCaller));
     EXPECT_TRUE(shown.back().line1.contains(kLineLabel)) << shown.back().line1.toStdString();
     EXPECT_EQ(popupsMade, 2);  // one for each ring, none for the names
+    EXPECT_EQ(stoppedBeforeEnd, 0);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_FALSE(stoppedInsideWait);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClientCallsInWaits, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),
