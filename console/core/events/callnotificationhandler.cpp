@@ -517,6 +517,12 @@ void CallNotificationHandler::OnRingTimer()
         RingTimer(false);
 }
 
+void CallNotificationHandler::ShowRingNamesAgain()
+{
+    if (UsesPopup() && m_popup && m_popupAllowed && m_services.database && BoundState() == kStateIncomingCall)
+        ShowRingInPopup();
+}
+
 // --- Helpers ---
 
 void CallNotificationHandler::Send(QByteArrayView text) const

@@ -81,6 +81,9 @@ public:
     void OnTapiCommand(QByteArrayView datagram);
     // Ring repetition (the view's timer 2).
     void OnRingTimer();
+    // After a wait of the window thread in which a ring was shown with what the events carried (the
+    // catalog's labels and names were missing): a call that still rings is shown again with them.
+    void ShowRingNamesAgain();
 
     // Set by the status board: caller names then come from the shared address book.
     void SetSharedAddressBook(bool shared) { m_sharedAddressBook = shared; }

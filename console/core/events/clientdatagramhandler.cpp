@@ -43,6 +43,20 @@ std::int64_t ClientDatagramHandler::OnClientDatagram(std::uint64_t wParam, std::
     return 0;
 }
 
+void ClientDatagramHandler::OnClientDatagramInWait(std::uint64_t wParam,
+                                                   const std::function<void(std::function<void()>)>& later)
+{
+    CUdpEventListener* listener = m_services.listener ? m_services.listener() : nullptr;
+    if (!listener)
+        return;
+    std::vector<std::uint8_t> datagram = listener->CopySlot(static_cast<int>(wParam));
+    if (datagram.empty() || datagram[0] != PbxEventDatagram::kEnginePbx) {
+        HandleDatagram(datagram);
+        return;
+    }
+    later([this, datagram = std::move(datagram)] { HandleDatagram(datagram); });
+}
+
 void ClientDatagramHandler::HandleDatagram(std::span<const std::uint8_t> datagram)
 {
     if (datagram.size() < kFrameOffset + kPbxFrameHeaderSize)

@@ -34,6 +34,10 @@ public:
 
     // WM_USER+100 with the listener's slot in wParam: always 0.
     std::int64_t OnClientDatagram(std::uint64_t wParam, std::int64_t lParam);
+    // WM_USER+100 inside a wait of the window thread: a message of the engine itself (the stopped server's
+    // box would wait for the user inside the wait, which holds the user's input) is copied and handed to
+    // `later`, to be run once the wait has ended; the PBX's events are handled at once.
+    void OnClientDatagramInWait(std::uint64_t wParam, const std::function<void(std::function<void()>)>& later);
     // The work of one datagram: the PBX index, then the frame.
     void HandleDatagram(std::span<const std::uint8_t> datagram);
 

@@ -25,6 +25,7 @@
 #include "suitebitmaps.h"
 #include "terminationmessage.h"
 #include "transparentlistbox.h"
+#include "waiteventgate.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -216,9 +217,11 @@ CEngineView::CEngineView(EngineViewHost& app, CEngineDoc& document, QWidget* par
     m_messages.On(kPbxEventMessage, [this](std::uint64_t w, std::int64_t l) { OnPbxEvent(w, l); });
     m_messages.On(kRedrawInformationMessage, [this](std::uint64_t, std::int64_t) { RedrawInformationList(); });
     m_messages.On(kNotifyMessage, [this](std::uint64_t id, std::int64_t code) { OnNotify(int(id), code); });
+    // A client's relayed events change only the record copies: they are shown inside a wait too.
+    CWaitEventGate::LetThrough(this, kClientDatagramMessage);
 }
 
-CEngineView::~CEngineView() = default;
+CEngineView::~CEngineView() { CWaitEventGate::StopLettingThrough(this, kClientDatagramMessage); }
 
 void CEngineView::CreateControls()
 {
@@ -430,8 +433,33 @@ void CEngineView::StorePbxEvent(std::uint64_t wParam, std::int64_t lParam)
 
 void CEngineView::OnClientDatagram(std::uint64_t wParam, std::int64_t lParam)
 {
-    if (m_clientHandler)
+    if (!m_clientHandler)
+        return;
+    if (!CWaitEventGate::IsWaiting()) {
         m_clientHandler->OnClientDatagram(wParam, lParam);
+        return;
+    }
+    // Inside a wait of this thread (a statement waiting for the catalog) the call of the bound extension is
+    // shown as the server relays it, with the connection holding its statements: the labels and names
+    // that the catalog gives follow once the wait has ended.
+    CSqlDatabase& database = m_app.Database();
+    const bool held = database.StatementsHeld();
+    database.HoldStatements(true);
+    m_clientHandler->OnClientDatagramInWait(wParam, [this](std::function<void()> work) {
+        CWaitEventGate::AfterWaits(this, [work = std::move(work)] {
+            if (!TerminationMessage::IsRequested())
+                work();
+        });
+    });
+    database.HoldStatements(held);
+    if (m_namesKept)
+        return;
+    m_namesKept = true;
+    CWaitEventGate::AfterWaits(this, [this] {
+        m_namesKept = false;
+        if (m_callHandler && !TerminationMessage::IsRequested())
+            m_callHandler->ShowRingNamesAgain();
+    });
 }
 
 void CEngineView::OnPbxEvent(std::uint64_t wParam, std::int64_t lParam)

@@ -206,4 +206,5 @@ private:
     LinkSupervisor* m_linkSupervisor = nullptr;
     QBasicTimer m_linkTimer;
     QBasicTimer m_ringTimer;
+    bool m_namesKept = false;  // the ring's names are shown again at the end of the wait
 };

@@ -9,6 +9,7 @@
 #include "popupstrings.h"
 #include "sound.h"
 #include "stringtable.h"
+#include "waiteventgate.h"
 #include "workarea.h"
 
 #include <QCloseEvent>
@@ -114,6 +115,8 @@ CEventPopupDlg::CEventPopupDlg(const ConsoleWindowContext& context, MessageTarge
     m_hooks.clock = &OleDate::Now;
 
     m_messages.On(kRefreshMessage, [this](std::uint64_t, std::int64_t) { OnRefresh(); });
+    // The frame asks for a refresh after every engine event: inside a wait it shows the calls from the state.
+    CWaitEventGate::LetThrough(this, kRefreshMessage);
     m_messages.On(kRowActionMessage, [this](std::uint64_t wParam, std::int64_t lParam) { OnRowAction(wParam, lParam); });
     connect(m_timer, &QTimer::timeout, this, &CEventPopupDlg::OnTimer);
     m_timer->start(kTimerMs);
@@ -121,6 +124,7 @@ CEventPopupDlg::CEventPopupDlg(const ConsoleWindowContext& context, MessageTarge
 
 CEventPopupDlg::~CEventPopupDlg()
 {
+    CWaitEventGate::StopLettingThrough(this, kRefreshMessage);
     if (m_alarmSoundOn && m_hooks.stopSound)
         m_hooks.stopSound();
     for (int row = 0; row < PopupRowTable::kMaxRows; ++row)
@@ -332,9 +336,12 @@ void CEventPopupDlg::LayoutTransferList(int row, int left, int top, int width)
         if (extension != m_station && extension != content.excludedExtension)
             items.emplace_back(m_context.ExtensionName(extension), extension);
     // A list that holds what it would be filled with, for the same call, is left alone: filling it again
-    // would close it under the operator's hand.
-    bool same = list->property(kListKey).isValid() && list->property(kListKey).toInt() == key &&
-                list->count() == static_cast<int>(items.size());
+    // would close it under the operator's hand. Inside a wait the catalog's names are missing: a list
+    // filled for the call keeps those it has.
+    const bool sameCall = list->property(kListKey).isValid() && list->property(kListKey).toInt() == key;
+    if (sameCall && m_stateOnly && list->count() == static_cast<int>(items.size()))
+        return;
+    bool same = sameCall && list->count() == static_cast<int>(items.size());
     for (int at = 0; same && at < list->count(); ++at)
         same = list->itemText(at) == items[static_cast<std::size_t>(at)].first &&
                list->itemData(at).toInt() == items[static_cast<std::size_t>(at)].second;

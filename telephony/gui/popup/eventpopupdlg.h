@@ -101,6 +101,7 @@ private:
 
     // The refresh (eventpopupdlg_refresh.cpp).
     void OnRefresh();
+    void RefreshInsideWait();
     void RefreshOnce();
     PopupRowTable BuildRows();
     void AddStationLinkRows(PopupRowTable& rows);
@@ -178,4 +179,7 @@ private:
     int m_leftOut = 0;
     bool m_refreshing = false;
     bool m_refreshAgain = false;
+    // A refresh inside a wait of the window thread: the rows from the state alone, no catalog, no engine.
+    bool m_stateOnly = false;
+    bool m_fullRefreshKept = false;  // a whole refresh is asked for at the wait's end
 };

@@ -16,7 +16,8 @@
 #include "sqldatabase.h"
 #include "statustexts.h"
 #include "stringtable.h"
-
+#include "terminationmessage.h"
+#include "waiteventgate.h"
 
 namespace {
 
@@ -77,6 +78,10 @@ void MakeRingingRow(PopupRow& row)
 
 void CEventPopupDlg::OnRefresh()
 {
+    if (CWaitEventGate::IsWaiting()) {
+        RefreshInsideWait();
+        return;
+    }
     // A refresh asked for while one runs (an error box of one of its actions lets messages through) runs
     // once this one has ended, on the rows it leaves.
     if (m_refreshing) {
@@ -89,6 +94,36 @@ void CEventPopupDlg::OnRefresh()
         RefreshOnce();
     } while (m_refreshAgain);
     m_refreshing = false;
+}
+
+// Inside a wait of the window thread (a statement waiting for a catalog another program holds, a request
+// waiting for the engine) the operator still sees the calls as the PBX reports them: the rows come from the
+// state alone, with the connection holding its statements (names from the catalog are missing meanwhile),
+// and nothing is asked of the PBX. The names, the filter, the automatic transfer and recording follow in
+// one whole refresh once the wait has ended, on the state of that moment; it goes with the popup, and a
+// program told to end leaves it.
+void CEventPopupDlg::RefreshInsideWait()
+{
+    // A refresh that the wait interrupted builds its rows again once it goes on: those it built are older.
+    if (m_refreshing)
+        m_refreshAgain = true;
+    CSqlDatabase* database = m_context.database;
+    const bool held = database && database->StatementsHeld();
+    if (database)
+        database->HoldStatements(true);
+    m_stateOnly = true;
+    RefreshOnce();
+    m_stateOnly = false;
+    if (database)
+        database->HoldStatements(held);
+    if (m_fullRefreshKept)
+        return;
+    m_fullRefreshKept = true;
+    CWaitEventGate::AfterWaits(this, [this] {
+        m_fullRefreshKept = false;
+        if (!TerminationMessage::IsRequested())
+            OnRefresh();
+    });
 }
 
 void CEventPopupDlg::RefreshOnce()
@@ -114,7 +149,8 @@ PopupRowTable CEventPopupDlg::BuildRows()
         AddStationLinkRows(rows);
     if (options & kOfficeInUse) {
         AddStationCallRows(rows);
-        RunTransferSteps();
+        if (!m_stateOnly)
+            RunTransferSteps();
         if ((options & kMessageHandling) && m_context.state->unreadMessages) {
             PopupRow row;
             row.sourceKind = PopupSource::Messages;
@@ -127,8 +163,8 @@ PopupRowTable CEventPopupDlg::BuildRows()
     AddAlarmRows(rows);
     AddRecorderRow(rows);
     const QByteArray& third = m_context.settings ? m_context.settings->third.Bytes() : QByteArray();
-    if (third.size() > kAutomaticRecordingByte && third.at(kRecorderInUseByte) && third.at(kAutomaticRecordingByte) &&
-        StationState() == kStateConnected && !m_recordingRequested)
+    if (!m_stateOnly && third.size() > kAutomaticRecordingByte && third.at(kRecorderInUseByte) &&
+        third.at(kAutomaticRecordingByte) && StationState() == kStateConnected && !m_recordingRequested)
         DoRowAction(PopupAction::Record, kNoExtension);
     return rows;
 }
@@ -210,7 +246,7 @@ void CEventPopupDlg::AddStationCallRows(PopupRowTable& rows)
                 MakeRingingRow(row);
                 rows.Append(row);
             }
-            if (options & kCallFilter) {
+            if ((options & kCallFilter) && !m_stateOnly) {
                 const LineEntry& line = m_context.state->tables.lineStatus[static_cast<std::size_t>(linked)];
                 QString key = QString::fromLatin1(line.CallerNumber());
                 if (key.isEmpty()) {

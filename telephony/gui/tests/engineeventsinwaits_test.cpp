@@ -5,8 +5,8 @@
 #include "consolewindowsfixture.h"
 #include "databasewaitnotice.h"
 #include "engineeventsinwaits.h"
+#include "eventsinwaitswindow.h"
 #include "pbxstateloader.h"
-#include "waitdlg.h"
 #include "waiteventgate.h"
 
 #include <QWidget>
@@ -67,53 +67,6 @@ private:
     const OperatorConsoleState& m_state;
 };
 
-// The frame's part: the listener's messages go to the dispatcher.
-class EventWindow : public QWidget {
-public:
-    EventWindow(EngineEventDispatcher& dispatcher, const CUdpEventListener& listener)
-        : m_dispatcher(dispatcher), m_listener(listener)
-    {
-        resize(320, 200);
-    }
-
-    int handled = 0;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() != WindowMessageEvent::EventType())
-            return QWidget::event(event);
-        const auto* message = static_cast<WindowMessageEvent*>(event);
-        if (message->Message() == kEventMessage) {
-            m_dispatcher.Dispatch(m_listener.CopySlot(static_cast<int>(message->WParam())));
-            ++handled;
-        }
-        return true;
-    }
-
-private:
-    EngineEventDispatcher& m_dispatcher;
-    const CUdpEventListener& m_listener;
-};
-
-// Runs `act` once, as soon as the wait notice shows.
-class OnNoticeShown : public QObject {
-public:
-    explicit OnNoticeShown(std::function<void()> act) : m_act(std::move(act)) { qApp->installEventFilter(this); }
-    ~OnNoticeShown() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<CWaitDlg*>(watched) && m_act)
-            QMetaObject::invokeMethod(qApp, std::exchange(m_act, {}), Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    std::function<void()> m_act;
-};
-
 class EngineEventsInWaitsTest : public ConsoleWindowsTest {};
 
 // The own extension rings and hangs up unanswered while the console's statement waits for a table
@@ -140,7 +93,7 @@ TEST_P(EngineEventsInWaitsTest, ARingAndAHangUpAreShownWhileAStatementWaitsAndTh
     RecordingTarget target(m_state);
     EngineEventDispatcher dispatcher(m_state, *m_database, m_settings, target);
     CUdpEventListener listener(nullptr, kEventMessage, false);
-    EventWindow window(dispatcher, listener);
+    EventWindow window(dispatcher, listener, kEventMessage);
     QtMessageTarget posts(&window);
     listener.SetTarget(&posts);
     ASSERT_TRUE(listener.StartOn(MakeSocketAddress("127.0.0.1", 0)));

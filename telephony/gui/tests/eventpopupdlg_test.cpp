@@ -273,6 +273,8 @@ TEST_P(EventPopupDlgTest, ALongNameAndThirtyTwoRowsKeepThePopupInsideTheWorkArea
         SetEntryPhone(0, kStateReady);
         Refresh();
     }
+    // The tests after this one in the same program read the Italian texts.
+    SetLanguage(kLanguageItalian);
 }
 
 // A refresh that changes nothing a transfer list shows leaves the list alone, open or not: filling it
