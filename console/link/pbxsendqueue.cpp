@@ -379,6 +379,10 @@ void CPbxSendQueue::Run()
         if (!written) {
             if (m_stop.IsSignalled())
                 return;
+            if (record->callerGone) {
+                Complete(record, kServerTimeout, std::nullopt);
+                continue;
+            }
             m_writer.RequestUnderWay();
             std::optional<std::vector<std::uint8_t>> earlyAnswer;
             const EngineErrorCode status = Write(record, earlyAnswer);
