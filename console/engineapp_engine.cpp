@@ -454,9 +454,9 @@ std::uint8_t CEngineApp::StartEngine()
     m_engineOutcomeDetail = 0;
     m_tapiOutcome = kTapiEngineNotStarted;
 
+    // Made anew with the request server it sends through, in server mode alone.
+    m_owedChanges.reset();
     if (IsServerMode()) {
-        // Its connection and the request server it sends through are made anew.
-        m_owedChanges.reset();
         m_database.Close();
         const int result = ConnectServerDatabase();
         if (result != kNoError)
