@@ -326,6 +326,11 @@ bool CFonivraApp::CreateFrame()
     // The operator sees rings and hang-ups while a statement waits for a catalog another program holds.
     RunEngineEventsInWaits(*m_frame, kEngineEventMessage, *m_dispatcher);
     m_frame->SetDispatcher(m_dispatcher.get());
+    // What the desks stored while the PBX did not answer, and the PBX has not taken yet, shows from the
+    // start; each refresh of the tables reads it again.
+    if (const int owed = m_dispatcher->RefreshOwedChanges(); owed != kNoError)
+        Report(QStringLiteral("the changes the PBX has not taken yet cannot be read (code %1)").arg(owed));
+    ReportOwedChanges();
     QObject::connect(m_frame.get(), &CMainFrame::Closing, [] {
         Report(QStringLiteral("ended"));
         // exit, not quit: quit would first ask every window to close, and the frame refuses while an alarm
@@ -369,6 +374,7 @@ void CFonivraApp::RefreshStates()
     }
     QStringList caughtUp;
     const int result = m_dispatcher->RefreshStates(&caughtUp);
+    ReportOwedChanges();
     if (!caughtUp.isEmpty())
         Report(QStringLiteral("in step with the engine again: %1").arg(caughtUp.join(QStringLiteral(", "))));
     if (result != m_lastRefreshResult) {
@@ -378,6 +384,21 @@ void CFonivraApp::RefreshStates()
                                  .arg(result));
         m_lastRefreshResult = result;
     }
+}
+
+void CFonivraApp::ReportOwedChanges()
+{
+    if (m_state.owedChanges == m_reportedOwed)
+        return;
+    m_reportedOwed = m_state.owedChanges;
+    QStringList owed;
+    for (const OwedExtensionChange& change : m_reportedOwed)
+        owed << QStringLiteral("%1 extension %2")
+                    .arg(change.kind == OwedExtensionChange::Kind::kWakeUp ? QStringLiteral("wake-up of")
+                                                                             : QStringLiteral("outside calls of"))
+                    .arg(change.extension);
+    Report(owed.isEmpty() ? QStringLiteral("the PBX has taken every change stored while it did not answer")
+                          : QStringLiteral("changes the PBX has not taken yet: %1").arg(owed.join(QStringLiteral(", "))));
 }
 
 void CFonivraApp::ShowStartWindow(QWidget& window, bool maximized) const

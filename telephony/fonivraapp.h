@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CDatabaseWaitNotice;
 class CEngineClient;
@@ -74,6 +75,8 @@ private:
     void StartListener();
     void StartStateRefresh();
     void RefreshStates();
+    // Tells on standard output what the PBX owes when it is other than last told.
+    void ReportOwedChanges();
     bool HasProgramArgument() const;
     void ShowStartWindow(QWidget& window, bool maximized) const;
     void ReadTelephonyLocation();
@@ -110,5 +113,6 @@ private:
     std::unique_ptr<QTimer> m_stateRefresh;
     int m_lastRefreshResult = 0;  // told once until it changes
     std::uint64_t m_droppedEvents = 0;  // told at the refresh after it grew
+    std::vector<OwedExtensionChange> m_reportedOwed;
     std::unique_ptr<CEventPopupDlg> m_popup;
 };

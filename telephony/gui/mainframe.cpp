@@ -15,6 +15,8 @@
 #include "objectwindowprint.h"
 #include "operatorconsolestate.h"
 #include "operatorsettingsrecords.h"
+#include "owedchanges.h"
+#include "owedchangespane.h"
 #include "pbxdisplaynames.h"
 #include "pcphoneview.h"
 #include "relayview.h"
@@ -67,7 +69,7 @@ const QString kHelpMenuTitle = QStringLiteral("?");
 
 CMainFrame::CMainFrame(Services services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)), m_target(this), m_mdi(new QMdiArea(this)),
-      m_servicesPane(new QLabel(this))
+      m_servicesPane(new QLabel(this)), m_owedPane(new COwedChangesPane(this))
 {
     setObjectName(QStringLiteral("Fonivra"));
     setWindowTitle(LoadResString(kProgramNameString));
@@ -135,6 +137,11 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
 
     m_servicesPane->setObjectName(QStringLiteral("servicesPane"));
     statusBar()->addWidget(m_servicesPane, 1);
+    // On the right, where the menus' hints never cover it; it takes the room its text needs while the
+    // services pane keeps its own, and is cut first when both do not fit.
+    m_owedPane->setObjectName(QStringLiteral("owedChangesPane"));
+    statusBar()->addPermanentWidget(m_owedPane);
+    RefreshOwedChanges();
     CreateMenus();
     CreateToolBar();
     BuildMenusAndToolButtons();
@@ -349,6 +356,12 @@ void CMainFrame::UpdateServicesPane()
 int CMainFrame::RunDialog(QDialog& dialog) { return m_services.runDialog(dialog); }
 
 void CMainFrame::ShowError(std::uint8_t code) { m_services.showError(code); }
+
+void CMainFrame::RefreshOwedChanges()
+{
+    if (m_services.state)
+        m_owedPane->SetFullText(FormatOwedChangesText(*m_services.state, m_context.labels));
+}
 
 void CMainFrame::RefreshPopup()
 {

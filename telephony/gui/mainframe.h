@@ -22,6 +22,7 @@ class CEventPopupDlg;
 class EngineEventDispatcher;
 class FrameCallProgress;
 class CLineView;
+class COwedChangesPane;
 class CPCPhoneView;
 class CRecorderFtpClient;
 class CRelayView;
@@ -42,9 +43,10 @@ class ToolButtonSequence;
 
 // The operator console's frame: a multi-document area holding the five object windows in a fixed layout,
 // a menu with the string table's texts, a tool bar, a status bar whose first pane shows the own
-// extension's services, the notification icon it hides behind, the keys that drive the PC phone and the
-// lines window, and the commands that open the lists, dialogs and settings, run the six programmable tool
-// buttons and switch the own voice mail. Every message and command arrives as a posted window message.
+// extension's services and whose last one the changes the PBX has not taken yet, the notification icon
+// it hides behind, the keys that drive the PC phone and the lines window, and the commands that open the
+// lists, dialogs and settings, run the six programmable tool buttons and switch the own voice mail. Every
+// message and command arrives as a posted window message.
 class CMainFrame : public QMainWindow, public ConsoleRedrawTarget {
     Q_OBJECT
 public:
@@ -150,10 +152,11 @@ public:
     QMdiArea* MdiArea() const { return m_mdi; }
 
     // What the dispatcher asks of the frame: an object's icon and its list item drawn again, the own
-    // extension's texts and the PC phone's display, the popup's rows.
+    // extension's texts and the PC phone's display, the popup's rows, the changes the PBX owes.
     void RedrawObject(PbxObjectType kind, int index) override;
     void RefreshOwnExtension() override;
     void RefreshPopup() override;
+    void RefreshOwedChanges() override;
 
     // The commands' state as the menus and the tool bar show it.
     QAction* Action(std::uint32_t command) const;
@@ -208,6 +211,7 @@ private:
     QMdiArea* m_mdi;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_servicesPane;
+    COwedChangesPane* m_owedPane;
     std::map<std::uint32_t, QAction*> m_actions;
     std::array<QMdiSubWindow*, kObjectWindowCount> m_windows{};
     CEventPopupDlg* m_popup = nullptr;

@@ -186,6 +186,17 @@ TEST_F(FonivraProgramTest, AnEventTheWorkstationMissedIsCaughtUpByItsStateRefres
     ASSERT_EQ(database.SetObjectState(0, kObjectLine, 1, kStateIncomingCall), 0);
     EXPECT_FALSE(console.WaitForLine(QStringLiteral("in step with the engine again: line 1"), kWaitMs).isEmpty())
         << Log(console).toStdString();
+
+    // A desk switched extension 2's outside calls while the PBX did not answer: the refresh names it until
+    // the engine settled it.
+    ASSERT_EQ(database.OweToPbx(0, 2, CSqlDatabase::OwedKind::kOutsideCalls, QByteArray(1, '\0')), 0);
+    EXPECT_FALSE(console.WaitForLine(QStringLiteral("changes the PBX has not taken yet: outside calls of extension 2"),
+                                     kWaitMs)
+                     .isEmpty())
+        << Log(console).toStdString();
+    ASSERT_EQ(database.SettleOwed(0, 2, CSqlDatabase::OwedKind::kOutsideCalls), 0);
+    EXPECT_FALSE(console.WaitForLine(QStringLiteral("the PBX has taken every change"), kWaitMs).isEmpty())
+        << Log(console).toStdString();
     EXPECT_EQ(console.Terminate(), 0);
 }
 

@@ -111,15 +111,6 @@ PGconn* Handle(const QSqlDatabase& database)
 
 }  // namespace
 
-bool PostgresDialect::AnswerReady(const QSqlDatabase& database) const
-{
-    PGconn* connection = Handle(database);
-    if (!connection || !PQisBusy(connection))
-        return true;
-    // What has come on the socket without being read yet; reading it never waits.
-    return PQconsumeInput(connection) == 0 || !PQisBusy(connection);
-}
-
 int PostgresDialect::AnswerSocket(const QSqlDatabase& database) const
 {
     PGconn* connection = Handle(database);

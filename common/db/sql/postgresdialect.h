@@ -26,7 +26,6 @@ public:
     QString LockTableForWrite(const QString& table) const override;
     bool KeepsPreparedStatements() const override { return true; }
     bool AnswersOverSocket() const override { return true; }
-    bool AnswerReady(const QSqlDatabase& database) const override;
     int AnswerSocket(const QSqlDatabase& database) const override;
 
     // No transaction of the suite leaves its session waiting for this program's next statement this long

@@ -78,8 +78,6 @@ public:
     // Whether a statement waits for a server's answer over a socket: its calls are then made on a thread
     // of the connection's own while the connection's thread waits (a server's host can stop answering).
     virtual bool AnswersOverSocket() const { return false; }
-    // Whether what the current statement's next read needs has come already (no wait for the server).
-    virtual bool AnswerReady(const QSqlDatabase&) const { return true; }
     // The descriptor of the socket the answers come over (-1: none), found once the connection is open:
     // shutting it down ends a wait for the answer that another thread is in, and the connection with it.
     virtual int AnswerSocket(const QSqlDatabase&) const { return -1; }

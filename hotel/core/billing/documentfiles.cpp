@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -346,6 +347,29 @@ QString PreparedDocumentFile::Claim()
         return m_issue->ClaimName();
     m_valid = false;  // once only
     return WriteWhole(QDir(m_folder).filePath(m_keptName), m_record.Encode()) ? m_keptName : QString();
+}
+
+QStringList KeptDocumentFiles(const QString& folder, int year, const std::vector<int>& stayIds,
+                              const QSet<QString>& named)
+{
+    QStringList kept;
+    if (stayIds.empty())
+        return kept;
+    const QDir directory(folder);
+    const QString yearText = QStringLiteral("%1").arg(year, 4, 10, QChar(u'0'));
+    const QStringList patterns{QLatin1String(kReceiptPrefix) + yearText + u'*' + QLatin1String(kExtension),
+                               QLatin1String(kInvoicePrefix) + yearText + u'*' + QLatin1String(kExtension)};
+    for (const QString& name : directory.entryList(patterns, QDir::Files, QDir::Name)) {
+        if (named.contains(name) || !ParseDocumentFileName(name))
+            continue;
+        DocumentRecord record;
+        // A file being claimed under its name right now may be empty (a share without hard links): it is
+        // no stay's kept document yet.
+        if (LoadDocumentFile(record, directory.filePath(name)) && record.checkInId != 0 &&
+            std::find(stayIds.begin(), stayIds.end(), record.checkInId) != stayIds.end())
+            kept << name;
+    }
+    return kept;
 }
 
 int RemoveStaleIssueFiles(const QString& folder, const QDateTime& now)

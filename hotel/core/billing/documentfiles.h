@@ -6,8 +6,12 @@
 
 #include <QString>
 
+#include <QSet>
+#include <QStringList>
+
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QDateTime;
 
@@ -53,6 +57,13 @@ int NextPoliceFormNumber(const QString& folder);
 // folder), or an empty text when no number up to kMaxDocumentNumber is free or the folder cannot be written.
 QString IssueDocumentFile(const QString& folder, DocumentKind kind, int year, int number, DocumentRecord& record,
                           DocumentFileSystem& files = DocumentFileSystem::System());
+// The receipts and invoices of the year in the folder that were issued for one of these stays (the record's
+// stay) and that no stay names (`named`: the document names the catalog's stays hold): what a check-out
+// whose close was not taken left for the stay, found again from the folder every desk shares, whichever
+// desk and whichever run of the program issued them. Only the files `named` leaves are read. By name.
+QStringList KeptDocumentFiles(const QString& folder, int year, const std::vector<int>& stayIds,
+                              const QSet<QString>& named);
+
 class PendingIssue;
 
 // A document issued in two steps, so that the claim of its number (which a check-out makes while it holds

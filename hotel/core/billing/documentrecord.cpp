@@ -2,6 +2,8 @@
 
 #include "binaryrecord.h"
 
+#include <algorithm>
+
 namespace lodgix {
 
 namespace {
@@ -15,8 +17,10 @@ constexpr qsizetype kTypeOffset = 616;
 constexpr qsizetype kLineCountOffset = 618;
 constexpr qsizetype kLinesOffset = 620;
 constexpr qsizetype kTaxCodeOffset = 24172;
+constexpr qsizetype kStayOffset = 24236;
 static_assert(kLinesOffset + DocumentRecord::kMaxLines * BillLine::kSize == kTaxCodeOffset);
-static_assert(kTaxCodeOffset + DocumentRecord::kTextSize + 4 == DocumentRecord::kSize);
+static_assert(kTaxCodeOffset + DocumentRecord::kTextSize == kStayOffset);
+static_assert(kStayOffset + 4 == DocumentRecord::kSize);
 
 // The company's fields in file order.
 constexpr QString DocumentRecord::*kCompanyFields[] = {
@@ -46,6 +50,7 @@ QByteArray DocumentRecord::Encode() const
     for (int i = 0; i < count; ++i)
         lines[static_cast<std::size_t>(i)].Encode(bytes, kLinesOffset + i * BillLine::kSize);
     WriteAnsiField(bytes, kTaxCodeOffset, kTextSize, companyTaxCode);
+    PutU32(bytes, kStayOffset, static_cast<quint32>(std::max(checkInId, 0)));
     return bytes;
 }
 
@@ -75,8 +80,10 @@ std::optional<DocumentRecord> DocumentRecord::Decode(QByteArrayView bytes)
         r.lines.push_back(std::move(*line));
     }
     // The older record ends within the tax code's field: it has none.
-    if (bytes.size() == kSize)
+    if (bytes.size() == kSize) {
         r.companyTaxCode = ReadAnsiField(bytes, kTaxCodeOffset, kTextSize - 1);
+        r.checkInId = static_cast<qint32>(std::min<quint32>(GetU32(bytes, kStayOffset), 0x7FFFFFFF));
+    }
     return r;
 }
 

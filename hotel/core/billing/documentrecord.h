@@ -38,10 +38,14 @@ struct DocumentRecord {
     quint8 type = kReceipt;
     std::vector<BillLine> lines;  // at most kMaxLines are stored
     QString companyTaxCode;       // CodiceFiscale
+    // The stay the document was issued for (its CheckInID), in the record's last four bytes, which older
+    // writers leave zero and older readers pass over: a check-out whose close was not taken finds the
+    // documents it issued again by it, at any desk. 0: not known (a file written before, or an older form).
+    qint32 checkInId = 0;
 
     QByteArray Encode() const;
     // Nothing for bytes of another size than kSize or kOlderSize, a line count beyond the slots or a line's
-    // amount that is no number. An older record has no tax code.
+    // amount that is no number. An older record has no tax code and no stay.
     static std::optional<DocumentRecord> Decode(QByteArrayView bytes);
 
     friend bool operator==(const DocumentRecord&, const DocumentRecord&) = default;

@@ -17,6 +17,7 @@
 #include "servicerecord.h"
 #include "sqldatabase.h"
 
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 
@@ -310,6 +311,10 @@ public:
     // claims a number. A lost connection is opened again first. 0, or the read's code, or settle's.
     int WithStoredStays(int hotelId, const std::vector<int>& ids,
                         const std::function<int(const std::vector<CheckInRecord>&)>& settle);
+    // The names of the documents of the year ("Recv" or "Fatt" and the year) that the hotel's stays name, in
+    // any of their four places: the documents of the folder issued for a stay and named by none are the ones
+    // a check-out kept for its repeat. 0 or the read's code.
+    int LoadStayDocumentNames(int hotelId, int year, QSet<QString>& names);
 
     // --- Writes of a record that a window read earlier ---
     // Several workstations share the catalog. Such a write compares, in the transaction that writes, the

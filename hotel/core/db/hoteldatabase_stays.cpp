@@ -569,4 +569,33 @@ int CHotelDatabase::SetDocumentPaymentIfUnchanged(int hotelId, const DocumentPay
     });
 }
 
+int CHotelDatabase::LoadStayDocumentNames(int hotelId, int year, QSet<QString>& names)
+{
+    QStringList files;
+    QStringList matches;
+    for (int n = 0; n < CheckInRecord::kDocuments; ++n) {
+        files << DocumentColumn("FileDocumento", n);
+        matches << files.constLast() + QStringLiteral(" LIKE ?");
+    }
+    // The prefix's four letters, then the year: both series of the year.
+    constexpr qsizetype kPrefixLength = 4;
+    const QString yearText = QStringLiteral("%1").arg(year, 4, 10, QChar(u'0'));
+    const QString pattern = QString(kPrefixLength, u'_') + yearText + u'%';
+    QSet<QString> found;
+    const int result = ReadRows(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                    .arg(files.join(u','), StayTable(hotelId), matches.join(QStringLiteral(" OR "))),
+                                {pattern, pattern, pattern, pattern}, [&](FieldReader& row) {
+                                    for (const QString& column : files) {
+                                        // The row's other places may name another year's.
+                                        const QString name = row.Text(column);
+                                        if (name.mid(kPrefixLength, yearText.size()) == yearText)
+                                            found.insert(name);
+                                    }
+                                    return row.Ok() ? static_cast<int>(kNoError) : row.Result();
+                                });
+    if (result == kNoError)
+        names = std::move(found);
+    return result;
+}
+
 }  // namespace lodgix

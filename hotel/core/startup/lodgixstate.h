@@ -13,7 +13,6 @@
 
 #include <QString>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -45,9 +44,6 @@ struct LodgixState {
     CurrentOperator currentOperator;
     QString settingsFile;  // LodgixSettings.cfg, where the settings dialogs write it again
     QString dataFolder;    // the documents' and police forms' folder, with its trailing '/'
-    // The documents a check-out issued whose close was not taken (refused, failed, or not known), by the
-    // stay's key: their numbers are the stay's, and its next check-out issues them again under those names.
-    std::map<int, QStringList> keptDocuments;
     RatingConfiguration rating;
     HotelSettings hotelSettings;
     PrintSettings printSettings;

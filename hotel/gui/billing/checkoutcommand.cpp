@@ -102,8 +102,16 @@ void CCheckOutCommand::Run()
     data.stayStart = stay.startDate;
     data.lastNight = stay.startDate < today ? today.AddDays(-1) : today;
     data.year = today.Year();
-    // A stay whose earlier check-out kept its documents is offered their numbers again.
-    const QStringList kept = KeptDocuments(stay.checkInId);
+    // A stay whose earlier check-out kept its documents, at this desk or another, before or since this
+    // program started, is offered their numbers again.
+    QStringList kept;
+    if (const int found = KeptDocuments(groupCheckOut ? GroupStayIds(group, day) : std::vector<int>{stay.checkInId},
+                                        data.year, kept);
+        found != kNoError) {
+        Stop(kSaveFailedString);
+        m_host.RefreshPlanning();
+        return;
+    }
     const int keptReceipt = KeptNumber(kept, DocumentKind::kReceipt, data.year);
     const int keptInvoice = KeptNumber(kept, DocumentKind::kInvoice, data.year);
     data.nextReceipt = keptReceipt != 0 ? keptReceipt : NextReceiptNumber(m_state.dataFolder, data.year);
@@ -163,7 +171,7 @@ void CCheckOutCommand::Run()
     // claimed the next one meanwhile: a close not taken keeps its documents for the stay's next check-out,
     // which issues them again under the same names.
     std::vector<std::unique_ptr<PreparedDocumentFile>> prepared;
-    if (!PrepareDocuments(*own, chosen, lines, counts, prepared)) {
+    if (!PrepareDocuments(*own, chosen, lines, counts, kept, prepared)) {
         Stop(kSaveFailedString);
         return;
     }
@@ -174,9 +182,9 @@ void CCheckOutCommand::Run()
         return;
     }
     QStringList issued;
-    const bool allIssued = ClaimDocuments(*own, prepared, issued);
-    KeepDocuments(own->checkInId, issued);
-    if (!allIssued) {
+    // A document claimed names its stay in its record: one whose close is not taken is found again by the
+    // stay's next check-out, whatever desk makes it.
+    if (!ClaimDocuments(*own, prepared, issued)) {
         Stop(kSaveFailedString);
         if (!issued.isEmpty())
             TellDocumentsKept(issued);
@@ -197,6 +205,9 @@ void CCheckOutCommand::Run()
         if (outcome != CloseOutcome::kClosed) {
             if (outcome == CloseOutcome::kUnknown) {
                 TellCloseUnknown(issued);
+            } else if (outcome == CloseOutcome::kClosedElsewhere) {
+                // Checked out at another desk meanwhile: the documents are that close's, or no stay's.
+                Stop(kStayChangedString);
             } else {
                 Stop(closed == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
                 TellDocumentsKept(issued);
@@ -205,7 +216,6 @@ void CCheckOutCommand::Run()
             return;
         }
     }
-    m_state.keptDocuments.erase(own->checkInId);
 
     std::vector<int> rooms{roomId};
     if (groupCheckOut)
@@ -251,7 +261,7 @@ int CCheckOutCommand::ChooseAccounts()
     return std::clamp(dialog.Selected() + 1, 1, CheckInRecord::kDocuments);
 }
 
-int CCheckOutCommand::GroupStays(const GroupRecord& group, const OleDate& day, std::vector<CheckInRecord>& stays) const
+std::vector<int> CCheckOutCommand::GroupStayIds(const GroupRecord& group, const OleDate& day) const
 {
     std::vector<int> ids;
     const int rooms = std::clamp(group.roomCount, 0, GroupRecord::kMaxRooms);
@@ -260,7 +270,12 @@ int CCheckOutCommand::GroupStays(const GroupRecord& group, const OleDate& day, s
         if (other.kind == kRoomOccupied && other.stay.groupId == group.id)
             ids.push_back(other.stay.checkInId);
     }
-    return StoredStays(ids, stays);
+    return ids;
+}
+
+int CCheckOutCommand::GroupStays(const GroupRecord& group, const OleDate& day, std::vector<CheckInRecord>& stays) const
+{
+    return StoredStays(GroupStayIds(group, day), stays);
 }
 
 int CCheckOutCommand::StoredStays(const std::vector<int>& ids, std::vector<CheckInRecord>& stays) const
@@ -289,6 +304,7 @@ bool CCheckOutCommand::BuildBill(std::vector<CheckInRecord>& stays, const GroupR
 
 bool CCheckOutCommand::PrepareDocuments(CheckInRecord& stay, const std::vector<CheckOutDocumentData>& data,
                                         const std::vector<BillLine>& lines, const DocumentLineCounts& counts,
+                                        const QStringList& kept,
                                         std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared)
 {
     // The dialog gives the lines back in document order; counts that do not add up issue nothing.
@@ -310,9 +326,8 @@ bool CCheckOutCommand::PrepareDocuments(CheckInRecord& stay, const std::vector<C
         StayDocument& slot = stay.documents[k];
         const DocumentRecord record =
             CheckOutDocument(*m_state.database, number->kind, slot.billId, stay, run, slot.paymentType);
-        // A document this stay kept from an earlier attempt, of the same kind and year, is issued again
+        // A document the stays kept from an earlier attempt, of the same kind and year, is issued again
         // under its own name.
-        const QStringList kept = KeptDocuments(stay.checkInId);
         const auto keptName = std::find_if(kept.begin(), kept.end(), [&](const QString& name) {
             const std::optional<DocumentFileNumber> old = ParseDocumentFileName(name);
             return old && old->kind == number->kind && old->year == year &&
@@ -352,33 +367,36 @@ CCheckOutCommand::CloseOutcome CCheckOutCommand::SettleFailedClose(const std::ve
         ids.push_back(stay.checkInId);
     std::optional<CloseOutcome> outcome;
     m_state.database->WithStoredStays(m_state.hotelId, ids, [&](const std::vector<CheckInRecord>& stored) {
-        // The close writes every stay or none; a stay closed naming one of these files was closed by it.
-        const bool closed = std::any_of(stored.begin(), stored.end(), [&](const CheckInRecord& stay) {
-            return stay.checkOutDate.IsValid() &&
+        // The close writes every stay or none; a stay closed naming one of these files at this check-out's
+        // moment, by its operator, was closed by it. A kept document is issued again by whichever desk
+        // repeats the stay's check-out: another desk's close may name it too.
+        const auto closedHere = [&](const CheckInRecord& stay) {
+            const auto mine = std::find_if(stays.begin(), stays.end(), [&](const CheckInRecord& closing) {
+                return closing.checkInId == stay.checkInId;
+            });
+            return mine != stays.end() && stay.checkOutDate == mine->checkOutDate &&
+                   stay.checkOutUserId == mine->checkOutUserId &&
                    std::any_of(stay.documents.begin(), stay.documents.end(),
                                [&](const StayDocument& document) { return issued.contains(document.file); });
-        });
-        outcome = closed ? CloseOutcome::kClosed : CloseOutcome::kNotClosed;
+        };
+        const auto closed = std::find_if(stored.begin(), stored.end(),
+                                         [](const CheckInRecord& stay) { return stay.checkOutDate.IsValid(); });
+        outcome = closed == stored.end() ? CloseOutcome::kNotClosed
+                  : closedHere(*closed)  ? CloseOutcome::kClosed
+                                         : CloseOutcome::kClosedElsewhere;
         return static_cast<int>(kNoError);
     });
     return outcome.value_or(CloseOutcome::kUnknown);
 }
 
-QStringList CCheckOutCommand::KeptDocuments(int checkInId) const
+int CCheckOutCommand::KeptDocuments(const std::vector<int>& checkInIds, int year, QStringList& kept) const
 {
-    const auto found = m_state.keptDocuments.find(checkInId);
-    return found == m_state.keptDocuments.end() ? QStringList{} : found->second;
-}
-
-void CCheckOutCommand::KeepDocuments(int checkInId, const QStringList& issued)
-{
-    // With what an earlier attempt kept and this one did not issue again.
-    QStringList kept = KeptDocuments(checkInId);
-    for (const QString& name : issued)
-        if (!kept.contains(name))
-            kept << name;
-    if (!kept.isEmpty())
-        m_state.keptDocuments[checkInId] = kept;
+    // The folder holds every document issued; the catalog tells which of them a closed stay names.
+    QSet<QString> named;
+    const int result = m_state.database->LoadStayDocumentNames(m_state.hotelId, year, named);
+    if (result == kNoError)
+        kept = KeptDocumentFiles(m_state.dataFolder, year, checkInIds, named);
+    return result;
 }
 
 void CCheckOutCommand::TellDocumentsKept(const QStringList& issued)

@@ -58,8 +58,9 @@ struct CheckOutHooks {
 // a close that was taken switches the rooms' extensions and composes the key-card records. A failed one is
 // read back from the database, as its failure may have come after the commit: closed, the check-out goes on
 // as done; not closed, or unreadable, the documents this check-out issued are kept for the stay (a number
-// claimed is never given back: another desk may hold the next) and its next check-out issues them again
-// under the same names.
+// claimed is never given back: another desk may hold the next) and its next check-out, at any desk and
+// after any restart, issues them again under the same names: each document names its stay in its record,
+// and one that no stay of the catalog names is still its stay's.
 class CCheckOutCommand {
 public:
     static constexpr int kCommandId = 32790;
@@ -78,6 +79,7 @@ private:
     int ChooseAccounts();
     // The stays of the group's rooms occupied on the day by a stay of the group, in the group's order, as
     // stored now: 0, or 46 when one of them was closed or deleted meanwhile, or another database code.
+    std::vector<int> GroupStayIds(const GroupRecord& group, const OleDate& day) const;
     int GroupStays(const GroupRecord& group, const OleDate& day, std::vector<CheckInRecord>& stays) const;
     // The open stays of these keys as stored now, or 46 / a database code as GroupStays.
     int StoredStays(const std::vector<int>& ids, std::vector<CheckInRecord>& stays) const;
@@ -86,21 +88,21 @@ private:
     // before the close takes any lock. False when one cannot be written.
     bool PrepareDocuments(CheckInRecord& stay, const std::vector<CheckOutDocumentData>& data,
                           const std::vector<BillLine>& lines, const DocumentLineCounts& counts,
-                          std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared);
+                          const QStringList& kept, std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared);
     // Claims the prepared documents' numbers; their names into the stay's slots and `issued`. False when
     // one cannot be claimed; those claimed stay.
     bool ClaimDocuments(CheckInRecord& stay, const std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared,
                         QStringList& issued);
-    enum class CloseOutcome { kClosed, kNotClosed, kUnknown };
-    // After a close that failed with its documents issued: whether the stays as stored name them, or
-    // unknown (the database still away). The documents stay in every case.
+    enum class CloseOutcome { kClosed, kNotClosed, kClosedElsewhere, kUnknown };
+    // After a close that failed with its documents issued: whether the stays as stored were closed by it
+    // (naming its documents, at its moment, by its operator), are still open, were closed by another
+    // check-out, or unknown (the database still away). The documents stay in every case.
     CloseOutcome SettleFailedClose(const std::vector<CheckInRecord>& stays, const QStringList& issued);
     void TellCloseUnknown(const QStringList& issued);
     void TellDocumentsKept(const QStringList& issued);
-    // The documents the stay kept from a check-out not taken (LodgixState::keptDocuments).
-    QStringList KeptDocuments(int checkInId) const;
-    // Documents issued for a close not (yet) taken: kept for the stay's next check-out.
-    void KeepDocuments(int checkInId, const QStringList& issued);
+    // The documents of the year that these stays kept from a check-out not taken: in the documents'
+    // folder, issued for one of them, named by no stay. 0 or the catalog's code.
+    int KeptDocuments(const std::vector<int>& checkInIds, int year, QStringList& kept) const;
     // Tells the clerk of each document issued under another number than the one shown (asked[k].file).
     void TellRenumbered(const std::vector<CheckOutDocumentData>& asked, const QStringList& issued);
     void LeaveRooms(const std::vector<int>& rooms, bool disableCalls);

@@ -11,6 +11,7 @@ DocumentRecord CheckOutDocument(CHotelDatabase& database, DocumentKind kind, int
 {
     DocumentRecord record;
     record.issued = stay.checkOutDate;
+    record.checkInId = stay.checkInId;
     record.paymentType = paymentType;
     record.lines = std::move(lines);
     if (kind == DocumentKind::kReceipt) {

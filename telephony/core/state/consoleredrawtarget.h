@@ -19,4 +19,7 @@ public:
     // The missed-call count, the unread flag or an alarm changed: the call and event popup refreshes
     // (WM_USER+201 to it).
     virtual void RefreshPopup() = 0;
+    // The changes the PBXs have not taken yet (OperatorConsoleState::owedChanges) are other than before:
+    // show them again.
+    virtual void RefreshOwedChanges() {}
 };

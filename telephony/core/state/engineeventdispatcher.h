@@ -71,7 +71,13 @@ public:
     // link (the engine links a ringing line, the console only a connected one) and the relays (the
     // engine stores no relay event). 0, or the code of the first failed read (then nothing changes). An
     // event that came while the reads waited leaves the rows read unused: they may be older than it.
+    // Then the changes the PBXs owe are read again (RefreshOwedChanges).
     int RefreshStates(QStringList* caughtUp = nullptr);
+    // Reads the changes that the desks stored while a PBX did not answer and that it has not taken yet;
+    // when they differ from OperatorConsoleState::owedChanges they replace them and the windows show them
+    // again. No event tells of them: the engine settles them when the PBX takes them. 0, or the code of
+    // the failed read (then nothing changes).
+    int RefreshOwedChanges();
 
     // WM_USER+104, before the missed-call list is shown: returns the reference time the list starts from,
     // then moves the reference to the latest missed call up to five minutes from now (now when none),

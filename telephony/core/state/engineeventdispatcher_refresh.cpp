@@ -4,6 +4,7 @@
 #include "consoleredrawtarget.h"
 #include "mainsettings.h"
 #include "operatorconsolestate.h"
+#include "owedchanges.h"
 #include "pbxstateloader.h"
 #include "sqldatabase.h"
 #include "statustexts.h"
@@ -72,11 +73,23 @@ int EngineEventDispatcher::RefreshStates(QStringList* caughtUp)
     }
     // An event let through while the reads waited may be newer than the rows read: the next refresh
     // compares again.
-    if (m_eventsDispatched != eventsBefore)
+    if (m_eventsDispatched == eventsBefore) {
+        TakeStoredStates(first, caughtUp);
+        if (m_state.hasSecondPbx)
+            TakeStoredStates(second, caughtUp);
+    }
+    return RefreshOwedChanges();
+}
+
+int EngineEventDispatcher::RefreshOwedChanges()
+{
+    std::vector<OwedExtensionChange> owed;
+    if (const int result = ReadOwedExtensionChanges(m_database, m_state, owed); result != kNoError)
+        return result;
+    if (owed == m_state.owedChanges)
         return kNoError;
-    TakeStoredStates(first, caughtUp);
-    if (m_state.hasSecondPbx)
-        TakeStoredStates(second, caughtUp);
+    m_state.owedChanges = std::move(owed);
+    m_target.RefreshOwedChanges();
     return kNoError;
 }
 

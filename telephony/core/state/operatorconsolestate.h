@@ -5,9 +5,21 @@
 #include "pbxstatetables.h"
 #include "pbxsystemconfiguration.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
+#include <vector>
+
+// A change of an extension that a workstation stored while the PBX did not answer, and that the PBX has
+// not taken yet: the engine gives it when the PBX answers again, and forgets it once taken.
+struct OwedExtensionChange {
+    enum class Kind { kOutsideCalls, kWakeUp };
+    int extension = 0;  // in the combined numbering
+    Kind kind = Kind::kOutsideCalls;
+    QByteArray record;  // the outside-call byte, or the whole wake-up record
+    bool operator==(const OwedExtensionChange&) const = default;
+};
 
 // What the operator console knows of its PBX (and of an optional second PBX) while it runs: the state
 // tables in the combined numbering, each PBX's initialization and system configuration, and the own
@@ -32,6 +44,8 @@ public:
     int missedCalls = 0;
     bool unreadMessages = false;
     QString lastNumber;
+    // The changes the PBXs have not taken yet, by extension and kind, as the catalog's last read gave them.
+    std::vector<OwedExtensionChange> owedChanges;
 
     // Object counts of each PBX by kind.
     PbxObjectCounts FirstCounts() const;

@@ -8,7 +8,10 @@
 #include "dbtest.h"
 #include "engineeventdispatcher.h"
 #include "joinbytes.h"
+#include "language.h"
 #include "mainsettings.h"
+#include "owedchanges.h"
+#include "pbxdisplaynames.h"
 #include "pbxstateloader.h"
 #include "udpeventlistener.h"
 
@@ -36,16 +39,18 @@ public:
     void RedrawObject(PbxObjectType kind, int index) override { redraws.emplace_back(kind, index); }
     void RefreshOwnExtension() override { ++ownRefreshes; }
     void RefreshPopup() override { ++popupRefreshes; }
+    void RefreshOwedChanges() override { ++owedRefreshes; }
 
     bool Redrawn(PbxObjectType kind, int index) const
     {
         return std::find(redraws.begin(), redraws.end(), std::make_pair(kind, index)) != redraws.end();
     }
-    bool Untouched() const { return redraws.empty() && ownRefreshes == 0 && popupRefreshes == 0; }
+    bool Untouched() const { return redraws.empty() && ownRefreshes == 0 && popupRefreshes == 0 && owedRefreshes == 0; }
 
     std::vector<std::pair<PbxObjectType, int>> redraws;
     int ownRefreshes = 0;
     int popupRefreshes = 0;
+    int owedRefreshes = 0;
 };
 
 // Every byte of the tables the dispatcher writes, to see that an event changed nothing.
@@ -447,6 +452,81 @@ TEST_P(EngineEventDispatch, TheRefreshTakesEveryObjectTheConsoleMissedAnEventOf)
     EXPECT_NE(m_dispatcher->RefreshStates(&caughtUp), kNoError);
     EXPECT_TRUE(caughtUp.isEmpty());
     EXPECT_EQ(Snapshot(m_state), before);
+    EXPECT_TRUE(m_target.Untouched());
+}
+
+// What a desk stored while a PBX did not answer: each refresh reads it again, in the combined numbering,
+// until the engine settles it once the PBX took it.
+TEST_P(EngineEventDispatch, TheRefreshReadsTheChangesThePbxOwesUntilTheyAreSettled)
+{
+    SetLanguage(kLanguageItalian);
+    using Kind = OwedExtensionChange::Kind;
+    using Owed = CSqlDatabase::OwedKind;
+    const QByteArray closed(1, '\0');
+    const QByteArray at0620("\x02\x01\x06\x14\x00", 5);
+    const QByteArray off("\x01\x00\x00\x00\x00", 5);
+    const PbxLabelReader labels = DatabaseLabelReader(*m_database);
+    ASSERT_EQ(m_database->SaveDerivedLabel(kFirstPbx, 2, QStringLiteral("Camera 102")), kNoError);
+    ASSERT_EQ(m_dispatcher->RefreshStates(), kNoError);
+    EXPECT_TRUE(m_state.owedChanges.empty());
+    EXPECT_EQ(FormatOwedChangesText(m_state, labels), QString());
+
+    // The desk's own connection to the catalog.
+    CSqlDatabase desk(Parameters());
+    ASSERT_EQ(desk.Connect(kServer), kNoError) << desk.LastError().toStdString();
+    ASSERT_EQ(desk.OweToPbx(kFirstIndex, 2, Owed::kOutsideCalls, closed), kNoError);
+    ASSERT_EQ(desk.OweToPbx(kFirstIndex, 2, Owed::kWakeUp, at0620), kNoError);
+    ASSERT_EQ(desk.OweToPbx(kSecondIndex, 1, Owed::kWakeUp, off), kNoError);
+    ASSERT_EQ(desk.OweToPbx(kFirstIndex, 40, Owed::kWakeUp, off), kNoError);  // no extension of the console's
+    m_target = RecordingTarget();
+    ASSERT_EQ(m_dispatcher->RefreshStates(), kNoError);
+    const std::vector<OwedExtensionChange> allOwed{
+        {2, Kind::kOutsideCalls, closed}, {2, Kind::kWakeUp, at0620}, {kFirstExtensions + 1, Kind::kWakeUp, off}};
+    EXPECT_EQ(m_state.owedChanges, allOwed);
+    EXPECT_EQ(m_target.owedRefreshes, 1);
+    const QString second = FormatExtensionName(m_state, labels, kFirstExtensions + 1);
+    EXPECT_TRUE(second.startsWith(QStringLiteral("INT. "))) << second.toStdString();
+    EXPECT_EQ(FormatOwedChangesText(m_state, labels),
+              QStringLiteral("Modifiche non ancora prese dal centralino: Camera 102 (chiamate urbane disabilitate, "
+                             "sveglia alle 06:20); %1 (sveglia disattivata)")
+                  .arg(second));
+
+    // Read again unchanged: the windows are not asked to show it again.
+    m_target = RecordingTarget();
+    ASSERT_EQ(m_dispatcher->RefreshStates(), kNoError);
+    EXPECT_EQ(m_target.owedRefreshes, 0);
+
+    // The PBX took the wake-up: the next refresh drops it, and the second PBX's goes with its settling.
+    const struct {
+        const char* name;
+        int pbx, extension;
+        Owed kind;
+        QByteArray record;
+        std::vector<OwedExtensionChange> left;
+    } settled[] = {
+        {"the wake-up of 2", kFirstIndex, 2, Owed::kWakeUp, at0620,
+         {{2, Kind::kOutsideCalls, closed}, {kFirstExtensions + 1, Kind::kWakeUp, off}}},
+        {"the second PBX's", kSecondIndex, 1, Owed::kWakeUp, {}, {{2, Kind::kOutsideCalls, closed}}},
+        {"the outside calls of 2", kFirstIndex, 2, Owed::kOutsideCalls, closed, {}},
+    };
+    for (const auto& c : settled) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(desk.SettleOwed(c.pbx, c.extension, c.kind, c.record), kNoError);
+        m_target = RecordingTarget();
+        ASSERT_EQ(m_dispatcher->RefreshStates(), kNoError);
+        EXPECT_EQ(m_state.owedChanges, c.left);
+        EXPECT_EQ(m_target.owedRefreshes, 1);
+    }
+    EXPECT_EQ(FormatOwedChangesText(m_state, labels), QString());
+
+    // A failed read keeps what was read last.
+    ASSERT_EQ(desk.OweToPbx(kFirstIndex, 3, Owed::kOutsideCalls, QByteArray(1, '\1')), kNoError);
+    ASSERT_EQ(m_dispatcher->RefreshOwedChanges(), kNoError);
+    ASSERT_EQ(m_state.owedChanges.size(), 1u);
+    m_database->Close();
+    m_target = RecordingTarget();
+    EXPECT_NE(m_dispatcher->RefreshOwedChanges(), kNoError);
+    EXPECT_EQ(m_state.owedChanges.size(), 1u);
     EXPECT_TRUE(m_target.Untouched());
 }
 

@@ -81,6 +81,7 @@ protected:
         record.lines = {BillLine::Make(QStringLiteral("Camera"), 3, Money::FromCents(1220), VatRate::FromHundredths(2200)),
                         BillLine::Make(QStringLiteral("Telefono"), 1, Money::FromCents(35), VatRate::FromHundredths(2000))};
         record.companyTaxCode = QStringLiteral("RSSMRA80A01H501U");
+        record.checkInId = 41;
         return record;
     }
 
@@ -103,6 +104,7 @@ TEST_F(DocumentFilesTest, ADocumentKeepsEachFieldAtItsOffset)
     EXPECT_EQ(ReadAnsiField(bytes, 620 + 92, 64), QStringLiteral("Telefono"));
     EXPECT_FLOAT_EQ(GetF32(bytes, 620 + 68 + 4 * 5), 36.60f);  // the first line's gross amount
     EXPECT_EQ(ReadAnsiField(bytes, 24172, 64), QStringLiteral("RSSMRA80A01H501U"));
+    EXPECT_EQ(GetU32(bytes, 24236), 41u);  // the stay
 
     DocumentRecord loaded;
     ASSERT_TRUE(LoadDocumentFile(loaded, Path(QStringLiteral("Fatt202600012.psx"))));
@@ -132,6 +134,7 @@ TEST_F(DocumentFilesTest, OnlyTheTwoSizesOfADocumentAreRead)
         ASSERT_EQ(LoadDocumentFile(loaded, Path(QStringLiteral("doc.psx"))), c.loads);
         if (c.loads) {
             EXPECT_EQ(loaded.companyTaxCode, QString());
+            EXPECT_EQ(loaded.checkInId, 0);
             EXPECT_EQ(loaded.lines, Invoice().lines);
         } else {
             EXPECT_EQ(loaded.guestName, QStringLiteral("untouched"));
@@ -139,6 +142,32 @@ TEST_F(DocumentFilesTest, OnlyTheTwoSizesOfADocumentAreRead)
     }
     DocumentRecord missing;
     EXPECT_FALSE(LoadDocumentFile(missing, Path(QStringLiteral("missing.psx"))));
+}
+
+// What a check-out kept for its stays: the documents of the year issued for one of them and named by no
+// stay of the catalog. The rest of the folder is passed over.
+TEST_F(DocumentFilesTest, KeptDocumentsAreTheUnnamedOnesOfTheYearIssuedForTheStays)
+{
+    const auto save = [&](const char* name, int stay) {
+        DocumentRecord record = Invoice();
+        record.checkInId = stay;
+        ASSERT_TRUE(SaveDocumentFile(record, Path(QLatin1String(name))));
+    };
+    save("Recv202600001.psx", 7);   // named by the stay's close
+    save("Recv202600002.psx", 7);   // kept
+    save("Fatt202600001.psx", 9);   // kept
+    save("Recv202600003.psx", 8);   // another stay's
+    save("Recv202500009.psx", 7);   // another year's
+    save("Recv2026000040.psx", 7);  // not a document's name
+    save("Recv202600005.psx", 0);   // written before a document named its stay
+    Write(QStringLiteral("Recv202600006.psx"), Invoice().Encode().left(DocumentRecord::kOlderSize));  // no stay
+    Write(QStringLiteral("Recv202600007.psx"), QByteArray());  // claimed, not yet written whole
+    const QString folder = m_folder.path() + u'/';
+    EXPECT_EQ(KeptDocumentFiles(folder, 2026, {7, 9}, {QStringLiteral("Recv202600001.psx")}),
+              (QStringList{QStringLiteral("Fatt202600001.psx"), QStringLiteral("Recv202600002.psx")}));
+    EXPECT_EQ(KeptDocumentFiles(folder, 2026, {7}, {QStringLiteral("Recv202600001.psx"), QStringLiteral("Recv202600002.psx")}),
+              QStringList{});
+    EXPECT_EQ(KeptDocumentFiles(folder, 2026, {}, {}), QStringList{});
 }
 
 TEST_F(DocumentFilesTest, PoliceFormsOfBothEntrySizesLoad)

@@ -48,6 +48,22 @@ protected:
     int m_hotel = 0;
 };
 
+// The documents of a year that the stays name, in any of their places: what a check-out's documents left
+// in the folder are told apart by.
+TEST_P(HotelDocumentPaymentTest, TheDocumentNamesOfAYearAreThoseTheStaysName)
+{
+    ClosedStay(QStringLiteral("Fatt202700004.psx"));
+    ClosedStay(QStringLiteral("Recv202600009.psx"));
+    const auto names = [&](int year) {
+        QSet<QString> found{QStringLiteral("left over")};
+        EXPECT_EQ(Db().LoadStayDocumentNames(m_hotel, year, found), kNoError) << Db().LastError().toStdString();
+        return found;
+    };
+    EXPECT_EQ(names(2027), (QSet<QString>{QStringLiteral("Recv202700001.psx"), QStringLiteral("Fatt202700004.psx")}));
+    EXPECT_EQ(names(2026), QSet<QString>{QStringLiteral("Recv202600009.psx")});
+    EXPECT_EQ(names(2025), QSet<QString>{});
+}
+
 TEST_P(HotelDocumentPaymentTest, ReadFindsTheDocumentsSlotAndAnUnchangedOneIsWritten)
 {
     const QString file = QStringLiteral("Fatt202700004.psx");
