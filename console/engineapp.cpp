@@ -25,6 +25,7 @@
 #include "linksupervisor.h"
 #include "mainframe.h"
 #include "messageboxdlg.h"
+#include "owedchangegiver.h"
 #include "pbxeventprocessor.h"
 #include "pbxeventrelay.h"
 #include "pbxlink.h"
@@ -518,6 +519,7 @@ int CEngineApp::ExitInstance()
 
 void CEngineApp::ReleaseEngine()
 {
+    m_owedChanges.reset();  // before the request server it sends through
     m_tapiListener.reset();
     m_clientListener.reset();
     m_engineClient.reset();

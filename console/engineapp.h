@@ -46,6 +46,7 @@ class StartupEventHold;
 class CSplashDlg;
 class CUdpEventListener;
 class LinkSupervisor;
+class OwedChangeGiver;
 class TerminationMessage;
 class UpdateCheck;
 
@@ -183,6 +184,10 @@ private:
     bool StartClientListener();
     bool TapiServiceAllowed() const;
     void CloseLink(int pbx);
+    // The link's status; a PBX whose link answers (0) is given the changes owed to it from then on.
+    void SetLinkStatus(int pbx, std::uint8_t status);
+    // Tells the engine's log of a change a desk stored while the PBX did not answer: given, or not yet taken.
+    static void ReportOwedChange(int pbx, const QString& pbxName, int extension, bool wakeUp, bool taken);
 
     // Stops and frees the engine's servers, listeners, senders and links, in that order; again does nothing.
     void ReleaseEngine();
@@ -238,6 +243,8 @@ private:
     bool m_firstRunDialogShown = false;
 
     std::unique_ptr<CEngineServer> m_server;
+    // Gives the PBXs whose links stay open the changes owed to them; made with the request server.
+    std::unique_ptr<OwedChangeGiver> m_owedChanges;
     std::unique_ptr<CEventSender> m_eventSender;
     // The links' receive threads relay through it (they may outlive a link's closing): it lets go of the
     // event sender before the sender goes.

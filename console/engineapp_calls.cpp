@@ -69,10 +69,7 @@ void CEngineApp::CreateCallHandlers()
     links.link = [this](int pbx) { return Link(pbx); };
     links.clientLinkOpen = [this] { return m_engineClient != nullptr; };
     links.linkStatus = [this](int pbx) { return LinkStatus(pbx); };
-    links.setLinkStatus = [this](int pbx, std::uint8_t status) {
-        if (pbx >= 0 && pbx < kPbxLinks)
-            m_linkStatus[static_cast<std::size_t>(pbx)] = status;
-    };
+    links.setLinkStatus = [this](int pbx, std::uint8_t status) { SetLinkStatus(pbx, status); };
     links.engineClient = [this] { return m_engineClient.get(); };
     links.database = &m_database;
     links.counters = &m_eventProcessor->SilenceCounters();

@@ -7,6 +7,7 @@
 #include "engineoutcome.h"
 #include "engineserver.h"
 #include "engineview.h"
+#include "owedchangegiver.h"
 #include "eventsender.h"
 #include "pbxeventprocessor.h"
 #include "pbxeventrelay.h"
@@ -57,8 +58,30 @@ std::shared_ptr<CPbxLink> CEngineApp::Link(int pbx) const
     return m_links[static_cast<std::size_t>(pbx)];
 }
 
+void CEngineApp::SetLinkStatus(int pbx, std::uint8_t status)
+{
+    if (pbx < 0 || pbx >= kPbxLinks)
+        return;
+    m_linkStatus[static_cast<std::size_t>(pbx)] = status;
+    if (m_owedChanges) {
+        const std::shared_ptr<CPbxLink> link = Link(pbx);
+        m_owedChanges->SetLinked(pbx, status == kNoError && link && link->IsOpen());
+    }
+}
+
+void CEngineApp::ReportOwedChange(int pbx, const QString& pbxName, int extension, bool wakeUp, bool taken)
+{
+    ReportStartup(LoadResString(taken ? kOwedChangeGivenString : kOwedChangeNotTakenString)
+                      .arg(pbx)
+                      .arg(pbxName)
+                      .arg(extension)
+                      .arg(LoadResString(wakeUp ? kOwedWakeUpString : kOwedOutsideCallsString)));
+}
+
 void CEngineApp::CloseLink(int pbx)
 {
+    if (m_owedChanges)
+        m_owedChanges->SetLinked(pbx, false);
     std::shared_ptr<CPbxLink> link;
     {
         std::lock_guard lock(m_linksMutex);
@@ -115,6 +138,16 @@ bool CEngineApp::StartRequestServer()
         Fail(kEngineTcpServerFailed, 0);
         return false;
     }
+    // The changes owed go through the request server like a desk's, on a thread and a connection of their
+    // own: the window's thread, which handles the PBXs' events, never waits for them.
+    OwedChangeGiver::Services owed;
+    owed.catalog = {m_database.Parameters(), m_database.ServerName()};
+    owed.enginePort = m_server->Port();
+    owed.told = [](int pbx, const QString& name, int extension, OwedChangeKind kind, bool taken) {
+        ReportOwedChange(pbx, name, extension, kind == OwedChangeKind::kWakeUp, taken);
+    };
+    m_owedChanges = std::make_unique<OwedChangeGiver>(std::move(owed));
+    m_owedChanges->Start();
     WaitMs(m_waits.engineMs);
     SetProgress(kProgressStartingClient);
     m_eventSender = std::make_unique<CEventSender>(&m_server->Clients(), m_ports.eventPort);
@@ -181,12 +214,7 @@ std::uint8_t CEngineApp::OpenPbxLink(int pbx, const Progress& progress)
     // The operator is told of each change a desk stored while the PBX did not answer: given to the PBX now,
     // or still not taken by it.
     const auto owedChange = [this, pbx](int extension, OwedChangeKind kind, bool taken) {
-        ReportStartup(LoadResString(taken ? kOwedChangeGivenString : kOwedChangeNotTakenString)
-                          .arg(pbx)
-                          .arg(m_database.PbxIdentifier(pbx))
-                          .arg(extension)
-                          .arg(LoadResString(kind == OwedChangeKind::kWakeUp ? kOwedWakeUpString
-                                                                              : kOwedOutsideCallsString)));
+        ReportOwedChange(pbx, m_database.PbxIdentifier(pbx), extension, kind == OwedChangeKind::kWakeUp, taken);
     };
     result = static_cast<std::uint8_t>(
         ReadPbxAtStartup(reads, m_database, pbx, bound ? &m_boundRecords : nullptr, progress, betweenRequests,
@@ -301,7 +329,7 @@ void CEngineApp::StartPbxLinks(bool firstStart)
             return;
         }
         const auto index = static_cast<std::size_t>(pbx);
-        m_linkStatus[index] = result;
+        SetLinkStatus(pbx, result);
         if (result == kNoError) {
             m_recordsLoaded[index] = 1;
         } else {
@@ -426,6 +454,8 @@ std::uint8_t CEngineApp::StartEngine()
     m_engineOutcomeDetail = 0;
     m_tapiOutcome = kTapiEngineNotStarted;
 
+    // Made anew with the request server it sends through, in server mode alone.
+    m_owedChanges.reset();
     if (IsServerMode()) {
         m_database.Close();
         const int result = ConnectServerDatabase();

@@ -21,7 +21,7 @@ bool TakesLongerAnswer(std::uint8_t requestCode)
 
 bool FaultSettings::Any() const
 {
-    return silence || delayMs > 0 || wrongCode || garbage || splitGapMs > 0 || interleave || oversize;
+    return silence || delayMs > 0 || wrongCode || garbage || splitGapMs > 0 || interleave || oversize || refuseSettings;
 }
 
 QString FaultSettings::Describe() const
@@ -41,6 +41,8 @@ QString FaultSettings::Describe() const
         parts << QStringLiteral("interleave");
     if (oversize)
         parts << QStringLiteral("oversize");
+    if (refuseSettings)
+        parts << QStringLiteral("refuse-settings");
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(u' ');
 }
 

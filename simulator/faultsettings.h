@@ -15,7 +15,8 @@
 // - garbage: noise ahead of each answer (a junk datagram on the LAN);
 // - splitGapMs: on a serial line the answer leaves in three pieces with this gap between them;
 // - interleave: an event frame goes out between the request and its answer;
-// - oversize: answers whose reader takes "at least" a length are padded to 120 bytes.
+// - oversize: answers whose reader takes "at least" a length are padded to 120 bytes;
+// - refuseSettings: programming writes and wake-up settings are refused (status 1) and change nothing.
 struct FaultSettings {
     static constexpr int kOversizeFrameSize = 120;
 
@@ -26,6 +27,7 @@ struct FaultSettings {
     int splitGapMs = 0;
     bool interleave = false;
     bool oversize = false;
+    bool refuseSettings = false;
 
     bool Any() const;
     // "silence delay=300 ..." or "none".

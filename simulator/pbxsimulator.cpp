@@ -70,9 +70,14 @@ void PbxSimulator::OnFrame(PbxPort* port, const QByteArray& frame)
     // A call scripted to end just before this call-log request ends first: its record goes out before the
     // answer, as the PBX reports a call that ends between two requests.
     SendEvents(CallEndingBefore(frame).events);
-    const PbxRequestResult result = m_handler.Handle(frame);
+    const std::uint8_t code = ByteAt(frame, kPbxCodeOffset);
+    // A PBX that does not take a setting (a programming write, a wake-up) refuses it and keeps what it has.
+    const bool refused =
+        m_faults.refuseSettings && (code == PbxCode::kProgrammingWrite || code == PbxCode::kWakeUpWrite);
+    const PbxRequestResult result =
+        refused ? PbxRequestResult{true, BuildAcknowledgement(code, kAcknowledgeRefused), {}} : m_handler.Handle(frame);
     if (result.answered) {
-        const QList<PortPiece> pieces = ShapeAnswer(result.answer, ByteAt(frame, kPbxCodeOffset), m_faults,
+        const QList<PortPiece> pieces = ShapeAnswer(result.answer, code, m_faults,
                                                     port->IsStream(), InterleavedEvent());
         for (const PortPiece& piece : pieces)
             Trace("->", *port, piece.bytes);

@@ -453,6 +453,8 @@ QString SimulatorControl::Fault(const QStringList& words)
         faults.interleave = OnOff(value);
     else if (what == QLatin1String("oversize"))
         faults.oversize = OnOff(value);
+    else if (what == QLatin1String("refuse-settings"))
+        faults.refuseSettings = OnOff(value);
     else if (what == QLatin1String("delay"))
         faults.delayMs = Number(value, 0, kMaxDelayMs, "delay");
     else if (what == QLatin1String("split"))

@@ -18,4 +18,7 @@ struct PbxRequestRecord {
     bool answerExpected = false;
     int timeoutMs = 0;                     // how long to wait for the answer
     std::atomic<bool> finished{false};     // set by the one who finishes it: an answer, a time-out or a stop
+    // Its caller no longer waits for it (the request server gave the wait up): one still queued is finished
+    // without being written, so that a PBX that answers late is not sent requests nobody waits for.
+    std::atomic<bool> callerGone{false};
 };

@@ -267,7 +267,9 @@ bool CPbxSendQueue::AwaitOwedRead(const std::shared_ptr<PbxRequestRecord>& recor
     if (owed == m_overdue.end())
         return false;
     m_awaitingWritten = owed->written;
-    m_answersBeforeAwaiting = 0;  // still owed by a PBX that answers late
+    // Owed again, should its time run out, only when the PBX answers (late) meanwhile: one that is on time
+    // again answered it already or never will, and the next ask is written anew.
+    m_answersBeforeAwaiting = m_answers;
     m_overdue.erase(owed);
     m_earlyAnswer.reset();
     m_awaiting = record;
@@ -379,6 +381,10 @@ void CPbxSendQueue::Run()
         if (!written) {
             if (m_stop.IsSignalled())
                 return;
+            if (record->callerGone) {
+                Complete(record, kServerTimeout, std::nullopt);
+                continue;
+            }
             m_writer.RequestUnderWay();
             std::optional<std::vector<std::uint8_t>> earlyAnswer;
             const EngineErrorCode status = Write(record, earlyAnswer);

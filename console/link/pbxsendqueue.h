@@ -39,7 +39,8 @@ public:
 // one being sent counts until it is finished). The thread writes one request at a time and, when an
 // answer is expected, waits for the receive side to deliver it or for the record's time-out (30). The
 // receive side finishes the request its answer belongs to; a caller may write its own request (see
-// PbxFrameWriter::WritesFromAnyThread). Enqueue and Stop are never called at once: a channel keeps them
+// PbxFrameWriter::WritesFromAnyThread). A request whose caller went (PbxRequestRecord::callerGone) before
+// its turn is finished with 31 and never written. Enqueue and Stop are never called at once: a channel keeps them
 // apart by its life lock.
 //
 // A request whose time ran out is remembered for a while (kOverdueTime, the last kMaxOverdue): its answer

@@ -36,7 +36,7 @@ class CSqlDatabase;
 // A change a workstation stored while the PBX did not answer (CSqlDatabase::OweToPbx: outside calls, a
 // wake-up) is what the desk meant: it is given to the PBX in place of what the PBX holds, stored, and no
 // longer owed. `owedChange` is told of each (extension, kind, whether the PBX took it); one the PBX does not
-// take ends the reads with its code and stays owed for the next opening of the link.
+// take ends the reads with its code and stays owed (OwedChangeGiver gives it while a link stays open).
 enum class OwedChangeKind { kOutsideCalls, kWakeUp };
 int ReadPbxAtStartup(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
                      const std::function<void(unsigned stringId)>& progress = {},

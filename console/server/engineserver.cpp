@@ -482,9 +482,13 @@ std::optional<CEngineServer::Reply> CEngineServer::FinishForward(const PendingFo
 {
     Event* const events[] = {&m_stop, forward.answered.get()};
     const int woken = Event::WaitAny(events, std::chrono::milliseconds(WaitTimeMs(forward.budget)));
+    const std::shared_ptr<PbxRequestRecord>& record = forward.record;
+    // Nobody waits for the answer any more: a request still queued behind a PBX that answers late is
+    // dropped rather than written.
+    if ((woken == 0 || woken == Event::kTimedOut) && record)
+        record->callerGone = true;
     if (woken == 0)
         return std::nullopt;
-    const std::shared_ptr<PbxRequestRecord>& record = forward.record;
     if (woken == Event::kTimedOut || !record)
         return Reply{kServerTimeout, {}};
     if (record->answer.empty())

@@ -38,7 +38,8 @@ struct PbxRequestRecord;
 //   255        a ping: registers the caller in the client registry for the event datagrams;
 //   0x80-0xBF  relays the body as an event of PBX (target & 0x7F) to every registered workstation;
 //   0xC0-0xFE  gives the LAN address text of PBX (target & 0x3F), with its NUL.
-// Statuses: the channel's own code, 31 no answer within the wait, 33 no such PBX or a body that is no
+// Statuses: the channel's own code, 31 no answer within the wait (a request still queued then is dropped,
+// never written), 33 no such PBX or a body that is no
 // frame (or a PBX that is not on the LAN, for 0xC0-0xFE), 58 a ping the full registry refused, 59 a relay
 // too long for a datagram.
 //

@@ -7,6 +7,7 @@
 #include "pbxframe.h"
 #include "pbxframebuilders.h"
 #include "pbxinitialization.h"
+#include "pbxobjecttype.h"
 #include "pbxsystemconfiguration.h"
 
 namespace {
@@ -108,6 +109,30 @@ TEST_P(SimulatorFaultTest, AnswerInPiecesIsStillOneFrame)
     Do("fault split 10");
     EXPECT_EQ(ReadClock(), kNoError);
     EXPECT_EQ(client->SetClock(kPbx, {1, 2, 24, 3, 4, 5}, kSeconds), kNoError);
+}
+
+// A PBX that does not take settings: programming writes and wake-ups are refused and change nothing, reads
+// answer what it holds.
+TEST_P(SimulatorFaultTest, RefusedSettingsLeaveTheRecordsAsTheyWere)
+{
+    Do("fault refuse-settings on");
+    ProgrammingRecord before{};
+    ASSERT_EQ(client->ReadProgrammation(kPbx, kObjectExtension, 2, before, kSeconds), kNoError);
+    std::vector<std::uint8_t> changed(before.begin(), before.begin() + ProgrammingRecordSize(kObjectExtension));
+    changed[5] = changed[5] == 0 ? 1 : 0;
+    EXPECT_EQ(client->WriteProgrammation(kPbx, changed, kSeconds), kAcknowledgeStatus1);
+    EXPECT_EQ(client->SetWakeUp(kPbx, {2, 1, 6, 30, 0}, kSeconds), kAcknowledgeStatus1);
+    ProgrammingRecord after{};
+    ASSERT_EQ(client->ReadProgrammation(kPbx, kObjectExtension, 2, after, kSeconds), kNoError);
+    EXPECT_EQ(after, before);
+    WakeUpBytes wakeUp{};
+    ASSERT_EQ(client->ReadWakeUp(kPbx, 2, wakeUp, kSeconds), kNoError);
+    EXPECT_EQ(wakeUp[1], 0);
+
+    Do("fault refuse-settings off");
+    EXPECT_EQ(client->SetWakeUp(kPbx, {2, 1, 6, 30, 0}, kSeconds), kNoError);
+    ASSERT_EQ(client->ReadWakeUp(kPbx, 2, wakeUp, kSeconds), kNoError);
+    EXPECT_EQ(wakeUp[1], 1);
 }
 
 TEST_P(SimulatorFaultTest, FaultsAreSwitchedOffTogether)

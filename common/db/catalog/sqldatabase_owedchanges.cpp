@@ -1,6 +1,6 @@
 // CSqlDatabase: the changes of an extension that a workstation stored while the PBX did not answer. The PBX
-// may not hold them: the engine gives each back when the PBX answers again (its start-up reads), and drops
-// the row once the PBX took it. The table is shared, not a PBX's: the engine's start makes the PBX tables
+// may not hold them: the engine gives each back when the PBX answers again (its start-up reads, and while
+// the link stays open), and drops the row once the PBX took it. The table is shared, not a PBX's: the engine's start makes the PBX tables
 // anew, and what is owed must outlive that.
 #include "sqldatabase.h"
 

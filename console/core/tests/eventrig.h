@@ -116,6 +116,7 @@ public:
     std::vector<std::uint64_t>& Notifications() { return m_notifications; }
     PostedMessages& FrameMessages() { return m_frame; }
     CEngineClient& Client() { return *m_client; }
+    std::uint16_t ServerPort() const { return m_server.Port(); }
     std::shared_ptr<CPbxLink> Link() const { return m_link; }
 
     // Also told every call notification, after Notifications has it.

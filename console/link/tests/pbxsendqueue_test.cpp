@@ -283,3 +283,37 @@ INSTANTIATE_TEST_SUITE_P(Writers, PbxSendQueueTest,
                                          QueueCase{true, true}));
 
 }  // namespace
+
+// A read given up while the PBX answered late is asked again and waits for that answer without being written;
+// a PBX on time again sends nothing meanwhile: the read after that is written anew, rather than waiting again
+// for an answer that never comes (every later read of the object would time out unwritten).
+TEST(PbxSendQueueLateAnswers, AReadWhoseOwedAnswerDidNotComeIsWrittenAnewTheNextTime)
+{
+    const auto wakeUpRead = [&](std::uint8_t extension) { return Frame(0x29, {extension}); };
+    const auto wakeUp = [&](std::uint8_t extension) { return Frame(0x29, {extension, 1, 6, 30, 0, 0}); };
+    constexpr int kGivenUpMs = 30;
+    AnsweringWriter writer(false, false);
+    CPbxSendQueue queue(writer);
+    writer.SetQueue(&queue);
+    const auto exchange = [&](const Bytes& request, int timeoutMs, const std::vector<Bytes>& answers) {
+        auto answered = std::make_shared<Event>(Event::Reset::Manual);
+        std::shared_ptr<PbxRequestRecord> record;
+        EXPECT_EQ(queue.Enqueue(request.data(), request.size(), answered, &record, true, timeoutMs), kNoError);
+        while (!queue.AwaitingAnswer())
+            std::this_thread::yield();
+        for (const Bytes& answer : answers)
+            queue.DeliverAnswer(answer);
+        EXPECT_TRUE(answered->Wait(kWait));
+        return record->status;
+    };
+    // Given up while a late answer of another read came: the PBX answers late and owes this one.
+    EXPECT_EQ(exchange(wakeUpRead(1), kGivenUpMs, {wakeUp(2)}), kChannelTimeout);
+    EXPECT_EQ(writer.Writers().size(), 1u);
+    // Asked again: it waits for the answer owed, unwritten, and none comes.
+    EXPECT_EQ(exchange(wakeUpRead(1), kGivenUpMs, {}), kChannelTimeout);
+    EXPECT_EQ(writer.Writers().size(), 1u);
+    // The next ask is written, and takes its answer.
+    EXPECT_EQ(exchange(wakeUpRead(1), kTimeoutMs, {wakeUp(1)}), kNoError);
+    EXPECT_EQ(writer.Writers().size(), 2u);
+    queue.Stop();
+}

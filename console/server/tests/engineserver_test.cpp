@@ -146,6 +146,37 @@ TEST_F(EngineServerTest, ASilentPbxGivesTheChannelsTimeOutAndAQueueThatCannotFin
               kRequests);
 }
 
+// Requests queued behind one that holds a silent PBX's channel longer than their callers wait: their callers
+// are answered 31, and the PBX never sees them (a late PBX's backlog does not grow with requests nobody
+// waits for).
+TEST_F(EngineServerTest, ARequestWhoseCallerGaveUpBeforeItsTurnIsNeverWritten)
+{
+    SilentPbx pbx;
+    table.links[0] = pbx.OpenLink(0);
+    ASSERT_TRUE(table.links[0]);
+    Start();
+    // Budget 10: the channel waits 6 s for its answer, past the 5 s the callers behind it wait.
+    const Bytes holding = MakeFrame(37, {1});
+    auto first = std::async(std::launch::async, [this, &holding] {
+        EngineReply reply;
+        return client->Transact(0, holding, reply, 11);
+    });
+    ASSERT_EQ(pbx.NextFrame(), holding);
+    std::vector<std::future<EngineErrorCode>> behind;
+    for (std::uint8_t i = 2; i < 4; ++i)
+        behind.push_back(std::async(std::launch::async, [this, i] {
+            EngineReply reply;
+            return client->Transact(0, MakeFrame(37, {i}), reply, 5);
+        }));
+    for (auto& result : behind)
+        EXPECT_EQ(result.get(), kServerTimeout);
+    EXPECT_EQ(first.get(), kChannelTimeout);
+    // A command the PBX does not answer, queued after them, is the next frame the PBX sees.
+    const Bytes marker = MakeFrame(14, {2});
+    EXPECT_EQ(Request(0, marker, kLongSeconds), kNoError);
+    EXPECT_EQ(pbx.NextFrame(), marker);
+}
+
 TEST_F(EngineServerTest, APingRegistersTheCallerAndOneFrom127001RefreshesEntry0)
 {
     Start();

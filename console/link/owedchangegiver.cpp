@@ -1,0 +1,347 @@
+#include "owedchangegiver.h"
+
+#include "engineerrorcode.h"
+#include "pbxobjecttype.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype kOutsideCallsByte = 5;  // ChiamateUrbaneAbilita in an extension's programming
+// What a wake-up says: extension index, mode, hour, minute (the seconds are not kept by every reader).
+constexpr qsizetype kWakeUpCompared = 4;
+
+std::int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+template <std::size_t N>
+QByteArray Bytes(const std::array<std::uint8_t, N>& bytes, std::size_t size = N)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(std::min(size, N)));
+}
+
+WakeUpBytes ToWakeUp(const QByteArray& record, int extension)
+{
+    WakeUpBytes bytes{};
+    for (std::size_t i = 0; i < bytes.size() && i < static_cast<std::size_t>(record.size()); ++i)
+        bytes[i] = static_cast<std::uint8_t>(record[static_cast<qsizetype>(i)]);
+    bytes[0] = static_cast<std::uint8_t>(extension);
+    return bytes;
+}
+
+bool SameWakeUp(const QByteArray& a, const QByteArray& b) { return a.left(kWakeUpCompared) == b.left(kWakeUpCompared); }
+
+// A write the PBX answered with a refusal: it did not take it, and a read-back would only say so.
+bool Refused(int result) { return result >= kAcknowledgeStatus1 && result <= kAcknowledgeStatusOther; }
+
+}  // namespace
+
+bool OwedChangeGiver::StopWatch::KeepWaiting()
+{
+    const std::int64_t since = m_giver.m_stoppingSince;
+    return since == 0 || NowMs() - since < kEndingBudget.count();
+}
+
+OwedChangeGiver::OwedChangeGiver(Services services)
+    : m_services(std::move(services)), m_client(m_services.engineAddress, m_services.enginePort)
+{
+}
+
+OwedChangeGiver::~OwedChangeGiver()
+{
+    Stop();
+}
+
+void OwedChangeGiver::Start()
+{
+    if (m_thread.joinable())
+        return;
+    m_stopping = false;
+    m_stoppingSince = 0;
+    m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_client.SetStopDescriptor(m_stopFd);
+    m_thread = std::thread(&OwedChangeGiver::Run, this);
+}
+
+void OwedChangeGiver::Stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_stoppingSince = NowMs();
+    }
+    m_changed.notify_all();
+    if (m_stopFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_stopFd, &one, sizeof one);
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_stopFd >= 0)
+        ::close(m_stopFd);
+    m_stopFd = -1;
+}
+
+void OwedChangeGiver::SetLinked(int pbx, bool linked)
+{
+    if (pbx < 0 || pbx >= kMaxPbxs)
+        return;
+    const bool was = m_linked[static_cast<std::size_t>(pbx)].exchange(linked);
+    if (!linked || was)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_linkedAgain[static_cast<std::size_t>(pbx)] = true;
+        m_lookNow = true;
+    }
+    m_changed.notify_all();
+}
+
+void OwedChangeGiver::LookNow()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_lookNow = true;
+    }
+    m_changed.notify_all();
+}
+
+bool OwedChangeGiver::Linked(int pbx) const
+{
+    return pbx >= 0 && pbx < kMaxPbxs && m_linked[static_cast<std::size_t>(pbx)];
+}
+
+void OwedChangeGiver::Run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait_for(lock, m_services.lookInterval, [this] { return m_stopping || m_lookNow; });
+        if (m_stopping)
+            break;
+        m_lookNow = false;
+        for (int pbx = 0; pbx < kMaxPbxs; ++pbx)
+            if (std::exchange(m_linkedAgain[static_cast<std::size_t>(pbx)], false))
+                m_pausedUntil[static_cast<std::size_t>(pbx)] = {};
+        lock.unlock();
+        Round();
+        lock.lock();
+    }
+    lock.unlock();
+    m_database.reset();
+}
+
+bool OwedChangeGiver::Connected()
+{
+    if (!m_database) {
+        m_database = std::make_unique<CSqlDatabase>(m_services.catalog.parameters);
+        m_database->SetBusyWaitObserver(&m_watch);
+    }
+    if (!m_database->IsOpen() || m_database->IsConnectionLost()) {
+        m_database->Close();
+        if (m_database->Connect(m_services.catalog.serverName) != kNoError)
+            return false;
+    }
+    if (m_database->PbxCount() == 0)
+        m_database->LoadEngineConfiguration();  // the list of PBXs names their tables
+    return m_database->PbxCount() > 0;
+}
+
+void OwedChangeGiver::Round()
+{
+    if (!std::any_of(m_linked.begin(), m_linked.end(), [](const std::atomic<bool>& linked) { return bool(linked); }) ||
+        !Connected())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const int count = std::min(m_database->PbxCount(), kMaxPbxs);
+    for (int pbx = 0; pbx < count && !Stopping(); ++pbx) {
+        auto& pausedUntil = m_pausedUntil[static_cast<std::size_t>(pbx)];
+        if (!Linked(pbx) || now < pausedUntil)
+            continue;
+        std::vector<CSqlDatabase::OwedChange> owed;
+        if (m_database->ReadOwedChanges(pbx, owed) != kNoError)
+            continue;
+        for (const CSqlDatabase::OwedChange& change : owed) {
+            if (Stopping() || !Linked(pbx))
+                break;
+            const Outcome outcome = Give(pbx, change);
+            if (outcome == Outcome::kTaken) {
+                Tell(pbx, change, true);
+            } else if (outcome == Outcome::kNotTaken) {
+                if (!Stopping())
+                    Tell(pbx, change, false);
+                pausedUntil = std::chrono::steady_clock::now() + m_services.retryPause;
+                break;
+            } else if (outcome == Outcome::kCatalogFailed) {
+                break;  // looked at again at the next round
+            }
+        }
+    }
+}
+
+OwedChangeGiver::Outcome OwedChangeGiver::Give(int pbx, const CSqlDatabase::OwedChange& change)
+{
+    if (change.extension < 0 || change.extension > 0xFF || change.record.isEmpty())
+        return Outcome::kCatalogFailed;
+    return change.kind == CSqlDatabase::OwedKind::kWakeUp ? GiveWakeUp(pbx, change) : GiveOutsideCalls(pbx, change);
+}
+
+OwedChangeGiver::Outcome OwedChangeGiver::GiveOutsideCalls(int pbx, const CSqlDatabase::OwedChange& change)
+{
+    const auto target = static_cast<std::uint8_t>(pbx);
+    const auto extension = static_cast<std::uint8_t>(change.extension);
+    const std::size_t size = ProgrammingRecordSize(kObjectExtension);
+    QByteArray stored;
+    GuardedRow asRead;
+    if (m_database->ReadDerivedProgrammation(pbx, change.extension, stored, asRead) != kNoError)
+        return Outcome::kCatalogFailed;
+    const char meant = change.record[0];
+    // The PBX's own record with the owed byte in it: nothing else of the extension is changed.
+    ProgrammingRecord onPbx{};
+    if (m_client.ReadProgrammation(target, kObjectExtension, extension, onPbx, kRequestSeconds) != kNoError)
+        return Outcome::kNotTaken;
+    QByteArray record = Bytes(onPbx, size);
+    if (record.at(kOutsideCallsByte) != meant) {
+        record[kOutsideCallsByte] = meant;
+        const int written = m_client.WriteProgrammation(
+            target, std::span(reinterpret_cast<const std::uint8_t*>(record.constData()), size), kRequestSeconds);
+        if (Refused(written) || Stopping())
+            return Outcome::kNotTaken;
+        // Also after a write whose answer did not come: the PBX may have taken it.
+        if (m_client.ReadProgrammation(target, kObjectExtension, extension, onPbx, kRequestSeconds) != kNoError)
+            return Outcome::kNotTaken;
+        record = Bytes(onPbx, size);
+        if (record.at(kOutsideCallsByte) != meant)
+            return Outcome::kNotTaken;
+    }
+    return Settle(
+        pbx, change, asRead, [&] { return m_database->SaveDerivedProgrammation(pbx, record); },
+        [&] {
+            QByteArray now;
+            return m_database->ReadDerivedProgrammation(pbx, change.extension, now) == kNoError &&
+                   now.size() > kOutsideCallsByte && now.at(kOutsideCallsByte) == record.at(kOutsideCallsByte);
+        },
+        [&] {
+            QByteArray now;
+            if (m_database->ReadDerivedProgrammation(pbx, change.extension, now) != kNoError ||
+                now.size() <= kOutsideCallsByte)
+                return QByteArray();
+            return now.mid(kOutsideCallsByte, 1);
+        });
+}
+
+OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase::OwedChange& change)
+{
+    const auto target = static_cast<std::uint8_t>(pbx);
+    const auto extension = static_cast<std::uint8_t>(change.extension);
+    QByteArray stored;
+    GuardedRow asRead;
+    if (m_database->ReadWakeUp(pbx, change.extension, stored, asRead) != kNoError)
+        return Outcome::kCatalogFailed;
+    const WakeUpBytes meant = ToWakeUp(change.record, change.extension);
+    WakeUpBytes onPbx{};
+    if (m_client.ReadWakeUp(target, extension, onPbx, kRequestSeconds) != kNoError)
+        return Outcome::kNotTaken;
+    if (!SameWakeUp(Bytes(onPbx), Bytes(meant))) {
+        const int written = m_client.SetWakeUp(target, meant, kRequestSeconds);
+        if (Refused(written) || Stopping())
+            return Outcome::kNotTaken;
+        if (m_client.ReadWakeUp(target, extension, onPbx, kRequestSeconds) != kNoError)
+            return Outcome::kNotTaken;
+        if (!SameWakeUp(Bytes(onPbx), Bytes(meant)))
+            return Outcome::kNotTaken;
+    }
+    const QByteArray shown = Bytes(onPbx);
+    return Settle(
+        pbx, change, asRead, [&] { return m_database->UpdateWakeUp(pbx, shown); },
+        [&] {
+            QByteArray now;
+            return m_database->ReadWakeUp(pbx, change.extension, now) == kNoError &&
+                   SameWakeUp(Bytes(ToWakeUp(now, change.extension)), shown);
+        },
+        [&] {
+            QByteArray now;
+            if (m_database->ReadWakeUp(pbx, change.extension, now) != kNoError)
+                return QByteArray();
+            return Bytes(ToWakeUp(now, change.extension));
+        });
+}
+
+OwedChangeGiver::Outcome OwedChangeGiver::Settle(int pbx, const CSqlDatabase::OwedChange& change,
+                                                 const GuardedRow& asRead, const std::function<int()>& store,
+                                                 const std::function<bool()>& catalogHoldsWhatPbxShowed,
+                                                 const std::function<QByteArray()>& catalogValue)
+{
+    if (m_services.beforeSettle)
+        m_services.beforeSettle(pbx, change.extension);
+    // The change owed now for the extension and kind; empty when none.
+    const auto owedNow = [&](QByteArray& record) {
+        record.clear();
+        std::vector<CSqlDatabase::OwedChange> owed;
+        const int read = m_database->ReadOwedChanges(pbx, owed);
+        for (const CSqlDatabase::OwedChange& now : owed)
+            if (now.extension == change.extension && now.kind == change.kind)
+                record = now.record;
+        return read;
+    };
+    const int settled = m_database->WriteIfUnchanged(asRead, [&] {
+        QByteArray record;
+        if (const int read = owedNow(record); read != kNoError)
+            return read;
+        if (record != change.record)
+            return CSqlDatabase::kRecordChanged;  // a desk owes another change since
+        const int saved = store();
+        return saved != kNoError ? saved : m_database->SettleOwed(pbx, change.extension, change.kind, change.record);
+    });
+    if (settled == kNoError)
+        return Outcome::kTaken;
+    if (settled != CSqlDatabase::kRecordChanged && settled != CSqlDatabase::kRecordRemoved)
+        return Outcome::kCatalogFailed;
+    // A desk changed the room while the PBX was given the change. Its change, when owed, is given at the next
+    // round; one the PBX took is owed again when the PBX showed something else than the catalog now holds
+    // (the change given here may have come after it).
+    QByteArray row;
+    GuardedRow now;
+    const bool wakeUp = change.kind == CSqlDatabase::OwedKind::kWakeUp;
+    const int read = wakeUp ? m_database->ReadWakeUp(pbx, change.extension, row, now)
+                            : m_database->ReadDerivedProgrammation(pbx, change.extension, row, now);
+    if (read != kNoError || catalogHoldsWhatPbxShowed())
+        return Outcome::kChangedMeanwhile;
+    const QByteArray value = catalogValue();
+    if (value.isEmpty())
+        return Outcome::kChangedMeanwhile;
+    m_database->WriteIfUnchanged(now, [&] {
+        QByteArray record;
+        if (const int owed = owedNow(record); owed != kNoError || !record.isEmpty())
+            return owed;
+        return m_database->OweToPbx(pbx, change.extension, change.kind, value);
+    });
+    return Outcome::kChangedMeanwhile;
+}
+
+void OwedChangeGiver::Tell(int pbx, const CSqlDatabase::OwedChange& change, bool taken)
+{
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(pbx)
+                            .arg(change.extension)
+                            .arg(static_cast<int>(change.kind))
+                            .arg(QString::fromLatin1(change.record.toHex()));
+    if (taken)
+        m_toldNotTaken.remove(key);
+    else if (m_toldNotTaken.contains(key))
+        return;  // told already: not again at every try
+    else if (m_toldNotTaken.size() < kMaxTold)
+        m_toldNotTaken.insert(key);
+    if (m_services.told)
+        m_services.told(pbx, m_database->PbxIdentifier(pbx), change.extension,
+                        change.kind == CSqlDatabase::OwedKind::kWakeUp ? OwedChangeKind::kWakeUp
+                                                                       : OwedChangeKind::kOutsideCalls,
+                        taken);
+}

@@ -1,0 +1,108 @@
+// A change a desk stored while the PBX did not answer, on each database, given by the running console to a PBX
+// (Simulvex) whose link stays open: taken, the row owed goes and the report says so; refused, it stays owed,
+// the catalog keeps what the desk meant and the report says it is not taken yet.
+#include "consolesuite.h"
+#include "engineclient.h"
+#include "pbxobjecttype.h"
+#include "sqldatabase.h"
+#include "stringtable.h"
+#include "waitfor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr int kSeconds = 6;
+constexpr int kLineLookMs = 50;
+constexpr qsizetype kOutsideCallsByte = 5;
+constexpr unsigned kGivenString = 60790;
+constexpr unsigned kNotTakenString = 60791;
+constexpr unsigned kOutsideCallsString = 60792;
+
+class PultexOwedChangesTest : public ::testing::TestWithParam<DbBackend> {
+protected:
+    // The report line of the extension's outside calls, in either language (read as it comes).
+    bool Told(unsigned id, int extension)
+    {
+        for (const bool english : {false, true}) {
+            const QString line = LoadResString(id, english)
+                                     .arg(0)
+                                     .arg(QStringLiteral("CENTRALE"))
+                                     .arg(extension)
+                                     .arg(LoadResString(kOutsideCallsString, english));
+            if (!m_suite.WaitForLine(line, kLineLookMs).isEmpty())
+                return true;
+        }
+        return false;
+    }
+
+    // What the desk does when the PBX does not answer: stores the outside calls closed and owes them.
+    void OweClosed(CSqlDatabase& database, int extension)
+    {
+        QByteArray record;
+        ASSERT_EQ(database.ReadDerivedProgrammation(0, extension, record), kNoError);
+        ASSERT_GT(record.size(), kOutsideCallsByte);
+        record[kOutsideCallsByte] = 0;
+        ASSERT_EQ(database.SaveDerivedProgrammation(0, record), kNoError);
+        ASSERT_EQ(database.OweToPbx(0, extension, CSqlDatabase::OwedKind::kOutsideCalls, QByteArray(1, '\0')), kNoError);
+    }
+
+    static std::size_t Owed(CSqlDatabase& database)
+    {
+        std::vector<CSqlDatabase::OwedChange> owed;
+        EXPECT_EQ(database.ReadOwedChanges(0, owed), kNoError);
+        return owed.size();
+    }
+
+    int OutsideCallsOnPbx(int extension)
+    {
+        ProgrammingRecord record{};
+        EXPECT_EQ(CEngineClient("127.0.0.1", m_suite.Ports().requestPort)
+                      .ReadProgrammation(0, kObjectExtension, static_cast<std::uint8_t>(extension), record, kSeconds),
+                  kNoError);
+        return record[kOutsideCallsByte];
+    }
+
+    ConsoleSuite m_suite;
+};
+
+TEST_P(PultexOwedChangesTest, AChangeOwedIsGivenWhileTheLinkStaysOpenAndOneRefusedStaysOwed)
+{
+    DatabaseSettings settings;
+    QString skipReason;
+    if (!TestDatabaseSettings(GetParam(), settings, skipReason))
+        GTEST_SKIP() << skipReason.toStdString();
+    ASSERT_TRUE(m_suite.IsValid());
+    const QString failure = m_suite.StartInSimulation({QStringLiteral("set extensions 3")}, settings);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    CSqlDatabase database(m_suite.CatalogParameters(settings));
+    ASSERT_EQ(database.Connect(QString()), kNoError);
+    if (database.PbxCount() == 0) {
+        ASSERT_EQ(database.LoadEngineConfiguration(), kNoError);
+    }
+    // A new PBX lets every extension call out.
+    ASSERT_EQ(OutsideCallsOnPbx(1), 1);
+
+    OweClosed(database, 1);
+    ASSERT_TRUE(WaitFor([&] { return Owed(database) == 0; }, kWaitMs)) << m_suite.Lines().join(u'\n').toStdString();
+    EXPECT_EQ(OutsideCallsOnPbx(1), 0);
+    EXPECT_TRUE(WaitFor([&] { return Told(kGivenString, 1); }, kWaitMs));
+
+    ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("fault refuse-settings on")).startsWith(QLatin1String("OK")));
+    OweClosed(database, 2);
+    EXPECT_TRUE(WaitFor([&] { return Told(kNotTakenString, 2); }, kWaitMs)) << m_suite.Lines().join(u'\n').toStdString();
+    EXPECT_EQ(Owed(database), 1u);
+    QByteArray stored;
+    ASSERT_EQ(database.ReadDerivedProgrammation(0, 2, stored), kNoError);
+    EXPECT_EQ(stored.at(kOutsideCallsByte), 0);
+    EXPECT_EQ(OutsideCallsOnPbx(2), 1);
+    EXPECT_EQ(m_suite.StopConsole(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PultexOwedChangesTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),
+                         [](const ::testing::TestParamInfo<DbBackend>& info) {
+                             return info.param == DbBackend::kSqlite ? std::string("Sqlite") : std::string("Postgres");
+                         });
+
+}  // namespace
