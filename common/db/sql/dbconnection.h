@@ -137,58 +137,77 @@ public:
 
 protected:
     void SetLastError(const QString& text) { m_lastError = text; }
-    // Runs a wait that asks `keepWaiting` after each step without its answer, with the observer told.
+    // Runs a wait that asks `keepWaiting` after each step without its answer, with the observer told
+    // (dbconnection_waits.cpp).
     bool AwaitedStep(const std::function<bool(const std::function<bool()>&)>& wait);
     void SetRefusalText(const QString& text) { m_refusalText = text; }
     // After the connection was opened again on its own, the session's state is set up anew here. A
     // failure (with its reason as LastError) leaves the connection closed and lost: no statement runs on
     // a session that could not be set up.
     virtual int OnReopened() { return 0; }
-    // Closes the connection as lost for that reason: the next statement opens it again, set up anew.
+    // Closes the connection as lost for that reason: the next statement opens it again, set up anew
+    // (dbconnection_reconnect.cpp).
     void DropAsLost(const QString& reason);
 
 private:
+    // dbconnection.cpp
     QSqlDatabase Database() const;
-    int RunStatement(const QString& sql, const QVariantList& values);
-    int RunStatementOnce(const QString& sql, const QVariantList& values);
     int OpenSession();
-    // After a failed statement: whether the server is gone (a trivial statement fails too).
-    bool ServerGone();
-    // Whether the server closed the connection while it was idle (seen without waiting).
-    bool PeerClosed() const;
-    // After a statement kept out by a lock: finds whose work holds it (LockHolder).
-    void NameLockHolder(bool fromSavepoint);
-    QString LostText() const;
-    int Reopen();
-    // Whether the server answers now, asked step by step (PostgreSQL), with the observer told.
-    bool ServerAnswers(QString& why);
-    int RunControl(const QString& sql);
-    // A call of the driver that may wait for the server's answer: made on the connection's runner while
-    // this thread waits a step at a time, telling the observer; given up (the connection lost) when the
-    // observer, the limit or a request to end the program says so. Made directly without a runner.
-    // False, without the call, when asked from inside another call's wait.
-    bool Awaited(const std::function<bool()>& call);
+
+    // dbconnection_runner.cpp: the runner thread.
     // A call of QtSql that waits for nothing but the driver: made on the runner, waited for however long,
     // or directly without one. False, without the call, when asked from inside another call's wait.
     bool OnRunner(const std::function<void()>& call) const;
     // A new statement of the connection, made on the thread that uses the connection; it is destroyed there.
     std::shared_ptr<QSqlQuery> NewQuery() const;
+
+    // dbconnection_waits.cpp: the waits for the server's answer and their give-up; the busy-wait observer.
+    // A call of the driver that may wait for the server's answer: made on the connection's runner while
+    // this thread waits a step at a time, telling the observer; given up (the connection lost) when the
+    // observer, the limit or a request to end the program says so. Made directly without a runner.
+    // False, without the call, when asked from inside another call's wait.
+    bool Awaited(const std::function<bool()>& call);
+    void InstallBusyWait();
+    bool IsInBusyWait() const;
+    void EndBusyWait();
+
+    // dbconnection_reconnect.cpp: a server gone away, and the connection opened again.
+    int Reopen();
+    // Whether the server answers now, asked step by step (PostgreSQL), with the observer told.
+    bool ServerAnswers(QString& why);
+    // After a failed statement: whether the server is gone (a trivial statement fails too).
+    bool ServerGone();
+    // Whether the server closed the connection while it was idle (seen without waiting).
+    bool PeerClosed() const;
+    QString LostText() const;
+
+    // dbconnection_statements.cpp: statements, prepared ones kept, the connection's own.
+    int RunStatement(const QString& sql, const QVariantList& values);
+    int RunStatementOnce(const QString& sql, const QVariantList& values);
+    std::shared_ptr<QSqlQuery> PrepareStatement(const QString& sql, QSqlError& error);
+    // Drops the statements kept prepared (the server is told of each).
+    void ForgetPrepared();
+    bool RunOwnStatement(const QString& sql);
+    void KeepStatementError(const QString& text);
+
+    // dbconnection_lockholder.cpp
+    // After a statement kept out by a lock: finds whose work holds it (LockHolder).
+    void NameLockHolder(bool fromSavepoint);
+
+    // dbconnection_rows.cpp: the current statement's rows.
     // Reads up to kRowsPerBatch rows of `query` after its current one into `rows` (their values, row after
     // row), on the runner: whether more may follow.
     static bool FetchRows(QSqlQuery& query, int columns, std::vector<QVariant>& rows, std::size_t& count);
     // The column `index` of the current row: a copy handed over by the runner, or the driver's own.
     QVariant Value(int index) const;
-    void KeepStatementError(const QString& text);
-    bool RunOwnStatement(const QString& sql);
-    // Drops the statements kept prepared (the server is told of each).
-    void ForgetPrepared();
-    std::shared_ptr<QSqlQuery> PrepareStatement(const QString& sql, QSqlError& error);
+
+    // dbconnection_fields.cpp: the columns of the current row.
     int FieldIndex(const QString& field) const;
     bool IsColumnOfCurrentRow(int index) const;
     bool IsDateColumn(int index) const;
-    void InstallBusyWait();
-    bool IsInBusyWait() const;
-    void EndBusyWait();
+
+    // dbconnection_transactions.cpp
+    int RunControl(const QString& sql);
 
     DbParameters m_parameters;
     std::unique_ptr<SqlDialect> m_dialect;
