@@ -307,3 +307,25 @@ void PbxModel::SetClock(const QDateTime& time)
 {
     m_clockOffsetMs = QDateTime::currentDateTime().msecsTo(time);
 }
+
+bool PbxModel::SetClockReading(const QDate& day, const QTime& time)
+{
+    const QDateTime read(day, time);
+    if (!read.isValid())
+        return false;
+    // The moments a step of the clock's change away that show the same reading: the other pass of the
+    // repeated hour. Elsewhere the reading's one moment.
+    const qint64 step = qAbs(read.addDays(1).offsetFromUtc() - read.addDays(-1).offsetFromUtc());
+    const QDateTime now = Now();
+    QDateTime nearest;
+    for (const qint64 seconds : {-step, qint64{0}, step}) {
+        const QDateTime moment = read.addSecs(seconds);
+        if (moment.date() != day || moment.time() != time)
+            continue;
+        if (!nearest.isValid() || qAbs(now.msecsTo(moment)) < qAbs(now.msecsTo(nearest)))
+            nearest = moment;
+    }
+    // A reading that the change to summer time skipped: the moment Qt gives it.
+    SetClock(nearest.isValid() ? nearest : read);
+    return true;
+}

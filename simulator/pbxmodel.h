@@ -118,6 +118,10 @@ public:
 
     QDateTime Now() const;
     void SetClock(const QDateTime& time);
+    // Sets the clock to show a local reading, as the engine sets it at every tick: in the hour that the
+    // change to winter time repeats, the pass nearest to the clock's own moment (the clock stays where it
+    // was, not an hour away). False for a reading that no moment shows.
+    bool SetClockReading(const QDate& day, const QTime& time);
 
     // Events are sent only while state reporting is on (the engine switches it on after its start-up
     // reads); off at start, so that nothing piles up on a line nobody reads.

@@ -142,11 +142,8 @@ PbxRequestResult PbxRequestHandler::Handle(const QByteArray& frame)
     case PbxCode::kClockSet: {
         if (payload.size() < kClockBytes)
             return Acknowledge(code, false);
-        const QDateTime time(QDate(kFirstYear + at(2), at(1), at(0)), QTime(at(3), at(4), at(5)));
-        if (!time.isValid())
-            return Acknowledge(code, false);
-        m_model.SetClock(time);
-        return Acknowledge(code, true);
+        return Acknowledge(code, m_model.SetClockReading(QDate(kFirstYear + at(2), at(1), at(0)),
+                                                         QTime(at(3), at(4), at(5))));
     }
     case PbxCode::kWakeUpWrite: {
         const bool valid = payload.size() >= PbxModel::kWakeUpSize && m_model.HasObject(kObjectExtension, at(0)) &&

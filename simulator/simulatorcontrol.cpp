@@ -271,7 +271,8 @@ QString SimulatorControl::Set(const QStringList& words, const QString& line)
             model.SetClock(QDateTime::currentDateTime());
         } else {
             NeedWords(words, 4);
-            model.SetClock(DateTime(words.at(2), words.at(3)));
+            const QDateTime reading = DateTime(words.at(2), words.at(3));
+            model.SetClockReading(reading.date(), reading.time());
         }
         return QStringLiteral("OK");
     }

@@ -5,6 +5,7 @@
 #include "calllogrecord.h"
 #include "pbxinitialization.h"
 #include "pbxsystemconfiguration.h"
+#include "romeclock.h"
 
 #include <functional>
 
@@ -135,6 +136,45 @@ TEST_P(SimulatorRequestTest, ClockIsSetAndReadBack)
     EXPECT_EQ((std::vector<int>{clock[0], clock[1], clock[2], clock[3], clock[4]}), (std::vector<int>{29, 2, 28, 23, 59}));
     // 30 February does not exist: refused with status 1.
     EXPECT_EQ(client->SetClock(kPbx, {30, 2, 28, 10, 0, 0}, kSeconds), kAcknowledgeStatus1);
+}
+
+// The engine sets the PBX's clock to its own reading at every tick, also during a call: the clock stays in
+// the pass of the repeated hour it is in, so that a call's logged length is the time it lasted, across the
+// end of the repeated hour too, and across the year's end and 29 February.
+TEST_P(SimulatorRequestTest, ClockSetAtEveryTickKeepsItsPassAndTheCallsLength)
+{
+    const RomeClock rome;
+    struct Case {
+        const char* name;
+        const char* placed;  // an unambiguous reading the clock is set to first ("clock" command)
+        PbxClockBytes callStart, callEnd;  // set by the engine as the call starts and as it ends
+        int seconds;  // the call's length
+    };
+    const Case cases[] = {
+        {"SecondPassToWinterTime", "2026-10-25 03:05:00", {25, 10, 26, 2, 59, 30}, {25, 10, 26, 3, 0, 29}, 59},
+        {"FirstPassToItsEnd", "2026-10-25 01:55:00", {25, 10, 26, 2, 59, 30}, {25, 10, 26, 2, 59, 55}, 25},
+        {"SummerTimeToTheRepeatedHour", "2026-10-25 01:55:00", {25, 10, 26, 1, 59, 50}, {25, 10, 26, 2, 0, 30}, 40},
+        {"YearEnd", "2026-12-31 23:50:00", {31, 12, 26, 23, 59, 40}, {1, 1, 27, 0, 0, 19}, 39},
+        {"TwentyNinthOfFebruary", "2028-02-28 23:50:00", {28, 2, 28, 23, 59, 50}, {29, 2, 28, 0, 0, 45}, 55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Do(QStringLiteral("set clock %1").arg(QString::fromLatin1(c.placed)));
+        ASSERT_EQ(client->SetClock(kPbx, c.callStart, kSeconds), kNoError);
+        Do("call 2 1 0612");
+        ASSERT_EQ(client->SetClock(kPbx, c.callEnd, kSeconds), kNoError);
+        Do("hangup 2");
+        CallLogRecord record;
+        ASSERT_EQ(client->ReadCallLogRecord(kPbx, 2, false, record, kSeconds), kNoError);
+        ASSERT_EQ(record.RecordKind(), CallLogRecord::kCall);
+        // The clock runs on between the sets: a second more or less, by where in its second each came.
+        const int logged = record.Duration().hour * 3600 + record.Duration().minute * 60 + record.Duration().second;
+        EXPECT_GE(logged, c.seconds - 1);
+        EXPECT_LE(logged, c.seconds + 1);
+        EXPECT_EQ((std::vector<int>{record.Start().hour, record.Start().minute}),
+                  (std::vector<int>{c.callStart[3], c.callStart[4]}));
+        ASSERT_EQ(client->ClearCallLog(kPbx, 2, kSeconds), kNoError);
+    }
 }
 
 TEST_P(SimulatorRequestTest, CallLogIsWalkedAndCleared)

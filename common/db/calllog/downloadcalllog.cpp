@@ -6,6 +6,8 @@
 #include "sqldatabase.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
@@ -54,9 +56,11 @@ bool Settle(const CEngineClient& client, std::chrono::milliseconds time, const s
 // One extension's log read to its end (a full log too: the end record follows its last call), stored in
 // one transaction (all of its calls or none), and cleared once stored. `endReached` tells whether the log
 // was read whole.
+// `emptySince` is when the engine last knew the log empty (invalid when it never did); a log cleared, or
+// read whole and found empty, is noted so in the catalog.
 int DownloadOneLog(const CEngineClient& client, CSqlDatabase& database, int pbx, int extension,
                    const QByteArray& storedInitialization, const QByteArray& storedConfiguration, int recordSeconds,
-                   const std::function<bool()>& stopped)
+                   const QDateTime& emptySince, const std::function<bool()>& stopped)
 {
     const auto target = static_cast<std::uint8_t>(pbx);
     PbxInitialization initialization;
@@ -70,6 +74,8 @@ int DownloadOneLog(const CEngineClient& client, CSqlDatabase& database, int pbx,
         ExtensionDiallingNumber(extension, storedInitialization, storedConfiguration, programming).toInt();
     QList<QByteArray> calls;
     bool endReached = false;
+    // Taken before the first read: a log found empty held no record made before it.
+    const QDateTime readStarted = database.CurrentMoment();
     for (int j = 0; j < kMaxRecordsPerExtension && !endReached; ++j) {
         if (stopped())
             return kCallLogDownloadStopped;  // this extension's calls stay in the PBX, unstored
@@ -89,7 +95,9 @@ int DownloadOneLog(const CEngineClient& client, CSqlDatabase& database, int pbx,
             break;
         }
     }
-    result = database.InsertLoggedCalls(pbx, calls, number);
+    if (endReached && calls.isEmpty())
+        return database.StoreCallLogClear(pbx, extension, readStarted);
+    result = database.InsertLoggedCalls(pbx, calls, number, emptySince);
     if (result != kNoError)
         return result;  // the log stays in the PBX: no call is lost
     // Stored in a catalog file that was replaced meanwhile is not kept: the PBX keeps its log.
@@ -98,9 +106,13 @@ int DownloadOneLog(const CEngineClient& client, CSqlDatabase& database, int pbx,
     // What is stored leaves the PBX at once, so that its log never fills; a log not read to its end
     // stays whole (the next download stores each of its calls once). A "NEXO28" model's log is never
     // cleared: each download reads it whole and stores each call once.
-    if (!initialization.IsNexo28() && endReached && !calls.isEmpty())
-        return client.ClearCallLog(target, static_cast<std::uint8_t>(extension), kClearSeconds);
-    return kNoError;
+    if (initialization.IsNexo28() || !endReached)
+        return kNoError;
+    // Taken before the clear: what the log holds after it was made later. A clear that failed leaves the
+    // moment noted before, which its records still follow.
+    const QDateTime clearing = database.CurrentMoment();
+    result = client.ClearCallLog(target, static_cast<std::uint8_t>(extension), kClearSeconds);
+    return result == kNoError ? database.StoreCallLogClear(pbx, extension, clearing) : result;
 }
 
 int ReadStoredRecords(CSqlDatabase& database, int pbx, QByteArray& initialization, QByteArray& configuration)
@@ -124,9 +136,12 @@ int DownloadCallLog(const CEngineClient* client, CSqlDatabase& database, int pbx
         return result;
     PbxInitialization initialization;
     CopyBytes(storedInitialization, initialization);
+    QHash<int, QDateTime> emptySince;
+    if ((result = database.ReadCallLogClears(pbx, emptySince)) != kNoError)
+        return result;
     for (int extension = 0; extension < initialization.ExtensionCount(); ++extension) {
         result = DownloadOneLog(*client, database, pbx, extension, storedInitialization, storedConfiguration,
-                                kRecordSeconds, stopped);
+                                kRecordSeconds, emptySince.value(extension), stopped);
         if (result != kNoError)
             return result;
     }
@@ -150,6 +165,9 @@ int DownloadExtensionCallLog(const CEngineClient& client, CSqlDatabase& database
     // read at the next download.
     if (extension < 0 || extension >= initialization.ExtensionCount() || initialization.IsNexo28())
         return kNoError;
+    QHash<int, QDateTime> emptySince;
+    if (const int read = database.ReadCallLogClears(pbx, emptySince); read != kNoError)
+        return read;
     return DownloadOneLog(client, database, pbx, extension, storedInitialization, storedConfiguration, recordSeconds,
-                          [] { return false; });
+                          emptySince.value(extension), [] { return false; });
 }

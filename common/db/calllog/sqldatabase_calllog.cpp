@@ -80,12 +80,10 @@ QList<QDateTime> MomentsShowing(const QDate& day, int first, int last, const QTi
     return moments;
 }
 
-// The moment that the local clock showed `time` nearest to `now`: what the PBX reports as it happens
-// (the end of a call, a wake-up's ring) is dated by the day that puts it nearest to its handling. Just
-// after midnight a call that ended before it ended yesterday; just before midnight, with the PBX's clock
-// a few seconds ahead of the PC's, one that ended "after" it ended today as the PBX counts, which its log
-// dates tomorrow. Moments, not clock readings, so that in the hour that the change to winter time repeats
-// each is the hour it happened in. Invalid for an impossible time.
+// The moment that the local clock showed `time` nearest to `now`: a wake-up's ring is dated by the day
+// that puts it nearest to its handling (a result just after midnight rang yesterday). Moments, not clock
+// readings, so that in the hour that the change to winter time repeats each is the hour it happened in.
+// Invalid for an impossible time.
 QDateTime NearestMoment(const QDateTime& now, const QTime& time)
 {
     QDateTime nearest;
@@ -93,6 +91,27 @@ QDateTime NearestMoment(const QDateTime& now, const QTime& time)
         if (!nearest.isValid() || qAbs(now.secsTo(moment)) < qAbs(now.secsTo(nearest)))
             nearest = moment;
     return nearest;
+}
+
+// How far the PBX's clock may run ahead of the engine's: a call it logged ended at most this long after
+// the engine read its log, or handled the event at its end.
+constexpr qint64 kPbxClockAheadSeconds = 120;
+
+// The last moment that the local clock showed `time` up to `now` and the PBX clock's lead: what the PBX
+// reports at a call's end comes as the call ends or later (held while the engine was stopped, it comes at
+// the engine's start), never earlier. Just after midnight a call that ended before it ended yesterday; just
+// before midnight, with the PBX's clock a few seconds ahead of the PC's, one that ended "after" it ended
+// today as the PBX counts, which its log dates tomorrow. Moments, not clock readings: in the hour that the
+// change to winter time repeats, an end of the first pass that comes in the second is not read as one
+// still to come. Invalid for an impossible time.
+QDateTime LatestMomentUntil(const QDateTime& now, const QTime& time)
+{
+    const QDateTime limit = now.addSecs(kPbxClockAheadSeconds);
+    QDateTime latest;
+    for (const QDateTime& moment : MomentsShowing(now.toLocalTime().date(), -1, 1, time))
+        if (moment <= limit && (!latest.isValid() || moment > latest))
+            latest = moment;
+    return latest;
 }
 
 // A UTC reading as a bound value: NULL for none (a start whose pass is not known).
@@ -246,10 +265,6 @@ std::optional<LoggedCallRow> ReadLoggedCall(const QByteArray& record)
     return row;
 }
 
-// How far the PBX's clock may run ahead of the engine's: a call it logged ended at most this long after
-// the engine read its log.
-constexpr qint64 kPbxClockAheadSeconds = 120;
-
 // Keeps the moments of `row` that `fits` allows, unless it allows none (a PBX clock set wrong): what the
 // record says is then kept as it was.
 template <typename Fits>
@@ -265,18 +280,21 @@ void KeepFitting(LoggedCallRow& row, Fits fits)
 
 // Places the records of one log answer that a single record leaves in either pass of the repeated hour,
 // by what the engine knows of them: none ended after the engine read the log (the PBX's clock a little
-// ahead at most); the log lists its calls in turn, so that none ended before an earlier record's call
+// ahead at most), nor before the log was last known empty (a little behind at most); the log lists its calls in turn, so that none ended before an earlier record's call
 // started, nor started after a later one's ended (whether the log lists them as they started or as they
 // ended); and one line never carries two calls that start and end together, so that two records of the
 // same readings are the two passes in turn.
-void PlaceLoggedCalls(std::vector<LoggedCallRow>& rows, const QDateTime& readMoment)
+void PlaceLoggedCalls(std::vector<LoggedCallRow>& rows, const QDateTime& readMoment, const QDateTime& emptySince)
 {
     const auto identity = [](const LoggedCallRow& row) {
         return CallIdentity(SqlDateText(row.start), SqlDateText(row.end), row.line);
     };
-    for (LoggedCallRow& row : rows)
+    for (LoggedCallRow& row : rows) {
         if (readMoment.isValid())
             KeepFitting(row, [&](const CallMoments& m) { return m.end.secsTo(readMoment) >= -kPbxClockAheadSeconds; });
+        if (emptySince.isValid())
+            KeepFitting(row, [&](const CallMoments& m) { return m.end.secsTo(emptySince) <= kPbxClockAheadSeconds; });
+    }
     QDateTime earliestStart;  // the latest of the earliest starts of the records before
     QHash<QString, QDateTime> earliestOfIdentity;
     for (LoggedCallRow& row : rows) {
@@ -429,7 +447,8 @@ int CSqlDatabase::InsertLoggedCall(int pbx, const QByteArray& record, int extens
     return InsertLoggedCalls(pbx, {record}, extensionNumber);
 }
 
-int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, int extensionNumber)
+int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, int extensionNumber,
+                                    const QDateTime& logEmptySince)
 {
     if (!IsOpen())
         return kDbNotConnected;
@@ -443,7 +462,7 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
             return kDbRowInsertFailed;  // nothing of the answer is stored
         rows.push_back(std::move(*row));
     }
-    PlaceLoggedCalls(rows, CurrentMoment());
+    PlaceLoggedCalls(rows, CurrentMoment(), logEmptySince);
     DbTransaction transaction(*this);
     if (transaction.BeginResult() != kNoError)
         return transaction.BeginResult();
@@ -514,10 +533,11 @@ int CSqlDatabase::InsertCallEvent(int pbx, const QByteArray& callEvent)
 {
     if (!IsOpen())
         return kDbNotConnected;
-    // The end nearest to now, the start the last moment before it that showed the start's time: the call's
-    // length is the time between the two moments, whatever the clock did meanwhile (a call across the
-    // change to winter time is not a day long, nor one across the change to summer time an hour longer).
-    const QDateTime end = NearestMoment(CurrentMoment(), TimeAt(callEvent, kCallEventEnd));
+    // The end as the PBX's log places it (the same bound), the start the last moment before it that showed
+    // the start's time: the call's length is the time between the two moments, whatever the clock did
+    // meanwhile (a call across the change to winter time is not a day long, nor one across the change to
+    // summer time an hour longer).
+    const QDateTime end = LatestMomentUntil(CurrentMoment(), TimeAt(callEvent, kCallEventEnd));
     const QTime startTime = TimeAt(callEvent, kCallEventStart);
     QDateTime start;
     if (end.isValid())

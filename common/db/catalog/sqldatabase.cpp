@@ -46,20 +46,34 @@ int CSqlDatabase::Connect(const QString& serverName)
     SetTarget(serverName, true);
     if (Open() != kNoError)
         return kDbNotConnected;
+    if (const int result = RefuseNewerCatalog(); result != kNoError) {
+        if (Refusal() == ServerRefusal::kNewerCatalog)
+            Close();
+        return result;
+    }
+    return LoadEngineConfiguration();
+}
+
+int CSqlDatabase::RefuseNewerCatalog()
+{
     int layout = 0;
     if (const int result = ReadCatalogLayout(layout); result != kNoError)
         return result;
-    if (layout > kCatalogLayout) {
-        // Written by a newer version, it may hold what this one would misread or drop: the workstation is
-        // to be updated first.
-        const QString reason = LoadResString(kNewerCatalogString).arg(layout).arg(kCatalogLayout) + u'\n' +
-                               LoadResString(kUpdateWorkstationString);
-        Close();
-        SetRefusalText(reason);
-        SetLastError(reason);
-        return kDbNotConnected;
+    if (layout <= kCatalogLayout) {
+        if (m_refusal == ServerRefusal::kNewerCatalog) {
+            m_refusal = ServerRefusal::kNone;
+            SetRefusalText({});
+        }
+        return kNoError;
     }
-    return LoadEngineConfiguration();
+    // Written by a newer version, it may hold what this one would misread or drop: this computer's
+    // programs are to be updated first, the engine's as a workstation's.
+    const QString reason = LoadResString(kNewerCatalogString).arg(layout).arg(kCatalogLayout) + u'\n' +
+                           LoadResString(kUpdateWorkstationString);
+    m_refusal = ServerRefusal::kNewerCatalog;
+    SetRefusalText(reason);
+    SetLastError(reason);
+    return kDbNotConnected;
 }
 
 int CSqlDatabase::ReadCatalogLayout(int& layout)

@@ -54,6 +54,10 @@ public:
     int Connect(const QString& serverName);
     // The layout recorded in CatalogLayout (1 where none is).
     int ReadCatalogLayout(int& layout);
+    // 43 for a catalog of a newer layout than kCatalogLayout (refusal kNewerCatalog, its reason as
+    // RefusalText and LastError; the connection stays open), else 0; 53 when the layout cannot be read.
+    // Run on every connection's open and reopening, the engine's as a workstation's.
+    int RefuseNewerCatalog();
     int LoadEngineConfiguration();
     int PbxCount() const { return m_pbxCount; }
     int PbxComId(int pbx) const;
@@ -105,7 +109,8 @@ public:
     // The request port on which the engine the claim's row names is asked whether it still runs before
     // its claim is taken: the installation's (Registry.ini [Network], else 13443) unless a test sets one.
     void SetEngineRequestPort(std::uint16_t port) { m_engineRequestPort = port; }
-    enum class ServerRefusal { kNone, kDatabaseElsewhere, kServedElsewhere };
+    // kNewerCatalog: the catalog's layout is newer than this program's (RefusalText says what to do).
+    enum class ServerRefusal { kNone, kDatabaseElsewhere, kServedElsewhere, kNewerCatalog };
     ServerRefusal Refusal() const { return m_refusal; }
     // The computer that refused the start: the database's (kDatabaseElsewhere) or the serving engine's.
     QString RefusingComputer() const { return m_refusingComputer; }
@@ -223,11 +228,14 @@ public:
     // billed already (Fatturato non-zero), which keeps what its account listed.
     int InsertLoggedCall(int pbx, const QByteArray& callLogRecord, int extensionNumber);
     // The calls of one extension's log answer, as InsertLoggedCall stores each, in one transaction: all of
-    // them or, on the first failure (whose code it returns), none.
-    int InsertLoggedCalls(int pbx, const QList<QByteArray>& callLogRecords, int extensionNumber);
+    // them or, on the first failure (whose code it returns), none. `logEmptySince`, when valid, is a moment
+    // at which the extension's log was known empty (cleared, or read empty): each record was made after it.
+    int InsertLoggedCalls(int pbx, const QList<QByteArray>& callLogRecords, int extensionNumber,
+                          const QDateTime& logEmptySince = {});
     // A call-end event, stored as InsertLoggedCall stores the same call downloaded: under the extension's
-    // dialling number from the PBX's stored records (57 for an extension the PBX does not have), its end on
-    // the day that puts it nearest to Now(); a copy stored already stays as it is.
+    // dialling number from the PBX's stored records (57 for an extension the PBX does not have), its end the
+    // last moment that showed it up to now and the PBX clock's allowed lead (an event held while the engine
+    // was stopped comes late, never early); a copy stored already stays as it is.
     int InsertCallEvent(int pbx, const QByteArray& callEvent);
     int InsertCallSwNew(int pbx, const OleDate& end, int extension, const QByteArray& callState);
     int InsertWakeEvent(int pbx, const QByteArray& wakeEvent);
@@ -239,6 +247,18 @@ public:
                                std::vector<CallLogEntry>* rows, int& count, OleDate& latest);
     // The extension's missed calls that started after `reference` and before five minutes past `now`.
     int CountMissedCalls(int pbx, int extension, const OleDate& reference, const OleDate& now, int& count);
+
+    // --- The moment each extension's log was last known empty (sqldatabase_calllogclears.cpp) ---
+    // Kept in a shared table by PBX name and extension index, as the PBX's tables are made anew at every
+    // start. Makes the table when it is not there yet: 0 or 55.
+    int EnsureCallLogClears();
+    // The moments of the PBX's extensions (by index) whose log was known empty; none for the others. 0 or 53.
+    int ReadCallLogClears(int pbx, QHash<int, QDateTime>& emptySince);
+    // The extension's log was known empty at `moment` (cleared after its calls were stored, or read empty).
+    // 0 or 53.
+    int StoreCallLogClear(int pbx, int extension, const QDateTime& moment);
+    // The moment of the clock that dates what the PBX reports.
+    QDateTime CurrentMoment() const;
 
     // --- Labels (by PBX identifier, the number of the PbxIdentifier columns) ---
     int SaveDerivedLabel(int pbxIdentifier, int index, const QString& text);
@@ -369,8 +389,6 @@ public:
 protected:
     // The clock's moment ("now" of the rows written).
     OleDate Now() const;
-    // The same moment, unambiguous in the hour that the change to winter time repeats.
-    QDateTime CurrentMoment() const;
 
 private:
     using RowShape = std::function<void(QStringList&)>;

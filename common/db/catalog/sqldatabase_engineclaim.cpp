@@ -362,7 +362,10 @@ int CSqlDatabase::OnReopened()
 {
     // A new session holds nothing: the engine takes its catalog again before anything else runs on it, and
     // a catalog another engine took meanwhile is left to it. The SQLite claim is the process's, not the
-    // connection's, and stays while its file is the catalog's.
+    // connection's, and stays while its file is the catalog's. A catalog that a newer version laid out
+    // meanwhile is refused, as at the start.
+    if (const int refused = RefuseNewerCatalog(); refused != kNoError)
+        return refused;
     if (!m_claimWanted || (Dialect().Backend() != DbBackend::kPostgres && m_holdsCatalog))
         return kNoError;
     return ClaimCatalog();  // SQLite: the file the path leads to now, after the one held was replaced

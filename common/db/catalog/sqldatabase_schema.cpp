@@ -69,6 +69,7 @@ int CSqlDatabase::ConnectAndClaim(const QString& serverName)
     Close();
     m_pbxCount = 0;
     m_refusal = ServerRefusal::kNone;
+    SetRefusalText({});
     m_refusingComputer.clear();
     m_refusedByAnotherName = false;
     SetTarget(serverName, false);
@@ -96,6 +97,9 @@ int CSqlDatabase::ConnectAndClaim(const QString& serverName)
     if (Open() != kNoError)
         return kDbNotConnected;
     int result = CreateDatabase();
+    // An engine older than its catalog neither claims it nor makes its tables.
+    if (result == kNoError)
+        result = RefuseNewerCatalog();
     if (result == kNoError)
         result = ClaimCatalog();
     if (result != kNoError) {
@@ -156,6 +160,8 @@ int CSqlDatabase::CreateSchema()
             return result;
     }
     result = EnsureOwedChanges();
+    if (result == kNoError)
+        result = EnsureCallLogClears();
     return result != kNoError ? result : StoreCatalogLayout();
 }
 

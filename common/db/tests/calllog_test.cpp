@@ -577,29 +577,42 @@ TEST_P(CallLogTest, CallsWithTheSameReadingsInTheTwoPassesOfTheRepeatedHourAreTw
 }
 
 // A record of the PBX's log within one pass of the hour that the change to winter time repeats, placed by
-// what the engine knows: the moment it read the log, and the order of the log's records. What it cannot
-// place stays a row of its own, without a UTC start.
-TEST_P(CallLogTest, LoggedCallsOfTheRepeatedHourArePlacedByTheReadAndTheLogsOrder)
+// what the engine knows: the moment it read the log, the moment the log was last known empty (each record
+// was made after it), and the order of the log's records. What it cannot place stays a row of its own,
+// without a UTC start.
+TEST_P(CallLogTest, LoggedCallsOfTheRepeatedHourArePlacedByTheReadTheLastClearAndTheLogsOrder)
 {
     const RomeClock rome;
     ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
     const auto record = [](int hour, int minute) {
         return PbxLogRecord(OleDate(2026, 10, 25, hour, minute, 0), 60, 1, 5, 1, QStringLiteral("3355"));
     };
+    const QDateTime afterBoth = RomeClock::Utc(2026, 10, 25, 2, 30);
     struct Case {
         const char* name;
         QDateTime read;  // UTC
         QList<QByteArray> log;
         QStringList startsUtc;  // of the rows stored, in the log's order; empty for a start not placed
+        QDateTime emptySince;  // when the log was last known empty; invalid when never
     };
     const Case cases[] = {
         // Read during the first pass: the second pass's 02:09 has not come yet.
-        {"ReadInTheFirstPass", RomeClock::Utc(2026, 10, 25, 0, 30), {record(2, 9)}, {"2026-10-25 00:09:00"}},
+        {"ReadInTheFirstPass", RomeClock::Utc(2026, 10, 25, 0, 30), {record(2, 9)}, {"2026-10-25 00:09:00"}, {}},
         // The log lists 02:30 before 02:09: the first is the first pass's, the second the second pass's.
-        {"LaterReadingFirstInTheLog", RomeClock::Utc(2026, 10, 25, 2, 30), {record(2, 30), record(2, 9)},
-         {"2026-10-25 00:30:00", "2026-10-25 01:09:00"}},
-        // Read after both passes, alone in the log: either pass's call.
-        {"ReadAfterBothPasses", RomeClock::Utc(2026, 10, 25, 2, 30), {record(2, 9)}, {""}},
+        {"LaterReadingFirstInTheLog", afterBoth, {record(2, 30), record(2, 9)},
+         {"2026-10-25 00:30:00", "2026-10-25 01:09:00"}, {}},
+        // Read after both passes, alone in the log, never known empty or last before the hour: either pass's.
+        {"ReadAfterBothPasses", afterBoth, {record(2, 9)}, {""}, {}},
+        {"ClearedBeforeTheRepeatedHour", afterBoth, {record(2, 9)}, {""}, RomeClock::Utc(2026, 10, 24, 23, 50)},
+        // Cleared (or read empty) in the first pass after its 02:09: the call is the second pass's, read alone
+        // or beside a later one, also with the PBX's clock a minute behind the engine's.
+        {"ClearedInTheFirstPass", afterBoth, {record(2, 9)}, {"2026-10-25 01:09:00"}, RomeClock::Utc(2026, 10, 25, 0, 40)},
+        {"ClearedInTheFirstPassBesideALaterCall", RomeClock::Utc(2026, 10, 25, 1, 25), {record(2, 9), record(2, 20)},
+         {"2026-10-25 01:09:00", "2026-10-25 01:20:00"}, RomeClock::Utc(2026, 10, 25, 0, 40)},
+        {"ClearedAMinuteAfterTheFirstPassesEndByThePbxsClock", afterBoth, {record(2, 9)}, {""},
+         RomeClock::Utc(2026, 10, 25, 0, 11)},
+        {"ClearedInTheSecondPassBeforeTheCall", afterBoth, {record(2, 9)}, {"2026-10-25 01:09:00"},
+         RomeClock::Utc(2026, 10, 25, 1, 5)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -607,7 +620,7 @@ TEST_P(CallLogTest, LoggedCallsOfTheRepeatedHourArePlacedByTheReadAndTheLogsOrde
         const QDateTime read = c.read;
         Database().SetMomentClock([read] { return read; });
         SetNow(RomeClock::Reading(read));
-        ASSERT_EQ(Database().InsertLoggedCalls(kPbx, c.log, kRenumberedExtension), kNoError);
+        ASSERT_EQ(Database().InsertLoggedCalls(kPbx, c.log, kRenumberedExtension, c.emptySince), kNoError);
         ASSERT_EQ(RowCount(QStringLiteral("LogCalls")), c.startsUtc.size());
         for (const QString& utc : c.startsUtc)
             EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), utc.isEmpty() ? QStringLiteral("DataInizioUtc IS NULL")
@@ -615,6 +628,82 @@ TEST_P(CallLogTest, LoggedCallsOfTheRepeatedHourArePlacedByTheReadAndTheLogsOrde
                                utc.isEmpty() ? QVariantList{} : QVariantList{utc}),
                       1)
                 << utc.toStdString();
+    }
+}
+
+// A call of the second pass known only from the PBX's log, read beside a later call whose end event was
+// stored as it ended: each is the second pass's, as the log was cleared in the first pass.
+TEST_P(CallLogTest, ALogOnlyCallBesideACallStoredByItsEventIsPlacedByTheLastClear)
+{
+    const RomeClock rome;
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    const QDateTime ended = RomeClock::Utc(2026, 10, 25, 1, 21, 5);
+    Database().SetMomentClock([ended] { return ended; });
+    SetNow(RomeClock::Reading(ended));
+    ASSERT_EQ(Database().InsertCallEvent(kPbx, CallEvent({2, 20, 0}, {2, 21, 0})), kNoError);
+    const QDateTime read = ended.addSecs(240);
+    Database().SetMomentClock([read] { return read; });
+    SetNow(RomeClock::Reading(read));
+    const QList<QByteArray> log{PbxLogRecord(OleDate(2026, 10, 25, 2, 9, 0), 60, 1, 5, 1, QStringLiteral("3355")),
+                                PbxLogRecord(OleDate(2026, 10, 25, 2, 20, 0), 60, 1, 5, 1, QStringLiteral("3355"))};
+    ASSERT_EQ(Database().InsertLoggedCalls(kPbx, log, kRenumberedExtension, RomeClock::Utc(2026, 10, 25, 0, 40)),
+              kNoError);
+    EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), 2);
+    for (const char* utc : {"2026-10-25 01:09:00", "2026-10-25 01:20:00"})
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), QStringLiteral("DataInizioUtc=?"), {QString::fromLatin1(utc)}), 1)
+            << utc;
+}
+
+// A call's end event comes as the call ends, or later when the engine was stopped (at its start), never
+// earlier than the PBX clock's lead allows: it is placed by when it came, with the bound the PBX's log is
+// read with, and the same call read from the log at the same start is the same row, whichever is stored
+// first.
+TEST_P(CallLogTest, AnEndEventIsPlacedByWhenItCameAndIsOneRowWithItsLogRecord)
+{
+    const RomeClock rome;
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    struct Case {
+        const char* name;
+        QDateTime start;  // UTC, as the PBX's clock shows it
+        int seconds;
+        QDateTime handled;  // UTC: when the event came and the log was read
+    };
+    const Case cases[] = {
+        // 02:31-02:35 summer time, the console stopped from 02:30 summer time to 02:10 winter time.
+        {"ThirtyFiveMinutesLateIntoTheSecondPass", RomeClock::Utc(2026, 10, 25, 0, 31), 240,
+         RomeClock::Utc(2026, 10, 25, 1, 10)},
+        {"TwentyMinutesLateIntoTheSecondPass", RomeClock::Utc(2026, 10, 25, 0, 45), 240,
+         RomeClock::Utc(2026, 10, 25, 1, 9)},
+        {"FortyMinutesLateIntoTheSecondPass", RomeClock::Utc(2026, 10, 25, 0, 40), 60,
+         RomeClock::Utc(2026, 10, 25, 1, 21)},
+        {"SecondPassAsItEnded", RomeClock::Utc(2026, 10, 25, 1, 31), 240, RomeClock::Utc(2026, 10, 25, 1, 35, 5)},
+        {"SecondPassWithThePbxsClockAhead", RomeClock::Utc(2026, 10, 25, 1, 31), 340,
+         RomeClock::Utc(2026, 10, 25, 1, 35)},
+        {"LateAcrossTheYearsEnd", RomeClock::Utc(2026, 12, 31, 22, 50), 600, RomeClock::Utc(2026, 12, 31, 23, 30)},
+        {"LateOnTheTwentyNinthOfFebruary", RomeClock::Utc(2028, 2, 28, 23, 40), 300,
+         RomeClock::Utc(2028, 2, 29, 0, 20)},
+    };
+    for (const Case& c : cases) {
+        for (const bool eventFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (eventFirst ? " event first" : " log first"));
+            ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+            const QDateTime handled = c.handled;
+            Database().SetMomentClock([handled] { return handled; });
+            SetNow(RomeClock::Reading(handled));
+            const OleDate start = RomeClock::Reading(c.start);
+            const QByteArray event = CallEvent(ClockParts(start), ClockParts(RomeClock::Reading(c.start.addSecs(c.seconds))));
+            const QByteArray logged = PbxLogRecord(start, c.seconds, 1, 5, 1, QStringLiteral("3355"));
+            for (int copy = 0; copy < 2; ++copy) {
+                if ((copy == 0) == eventFirst)
+                    ASSERT_EQ(Database().InsertCallEvent(kPbx, event), kNoError);
+                else
+                    ASSERT_EQ(Database().InsertLoggedCall(kPbx, logged, kRenumberedExtension), kNoError);
+            }
+            EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), 1);
+            EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), QStringLiteral("DataInizioUtc=?"),
+                               {c.start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}),
+                      1);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engineclient.h"
 #include "engineerrorcode.h"
 #include "pbxrecord.h"
+#include "romeclock.h"
 #include "scriptedcalllogengine.h"
 #include "testcallrecords.h"
 #include "waitfor.h"
@@ -272,6 +273,58 @@ TEST_P(DownloadCallLogTest, StopDuringThePbxsPauseEndsItAtOnce)
     EXPECT_EQ(Engine().ReadCount(), kReads);
     EXPECT_EQ(StoredCalls(), 1);
     EXPECT_EQ(Engine().ClearCount(), 1);
+}
+
+// The engine notes when it cleared each extension's log, or read it whole and empty, and reads the records
+// of the next download as made after that: in the hour that the change to winter time repeats, a call of
+// the second pass read after both passes (the engine stopped meanwhile) is the second pass's, whether that
+// extension's log was cleared in the first pass or found empty then, by the whole download or by the
+// extension's own after a call's end. An extension whose log was never known empty leaves it unplaced.
+TEST_P(DownloadCallLogTest, ACallMadeAfterTheLogWasLastKnownEmptyIsPlacedAfterIt)
+{
+    const RomeClock rome;
+    StorePbx(QStringLiteral("MODEL 16 v3"));
+    const auto at = [this](const QDateTime& moment) { Database().SetMomentClock([moment] { return moment; }); };
+    const auto logged = [](int hour, int minute) {
+        return PbxLogRecord(OleDate(2026, 10, 25, hour, minute, 0), 60, 1, 5, 1, QStringLiteral("3355"));
+    };
+    struct Case {
+        const char* name;
+        bool wholeDownload;          // else the extension's own download after a call's end
+        QList<QByteArray> firstLog;  // read at 02:40 summer time
+        QString secondPassStart;     // of 02:09, read at 03:30 winter time; empty for none
+    };
+    const Case cases[] = {
+        {"ClearedInTheFirstPass", true, {logged(2, 20)}, QStringLiteral("2026-10-25 01:09:00")},
+        {"FoundEmptyInTheFirstPass", true, {}, QStringLiteral("2026-10-25 01:09:00")},
+        {"ClearedAfterACallsEnd", false, {logged(2, 20)}, QStringLiteral("2026-10-25 01:09:00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM LogCalls")));
+        ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM CallLogClears")));
+        const auto download = [&] {
+            return c.wholeDownload ? DownloadCallLog(Client(), Database(), kPbx, std::chrono::milliseconds(0))
+                                   : DownloadExtensionCallLog(*Client(), Database(), kPbx, 1, 5);
+        };
+        // Before any download: never known empty, the call is either pass's.
+        Engine().SetCalls(1, {logged(2, 9)});
+        at(RomeClock::Utc(2026, 10, 25, 2, 30));
+        ASSERT_EQ(download(), kNoError);
+        EXPECT_EQ(StoredCalls(QStringLiteral("DataInizioUtc IS NULL")), 1);
+        ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM LogCalls")));
+        ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM CallLogClears")));
+
+        Engine().SetCalls(1, c.firstLog);
+        at(RomeClock::Utc(2026, 10, 25, 0, 40));
+        ASSERT_EQ(download(), kNoError);
+        Engine().SetCalls(1, {logged(2, 9)});
+        at(RomeClock::Utc(2026, 10, 25, 2, 30));
+        ASSERT_EQ(download(), kNoError);
+        EXPECT_EQ(StoredCalls(QStringLiteral("DataInizio = '2026-10-25 02:09:00'")), 1);
+        EXPECT_EQ(StoredCalls(QStringLiteral("DataInizioUtc = '%1'").arg(c.secondPassStart)), 1);
+        EXPECT_TRUE(Engine().Calls(1).isEmpty());
+    }
 }
 
 TEST_P(DownloadCallLogTest, NeedsAClientAndTheStoredPbx)

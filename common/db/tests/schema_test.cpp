@@ -6,6 +6,10 @@
 #include "sqldate.h"
 #include "waitfor.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -46,7 +50,7 @@ QStringList EveryEngineTable(const QString& identifier)
     QStringList names;
     for (const char* name : {"EngineConfiguration", "LogCalls", "LogCallsSwNew", "WakeEvents", "AlarmEvents",
                              "DerivedLabel", "AlarmLabel", "LineLabel", "EntryPhoneLabel", "RelayLabel", "AddressBook",
-                             "CatalogLayout", "PbxChangesOwed"})
+                             "CatalogLayout", "PbxChangesOwed", "CallLogClears"})
         names << QString::fromLatin1(name).toLower();
     for (const EngineTable table : PbxSnapshotTables())
         names << (TableName(table) + u'_' + identifier).toLower();
@@ -216,10 +220,63 @@ TEST_P(SchemaTest, AWorkstationRefusesOnlyACatalogNewerThanItself)
             EXPECT_EQ(workstation.PbxCount(), 1);
         }
     }
-    // The engine's next start keeps the newer layout recorded.
+    // The engine's next start is refused as well, and leaves the newer layout recorded.
+    ASSERT_EQ(engine->ConnectAndCreateSchema(kServer), kDbNotConnected);
+    CSqlDatabase workstation(Parameters());
+    EXPECT_EQ(workstation.Connect(kServer), kDbNotConnected);
+    EXPECT_TRUE(workstation.RefusalText().contains(QStringLiteral("3")));
+}
+
+// The engine refuses a catalog that a newer version laid out as a workstation does, saying what to do: at
+// its start (it neither claims it nor makes or drops a table), and when its connection is opened again
+// after the catalog became newer meanwhile.
+TEST_P(SchemaTest, AnEngineRefusesACatalogNewerThanItselfAtItsStartAndWhenReopened)
+{
+    constexpr char kNewer[] = "INSERT INTO CatalogLayout (Layout) VALUES (3)";
+    auto engine = StartEngineDatabase();
+    ASSERT_EQ(engine->InsertEngineConfiguration(0, QStringLiteral("PBX1"), 0), kNoError);
     ASSERT_EQ(engine->ConnectAndCreateSchema(kServer), kNoError);
-    ASSERT_EQ(engine->ReadCatalogLayout(layout), kNoError);
-    EXPECT_EQ(layout, 3);
+    ASSERT_EQ(engine->OpenRecordset(QStringLiteral("INSERT INTO DerivedStatus_PBX1 (IndiceOggetto, Stato) VALUES (0, 2)")),
+              kNoError);
+    ASSERT_TRUE(Catalog().Execute(QString::fromLatin1(kNewer)));
+    const auto refused = [](const CSqlDatabase& database) {
+        EXPECT_EQ(database.Refusal(), CSqlDatabase::ServerRefusal::kNewerCatalog);
+        EXPECT_TRUE(database.RefusalText().contains(QStringLiteral("3"))) << database.RefusalText().toStdString();
+        EXPECT_TRUE(database.LastError().contains(database.RefusalText())) << database.LastError().toStdString();
+    };
+
+    // Reopened: a PostgreSQL session ended by the server, an SQLite file replaced by a copy.
+    if (GetParam() == DbBackend::kPostgres) {
+        ASSERT_TRUE(Catalog().ExecuteOnServer(
+            QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = '%1' AND "
+                           "pid <> pg_backend_pid()")
+                .arg(Parameters().database)));
+    } else {
+        QTemporaryDir away;
+        ASSERT_TRUE(away.isValid());
+        const QString copy = away.filePath(QStringLiteral("Copy.sqlite"));
+        ASSERT_TRUE(QFile::copy(Parameters().file, copy));
+        ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(Parameters().file).constData()), 0);
+        EXPECT_NE(engine->HoldClaim(), kNoError);
+    }
+    EXPECT_NE(engine->OpenRecordset(QStringLiteral("DELETE FROM DerivedStatus_PBX1")), kNoError);
+    refused(*engine);
+    engine.reset();
+
+    // At the start: refused, nothing made or dropped, the catalog left free.
+    CSqlDatabase older(Parameters());
+    EXPECT_EQ(older.ConnectAndCreateSchema(kServer), kDbNotConnected);
+    refused(older);
+    EXPECT_FALSE(older.HoldsCatalog());
+    EXPECT_FALSE(older.IsOpen());
+    // Its own layout again (the newer version's record taken away): the start goes on, and the refusal is over.
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM CatalogLayout WHERE Layout = 3")));
+    CSqlDatabase workstation(Parameters());
+    ASSERT_EQ(workstation.Connect(kServer), kNoError) << workstation.LastError().toStdString();
+    EXPECT_EQ(RowCount(workstation, QStringLiteral("DerivedStatus_PBX1")), 1);
+    EXPECT_EQ(older.ConnectAndCreateSchema(kServer), kNoError) << older.LastError().toStdString();
+    EXPECT_EQ(older.Refusal(), CSqlDatabase::ServerRefusal::kNone);
+    EXPECT_TRUE(older.RefusalText().isEmpty());
 }
 
 TEST_P(SchemaTest, StartDropsOnlyTheSnapshotTablesOfConfiguredPbxs)

@@ -17,6 +17,9 @@ QString TapiServiceOutcomeText(std::uint8_t code) { return LoadResString(kTapiOu
 
 QString CatalogStateNote(const CSqlDatabase& database)
 {
+    // A catalog of a newer layout: what to update, as every program of the suite says it.
+    if (database.Refusal() == CSqlDatabase::ServerRefusal::kNewerCatalog)
+        return database.RefusalText();
     if (database.Refusal() == CSqlDatabase::ServerRefusal::kServedElsewhere && database.RefusedByAnotherName())
         return LoadResString(kServedByAnotherNameString);
     if (database.Refusal() == CSqlDatabase::ServerRefusal::kServedElsewhere)

@@ -726,10 +726,12 @@ void CEngineView::WriteServiceInformation(int item)
         const std::uint8_t outcome = m_app.EngineOutcome();
         const CSqlDatabase& database = m_app.Database();
         const QString note = CatalogStateNote(database);
-        // A start refused because another engine serves the catalog met a database that answers: "not
-        // connected" would be false, and the note tells what stops this engine.
+        // A start refused because another engine serves the catalog, or because a newer version laid it
+        // out, met a database that answers: "not connected" would be false, and the note tells what stops
+        // this engine.
         const bool catalogServedElsewhere = outcome == kEngineDatabaseNotConnected && !note.isEmpty() &&
-                                            database.Refusal() == CSqlDatabase::ServerRefusal::kServedElsewhere;
+                                            (database.Refusal() == CSqlDatabase::ServerRefusal::kServedElsewhere ||
+                                             database.Refusal() == CSqlDatabase::ServerRefusal::kNewerCatalog);
         if (outcome >= 1 && outcome <= kLastEngineStartError && !catalogServedElsewhere) {
             const int code = outcome * 256 + m_app.EngineOutcomeDetail();
             AddStartError(outcome, QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')), kEngineOutcomeTexts);
