@@ -57,8 +57,8 @@ protected:
 
     void SetUp() override
     {
-        if (!s_engine || !s_engine->IsRunning())
-            GTEST_SKIP() << "the engine did not start";
+        // An engine that did not start fails every test of the suite: none of them passes by skipping.
+        ASSERT_TRUE(s_engine && s_engine->IsRunning()) << "the engine did not start";
         s_tree->Enter();
         Simulvex(QStringLiteral("fault off"));
     }

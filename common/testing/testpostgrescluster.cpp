@@ -38,22 +38,27 @@ TestPostgresCluster::TestPostgresCluster()
         m_skipReason = QStringLiteral("PostgreSQL not tested: SUITE_TEST_PGHOST is not set");
         return;
     }
+    // Where PostgreSQL is tested, a cluster that cannot be made fails the test at its Start: scripts/bootstrap
+    // installs the server programs.
     m_binaries = ServerBinaries();
     if (m_binaries.isEmpty() || !m_folder.isValid()) {
-        m_skipReason = QStringLiteral("no PostgreSQL server programs under ") + kServerPrograms;
+        m_error = QStringLiteral("no PostgreSQL server programs under ") + kServerPrograms;
         return;
     }
     m_asPostgres = geteuid() == 0;
     if (m_asPostgres) {
         const passwd* owner = getpwnam("postgres");
         if (!owner || chown(QFile::encodeName(m_folder.path()).constData(), owner->pw_uid, owner->pw_gid) != 0) {
-            m_skipReason = QStringLiteral("the user postgres cannot own the cluster's folder");
+            m_error = QStringLiteral("the user postgres cannot own the cluster's folder");
             return;
         }
     }
     if (!Run({m_binaries + QStringLiteral("/initdb"), QStringLiteral("-D"), m_folder.filePath(QStringLiteral("data")),
-              QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"), QStringLiteral("postgres")}))
-        m_skipReason = QStringLiteral("initdb failed: ") + m_error;
+              QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"), QStringLiteral("postgres")})) {
+        m_error = QStringLiteral("initdb failed: ") + m_error;
+        return;
+    }
+    m_made = true;
 }
 
 TestPostgresCluster::~TestPostgresCluster()
@@ -83,6 +88,8 @@ bool TestPostgresCluster::Run(const QStringList& command)
 
 bool TestPostgresCluster::Start()
 {
+    if (!m_made)
+        return false;  // m_error says why
     // Only a socket in its own folder: nothing of it is reachable from elsewhere.
     const QString options = QStringLiteral("-k %1 -c listen_addresses='' -c fsync=off").arg(m_folder.path());
     m_running = Run({m_binaries + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), m_folder.filePath(QStringLiteral("data")),

@@ -7,8 +7,9 @@
 
 // A PostgreSQL cluster of one test's own, on a Unix socket in a temporary folder, that the test stops and
 // starts again (the shared cluster of SUITE_TEST_PGHOST serves the other tests meanwhile). Made only
-// where PostgreSQL is tested (SUITE_TEST_PGHOST set) and its server programs are installed; the server
-// runs as the user "postgres" when the test runs as root, as PostgreSQL refuses root.
+// where PostgreSQL is tested (SUITE_TEST_PGHOST set); there a cluster that cannot be made (no server
+// programs installed) fails its Start, naming why. The server runs as the user "postgres" when the test
+// runs as root, as PostgreSQL refuses root.
 class TestPostgresCluster {
 public:
     TestPostgresCluster();
@@ -16,7 +17,7 @@ public:
     TestPostgresCluster(const TestPostgresCluster&) = delete;
     TestPostgresCluster& operator=(const TestPostgresCluster&) = delete;
 
-    // Empty when the cluster was made; otherwise why not (the test is then skipped).
+    // Empty where PostgreSQL is tested; otherwise why not (the test is then skipped).
     QString SkipReason() const { return m_skipReason; }
     bool Start();  // waits until it serves
     bool Stop();   // fast shutdown: sessions are ended, as at a server's restart
@@ -32,5 +33,6 @@ private:
     QString m_skipReason;
     QString m_error;
     bool m_asPostgres = false;
+    bool m_made = false;
     bool m_running = false;
 };

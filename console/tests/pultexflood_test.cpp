@@ -25,8 +25,9 @@
 namespace {
 
 constexpr int kWaitMs = 20000;
-// A flood goes at the pace of the window's storing: minutes at the most on a slow sanitized build.
-constexpr int kFloodMs = 300000;
+// A flood goes at the pace of the window's storing, which a loaded machine slows at will: its waits go on
+// for as long as frames are sent or stored, and end as failures only when neither moved for this long.
+constexpr int kStalledMs = 60000;
 // The end in order takes well under a second; this leaves room for a machine under load.
 constexpr int kEndWithinMs = 5000;
 // A tick of the link check (10 s) and the time to open the link again.
@@ -86,11 +87,31 @@ bool StartFlood(ConsoleSuite& suite, int frames)
     return reply == QStringLiteral("OK flooding %1").arg(frames);
 }
 
-// Waits until the simulator has written the whole flood to its line.
-bool WaitForFloodSent(ConsoleSuite& suite)
+// How far a flood is: the frames the simulator sent and those the window stored.
+struct FloodProgress {
+    QString sent;
+    int stored = 0;
+    bool operator!=(const FloodProgress& other) const { return sent != other.sent || stored != other.stored; }
+};
+
+FloodProgress Progress(ConsoleSuite& suite, CSqlDatabase& database)
 {
-    return WaitFor([&] { return suite.SimulvexCommand(QStringLiteral("flood")).endsWith(QLatin1String(", done")); },
-                   kFloodMs);
+    return {suite.SimulvexCommand(QStringLiteral("flood")), CatalogCount(database, kStoredAlarms)};
+}
+
+// Waits until the simulator has written the whole flood to its line, for as long as the flood goes on.
+bool WaitForFloodSent(ConsoleSuite& suite, CSqlDatabase& database)
+{
+    return WaitWhileProgressing(
+        [&] { return suite.SimulvexCommand(QStringLiteral("flood")).endsWith(QLatin1String(", done")); },
+        [&] { return Progress(suite, database); }, kStalledMs);
+}
+
+// Waits until the window has stored `count` alarms, for as long as it stores.
+bool WaitForStored(CSqlDatabase& database, int count)
+{
+    return WaitWhileProgressing([&] { return CatalogCount(database, kStoredAlarms) >= count; },
+                                [&] { return CatalogCount(database, kStoredAlarms); }, kStalledMs);
 }
 
 class PultexFloodTest : public ::testing::Test {
@@ -134,8 +155,8 @@ TEST_F(PultexFloodMemoryTest, AFloodOfFramesLeavesTheMemoryWhereItWasAndTheLineH
     // A first flood brings the window's storing to its working size.
     constexpr int kWarmUp = 2000;
     ASSERT_TRUE(StartFlood(m_suite, kWarmUp));
-    ASSERT_TRUE(WaitForFloodSent(m_suite));
-    ASSERT_TRUE(WaitFor([&] { return CatalogCount(m_database, kStoredAlarms) >= kWarmUp - kCutFrames; }, kFloodMs));
+    ASSERT_TRUE(WaitForFloodSent(m_suite, m_database));
+    ASSERT_TRUE(WaitForStored(m_database, kWarmUp - kCutFrames));
     const long before = ResidentKb(console);
     const int warmedUp = CatalogCount(m_database, kStoredAlarms);
     ASSERT_GT(before, 0);
@@ -143,11 +164,10 @@ TEST_F(PultexFloodMemoryTest, AFloodOfFramesLeavesTheMemoryWhereItWasAndTheLineH
     // Twice what the line holds: without the bound most of it would wait in memory when the PBX had sent all.
     constexpr int kFlood = 2 * kLineFrames;
     ASSERT_TRUE(StartFlood(m_suite, kFlood));
-    ASSERT_TRUE(WaitForFloodSent(m_suite)) << m_suite.SimulvexCommand(QStringLiteral("flood")).toStdString();
+    ASSERT_TRUE(WaitForFloodSent(m_suite, m_database)) << m_suite.SimulvexCommand(QStringLiteral("flood")).toStdString();
     const long during = ResidentKb(console);
     const int storedWhenSent = CatalogCount(m_database, kStoredAlarms) - warmedUp;
-    EXPECT_TRUE(WaitFor([&] { return CatalogCount(m_database, kStoredAlarms) >= warmedUp + kFlood - kCutFrames; },
-                        kFloodMs))
+    EXPECT_TRUE(WaitForStored(m_database, warmedUp + kFlood - kCutFrames))
         << CatalogCount(m_database, kStoredAlarms) - warmedUp;
     const long after = ResidentKb(console);
     std::cout << "resident memory " << before << " kB before, " << during << " kB when the flood was sent ("
@@ -198,13 +218,13 @@ TEST_P(PultexFloodStopTest, SigtermEndsTheConsoleInOrderAtOnce)
 void MidFlood(ConsoleSuite& suite, CSqlDatabase& database)
 {
     ASSERT_TRUE(StartFlood(suite, 10000000));
-    ASSERT_TRUE(WaitFor([&] { return CatalogCount(database, kStoredAlarms) > 1000; }, kFloodMs));
+    ASSERT_TRUE(WaitForStored(database, 1001));
 }
 
-void RightAfterFlood(ConsoleSuite& suite, CSqlDatabase&)
+void RightAfterFlood(ConsoleSuite& suite, CSqlDatabase& database)
 {
     ASSERT_TRUE(StartFlood(suite, 50000));
-    ASSERT_TRUE(WaitForFloodSent(suite));
+    ASSERT_TRUE(WaitForFloodSent(suite, database));
 }
 
 void AfterSimulatorRestart(ConsoleSuite& suite, CSqlDatabase& database)
@@ -213,7 +233,7 @@ void AfterSimulatorRestart(ConsoleSuite& suite, CSqlDatabase& database)
     const qint64 first = ProcessIn(folder);
     ASSERT_GT(first, 0);
     ASSERT_TRUE(StartFlood(suite, 10000));
-    ASSERT_TRUE(WaitForFloodSent(suite));
+    ASSERT_TRUE(WaitForFloodSent(suite, database));
     ASSERT_EQ(::kill(static_cast<pid_t>(first), SIGKILL), 0);
     // The link check finds the line hung up and starts a new simulator, whose link is up again.
     qint64 second = 0;

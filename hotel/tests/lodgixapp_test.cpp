@@ -253,13 +253,14 @@ TEST_P(LodgixAppTest, AStatementWaitingForACatalogAnotherProgramHoldsShowsTheWai
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+// The tests of one backend only.
+class LodgixAppPostgresTest : public LodgixAppTest {};
+
 // The name server does not answer while the hotel program starts: its connection's wait shows the wait
 // notice over the splash from the first open on, and the clerk's Cancel or a request to end the program ends
 // the start at once (the name is never looked up by the system on the window thread).
-TEST_P(LodgixAppTest, AStartWhoseNameServerDoesNotAnswerShowsTheWaitNoticeAndEndsOnCancelOrSigterm)
+TEST_P(LodgixAppPostgresTest, AStartWhoseNameServerDoesNotAnswerShowsTheWaitNoticeAndEndsOnCancelOrSigterm)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "an SQLite catalog is a file of this computer";
     // The test's name server: asked, it answers only once let go.
     struct NameServer {
         std::mutex mutex;
@@ -397,6 +398,7 @@ TEST_P(LodgixAppTest, NoPbxAndNoRatingFileEndTheStartWithTheirBoxes)
 }
 
 INSTANTIATE_DB_TEST(LodgixAppTest);
+INSTANTIATE_DB_TEST_ON(LodgixAppPostgresTest, DbBackend::kPostgres);
 
 }  // namespace
 }  // namespace lodgix

@@ -18,3 +18,27 @@ bool WaitFor(Condition condition, int timeoutMs = 5000)
     }
     return true;
 }
+
+// Runs the event loop until the condition holds, for as long as the work goes on: false once `progress`
+// (any value that grows with the work: a count sent, a count stored) has stayed the same for `stallMs`.
+// For work whose length follows the machine's speed (a flood stored at the pace of a loaded machine): the
+// wait ends on the work's end, or on its stop, never on a clock that a slow machine runs past.
+template <typename Condition, typename Progress>
+bool WaitWhileProgressing(Condition condition, Progress progress, int stallMs)
+{
+    auto last = progress();
+    QDeadlineTimer stalled(stallMs);
+    while (!condition()) {
+        if (auto now = progress(); now != last) {
+            last = now;
+            stalled.setRemainingTime(stallMs);
+        } else if (stalled.hasExpired()) {
+            return condition();
+        }
+        // The progress is read from other processes (a count of rows, a simulator's answer): a few reads a
+        // second leave the processors to the work.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    }
+    return true;
+}

@@ -1,5 +1,6 @@
 #include "suiteipc.h"
 
+#include "childprocesstest.h"
 #include "waitfor.h"
 
 #include <QCoreApplication>
@@ -106,8 +107,8 @@ TEST(SuiteIpc, SecondProcessFindsTheFirstAndHandsOver)
     environment.insert(QString::fromLatin1(kChildNameVariable), name);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SuiteIpcSecondInstance.*")});
+    child.start(ChildProcessProgram(),
+                ChildProcessTestArguments(QStringLiteral("SuiteIpcChildProcess"), QStringLiteral("HandsOverToTheFirst")));
     ASSERT_TRUE(WaitFor([&] { return child.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
@@ -117,12 +118,11 @@ TEST(SuiteIpc, SecondProcessFindsTheFirstAndHandsOver)
     EXPECT_EQ(target.received[0].lParam, 515);
 }
 
-// The other process of the test above; does nothing when run on its own.
-TEST(SuiteIpcSecondInstance, HandsOverToTheFirst)
+// The other process of the test above, which starts it with the name to find.
+TEST(SuiteIpcChildProcess, HandsOverToTheFirst)
 {
     const QString name = qEnvironmentVariable(kChildNameVariable);
-    if (name.isEmpty())
-        GTEST_SKIP() << "run by SuiteIpc.SecondProcessFindsTheFirstAndHandsOver";
+    ASSERT_FALSE(name.isEmpty()) << "run by SuiteIpc.SecondProcessFindsTheFirstAndHandsOver";
     RecordingTarget target;
     EXPECT_FALSE(SuiteIpc::Register(SuiteIpc::Key::WindowClass, name, target));
     EXPECT_TRUE(SuiteIpc::Find(SuiteIpc::Key::WindowClass, name));

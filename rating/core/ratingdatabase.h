@@ -32,6 +32,9 @@ public:
     // group has. Checked and written in one transaction holding the table's write lock.
     int UpdateGroup(const ExtensionGroup& asRead, const ExtensionGroup& group);
     int DeleteGroup(std::int32_t id);
+    // Deletes the groups, all or none (a group already gone is no harm), in one transaction that has ended
+    // when this returns: a window tells a refusal only once no row is held.
+    int DeleteGroups(const std::vector<std::int32_t>& ids);
 
     // Outgoing calls (Uscente 1) in start order, counted and, when `rows` is given, read into it in the
     // same pass. The extension is its dialling number as the engine stores it in IndiceDerivato.

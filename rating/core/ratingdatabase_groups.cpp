@@ -204,4 +204,15 @@ int CRatingDatabase::DeleteGroup(std::int32_t id)
     return result;
 }
 
+int CRatingDatabase::DeleteGroups(const std::vector<std::int32_t>& ids)
+{
+    DbTransaction transaction(*this);
+    int result = transaction.BeginResult();
+    for (const std::int32_t id : ids) {
+        if (result == kNoError)
+            result = DeleteGroup(id);
+    }
+    return result == kNoError ? transaction.Commit() : result;
+}
+
 static_assert(kFixedColumns + ExtensionGroup::kMaxMembers == 260, "Groups has 260 columns");

@@ -257,12 +257,13 @@ TEST_P(ValuxaAppTest, RequestsNamingNoExtensionEndWithCode100)
     }
 }
 
+// The tests of one backend only.
+class ValuxaAppPostgresTest : public ValuxaAppTest {};
+
 // A catalog that refuses the connection: the box gives the server's own reason and what to change, not
 // the bare code. The cluster's role password_check must give its password, "right".
-TEST_P(ValuxaAppTest, ARefusedConnectionShowsTheServersReason)
+TEST_P(ValuxaAppPostgresTest, ARefusedConnectionShowsTheServersReason)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "a password is asked by a PostgreSQL server only";
     struct RefusalCase {
         const char* what;
         QString user;
@@ -600,5 +601,6 @@ TEST_P(ValuxaAppTest, AnAccountRunIsClosedPrintedAndEndsTheProgram)
 }
 
 INSTANTIATE_DB_TEST(ValuxaAppTest);
+INSTANTIATE_DB_TEST_ON(ValuxaAppPostgresTest, DbBackend::kPostgres);
 
 }  // namespace

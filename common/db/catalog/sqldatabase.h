@@ -105,7 +105,6 @@ public:
     QString TakeClaimNote();
     // How long a PostgreSQL catalog's engine that stopped writing its heartbeat still keeps it from others.
     static constexpr int kClaimFreshSeconds = 60;
-    void SetClaimFreshness(int seconds) { m_claimFreshSeconds = seconds; }
     // The request port on which the engine the claim's row names is asked whether it still runs before
     // its claim is taken: the installation's (Registry.ini [Network], else 13443) unless a test sets one.
     void SetEngineRequestPort(std::uint16_t port) { m_engineRequestPort = port; }
@@ -531,7 +530,6 @@ private:
     bool m_claimWanted = false;   // this connection serves the catalog: its claim is kept through reconnections
     QString m_claimant;           // null: this program's own
     std::unique_ptr<EngineClaimFile> m_claimFile;  // SQLite: the claim this connection holds
-    int m_claimFreshSeconds = kClaimFreshSeconds;
     std::uint16_t m_engineRequestPort = 0;  // 0: the installation's
     QString m_claimNote;
 };

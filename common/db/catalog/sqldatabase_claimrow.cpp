@@ -67,7 +67,7 @@ int CSqlDatabase::EnsureClaimRow()
 int CSqlDatabase::ReadClaimRow(EngineClaimRow& row)
 {
     row = {};
-    if (OpenRecordset(QString::fromLatin1(kReadClaimRow), {m_claimFreshSeconds}) != kNoError)
+    if (OpenRecordset(QString::fromLatin1(kReadClaimRow), {kClaimFreshSeconds}) != kNoError)
         return kDbTableCheckFailed;
     double id = 0;
     double start = 0;
@@ -96,7 +96,7 @@ int CSqlDatabase::TakeClaimRow(const QString& gone, bool& taken)
     const QString claimant = Claimant();
     if (OpenRecordset(QString::fromLatin1(kTakeClaimRow),
                       {claimant, ThisComputer().left(64), self.machine, QString::number(self.id),
-                       QString::number(self.start), claimant, gone.isEmpty() ? claimant : gone, m_claimFreshSeconds}) !=
+                       QString::number(self.start), claimant, gone.isEmpty() ? claimant : gone, kClaimFreshSeconds}) !=
         kNoError)
         return kDbTableCheckFailed;
     taken = !IsEof();

@@ -760,13 +760,14 @@ TEST_P(CallLogTest, TwinsOfTheRepeatedHourFromTheLogAndByEventAreTwoRows)
     }
 }
 
+// The tests of one backend only.
+class CallLogPostgresTest : public CallLogTest {};
+
 // The server commits a call's row and the reply is lost with the connection (the server restarted, a
 // cable): the store is not run again on the new connection, and the call is one row, also when it is
 // stored again later (its log downloaded, its event seen again).
-TEST_P(CallLogTest, CallWhoseCommittedStoreLostItsReplyIsOneRow)
+TEST_P(CallLogPostgresTest, CallWhoseCommittedStoreLostItsReplyIsOneRow)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "an SQLite catalog is a file of this computer: its connection never goes away";
     ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
     ReplyCuttingProxy proxy(Parameters().host, Parameters().port);
     ASSERT_TRUE(proxy.IsValid());
@@ -821,5 +822,6 @@ TEST_P(CallLogTest, DateRangesAcrossMonthAndYearBoundaries)
 }
 
 INSTANTIATE_DB_TEST(CallLogTest);
+INSTANTIATE_DB_TEST_ON(CallLogPostgresTest, DbBackend::kPostgres);
 
 }  // namespace

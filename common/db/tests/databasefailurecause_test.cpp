@@ -59,12 +59,13 @@ TEST_P(DatabaseFailureCauseTest, EachFailureNamesItsCauseAndWhatToDo)
                              "se è quella condivisa dal server, che sia montata su questo computer; poi riprovare."));
 }
 
+// The tests of one backend only.
+class DatabaseFailureCausePostgresTest : public DatabaseFailureCauseTest {};
+
 // A save that another session's unfinished work kept out (the wait notice given up) names that session's
 // program and computer, and what to do, in both languages.
-TEST_P(DatabaseFailureCauseTest, AStatementKeptOutByAnotherProgramsWorkNamesItsProgramAndComputer)
+TEST_P(DatabaseFailureCausePostgresTest, AStatementKeptOutByAnotherProgramsWorkNamesItsProgramAndComputer)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "an SQLite catalog names no session";
     auto holder = StartEngineDatabase();
     auto waiting = StartEngineDatabase();
     class GivingUp : public BusyWaitObserver {
@@ -118,5 +119,6 @@ TEST_P(DatabaseFailureCauseTest, AStatementKeptOutByAnotherProgramsWorkNamesItsP
 }
 
 INSTANTIATE_DB_TEST(DatabaseFailureCauseTest);
+INSTANTIATE_DB_TEST_ON(DatabaseFailureCausePostgresTest, DbBackend::kPostgres);
 
 }  // namespace

@@ -88,3 +88,11 @@ private:
                              [](const ::testing::TestParamInfo<DbBackend>& info) {                              \
                                  return BackendName(info.param).toStdString();                                  \
                              })
+
+// The tests of a fixture that are about one backend alone (a server that goes away, a file reached by a
+// link): instantiated with that backend only, so that none of them passes on the other by skipping.
+#define INSTANTIATE_DB_TEST_ON(suite, backend)                                                                 \
+    INSTANTIATE_TEST_SUITE_P(Backend, suite, ::testing::Values(backend),                                       \
+                             [](const ::testing::TestParamInfo<DbBackend>& info) {                              \
+                                 return BackendName(info.param).toStdString();                                  \
+                             })

@@ -2,6 +2,7 @@
 // a restart of the database server, and the only connection that makes or drops the PBXs' tables.
 #include "sqldatabase.h"
 
+#include "childprocesstest.h"
 #include "dbtest.h"
 #include "engineclaimfile.h"
 #include "engineerrorcode.h"
@@ -97,13 +98,14 @@ std::vector<CatalogPath> CatalogPaths(const QString& catalog, const QTemporaryDi
     };
 }
 
+// The tests of one backend only.
+class EngineClaimSqliteTest : public EngineClaimTest {};
+
 // Another path to the running engine's SQLite catalog is the same file, so the same claim: a second
 // claim through it is refused, and the claim is seen held through it; the holder's name is found through
 // any path that resolves to the catalog's own (a symbolic link).
-TEST_P(EngineClaimTest, AnyPathToTheSqliteCatalogFindsTheClaimOfTheEngineThatServesIt)
+TEST_P(EngineClaimSqliteTest, AnyPathToTheSqliteCatalogFindsTheClaimOfTheEngineThatServesIt)
 {
-    if (GetParam() != DbBackend::kSqlite)
-        GTEST_SKIP() << "a PostgreSQL catalog is reached by its name alone";
     const QString catalog = Parameters().file;
     auto alfa = StartAlfaEngine(Parameters());
     QTemporaryDir secondSuite;
@@ -131,10 +133,8 @@ TEST_P(EngineClaimTest, AnyPathToTheSqliteCatalogFindsTheClaimOfTheEngineThatSer
 
 // A second suite folder whose catalog is a symbolic link to the running engine's: its server start is
 // refused naming ALFA, a drop through it is refused too, and no table or row changes.
-TEST_P(EngineClaimTest, ASecondSuiteReachingTheCatalogByALinkLeavesEveryRow)
+TEST_P(EngineClaimSqliteTest, ASecondSuiteReachingTheCatalogByALinkLeavesEveryRow)
 {
-    if (GetParam() != DbBackend::kSqlite)
-        GTEST_SKIP() << "a PostgreSQL catalog is reached by its name alone";
     auto alfa = StartAlfaEngine(Parameters());
     const QMap<QString, int> before = CatalogRows(*alfa);
     ASSERT_EQ(before.value(QStringLiteral("derivedstatus_pbx1")), 1);
@@ -171,11 +171,10 @@ TEST_P(EngineClaimTest, ASecondSuiteReachingTheCatalogByALinkLeavesEveryRow)
 const char kSecondSuiteCatalog[] = "CORVANTI_SECOND_SUITE_CATALOG";
 const char kSecondSuiteNamed[] = "CORVANTI_SECOND_SUITE_NAMED";
 
-TEST(EngineClaimProcessTest, DISABLED_SecondSuiteStartsAsServer)
+TEST(EngineClaimChildProcess, SecondSuiteStartsAsServer)
 {
     const QString catalog = qEnvironmentVariable(kSecondSuiteCatalog);
-    if (catalog.isEmpty())
-        GTEST_SKIP() << "run by the test of a second suite's process";
+    ASSERT_FALSE(catalog.isEmpty()) << "run by the test of a second suite's process";
     DbParameters parameters;
     parameters.file = catalog;
     CSqlDatabase second(parameters);
@@ -195,10 +194,8 @@ TEST(EngineClaimProcessTest, DISABLED_SecondSuiteStartsAsServer)
 // A second suite folder in another process, whose catalog is a symbolic link, a hard link or the same path
 // as the running engine's: its server start is refused, naming the engine's computer or, through a hard
 // link, saying the catalog is another name of its file; every row of the engine's tables stays.
-TEST_P(EngineClaimTest, ASecondSuitesProcessReachingTheCatalogByAnyPathLeavesEveryRow)
+TEST_P(EngineClaimSqliteTest, ASecondSuitesProcessReachingTheCatalogByAnyPathLeavesEveryRow)
 {
-    if (GetParam() != DbBackend::kSqlite)
-        GTEST_SKIP() << "a PostgreSQL catalog is reached by its name alone";
     const QString catalog = Parameters().file;
     auto alfa = StartAlfaEngine(Parameters());
     const QMap<QString, int> before = CatalogRows(*alfa);
@@ -213,9 +210,8 @@ TEST_P(EngineClaimTest, ASecondSuitesProcessReachingTheCatalogByAnyPathLeavesEve
         environment.insert(QString::fromLatin1(kSecondSuiteNamed), path.named ? QStringLiteral("1") : QStringLiteral("0"));
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_also_run_disabled_tests"),
-                       QStringLiteral("--gtest_filter=EngineClaimProcessTest.DISABLED_SecondSuiteStartsAsServer")});
+        process.start(ChildProcessProgram(), ChildProcessTestArguments(QStringLiteral("EngineClaimChildProcess"),
+                                                                       QStringLiteral("SecondSuiteStartsAsServer")));
         ASSERT_TRUE(process.waitForFinished(kProcessMs));
         EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
         const QMap<QString, int> after = CatalogRows(*alfa);
@@ -325,7 +321,7 @@ TEST_F(EngineClaimRestartTest, AnEngineThatReconnectsWhileAnotherHoldsTheClaimWr
     ASSERT_TRUE(Restart()) << m_cluster.Error().toStdString();
     auto wizard = SecondProgram(m_parameters, kBeta);
     // The server was away longer than the engine's heartbeat keeps the catalog: the wizard may take it.
-    wizard->SetClaimFreshness(0);
+    ASSERT_TRUE(AgeEngineClaimHeartbeat(m_parameters));
     ASSERT_EQ(wizard->ConnectAndClaim(kCatalogServer), kNoError) << wizard->LastError().toStdString();
     const QMap<QString, int> before = CatalogRows(*wizard);
 
@@ -410,14 +406,15 @@ qint64 EndedProcess()
     return id;
 }
 
+// The tests of one backend only.
+class EngineClaimPostgresTest : public EngineClaimTest {};
+
 // An engine restarted on its computer after its host went silent finds its predecessor's session still
 // holding the claim: it takes over when the claim names a process of this computer that has ended (the
 // session is ended, and the engine says so); it is refused when that process runs, or belongs to another
 // computer.
-TEST_P(EngineClaimTest, AClaimLeftByAnEndedProcessOfThisComputerIsTakenOver)
+TEST_P(EngineClaimPostgresTest, AClaimLeftByAnEndedProcessOfThisComputerIsTakenOver)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "an SQLite claim ends with its process";
     const struct {
         const char* what;
         QString assignments;
@@ -465,10 +462,8 @@ TEST_P(EngineClaimTest, AClaimLeftByAnEndedProcessOfThisComputerIsTakenOver)
 // restart, a hung statement), yet the engine still runs: it answers on its request port. No other
 // program's server start takes the catalog then, and the refusal names that engine's computer; once
 // nothing answers there, the claim is taken.
-TEST_P(EngineClaimTest, AClaimWhoseEngineStillAnswersOnItsRequestPortIsNotTaken)
+TEST_P(EngineClaimPostgresTest, AClaimWhoseEngineStillAnswersOnItsRequestPortIsNotTaken)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "an SQLite claim ends with its process";
     const QString engineComputer = QStringLiteral("localhost");
     for (const bool answers : {true, false}) {
         SCOPED_TRACE(answers ? "the engine answers" : "nothing answers");
@@ -484,7 +479,7 @@ TEST_P(EngineClaimTest, AClaimWhoseEngineStillAnswersOnItsRequestPortIsNotTaken)
         engine.reset();  // its session ends, its lock with it; its row stays as it was last written
 
         auto wizard = SecondProgram(Parameters(), kBeta);
-        wizard->SetClaimFreshness(0);  // the heartbeat counts as stale
+        ASSERT_TRUE(AgeEngineClaimHeartbeat(Parameters()));  // the engine stopped writing it long ago
         wizard->SetEngineRequestPort(port);
         const int result = wizard->ConnectAndClaim(kCatalogServer);
         if (answers) {
@@ -508,10 +503,8 @@ TEST_P(EngineClaimTest, AClaimWhoseEngineStillAnswersOnItsRequestPortIsNotTaken)
 // The SQLite catalog file replaced under the running engine (copied away and back, as a restore or a sync
 // tool does), or another file put in its place: the engine's check finds its path no longer leads to the
 // file it holds, says so, and what it stores next is in the file the path leads to, which any program reads.
-TEST_P(EngineClaimTest, AnSqliteCatalogReplacedUnderTheEngineIsNoticedAndWrittenWhereThePathLeads)
+TEST_P(EngineClaimSqliteTest, AnSqliteCatalogReplacedUnderTheEngineIsNoticedAndWrittenWhereThePathLeads)
 {
-    if (GetParam() != DbBackend::kSqlite)
-        GTEST_SKIP() << "a PostgreSQL catalog is no file of the engine's";
     const QString catalog = Parameters().file;
     QTemporaryDir away;
     ASSERT_TRUE(away.isValid());
@@ -551,5 +544,7 @@ TEST_P(EngineClaimTest, AnSqliteCatalogReplacedUnderTheEngineIsNoticedAndWritten
 }
 
 INSTANTIATE_DB_TEST(EngineClaimTest);
+INSTANTIATE_DB_TEST_ON(EngineClaimSqliteTest, DbBackend::kSqlite);
+INSTANTIATE_DB_TEST_ON(EngineClaimPostgresTest, DbBackend::kPostgres);
 
 }  // namespace

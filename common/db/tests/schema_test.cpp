@@ -495,12 +495,13 @@ TEST_P(SchemaTest, AnotherProgramsStartAndCommandsLeaveTheCatalogItsEngineServes
     }
 }
 
+// The tests of one backend only.
+class SchemaPostgresTest : public SchemaTest {};
+
 // A workstation whose settings name another computer's database server is that server's client: its
 // server start connects to nothing.
-TEST_P(SchemaTest, AServerStartOnAComputerWhoseSettingsNameAnotherDatabaseServerIsRefused)
+TEST_P(SchemaPostgresTest, AServerStartOnAComputerWhoseSettingsNameAnotherDatabaseServerIsRefused)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "an SQLite catalog is a file of this computer";
     DbParameters parameters = Parameters();
     parameters.host = QStringLiteral("corvanti-server.invalid");
     CSqlDatabase workstation(parameters);
@@ -511,5 +512,6 @@ TEST_P(SchemaTest, AServerStartOnAComputerWhoseSettingsNameAnotherDatabaseServer
 }
 
 INSTANTIATE_DB_TEST(SchemaTest);
+INSTANTIATE_DB_TEST_ON(SchemaPostgresTest, DbBackend::kPostgres);
 
 }  // namespace

@@ -16,8 +16,9 @@ std::atomic<int> g_counter{0};
 
 QString NextConnectionName() { return QStringLiteral("TestCatalog-%1").arg(++g_counter); }
 
-// Runs one statement on a short-lived connection.
-bool RunOn(const DbParameters& parameters, const QString& database, const QString& sql)
+// Runs one statement on a short-lived connection; with `noWait` it fails at once on a lock another
+// connection holds.
+bool RunOn(const DbParameters& parameters, const QString& database, const QString& sql, bool noWait = false)
 {
     const QString name = NextConnectionName();
     bool ran = false;
@@ -32,7 +33,8 @@ bool RunOn(const DbParameters& parameters, const QString& database, const QStrin
         } else {
             connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             connection.setDatabaseName(parameters.file);
-            connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+            connection.setConnectOptions(noWait ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=0")
+                                                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
         }
         if (connection.open()) {
             QSqlQuery query(connection);
@@ -85,6 +87,49 @@ bool TestCatalog::Execute(const QString& sql) const
 bool TestCatalog::ExecuteOnServer(const QString& sql) const
 {
     return RunOn(m_parameters, QStringLiteral("postgres"), sql);
+}
+
+bool TestCatalog::NoTransactionHolds(const QString& table) const
+{
+    // SQLite: the write lock is the whole file's, and the connection ends the transaction it began as it
+    // closes.
+    if (m_parameters.backend == DbBackend::kSqlite)
+        return RunOn(m_parameters, m_parameters.file, QStringLiteral("BEGIN IMMEDIATE"), true);
+    // PostgreSQL: a failed statement gives its transaction's row locks back at once, yet the session stays
+    // in the transaction until it is rolled back; the division fails while any session is.
+    return RunOn(m_parameters, m_parameters.database, QStringLiteral("SELECT 1 FROM %1 FOR UPDATE NOWAIT").arg(table),
+                 true) &&
+           RunOn(m_parameters, m_parameters.database,
+                 QStringLiteral("SELECT 1 / (CASE WHEN EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = "
+                                "current_database() AND pid <> pg_backend_pid() AND state LIKE 'idle in transaction%') "
+                                "THEN 0 ELSE 1 END)"));
+}
+
+bool TestCatalog::RefuseSecondWrite(const QString& table, const QString& operation) const
+{
+    const QString counter = table + QStringLiteral("_writes");
+    const QString trigger = table + QStringLiteral("_refuse_second");
+    if (!Execute(QStringLiteral("CREATE TABLE %1 (n integer)").arg(counter)) ||
+        !Execute(QStringLiteral("INSERT INTO %1 (n) VALUES (0)").arg(counter)))
+        return false;
+    if (m_parameters.backend == DbBackend::kSqlite)
+        return Execute(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN UPDATE %4 SET n = n + 1; "
+                                      "SELECT RAISE(ABORT, 'refused') WHERE (SELECT n FROM %4) >= 2; END")
+                           .arg(trigger, operation, table, counter));
+    return Execute(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN UPDATE %2 SET n = n + 1; "
+                                  "IF (SELECT n FROM %2) >= 2 THEN RAISE EXCEPTION 'refused'; END IF; "
+                                  "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $$ LANGUAGE plpgsql")
+                       .arg(trigger, counter)) &&
+           Execute(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                       .arg(trigger, operation, table));
+}
+
+bool AgeEngineClaimHeartbeat(const DbParameters& parameters)
+{
+    return RunOn(parameters, parameters.database,
+                 QStringLiteral("UPDATE EngineClaim SET Heartbeat = clock_timestamp() - interval '%1 seconds' "
+                                "WHERE Catalog = 1 AND Heartbeat IS NOT NULL")
+                     .arg(CSqlDatabase::kClaimFreshSeconds + 1));
 }
 
 QString BackendName(DbBackend backend)

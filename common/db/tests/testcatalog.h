@@ -27,12 +27,26 @@ public:
     bool Execute(const QString& sql) const;
     // The same on the server's maintenance database (PostgreSQL), for statements about the catalog itself.
     bool ExecuteOnServer(const QString& sql) const;
+    // True when no other connection is inside a transaction that holds the table: another connection may
+    // write each of its rows at once, without waiting. On SQLite the catalog's write lock is free; on
+    // PostgreSQL no row of the table is locked and no other session of the catalog is idle in a transaction
+    // (a failed one included, which the server's idle limit would end under the user).
+    bool NoTransactionHolds(const QString& table) const;
+    // From now on the catalog refuses the second row of the table that `operation` ("UPDATE" or "DELETE")
+    // touches, having written the first: a transaction that writes several rows fails while holding one.
+    // The count goes back with a transaction rolled back.
+    bool RefuseSecondWrite(const QString& table, const QString& operation) const;
 
 private:
     DbParameters m_parameters;
     QTemporaryDir m_folder;
     QString m_skipReason;
 };
+
+// Sets the heartbeat of the engine that a PostgreSQL catalog's claim row names back past the time it keeps
+// the catalog (CSqlDatabase::kClaimFreshSeconds), as when that engine stopped writing it that long ago: the
+// next program to take the claim finds it stale. True when the row was written.
+bool AgeEngineClaimHeartbeat(const DbParameters& parameters);
 
 // The name of a backend for test names: "Sqlite" or "Postgres".
 QString BackendName(DbBackend backend);

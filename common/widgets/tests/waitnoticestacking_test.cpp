@@ -3,51 +3,35 @@
 // and another program's window the user works in (xmessage), then runs its own second half in a child
 // process on that display, where the window manager decides the stacking.
 #include "activewindow.h"
+#include "childprocesstest.h"
 #include "databasewaitnotice.h"
 #include "unaskedwindow.h"
+#include "virtualdisplay.h"
 #include "waitdlg.h"
 #include "waitfor.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr char kChildFlag[] = "SUITE_STACKING_CHILD";
+constexpr char kChildSuite[] = "WaitNoticeStackingChildProcess";
 constexpr int kWindowAttempts = 4;
 constexpr int kWindowManagedMs = 8000;
 
-QString Xprop(const QStringList& arguments)
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), arguments);
-    if (!xprop.waitForFinished(5000))
-        return {};
-    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
-}
-
-// The window ids a root property lists ("... # 0x200003, 0x400007"), in the property's order.
+// The child runs on the display its DISPLAY names.
 std::vector<quint64> RootWindows(const char* property)
 {
-    std::vector<quint64> windows;
-    const QString text = Xprop({QStringLiteral("-root"), QString::fromLatin1(property)});
-    const qsizetype hash = text.indexOf(u'#');
-    if (hash < 0)
-        return windows;
-    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
-    for (auto match = id.globalMatch(text.mid(hash)); match.hasNext();)
-        windows.push_back(match.next().captured().toULongLong(nullptr, 16));
-    return windows;
+    return RootWindowIds(qEnvironmentVariable("DISPLAY"), property);
 }
 
 // Bottom to top.
@@ -66,56 +50,32 @@ int StackPlace(quint64 window)
     return found == stacking.end() ? -1 : static_cast<int>(found - stacking.begin());
 }
 
-// A process of the test's display, ended with the test.
-struct DisplayProcess {
-    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    ~DisplayProcess() { Stop(); }
-    void Stop()
-    {
-        if (process->state() == QProcess::NotRunning)
-            return;
-        process->terminate();
-        if (!process->waitForFinished(3000))
-            process->kill();
-        process->waitForFinished(3000);
-    }
-};
-
 class WaitNoticeStacking : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "openbox", "xmessage", "xprop"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed (scripts/bootstrap installs it)";
-        // A display number no other server uses.
-        for (int number = 91; number < 140 && m_display.isEmpty(); ++number)
-            if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) &&
-                !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                m_display = QStringLiteral(":%1").arg(number);
-        ASSERT_FALSE(m_display.isEmpty());
-        qputenv("DISPLAY", m_display.toLocal8Bit());
-        m_server.process->start(QStringLiteral("Xvfb"),
-                                {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                 QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + m_display.mid(1)); },
-                            20000));
-        m_manager.process->start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(WaitFor([] { return !RootWindows("_NET_SUPPORTING_WM_CHECK").empty(); }, 20000));
+        m_display = std::make_unique<VirtualDisplay>();
+        ASSERT_TRUE(m_display->Failure().isEmpty()) << m_display->Failure().toStdString();
+        qputenv("DISPLAY", m_display->Name().toLocal8Bit());
         // A window mapped while openbox still starts is sometimes never managed (it stays unframed, never
         // active): such a window is replaced by a new one.
         bool active = false;
         for (int attempt = 0; attempt < kWindowAttempts && !active; ++attempt) {
             m_theirs.Stop();
-            m_theirs.process->start(QStringLiteral("xmessage"),
-                                    {QStringLiteral("-geometry"), QStringLiteral("400x200+150+150"),
-                                     QStringLiteral("Check-in list")});
+            m_theirs.Process().start(QStringLiteral("xmessage"),
+                                     {QStringLiteral("-geometry"), QStringLiteral("400x200+150+150"),
+                                      QStringLiteral("Check-in list")});
             active = WaitFor([] { return ActiveWindow() != 0 && !Stacking().empty(); }, kWindowManagedMs);
         }
         ASSERT_TRUE(active) << "no window of another program became active";
     }
 
-    void TearDown() override { qunsetenv("DISPLAY"); }
+    void TearDown() override
+    {
+        m_theirs.Stop();
+        m_display.reset();
+        qunsetenv("DISPLAY");
+    }
 
     // Runs the child's half named by `test` on the test's display.
     void RunChild(const QString& test)
@@ -123,29 +83,25 @@ protected:
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        environment.insert(QStringLiteral("DISPLAY"), m_display->Name());
         environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=WaitNoticeStackingChild.") + test});
+        child.start(ChildProcessProgram(), ChildProcessTestArguments(QString::fromLatin1(kChildSuite), test));
         ASSERT_TRUE(child.waitForFinished(60000));
         const QString output = QString::fromLocal8Bit(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
     }
 
-    QString m_display;
-    DisplayProcess m_server;
-    DisplayProcess m_manager;
-    DisplayProcess m_theirs;
+    std::unique_ptr<VirtualDisplay> m_display;
+    DisplayProgram m_theirs;
 };
 
-// The child's half: run by the test below on its display, skipped everywhere else.
-TEST(WaitNoticeStackingChild, ANoticeInTheBackgroundStandsUnderTheActiveWindowOfAnotherProgram)
+// The child's half: run by the test below on its display.
+TEST(WaitNoticeStackingChildProcess, ANoticeInTheBackgroundStandsUnderTheActiveWindowOfAnotherProgram)
 {
-    if (qEnvironmentVariableIsEmpty(kChildFlag))
-        GTEST_SKIP() << "run by WaitNoticeStacking on its own display";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty(kChildFlag)) << "run by WaitNoticeStacking on its own display";
     const quint64 theirs = ActiveWindow();
     ASSERT_NE(theirs, 0u);
 
@@ -183,10 +139,9 @@ TEST(WaitNoticeStackingChild, ANoticeInTheBackgroundStandsUnderTheActiveWindowOf
 
 // A maximized window shown unasked (the operator console the engine starts) goes under the window the
 // user works in and takes no focus; once the user turns to it, it is no longer another program's.
-TEST(WaitNoticeStackingChild, AWindowShownUnaskedStandsUnderTheActiveWindowOfAnotherProgram)
+TEST(WaitNoticeStackingChildProcess, AWindowShownUnaskedStandsUnderTheActiveWindowOfAnotherProgram)
 {
-    if (qEnvironmentVariableIsEmpty(kChildFlag))
-        GTEST_SKIP() << "run by WaitNoticeStacking on its own display";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty(kChildFlag)) << "run by WaitNoticeStacking on its own display";
     const quint64 theirs = ActiveWindow();
     ASSERT_NE(theirs, 0u);
     EXPECT_TRUE(AnotherProgramIsActive());

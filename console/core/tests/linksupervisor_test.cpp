@@ -318,7 +318,7 @@ TEST_P(LinkSupervisorRestartTest, TheTickTakesTheClaimAgainOnceTheServerAnswersA
 
     ASSERT_TRUE(Restart()) << m_cluster.Error().toStdString();
     // The server was away longer than the engine's heartbeat keeps the catalog: the wizard may take it.
-    wizard->SetClaimFreshness(0);
+    ASSERT_TRUE(AgeEngineClaimHeartbeat(m_parameters));
     ASSERT_EQ(wizard->ConnectAndClaim(kServer), kNoError) << wizard->LastError().toStdString();
     Balloons();
     calls.clear();

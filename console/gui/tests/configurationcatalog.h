@@ -109,3 +109,9 @@ private:
                              [](const ::testing::TestParamInfo<DbBackend>& info) {                              \
                                  return BackendName(info.param).toStdString();                                  \
                              })
+// The tests about one backend alone, instantiated with it only.
+#define INSTANTIATE_CONFIGURATION_TEST_ON(suite, backend)                                                      \
+    INSTANTIATE_TEST_SUITE_P(Backend, suite, ::testing::Values(backend),                                       \
+                             [](const ::testing::TestParamInfo<DbBackend>& info) {                              \
+                                 return BackendName(info.param).toStdString();                                  \
+                             })

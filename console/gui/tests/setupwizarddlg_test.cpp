@@ -348,13 +348,14 @@ TEST_P(SetupWizardTest, AClientWhosePbxHasNoExtensionIsToldAndStays)
     EXPECT_NE(wizard->result(), QDialog::Accepted);
 }
 
+// The tests of one backend only.
+class SetupWizardPostgresTest : public SetupWizardTest {};
+
 // Workstation B's first run on a PostgreSQL catalog that computer ALFA's engine serves, and on one whose
 // settings name the database server: the role step offers the client role alone, says why, and leaves
 // ALFA's tables as they were.
-TEST_P(SetupWizardTest, ASecondWorkstationIsOfferedTheClientRoleAloneAndLeavesTheServersTablesAlone)
+TEST_P(SetupWizardPostgresTest, ASecondWorkstationIsOfferedTheClientRoleAloneAndLeavesTheServersTablesAlone)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "one computer serves an SQLite catalog";
     ASSERT_NE(ComputerName().compare(QStringLiteral("ALFA"), Qt::CaseInsensitive), 0);
     CSqlDatabase alfa(Parameters());
     alfa.SetComputerName(QStringLiteral("ALFA"));
@@ -498,12 +499,13 @@ TEST_P(SetupWizardTest, TheWizardMakesTheTablesOnlyOnceTheServerRoleIsChosen)
     PrintRows("server role chosen", before, after);
 }
 
+// The tests of one backend only.
+class SetupWizardSqliteTest : public SetupWizardTest {};
+
 // A second suite folder whose catalog is a symbolic link to the running engine's: its wizard is offered
 // the client role alone, names the engine's computer, and leaves every row.
-TEST_P(SetupWizardTest, ASecondSuiteReachingTheEnginesCatalogByALinkIsOfferedTheClientRoleAlone)
+TEST_P(SetupWizardSqliteTest, ASecondSuiteReachingTheEnginesCatalogByALinkIsOfferedTheClientRoleAlone)
 {
-    if (GetParam() != DbBackend::kSqlite)
-        GTEST_SKIP() << "a PostgreSQL catalog is reached by its name alone";
     CSqlDatabase engine(Parameters());
     engine.SetClaimant(QStringLiteral("first-suite-engine"));
     ASSERT_EQ(engine.ConnectAndCreateSchema(QString()), kNoError) << engine.LastError().toStdString();
@@ -532,10 +534,8 @@ TEST_P(SetupWizardTest, ASecondSuiteReachingTheEnginesCatalogByALinkIsOfferedThe
 // The engine named in a PostgreSQL catalog's claim row stopped writing its heartbeat and its session is
 // gone, yet it still answers on its request port: the wizard offers the client role alone and names that
 // engine's computer. Once nothing answers there, the server role is offered.
-TEST_P(SetupWizardTest, TheServerRoleIsRefusedWhileTheEngineNamedInTheCatalogAnswersOnItsRequestPort)
+TEST_P(SetupWizardPostgresTest, TheServerRoleIsRefusedWhileTheEngineNamedInTheCatalogAnswersOnItsRequestPort)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "an SQLite claim ends with its process";
     QTcpServer requestServer;
     ASSERT_TRUE(requestServer.listen(QHostAddress::LocalHost));
     ASSERT_TRUE(RegistryKey(QStringLiteral("Network")).WriteInt(EnginePorts::kRequestPortName, requestServer.serverPort()));
@@ -568,10 +568,8 @@ TEST_P(SetupWizardTest, TheServerRoleIsRefusedWhileTheEngineNamedInTheCatalogAns
 // cannot be read through that name. The role step names no computer "?", and the client path, which cannot
 // use the catalog through that name, says it is another name of a running engine's file, in both languages,
 // rather than "Server selezionato non valido" or "Errore lettura dati".
-TEST_P(SetupWizardTest, ASecondSuiteReachingTheEnginesCatalogByAHardLinkIsToldItIsAnotherNameOfTheEnginesFile)
+TEST_P(SetupWizardSqliteTest, ASecondSuiteReachingTheEnginesCatalogByAHardLinkIsToldItIsAnotherNameOfTheEnginesFile)
 {
-    if (GetParam() != DbBackend::kSqlite)
-        GTEST_SKIP() << "a PostgreSQL catalog is reached by its name alone";
     CSqlDatabase engine(Parameters());
     engine.SetClaimant(QStringLiteral("first-suite-engine"));
     ASSERT_EQ(engine.ConnectAndCreateSchema(QString()), kNoError) << engine.LastError().toStdString();
@@ -637,6 +635,8 @@ TEST(SetupWizard, AnSqliteCatalogThatCannotBeMadeNamesItsFolder)
 }
 
 INSTANTIATE_CONFIGURATION_TEST(SetupWizardTest);
+INSTANTIATE_CONFIGURATION_TEST_ON(SetupWizardSqliteTest, DbBackend::kSqlite);
+INSTANTIATE_CONFIGURATION_TEST_ON(SetupWizardPostgresTest, DbBackend::kPostgres);
 
 TEST(SetupWizard, AServerThatDoesNotAnswerKeepsTheClientInStepOneAndSelezionaOffersTheKnownComputers)
 {

@@ -279,6 +279,9 @@ public:
     // at another workstation is not shown again.
     int UpdateMessageIfUnchanged(int hotelId, const MessageRecord& asRead, const MessageRecord& message);
     int DeleteMessage(int hotelId, int messageId);
+    // Hides the messages, all or none, in one transaction that has ended when this returns: a window tells
+    // a refusal only once no row is held.
+    int DeleteMessages(int hotelId, const std::vector<int>& messageIds);
     int DeleteStayMessages(int hotelId, int checkInId);
 
     // --- Group membership of bookings and stays ---

@@ -74,6 +74,16 @@ int CHotelDatabase::DeleteMessage(int hotelId, int messageId)
                    {messageId});
 }
 
+int CHotelDatabase::DeleteMessages(int hotelId, const std::vector<int>& messageIds)
+{
+    return InTransaction([&] {
+        for (const int messageId : messageIds)
+            if (const int result = DeleteMessage(hotelId, messageId); result != kNoError)
+                return result;
+        return static_cast<int>(kNoError);
+    });
+}
+
 int CHotelDatabase::DeleteStayMessages(int hotelId, int checkInId)
 {
     return Execute(QStringLiteral("UPDATE %1 SET IsVisible = 0 WHERE CheckInID = ?").arg(MessageTable(hotelId)),

@@ -1,6 +1,5 @@
 #include "messagelistdlg.h"
 
-#include "dbtransaction.h"
 #include "engineerrorcode.h"
 #include "gridlines.h"
 #include "hoteldatabase.h"
@@ -160,17 +159,12 @@ void CMessageListDlg::OnDelete()
     if (LodgixMessageBox(this, kHideSelectedString, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
-    // All the selected messages are hidden, or none: a refusal leaves the list as the user sees it.
-    DbTransaction transaction(m_database);
-    int result = transaction.BeginResult();
-    for (const QTreeWidgetItem* item : m_list->selectedItems()) {
-        if (result == kNoError)
-            result = m_database.DeleteMessage(m_hotelId,
-                                              static_cast<int>(item->data(0, CSortListCtrl::kItemDataRole).toLongLong()));
-    }
-    if (result == kNoError)
-        result = transaction.Commit();
-    if (result != kNoError) {
+    // All the selected messages are hidden, or none: a refusal leaves the list as the user sees it. The
+    // transaction has ended before any box shows, so that no row stays held while the box waits for the user.
+    std::vector<int> ids;
+    for (const QTreeWidgetItem* item : m_list->selectedItems())
+        ids.push_back(static_cast<int>(item->data(0, CSortListCtrl::kItemDataRole).toLongLong()));
+    if (const int result = m_database.DeleteMessages(m_hotelId, ids); result != kNoError) {
         LodgixMessageBox(this, kEngineErrorTextBase + static_cast<unsigned>(result), QMessageBox::Critical);
         return;
     }

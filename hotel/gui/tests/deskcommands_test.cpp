@@ -1258,12 +1258,13 @@ TEST_P(DeskCommandsTest, ACheckInStoredOnItsRetryCarriesTheMomentItWasStored)
     }
 }
 
+// The tests of one backend only.
+class DeskCommandsPostgresTest : public DeskCommandsTest {};
+
 // The database server stops answering while a check-in is confirmed: the failure says so and what to do,
 // and the check-in typed again is stored once the server is back.
-TEST_P(DeskCommandsTest, ACheckInWhileTheDatabaseIsAwaySaysSo)
+TEST_P(DeskCommandsPostgresTest, ACheckInWhileTheDatabaseIsAwaySaysSo)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "an SQLite catalog is a file of this computer: it is never away";
     const QString catalog = Parameters().database;
     const QString saveFailed = LoadResString(2146);
     const QString confirm = LoadResString(2039);
@@ -1528,6 +1529,7 @@ TEST_P(DeskCommandsTest, ACommandOnAStayClosedMeanwhileSaysSoAndLeavesItClosed)
 }
 
 INSTANTIATE_DB_TEST(DeskCommandsTest);
+INSTANTIATE_DB_TEST_ON(DeskCommandsPostgresTest, DbBackend::kPostgres);
 
 }  // namespace
 }  // namespace lodgix

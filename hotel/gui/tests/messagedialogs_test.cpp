@@ -5,6 +5,7 @@
 #include "language.h"
 #include "messageeditdlg.h"
 #include "messagelistdlg.h"
+#include "modalscript.h"
 #include "sortlistctrl.h"
 #include "stringtable.h"
 #include "widgettesting.h"
@@ -219,6 +220,27 @@ TEST_P(MessageListDlgTest, MessagesTheDatabaseWillNotAllHideAreToldAndNoneIsHidd
     }
     EXPECT_EQ(boxes, (QStringList{QStringLiteral("Confermi l'eliminazione dei messaggi selezionati"),
                                   QStringLiteral("Errore esecuzione query database")}));
+    EXPECT_EQ(Texts(*dialog), QStringList({"due", "tre", "uno"})) << "the list as it was";
+    for (const int id : m_ids)
+        EXPECT_EQ(Stored(id).messageId, id) << "still to be read";
+}
+
+// A refusal met after a first message was hidden is told once the transaction has ended: no message is
+// held while the box waits for the user (another desk, and the server's idle limit, would wait on it).
+TEST_P(MessageListDlgTest, ARefusedHideHoldsNoMessageWhileItsErrorShows)
+{
+    auto dialog = Dialog();
+    SelectRows(*dialog, {0, 1, 2});
+    const QString table = HotelTableName(HotelTable::kRoomMessages, m_hotelId);
+    ASSERT_TRUE(Catalog().RefuseSecondWrite(table, QStringLiteral("UPDATE")));
+    ASSERT_TRUE(Catalog().NoTransactionHolds(table));
+    ModalScript script({ModalScript::Yes(), [&](QDialog* box) {
+                            EXPECT_TRUE(Catalog().NoTransactionHolds(table)) << "a message held while the box shows";
+                            PressButton(box, QMessageBox::Ok);
+                        }});
+    Button(*dialog, CMessageListDlg::kDelete)->click();
+    EXPECT_EQ(script.Boxes(), (QStringList{QStringLiteral("Confermi l'eliminazione dei messaggi selezionati"),
+                                           QStringLiteral("Errore esecuzione query database")}));
     EXPECT_EQ(Texts(*dialog), QStringList({"due", "tre", "uno"})) << "the list as it was";
     for (const int id : m_ids)
         EXPECT_EQ(Stored(id).messageId, id) << "still to be read";

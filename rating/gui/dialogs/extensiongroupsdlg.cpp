@@ -5,7 +5,6 @@
 #include "ratingdatabase.h"
 #include "ratingpbxfacts.h"
 #include "controlid.h"
-#include "dbtransaction.h"
 #include "errorbox.h"
 #include "stringtable.h"
 
@@ -194,16 +193,9 @@ void CExtensionGroupsDlg::OnDelete()
     if (QMessageBox::information(this, LoadResString(kProgramNameString), LoadResString(kConfirmDeleteString),
                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    // All the selected groups go, or none; a group already gone is no harm.
-    DbTransaction transaction(m_database);
-    int result = transaction.BeginResult();
-    for (const std::int32_t id : ids) {
-        if (result == 0)
-            result = m_database.DeleteGroup(id);
-    }
-    if (result == 0)
-        result = transaction.Commit();
-    if (result != 0) {
+    // All the selected groups go, or none; the transaction has ended before any box shows, so that no row
+    // stays held while the box waits for the user.
+    if (const int result = m_database.DeleteGroups(ids); result != 0) {
         // The list stays as it was: the groups are still there.
         ShowErrorBox(LoadResString(kProgramNameString), LoadResString(kFirstErrorString + static_cast<unsigned>(result)),
                      static_cast<std::uint8_t>(result), QString());

@@ -197,6 +197,38 @@ TEST_P(ExtensionGroupsDlgTest, GroupsTheDatabaseWillNotAllDeleteAreToldAndAllKep
     EXPECT_EQ(groups.size(), 2u) << "neither deleted";
 }
 
+// A refusal met after a first group was deleted is told once the transaction has ended: no group is held
+// while the box waits for the user.
+TEST_P(ExtensionGroupsDlgTest, ARefusedDeleteHoldsNoGroupWhileItsErrorShows)
+{
+    AddGroup(QStringLiteral("Vendite"), kPbx, {1});
+    AddGroup(QStringLiteral("Uffici"), kPbx, {0});
+    CExtensionGroupsDlg dialog(*database, data.pbxs);
+    dialog.show();
+    ASSERT_TRUE(Catalog().RefuseSecondWrite(QStringLiteral("Groups"), QStringLiteral("DELETE")));
+    ASSERT_TRUE(Catalog().NoTransactionHolds(QStringLiteral("Groups")));
+    std::vector<bool> freeWhileShown;
+    SelectRows(dialog, {0, 1});
+    ModalAnswerer answerer([&](QDialog* shown) {
+        auto box = qobject_cast<QMessageBox*>(shown);
+        if (!box)
+            return;
+        boxes << box->text();
+        freeWhileShown.push_back(Catalog().NoTransactionHolds(QStringLiteral("Groups")));
+        PressButton(box, QMessageBox::Yes);
+        if (box->isVisible())
+            box->accept();
+    });
+    Button(dialog, 1155)->click();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Errore esecuzione query database\n"))) << boxes[1].toStdString();
+    EXPECT_EQ(freeWhileShown, (std::vector<bool>{true, true})) << "a group held while the box shows";
+    EXPECT_EQ(Rows(dialog), (QStringList{"Vendite/1", "Uffici/1"})) << "the list as it was";
+    std::vector<GroupListEntry> groups;
+    ASSERT_EQ(database->SelectGroups(kPbx, groups), kNoError);
+    EXPECT_EQ(groups.size(), 2u) << "neither deleted";
+}
+
 TEST_P(ExtensionGroupsDlgTest, RefusedEntries)
 {
     AddGroup(QStringLiteral("Vendite"), kPbx, {1});
@@ -247,11 +279,12 @@ TEST_P(ExtensionGroupsDlgTest, NewIsOfferedWhileAtMostTwoHundredGroups)
     EXPECT_FALSE(Button(dialog, 1157)->isEnabled());
 }
 
+// The tests of one backend only.
+class ExtensionGroupsDlgSqliteTest : public ExtensionGroupsDlgTest {};
+
 // Both dialogs pictured in both languages.
-TEST_P(ExtensionGroupsDlgTest, PicturedInBothLanguages)
+TEST_P(ExtensionGroupsDlgSqliteTest, PicturedInBothLanguages)
 {
-    if (GetParam() != DbBackend::kSqlite)
-        GTEST_SKIP() << "pictured once";
     AddGroup(QStringLiteral("Vendite"), kPbx, {1, 2, 3});
     AddGroup(QStringLiteral("Amministrazione"), kPbx, {4});
     for (const int language : {kLanguageItalian, kLanguageEnglish}) {
@@ -279,5 +312,6 @@ TEST_P(ExtensionGroupsDlgTest, PicturedInBothLanguages)
 }
 
 INSTANTIATE_DB_TEST(ExtensionGroupsDlgTest);
+INSTANTIATE_DB_TEST_ON(ExtensionGroupsDlgSqliteTest, DbBackend::kSqlite);
 
 }  // namespace

@@ -223,11 +223,12 @@ TEST_P(ViewComputeTest, ZeroPulsesCostNothingInTheHistoryAndStayOutOfTheAccount)
     SaveScreenshot(*view, QStringLiteral("rating_account"));
 }
 
+// The tests of one backend only.
+class ViewComputePostgresTest : public ViewComputeTest {};
+
 // The database server stops answering: the compute's error says so and what to do, under the code's text.
-TEST_P(ViewComputeTest, AComputeWhileTheDatabaseIsAwaySaysSo)
+TEST_P(ViewComputePostgresTest, AComputeWhileTheDatabaseIsAwaySaysSo)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "an SQLite catalog is a file of this computer: it is never away";
     Store(kPulsePbx, 2, 10, 3, QStringLiteral("0612345678"));
     Show(kHistoryMode, kPulsePbx, 2);
     const QString catalogName = Parameters().database;
@@ -582,5 +583,6 @@ TEST_P(ViewComputeTest, AnUnreadableClosedAccountChangesNothing)
 }
 
 INSTANTIATE_DB_TEST(ViewComputeTest);
+INSTANTIATE_DB_TEST_ON(ViewComputePostgresTest, DbBackend::kPostgres);
 
 }  // namespace

@@ -349,11 +349,12 @@ TEST_P(ViewStatisticsTest, TheGroupsCommandRebuildsOnlyTheStatistics)
     EXPECT_EQ(view->List()->RowCount(), 0);
 }
 
+// The tests of one backend only.
+class ViewStatisticsSqliteTest : public ViewStatisticsTest {};
+
 // Every statistics view in both languages, pictured; the English ones keep no Italian heading or name.
-TEST_P(ViewStatisticsTest, EveryViewInBothLanguages)
+TEST_P(ViewStatisticsSqliteTest, EveryViewInBothLanguages)
 {
-    if (GetParam() != DbBackend::kSqlite)
-        GTEST_SKIP() << "pictured once";
     for (int extension = 0; extension < kPulseExtensions; ++extension)
         for (int call = 0; call <= extension % 3; ++call)
             Store(extension, 10 * extension + call,
@@ -399,5 +400,6 @@ TEST_P(ViewStatisticsTest, EveryViewInBothLanguages)
 }
 
 INSTANTIATE_DB_TEST(ViewStatisticsTest);
+INSTANTIATE_DB_TEST_ON(ViewStatisticsSqliteTest, DbBackend::kSqlite);
 
 }  // namespace

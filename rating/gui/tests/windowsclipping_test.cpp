@@ -50,8 +50,6 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        if (GetParam() != DbBackend::kSqlite)
-            GTEST_SKIP() << "the windows are the same on either database";
         catalog = StartEngineDatabaseWithPbx(kPulsePbx, QStringLiteral("A"));
         ASSERT_EQ(catalog->InsertEngineConfiguration(kTimingPbx, QStringLiteral("B"), 0), kNoError);
         ASSERT_EQ(catalog->ConnectAndCreateSchema(kServer), kNoError);
@@ -269,6 +267,7 @@ TEST_P(WindowsClipping, EveryDialogOfTheViewsCommands)
     }
 }
 
-INSTANTIATE_DB_TEST(WindowsClipping);
+// The windows are the same on either database: pictured on one.
+INSTANTIATE_DB_TEST_ON(WindowsClipping, DbBackend::kSqlite);
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -107,8 +106,6 @@ protected:
                 return {};
         return QString::fromUtf8(socket.readLine()).trimmed();
     }
-
-    void MeasureTwoDesks(bool oneRoom);
 
     std::unique_ptr<CHotelDatabase> m_database;
     ExtensionTables m_tables;
@@ -212,112 +209,6 @@ TEST_P(LateAnswerTest, ALateAnswerForAnotherRoomIsNotTakenAsThisRooms)
     EXPECT_TRUE(result != kNoError || onPbx[0] == kExtension)
         << "room 101's read took " << QByteArray(reinterpret_cast<const char*>(onPbx.data()), 5).toHex().toStdString();
     Fault(QStringLiteral("off"));
-}
-
-// Two desks change wake-ups and outside calls at once, ten times each, with the PBX later than the engine
-// waits: what each desk said of each change, and what the PBX and the catalog hold at the end.
-// A measurement (minutes long): run with --gtest_also_run_disabled_tests.
-void LateAnswerTest::MeasureTwoDesks(bool oneRoom)
-{
-    constexpr int kDesks = 2;
-    constexpr int kChanges = 10;
-    for (const int delayMs : {5500, 7000}) {
-        Fault(QStringLiteral("delay %1").arg(delayMs));
-        struct Outcome {
-            int done = 0, unknown = 0, owed = 0, other = 0;
-            QByteArray saidWakeUp;  // the last wake-up the desk said was set
-            int saidCalls = -1;     // the outside calls the desk last said were switched
-        };
-        Outcome outcomes[kDesks];
-        std::vector<std::thread> desks;
-        for (int desk = 0; desk < kDesks; ++desk) {
-            desks.emplace_back([&, desk] {
-                CHotelDatabase database(m_suite.CatalogParameters(m_settings));
-                if (database.Connect(QString()) != kNoError)
-                    return;
-                ExtensionTables tables;
-                LoadRoomTables(database, RoomsOnExtensions(kDesks), tables);
-                const int room = oneRoom ? 0 : desk;
-                for (int change = 0; change < kChanges; ++change) {
-                    Outcome& outcome = outcomes[desk];
-                    int result = kNoError;
-                    QByteArray wakeUp(5, '\0');
-                    const bool calls = change % 2 == 1;
-                    const bool on = (change / 2 + desk) % 2 == 0;
-                    if (calls) {
-                        result = SwitchOutsideCalls(Engine(), database, tables, room, on);
-                    } else {
-                        wakeUp[0] = static_cast<char>(room + 1);
-                        wakeUp[1] = static_cast<char>(1 + change / 2 % 2);
-                        wakeUp[2] = static_cast<char>(6 + desk);
-                        wakeUp[3] = static_cast<char>(delayMs / 1000 + change);
-                        StoredWakeUp asRead;
-                        if (ReadRoomWakeUp(database, tables, room, asRead) != kNoError)
-                            continue;
-                        result = SendWakeUp(Engine(), database, tables, room, asRead, wakeUp);
-                    }
-                    if (result == kNoError) {
-                        ++outcome.done;
-                        if (calls)
-                            outcome.saidCalls = on ? 1 : 0;
-                        else
-                            outcome.saidWakeUp = wakeUp.left(kWakeUpCompared);
-                    } else if (result == kExtensionUnknownOnPbx) {
-                        ++outcome.unknown;
-                    } else if (result == kExtensionOwedToPbx) {
-                        ++outcome.owed;
-                    } else {
-                        ++outcome.other;
-                    }
-                }
-            });
-        }
-        for (std::thread& desk : desks)
-            desk.join();
-        Fault(QStringLiteral("off"));
-        for (int room = 0; room < (oneRoom ? 1 : kDesks); ++room) {
-            const auto extension = static_cast<std::uint8_t>(room + 1);
-            WakeUpBytes onPbx{};
-            ProgrammingRecord programming{};
-            // The PBX's answers still queued come first: read until this room's comes.
-            for (int attempt = 0; attempt < 20; ++attempt)
-                if (Engine().ReadWakeUp(kPbx, extension, onPbx, kPbxRequestSeconds) == kNoError)
-                    break;
-            for (int attempt = 0; attempt < 20; ++attempt)
-                if (Engine().ReadProgrammation(kPbx, kObjectExtension, extension, programming, kPbxRequestSeconds) ==
-                    kNoError)
-                    break;
-            QByteArray stored;
-            m_database->ReadWakeUp(kPbx, extension, stored);
-            QByteArray storedProgramming;
-            m_database->ReadDerivedProgrammation(kPbx, extension, storedProgramming);
-            const QByteArray pbx(reinterpret_cast<const char*>(onPbx.data()), kWakeUpCompared);
-            const int pbxCalls = programming[kOutsideCallsByte];
-            const int storedCalls = storedProgramming.size() > kOutsideCallsByte ? storedProgramming.at(kOutsideCallsByte) : -1;
-            std::cout << "[ figures  ] PBX " << delayMs << " ms late, room " << room << ": wake-up PBX "
-                      << pbx.toHex().toStdString() << " catalog " << stored.left(kWakeUpCompared).toHex().toStdString()
-                      << "; outside calls PBX " << pbxCalls << " catalog " << storedCalls << std::endl;
-            EXPECT_EQ(pbx, stored.left(kWakeUpCompared)) << "room " << room;
-            EXPECT_EQ(pbxCalls, storedCalls) << "room " << room;
-        }
-        for (int desk = 0; desk < kDesks; ++desk) {
-            const Outcome& outcome = outcomes[desk];
-            std::cout << "[ figures  ] PBX " << delayMs << " ms late, desk " << desk << ": " << outcome.done
-                      << " set, " << outcome.unknown << " unknown, " << outcome.owed << " owed to the PBX, "
-                      << outcome.other << " other of " << kChanges << "; last said wake-up " << outcome.saidWakeUp.toHex().toStdString() << ", outside calls "
-                      << outcome.saidCalls << std::endl;
-        }
-    }
-}
-
-TEST_P(LateAnswerTest, DISABLED_TwoDesksOnRoomsOfTheirOwnWithAPbxLaterThanTheEngineWaits)
-{
-    MeasureTwoDesks(false);
-}
-
-TEST_P(LateAnswerTest, DISABLED_TwoDesksOnOneRoomWithAPbxLaterThanTheEngineWaits)
-{
-    MeasureTwoDesks(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LateAnswerTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),

@@ -213,12 +213,13 @@ TEST_P(LodgixStartupTest, FailureTexts)
                                                                          "effettuare la configurazione mediante")));
 }
 
+// The tests of one backend only.
+class LodgixStartupPostgresTest : public LodgixStartupTest {};
+
 // A catalog that refuses the connection: the box gives the server's own reason and what to change, not
 // the bare code. The cluster's role password_check must give its password, "right".
-TEST_P(LodgixStartupTest, ARefusedConnectionShowsTheServersReason)
+TEST_P(LodgixStartupPostgresTest, ARefusedConnectionShowsTheServersReason)
 {
-    if (GetParam() != DbBackend::kPostgres)
-        GTEST_SKIP() << "a password is asked by a PostgreSQL server only";
     struct RefusalCase {
         const char* what;
         QString user;
@@ -591,6 +592,7 @@ TEST_P(LodgixStartupTest, ShutdownJoinsAWaitingReminder)
 }
 
 INSTANTIATE_DB_TEST(LodgixStartupTest);
+INSTANTIATE_DB_TEST_ON(LodgixStartupPostgresTest, DbBackend::kPostgres);
 
 }  // namespace
 }  // namespace lodgix

@@ -4,7 +4,7 @@
 // drawn as the program draws them, a dispatcher whose redraws reach the window under test, the wait and
 // error boxes recorded, the fixed waits noted instead of slept, and what reached the PBX read back from
 // Simulvex as the own extension's requests.
-#include "../../core/tests/consoletestpbx.h"
+#include "consoletestpbx.h"
 #include "consolestartupload.h"
 #include "consolewindowsfixture.h"
 #include "installationsettings.h"
