@@ -18,29 +18,34 @@ int CSqlDatabase::CountCallLog(int pbx, int extension, unsigned kinds, const Ole
     const CallLogSelect select = BuildCallLogSelect(pbx, extension, kinds, from, to, OutgoingCalls::kPlainOnly);
     if (OpenRecordset(select.sql, select.values) != kNoError)
         return kDbTableCheckFailed;
-    // One pass: the rows read are the rows counted, whatever the engine stores meanwhile.
+    // One pass: the rows read are the rows counted, whatever the engine stores meanwhile. The columns are
+    // found once, at the first row: a log holds up to hundreds of thousands of calls.
     std::vector<CallLogEntry> read;
     int total = 0;
+    int line = -1, pulses = -1, direction = -1, extensionAt = -1, start = -1, duration = -1, number = -1;
+    if (rows && !IsEof()) {
+        line = FieldPosition(QStringLiteral("IndiceEsterna"));
+        pulses = FieldPosition(QStringLiteral("Scatti"));
+        direction = FieldPosition(QStringLiteral("Uscente"));
+        extensionAt = FieldPosition(QStringLiteral("IndiceDerivato"));
+        start = FieldPosition(QStringLiteral("DataInizio"));
+        duration = FieldPosition(QStringLiteral("Durata"));
+        number = FieldPosition(QStringLiteral("NumeroChiamato"));
+    }
+    const auto whole = [this](int position, int& value) {
+        double stored = 0;
+        const bool found = GetFieldNumberAt(position, stored) == kNoError;
+        value = static_cast<int>(stored);
+        return found;
+    };
     while (!IsEof()) {
         if (rows) {
             CallLogEntry entry;
-            QString text;
-            double number = 0;
-            if (GetFieldValue(QStringLiteral("IndiceEsterna"), text, number) != kNoError)
-                return kDbTableCheckFailed;
-            entry.line = static_cast<int>(number);
-            if (GetFieldValue(QStringLiteral("Scatti"), text, number) != kNoError)
-                return kDbTableCheckFailed;
-            entry.pulses = static_cast<int>(number);
-            if (GetFieldValue(QStringLiteral("Uscente"), text, number) != kNoError)
-                return kDbTableCheckFailed;
-            entry.direction = static_cast<int>(number);
-            if (GetFieldValue(QStringLiteral("IndiceDerivato"), text, number) != kNoError)
-                return kDbTableCheckFailed;
-            entry.extension = static_cast<int>(number);
-            if (GetFieldDate(QStringLiteral("DataInizio"), entry.start) != kNoError ||
-                GetFieldDate(QStringLiteral("Durata"), entry.duration) != kNoError ||
-                GetFieldValue(QStringLiteral("NumeroChiamato"), entry.number, number) != kNoError)
+            double unused = 0;
+            if (!whole(line, entry.line) || !whole(pulses, entry.pulses) || !whole(direction, entry.direction) ||
+                !whole(extensionAt, entry.extension) || GetFieldDateAt(start, entry.start) != kNoError ||
+                GetFieldDateAt(duration, entry.duration) != kNoError ||
+                GetFieldValueAt(number, &entry.number, unused) != kNoError)
                 return kDbTableCheckFailed;
             read.push_back(std::move(entry));
         }

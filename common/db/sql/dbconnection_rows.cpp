@@ -4,7 +4,33 @@
 
 #include "engineerrorcode.h"
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+// A statement read past its first batch is likely read whole: each later batch is twice the one before, up
+// to this, so that the hand-overs between the threads become few while a batch's copies stay bounded.
+constexpr std::size_t kMaxRowsPerBatch = 4096;
+
+// Reads up to `limit` rows of `query` after its current one into `rows` (their values, row after row):
+// whether more may follow.
+bool FetchUpTo(QSqlQuery& query, int columns, std::size_t limit, std::vector<QVariant>& rows, std::size_t& count)
+{
+    rows.clear();
+    rows.reserve(limit * static_cast<std::size_t>(columns));
+    count = 0;
+    while (count < limit) {
+        if (!query.next())
+            return false;
+        for (int i = 0; i < columns; ++i)
+            rows.push_back(query.value(i));
+        ++count;
+    }
+    return true;
+}
+
+}  // namespace
 
 int CDbConnection::CloseRecordset()
 {
@@ -48,6 +74,8 @@ int CDbConnection::MoveNext()
     }
     if (++m_rowAt < m_rowsHeld)
         return kNoError;
+    // The batch before was whole (more rows may follow only then): the next is twice as large.
+    const std::size_t limit = std::min(std::max(m_rowsHeld * 2, kRowsPerBatch), kMaxRowsPerBatch);
     m_rowAt = 0;
     m_rowsHeld = 0;
     if (!m_moreRows) {
@@ -62,7 +90,7 @@ int CDbConnection::MoveNext()
     QSqlQuery& query = *m_query;
     const int columns = static_cast<int>(m_record.count());
     const bool fetched = Awaited([&] {
-        more = FetchRows(query, columns, rows, count);
+        more = FetchUpTo(query, columns, limit, rows, count);
         return true;
     });
     EndBusyWait();
@@ -82,17 +110,7 @@ int CDbConnection::RowsAffected() const
 
 bool CDbConnection::FetchRows(QSqlQuery& query, int columns, std::vector<QVariant>& rows, std::size_t& count)
 {
-    rows.clear();
-    rows.reserve(kRowsPerBatch * static_cast<std::size_t>(columns));
-    count = 0;
-    while (count < kRowsPerBatch) {
-        if (!query.next())
-            return false;
-        for (int i = 0; i < columns; ++i)
-            rows.push_back(query.value(i));
-        ++count;
-    }
-    return true;
+    return FetchUpTo(query, columns, kRowsPerBatch, rows, count);
 }
 
 QVariant CDbConnection::Value(int index) const

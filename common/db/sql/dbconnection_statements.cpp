@@ -101,7 +101,13 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
         m_lastError = QStringLiteral("not connected");
         return kDbStatementFailed;
     }
-    OnRunner([this] { m_dialect->BeforeStatement(Database()); });
+    // A schema that another program changed is looked for before each statement outside a transaction;
+    // inside one BeginTransaction looked once, and the transaction keeps such changes out until it ends (its
+    // write lock, or on SQLite in WAL mode the snapshot it reads). Beginning and ending one read no table.
+    const bool transactionControl =
+        sql == m_dialect->BeginTransaction() || sql == QLatin1String("COMMIT") || sql == QLatin1String("ROLLBACK");
+    if (m_transactionDepth == 0 && !transactionControl)
+        OnRunner([this] { m_dialect->BeforeStatement(Database()); });
     // One try of the statement: true when it ran, its failure in `error`; `query` stays null when it could not
     // even be made.
     std::shared_ptr<QSqlQuery> query;
@@ -127,7 +133,9 @@ int CDbConnection::RunStatementOnce(const QString& sql, const QVariantList& valu
         // A statement kept from an earlier use is tried once more freshly prepared when it fails: another
         // program may have changed the table since (PostgreSQL refuses a plan whose columns changed). A lock
         // that did not come is no such failure: the wait below decides.
-        if (!m_dialect->KeepsPreparedStatements())
+        // Where statements are not kept, they are still kept for the rest of a transaction, which keeps other
+        // programs' changes to the tables out until it ends.
+        if (!m_dialect->KeepsPreparedStatements() && m_transactionDepth == 0)
             ForgetPrepared();
         const bool reused = m_prepared.contains(sql);
         for (int attempt = reused ? 0 : 1; attempt < 2; ++attempt) {

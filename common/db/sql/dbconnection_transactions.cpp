@@ -20,6 +20,12 @@ int CDbConnection::BeginTransaction()
     if (result == kNoError) {
         m_transactionDepth = 1;
         m_rollbackOnly = false;
+        // The transaction's statements see the schema as it is now, until it ends (RunStatementOnce): where
+        // statements stay prepared only for a transaction, one prepared before it may predate a change
+        // another program made meanwhile.
+        OnRunner([this] { m_dialect->BeforeStatement(Database()); });
+        if (!m_dialect->KeepsPreparedStatements())
+            ForgetPrepared();
     }
     return result;
 }

@@ -63,15 +63,15 @@ TEST_P(ConnectionThreadTest, EveryCallOfTheLibraryIsMadeOnOneThread)
     }
 }
 
-// Rows are read in order, whole, however many batches they come in; the last row of a batch and the first of
-// the next are no different from the others.
+// Rows are read in order, whole, however many batches they come in (each later batch twice the one before,
+// up to the largest); the last row of a batch and the first of the next are no different from the others.
 TEST_P(ConnectionThreadTest, RowsReadInOrderAcrossHandOvers)
 {
     ASSERT_TRUE(CreateCatalog());
     CDbConnection connection(Parameters());
     connection.SetTarget(kServer, true);
     ASSERT_EQ(connection.Open(), kNoError) << connection.LastError().toStdString();
-    for (const int count : {0, 1, 255, 256, 257, 512, 1000}) {
+    for (const int count : {0, 1, 255, 256, 257, 512, 1000, 1024, 1025, 2048, 4096, 8192, 8193, 12288, 12289}) {
         SCOPED_TRACE(count);
         ASSERT_EQ(connection.OpenRecordset(Numbers(count)), kNoError) << connection.LastError().toStdString();
         const int number = connection.FieldPosition(QStringLiteral("Number"));

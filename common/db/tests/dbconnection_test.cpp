@@ -616,16 +616,12 @@ TEST(SqliteConnection, TheCatalogAndItsWalFilesTakeTheInstallationFilesMode)
 
 namespace {
 
-TEST_P(DbConnectionTest, PreparedStatementFollowsATableChangedByAnotherProgram)
+// Another program's connection rebuilds the table Sample with one more column, Extra, and stores a row
+// (4, Extra 9).
+void RebuildSampleWithExtra(const DbParameters& parameters, const QString& server)
 {
-    ASSERT_EQ(Connection().OpenRecordset(QStringLiteral("INSERT INTO Sample (Number) VALUES (?)"), {4}), kNoError);
-    const QString select = QStringLiteral("SELECT * FROM Sample WHERE Number = ?");
-    ASSERT_EQ(Connection().OpenRecordset(select, {4}), kNoError);
-    Connection().CloseRecordset();
-
-    // Another program's connection rebuilds the table with one more column.
-    CDbConnection other(Parameters());
-    other.SetTarget(kServer, true);
+    CDbConnection other(parameters);
+    other.SetTarget(server, true);
     ASSERT_EQ(other.Open(), kNoError);
     ASSERT_EQ(other.OpenRecordset(QStringLiteral("DROP TABLE Sample")), kNoError);
     ASSERT_EQ(other.OpenRecordset(QStringLiteral("CREATE TABLE Sample (Number smallint, Name %1, Moment %2, Extra smallint)")
@@ -634,6 +630,65 @@ TEST_P(DbConnectionTest, PreparedStatementFollowsATableChangedByAnotherProgram)
               kNoError);
     ASSERT_EQ(other.OpenRecordset(QStringLiteral("INSERT INTO Sample (Number, Extra) VALUES (4, 9)")), kNoError);
     other.Close();
+}
+
+// A statement used before another program changed its table, outside a transaction or inside one (which keeps
+// statements prepared until it ends), and used again in a transaction after the change: it reads the table
+// as it is now, each use with its own values.
+void UseInATransactionAfterTheTableChanged(CDbConnection& connection, const DbParameters& parameters,
+                                           const QString& server, bool firstInTransaction)
+{
+    const QString select = QStringLiteral("SELECT * FROM Sample WHERE Number = ?");
+    ASSERT_EQ(connection.OpenRecordset(QStringLiteral("INSERT INTO Sample (Number) VALUES (?)"), {4}), kNoError);
+    if (firstInTransaction) {
+        ASSERT_EQ(connection.BeginTransaction(), kNoError);
+    }
+    ASSERT_EQ(connection.OpenRecordset(select, {4}), kNoError);
+    connection.CloseRecordset();
+    if (firstInTransaction) {
+        ASSERT_EQ(connection.CommitTransaction(), kNoError);
+    }
+
+    RebuildSampleWithExtra(parameters, server);
+
+    ASSERT_EQ(connection.BeginTransaction(), kNoError) << connection.LastError().toStdString();
+    for (int use = 0; use < 2; ++use) {
+        ASSERT_EQ(connection.OpenRecordset(select, {4}), kNoError) << connection.LastError().toStdString();
+        ASSERT_FALSE(connection.IsEof());
+        QString text;
+        double number = 0;
+        ASSERT_EQ(connection.GetFieldValue(QStringLiteral("Extra"), text, number), kNoError);
+        EXPECT_EQ(number, 9);
+        ASSERT_EQ(connection.OpenRecordset(select, {5}), kNoError);
+        EXPECT_TRUE(connection.IsEof());
+    }
+    ASSERT_EQ(connection.CommitTransaction(), kNoError);
+}
+
+TEST_P(DbConnectionTest, AStatementUsedOutsideATransactionFollowsATableChangedBeforeTheNextTransaction)
+{
+    // PostgreSQL keeps every statement prepared and replaces one the table outgrew only outside a transaction.
+    if (GetParam() != DbBackend::kSqlite)
+        GTEST_SKIP() << "statements stay prepared across transactions here";
+    UseInATransactionAfterTheTableChanged(Connection(), Parameters(), kServer, false);
+}
+
+TEST_P(DbConnectionTest, AStatementUsedInATransactionFollowsATableChangedBeforeTheNextTransaction)
+{
+    // PostgreSQL keeps every statement prepared and replaces one the table outgrew only outside a transaction.
+    if (GetParam() != DbBackend::kSqlite)
+        GTEST_SKIP() << "statements stay prepared across transactions here";
+    UseInATransactionAfterTheTableChanged(Connection(), Parameters(), kServer, true);
+}
+
+TEST_P(DbConnectionTest, PreparedStatementFollowsATableChangedByAnotherProgram)
+{
+    ASSERT_EQ(Connection().OpenRecordset(QStringLiteral("INSERT INTO Sample (Number) VALUES (?)"), {4}), kNoError);
+    const QString select = QStringLiteral("SELECT * FROM Sample WHERE Number = ?");
+    ASSERT_EQ(Connection().OpenRecordset(select, {4}), kNoError);
+    Connection().CloseRecordset();
+
+    RebuildSampleWithExtra(Parameters(), kServer);
 
     ASSERT_EQ(Connection().OpenRecordset(select, {4}), kNoError) << Connection().LastError().toStdString();
     ASSERT_FALSE(Connection().IsEof());
