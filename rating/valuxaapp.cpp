@@ -236,6 +236,8 @@ bool CValuxaApp::LoadConfiguration()
 {
     const QString path = RatingConfigurationPath();
     m_configurationFile = std::make_unique<SharedRatingFile>(path);
+    // The exit's wait for another workstation's store ends on a termination signal.
+    m_configurationFile->SetStopWaiting([] { return TerminationMessage::IsRequested(); });
     if (m_configurationFile->Load(m_configuration) == RatingFileResult::Ok)
         return true;
     Report(QStringLiteral("first run: building the default configuration"));
@@ -371,6 +373,7 @@ int CValuxaApp::ExitInstance()
     m_frameMessages.Attach(nullptr);
     m_frame.reset();
     m_view = nullptr;
+    Report(QStringLiteral("storing the configuration"));
     StoreConfiguration();
     m_callLogger.reset();
     if (m_database)
@@ -399,15 +402,20 @@ void CValuxaApp::StoreConfiguration()
         return;
     }
     // Restoring the defaults writes them at once rather than deleting the file: the hotel program cannot
-    // start without it. The local area code chosen at the first run stays.
+    // start without it. The local area code chosen at the first run stays. Written as every store is, into
+    // the one file the links lead to.
     const PrefixGroup& local = m_configuration.prefixGroups.groups[PrefixGroupTable::kLocalGroup];
     const QString localCode = local.entries.empty() ? QString() : local.entries.front().number;
     RatingConfiguration defaults;
-    RunRatingFirstRun(defaults, path, [&localCode](const PrefixGroup& areaCodes) {
+    BuildRatingFirstRun(defaults, [&localCode](const PrefixGroup& areaCodes) {
         for (int i = 0; i < areaCodes.Count(); ++i) {
             if (areaCodes.entries[static_cast<std::size_t>(i)].number == localCode)
                 return i;
         }
         return 0;
     });
+    if (m_configurationFile)
+        StoreSharedDefaults(*m_configurationFile, defaults, nullptr, !m_frameMessages.TerminationRequested());
+    else
+        SaveRatingConfiguration(path, kRatingFileTag, defaults);
 }

@@ -61,7 +61,7 @@ private:
     enum class CallFilter { kExtension, kPbx, kLine };
     int SelectCalls(CallFilter filter, int pbx, int value, const OleDate* start, const OleDate* end,
                     std::vector<LoggedCall>* rows, int& count, bool withEnd = false);
-    // Marks billed, in one statement, the unbilled rows stored with every value of one of `calls`, and
+    // Marks billed, in one statement inside the caller's transaction, the unbilled rows stored with every value of one of `calls`, and
     // counts each row marked under its call's values: 0, or 44.
     int MarkStoredCalls(int pbx, int extensionNumber, const std::vector<const LoggedCall*>& calls, bool startsKept,
                         QHash<QString, int>& marked);

@@ -18,9 +18,11 @@ namespace {
 
 constexpr int kOutgoing = 1;  // Uscente of an outgoing call
 const QString kCallLog = QStringLiteral("LogCalls");
-// Listed calls marked by one statement: far more than an account usually lists, far fewer than the values
-// a statement takes (each call binds eight).
-constexpr std::size_t kCallsPerStatement = 500;
+// The listed calls' values, for the close's one statement to find its rows by: created in the close's
+// transaction, so that it goes with it whatever the outcome, and seen by no other connection.
+const QString kListedCalls = QStringLiteral("ListedCallsToBill");
+// Listed calls written by one statement: each binds seven values, well within what a statement takes.
+constexpr std::size_t kCallsPerInsert = 100;
 
 // The UTC start as the catalog holds it, or empty for a call stored without it.
 QString StartUtc(const LoggedCall& call)
@@ -40,31 +42,24 @@ QString CallValues(const LoggedCall& call)
         .join(u'|');
 }
 
-// "column=?" with the value bound, or "column IS NULL" for a value read from NULL.
-void AddCondition(QString& sql, QVariantList& values, const char* column, const QString& value)
+// The listed call's values as the table of listed calls holds them: the number as the reader gives it (NULL
+// reads as empty), and NULL for a date or UTC start read from NULL.
+void AddListedValues(const LoggedCall& call, bool startsKept, QVariantList& values)
 {
-    sql += QStringLiteral(" AND %1").arg(QLatin1StringView(column));
-    if (value.isEmpty()) {
-        sql += QStringLiteral(" IS NULL");
-        return;
-    }
-    sql += QStringLiteral("=?");
-    values << value;
+    const auto dateOrNull = [](const OleDate& date) {
+        return date.IsValid() ? QVariant(SqlDateText(date)) : QVariant(QMetaType(QMetaType::QString));
+    };
+    values << SqlDateText(call.start) << dateOrNull(call.end) << dateOrNull(call.duration)
+           << static_cast<int>(call.externalLine) << static_cast<qint64>(std::llround(call.pulses))
+           << (call.dialledNumber.isNull() ? QStringLiteral("") : call.dialledNumber);
+    if (startsKept)
+        values << (call.startMomentStored ? QVariant(StartUtc(call)) : QVariant(QMetaType(QMetaType::QString)));
 }
 
-// The stored row of a listed call, unbilled: the number and the mark as the reader gives them (NULL reads
-// as an empty number and as unbilled).
-QString CallCondition(const LoggedCall& call, bool startsKept, QVariantList& values)
+// A stored row's column equal to the listed call's, NULL to NULL.
+QString SameValue(const char* column)
 {
-    QString sql = QStringLiteral("(DataInizio=? AND IndiceEsterna=? AND Scatti=? AND COALESCE(NumeroChiamato,'')=?");
-    values << SqlDateText(call.start) << static_cast<int>(call.externalLine)
-           << static_cast<qint64>(std::llround(call.pulses))
-           << (call.dialledNumber.isNull() ? QStringLiteral("") : call.dialledNumber);
-    AddCondition(sql, values, "DataFine", call.end.IsValid() ? SqlDateText(call.end) : QString());
-    AddCondition(sql, values, "Durata", call.duration.IsValid() ? SqlDateText(call.duration) : QString());
-    if (startsKept)
-        AddCondition(sql, values, "DataInizioUtc", StartUtc(call));
-    return sql + u')';
+    return QStringLiteral("(LogCalls.%1=l.%1 OR (LogCalls.%1 IS NULL AND l.%1 IS NULL))").arg(QLatin1StringView(column));
 }
 
 }  // namespace
@@ -72,17 +67,46 @@ QString CallCondition(const LoggedCall& call, bool startsKept, QVariantList& val
 int CRatingDatabase::MarkStoredCalls(int pbx, int extensionNumber, const std::vector<const LoggedCall*>& calls,
                                      bool startsKept, QHash<QString, int>& marked)
 {
-    QVariantList values{pbx, extensionNumber, kOutgoing};
-    QStringList conditions;
-    for (const LoggedCall* call : calls)
-        conditions << CallCondition(*call, startsKept, values);
+    // The listed calls go into a table of their own, with the columns of the call log, and one statement
+    // marks the rows that match one of them: each stored row of the extension is looked up there once, where
+    // a condition per call would be tried on every row.
+    const QString columns = startsKept ? QStringLiteral("DataInizio,DataFine,Durata,IndiceEsterna,Scatti,NumeroChiamato,"
+                                                        "DataInizioUtc")
+                                       : QStringLiteral("DataInizio,DataFine,Durata,IndiceEsterna,Scatti,NumeroChiamato");
+    const auto run = [this](const QString& statement, const QVariantList& bound = {}) {
+        const int result = OpenRecordset(statement, bound);
+        CloseRecordset();
+        return result == kNoError;
+    };
+    if (!run(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT %2 FROM LogCalls WHERE 1=0").arg(kListedCalls, columns)) ||
+        !run(QStringLiteral("CREATE INDEX %1Start ON %1 (DataInizio)").arg(kListedCalls)))
+        return kDbStatementFailed;
+    const QString row = QStringLiteral("(?,?,?,?,?,?%1)").arg(startsKept ? QStringLiteral(",?") : QString());
+    for (std::size_t from = 0; from < calls.size(); from += kCallsPerInsert) {
+        const std::size_t to = std::min(from + kCallsPerInsert, calls.size());
+        QVariantList values;
+        QStringList rows;
+        for (std::size_t c = from; c < to; ++c) {
+            AddListedValues(*calls[c], startsKept, values);
+            rows << row;
+        }
+        if (!run(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(kListedCalls, columns, rows.join(u',')), values))
+            return kDbStatementFailed;
+    }
+    QStringList same{QStringLiteral("LogCalls.DataInizio=l.DataInizio"), QStringLiteral("LogCalls.IndiceEsterna=l.IndiceEsterna"),
+                     QStringLiteral("LogCalls.Scatti=l.Scatti"),
+                     QStringLiteral("COALESCE(LogCalls.NumeroChiamato,'')=l.NumeroChiamato"), SameValue("DataFine"),
+                     SameValue("Durata")};
+    if (startsKept)
+        same << SameValue("DataInizioUtc");
     // The rows marked come back, so that each listed call is seen marked as many times as listed.
     const QString sql = QStringLiteral("UPDATE LogCalls SET Fatturato=1 WHERE PbxIdentifier=? AND IndiceDerivato=? AND "
-                                       "Uscente=? AND COALESCE(Fatturato,0)=0 AND (%1) RETURNING DataInizio, DataFine, "
-                                       "Durata, IndiceEsterna, Scatti, NumeroChiamato, "
-                                       "CAST(%2 AS text) AS StartUtc")
-                            .arg(conditions.join(QStringLiteral(" OR ")),
+                                       "Uscente=? AND COALESCE(Fatturato,0)=0 AND EXISTS (SELECT 1 FROM %1 l WHERE %2) "
+                                       "RETURNING DataInizio, DataFine, Durata, IndiceEsterna, Scatti, NumeroChiamato, "
+                                       "CAST(%3 AS text) AS StartUtc")
+                            .arg(kListedCalls, same.join(QStringLiteral(" AND ")),
                                  startsKept ? QStringLiteral("DataInizioUtc") : QStringLiteral("NULL"));
+    const QVariantList values{pbx, extensionNumber, kOutgoing};
     if (OpenRecordset(sql, values) != kNoError) {
         CloseRecordset();
         return kDbStatementFailed;
@@ -110,7 +134,7 @@ int CRatingDatabase::MarkStoredCalls(int pbx, int extensionNumber, const std::ve
         ++marked[CallValues(call)];
     }
     CloseRecordset();
-    return kNoError;
+    return run(QStringLiteral("DROP TABLE %1").arg(kListedCalls)) ? kNoError : kDbStatementFailed;
 }
 
 int CRatingDatabase::MarkCallsBilled(int pbx, int extensionNumber, const std::vector<LoggedCall>& calls)
@@ -142,13 +166,8 @@ int CRatingDatabase::MarkCallsBilled(int pbx, int extensionNumber, const std::ve
     if (HasColumn(kCallLog, QStringLiteral("DataInizioUtc"), startsKept) != kNoError)
         return kDbStatementFailed;
     QHash<QString, int> marked;
-    for (std::size_t from = 0; from < distinct.size(); from += kCallsPerStatement) {
-        const std::vector<const LoggedCall*> part(distinct.begin() + static_cast<std::ptrdiff_t>(from),
-                                                  distinct.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                         from + kCallsPerStatement, distinct.size())));
-        if (const int result = MarkStoredCalls(pbx, extensionNumber, part, startsKept, marked); result != kNoError)
-            return result;  // the transaction rolls back: nothing is marked
-    }
+    if (const int result = MarkStoredCalls(pbx, extensionNumber, distinct, startsKept, marked); result != kNoError)
+        return result;  // the transaction rolls back: nothing is marked
     // Billed meanwhile, or no longer stored as read: the transaction rolls back and nothing is marked.
     if (marked != listed)
         return kAccountClosedElsewhere;

@@ -1,10 +1,14 @@
 // Tarivo as a process of its own, on a catalog that the console Pultex filled from the simulated PBX.
 #include "installationsettings.h"
+#include "computername.h"
+#include "folders.h"
+#include "messagetarget.h"
 #include "buildtreepaths.h"
 #include "mainframe.h"
 #include "ratingconfigurationfile.h"
 #include "ratingconfigurationsteps.h"
 #include "registrykey.h"
+#include "sharedratingfile.h"
 #include "suiteipc.h"
 #include "suiteprogramprocess.h"
 #include "suitetree.h"
@@ -12,7 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLockFile>
+
 #include <bit>
+#include <csignal>
 
 namespace {
 
@@ -68,6 +77,61 @@ TEST(TarivoProcess, ReportsItsStartTakesMessagesAndSavesItsConfigurationOnSigter
     ASSERT_EQ(LoadRatingConfiguration(RatingConfigurationPath(), kRatingFileOlderTag, kRatingFileTag, stored),
               RatingFileResult::Ok);
     EXPECT_EQ(stored.viewState.accountStart, start);
+}
+
+// The user ends Tarivo while another workstation's store holds the shared file's lock; a termination signal
+// comes during the exit's wait for it: the program ends at once, leaves the file as it was and keeps this
+// workstation's configuration beside it.
+TEST(TarivoProcess, ASignalDuringTheExitsWaitForTheLockEndsItAndKeepsThisSide)
+{
+    SuiteTree suite(kRating);
+    ASSERT_TRUE(suite.IsValid());
+    ASSERT_TRUE(suite.PlaceProgram(kRating, BuildTreePath(QStringLiteral(TARIVO_PROGRAM))));
+    ASSERT_TRUE(suite.WriteInstallation(InstallationSettings::kModeSimulation, 0, 0));
+    ASSERT_TRUE(suite.WriteNetworkPorts());
+    ASSERT_TRUE(suite.WriteTestStartupWaits());
+    ASSERT_TRUE(RegistryKey(QStringLiteral("Startup"), suite.SharedFolder() + QStringLiteral("Registry.ini"))
+                    .WriteInt(QStringLiteral("SplashWaitMs"), 0));
+    ASSERT_TRUE(suite.CreateCatalog({QStringLiteral("CENTRALE")}));
+    suite.Enter();
+    RatingConfiguration configuration;
+    ASSERT_EQ(RunRatingFirstRun(configuration, RatingConfigurationPath(), [](const PrefixGroup&) { return 0; }),
+              RatingFileResult::Ok);
+    const QByteArray before = [] {
+        QFile file(RatingConfigurationPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    SuiteProgramProcess rating(kRating);
+    ASSERT_TRUE(rating.Start(suite.ProgramPath(kRating), {suite.ProgramPath(kRating)}));
+    ASSERT_EQ(rating.WaitForAnyLine({QStringLiteral("started"), QStringLiteral("start failed")}), QStringLiteral("started"))
+        << rating.Lines().join(u'\n').toStdString();
+    // An edit to store: the account's period start, which the view writes back at exit.
+    suite.Enter();
+    const OleDate start(2026, 11, 1, 8, 0, 0);
+    const auto bits = std::bit_cast<std::uint64_t>(start.Value());
+    ASSERT_TRUE(SuiteIpc::Post(SuiteIpc::Key::WindowClass, kRating, CMainFrame::kAccountStart, bits & 0xFFFFFFFFu,
+                               static_cast<std::int64_t>(bits >> 32)));
+    QLockFile held(SharedRatingFile(RatingConfigurationPath()).LockPath());
+    ASSERT_TRUE(held.tryLock(0));
+    ASSERT_TRUE(SuiteIpc::Post(SuiteIpc::Key::WindowClass, kRating, WM_COMMAND, CMainFrame::kExitCommand, 0));
+    ASSERT_FALSE(rating.WaitForLine(QStringLiteral("storing the configuration")).isEmpty())
+        << rating.Lines().join(u'\n').toStdString();
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(rating.Signal(SIGTERM));
+    EXPECT_EQ(rating.WaitForExit(), 0);
+    RecordProperty("signal_to_end_ms", static_cast<int>(ending.elapsed()));
+    EXPECT_TRUE(rating.HasLine(QStringLiteral("ended")));
+
+    QFile file(RatingConfigurationPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    RatingConfiguration kept;
+    ASSERT_EQ(LoadRatingConfiguration(GetSharedFolder() + QStringLiteral("PrcCnf_") + ComputerName() + QStringLiteral(".epc"),
+                                      kExportFileTag, kExportFileTag, kept),
+              RatingFileResult::Ok);
+    EXPECT_EQ(kept.viewState.accountStart, start);
 }
 
 }  // namespace

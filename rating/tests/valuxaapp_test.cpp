@@ -36,6 +36,9 @@
 #include <bit>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr quint8 kLinkDown = 33;
@@ -144,6 +147,34 @@ protected:
         RatingConfiguration kept;
         ASSERT_EQ(LoadKeptBeside(kept), RatingFileResult::Ok);
         EXPECT_EQ(kept.tariffs.tariffs[3].name, QStringLiteral("Mia"));
+    }
+
+    // Both workstations add kAddedRules rules ("Mia n" here, "Altra n" there), which do not fit together;
+    // the other workstation stores first.
+    static constexpr int kAddedRules = 20;
+    void BothAddRules()
+    {
+        const auto addRules = [](RatingConfiguration& configuration, const QString& name, const QString& prefix) {
+            for (int r = 0; r < kAddedRules; ++r) {
+                RatingRule rule;
+                rule.name = name.arg(r);
+                rule.expressions = {{kBeginsWith, prefix.arg(r)}};
+                rule.tariffSlot = 1;
+                configuration.rules.rules.push_back(rule);
+            }
+        };
+        addRules(app->Configuration(), QStringLiteral("Mia %1"), QStringLiteral("77%1"));
+        SharedRatingFile other(RatingConfigurationPath());
+        RatingConfiguration theirs;
+        ASSERT_EQ(other.Load(theirs), RatingFileResult::Ok);
+        addRules(theirs, QStringLiteral("Altra %1"), QStringLiteral("88%1"));
+        ASSERT_EQ(other.Store(theirs, nullptr), RatingFileResult::Ok);
+        ASSERT_GT(theirs.rules.Count() + kAddedRules, RuleTable::kMaxRules);
+    }
+    static int CountNamed(const RatingConfiguration& configuration, const QString& start)
+    {
+        return static_cast<int>(std::count_if(configuration.rules.rules.begin(), configuration.rules.rules.end(),
+                                              [&](const RatingRule& rule) { return rule.name.startsWith(start); }));
     }
 
     std::unique_ptr<TempSuite> suite;
@@ -458,23 +489,7 @@ TEST_P(ValuxaAppTest, AnExitSignalWhileTheExitsQuestionIsUpEndsTheStoreAndKeepsB
 TEST_P(ValuxaAppTest, RulesBothAddedBeyondTheTableAreAskedAndKeptBesideTheFile)
 {
     ASSERT_TRUE(Start({OwnPath()}));
-    constexpr int kAdded = 20;
-    const auto addRules = [](RatingConfiguration& configuration, const QString& name, const QString& prefix) {
-        for (int r = 0; r < kAdded; ++r) {
-            RatingRule rule;
-            rule.name = name.arg(r);
-            rule.expressions = {{kBeginsWith, prefix.arg(r)}};
-            rule.tariffSlot = 1;
-            configuration.rules.rules.push_back(rule);
-        }
-    };
-    addRules(app->Configuration(), QStringLiteral("Mia %1"), QStringLiteral("77%1"));
-    SharedRatingFile other(RatingConfigurationPath());
-    RatingConfiguration theirs;
-    ASSERT_EQ(other.Load(theirs), RatingFileResult::Ok);
-    addRules(theirs, QStringLiteral("Altra %1"), QStringLiteral("88%1"));
-    ASSERT_EQ(other.Store(theirs, nullptr), RatingFileResult::Ok);
-    ASSERT_GT(theirs.rules.Count() + kAdded, RuleTable::kMaxRules);
+    ASSERT_NO_FATAL_FAILURE(BothAddRules());
 
     QStringList asked;
     {
@@ -487,17 +502,108 @@ TEST_P(ValuxaAppTest, RulesBothAddedBeyondTheTableAreAskedAndKeptBesideTheFile)
     }
     ASSERT_EQ(asked.size(), 1) << asked.join(u'|').toStdString();
     EXPECT_TRUE(asked[0].contains(QString::number(RuleTable::kMaxRules))) << asked[0].toStdString();
-    const auto countNamed = [](const RatingConfiguration& configuration, const QString& start) {
-        return static_cast<int>(std::count_if(configuration.rules.rules.begin(), configuration.rules.rules.end(),
-                                              [&](const RatingRule& rule) { return rule.name.startsWith(start); }));
-    };
     RatingConfiguration stored;
     ASSERT_EQ(LoadShared(stored), RatingFileResult::Ok);
     EXPECT_EQ(stored.rules.Count(), RuleTable::kMaxRules);
-    EXPECT_EQ(countNamed(stored, QStringLiteral("Altra ")), kAdded);
+    EXPECT_EQ(CountNamed(stored, QStringLiteral("Altra ")), kAddedRules);
     RatingConfiguration kept;
     ASSERT_EQ(LoadKeptBeside(kept), RatingFileResult::Ok);
-    EXPECT_EQ(countNamed(kept, QStringLiteral("Mia ")), kAdded);
+    EXPECT_EQ(CountNamed(kept, QStringLiteral("Mia ")), kAddedRules);
+}
+
+// The same, answering Yes: this workstation's rules go in, and the other workstation's that do not fit are
+// in the copy of the file as it found it, which the question named.
+TEST_P(ValuxaAppTest, RulesBothAddedBeyondTheTableYesKeepsTheOthersInTheNamedCopy)
+{
+    ASSERT_TRUE(Start({OwnPath()}));
+    ASSERT_NO_FATAL_FAILURE(BothAddRules());
+
+    QStringList asked;
+    {
+        ModalAnswerer answerer([&](QDialog* shown) {
+            if (auto* box = qobject_cast<QMessageBox*>(shown))
+                asked.append(box->text());
+            PressButton(shown, QMessageBox::Yes);
+        });
+        app->ExitInstance();
+    }
+    const QString copy = GetSharedFolder() + QStringLiteral("PrcCnf_") + ComputerName() + QStringLiteral("_altra.epc");
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'|').toStdString();
+    EXPECT_TRUE(asked[0].contains(copy)) << asked[0].toStdString();
+    RatingConfiguration stored;
+    ASSERT_EQ(LoadShared(stored), RatingFileResult::Ok);
+    EXPECT_EQ(CountNamed(stored, QStringLiteral("Mia ")), kAddedRules);
+    EXPECT_LT(CountNamed(stored, QStringLiteral("Altra ")), kAddedRules);
+    RatingConfiguration kept;
+    ASSERT_EQ(LoadRatingConfiguration(copy, kExportFileTag, kExportFileTag, kept), RatingFileResult::Ok);
+    EXPECT_EQ(CountNamed(kept, QStringLiteral("Altra ")), kAddedRules);
+}
+
+// The shared file given a second name by a hard link; the names' link count.
+int HardLink(const QString& path, const QString& other)
+{
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) != 0)
+        return -1;
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? static_cast<int>(status.st_nlink) : -1;
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_ino == second.st_ino && first.st_dev == second.st_dev;
+}
+
+// A hard-linked shared file and an exit with nothing edited: nothing to store, so no box and no copy.
+TEST_P(ValuxaAppTest, AHardLinkedFileWithNothingEditedEndsWithoutABoxOrACopy)
+{
+    ASSERT_TRUE(Start({OwnPath()}));
+    const QString other = GetSharedFolder() + QStringLiteral("PrcCnfFisico.psx");
+    ASSERT_EQ(HardLink(RatingConfigurationPath(), other), 2);
+    QStringList shown;
+    {
+        ModalAnswerer answerer([&](QDialog* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                shown.append(box->text());
+            dialog->reject();
+        });
+        app->ExitInstance();
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+    RatingConfiguration kept;
+    EXPECT_EQ(LoadKeptBeside(kept), RatingFileResult::CannotOpen);
+    EXPECT_TRUE(SameFile(RatingConfigurationPath(), other));
+}
+
+// "Restore default settings" with a hard-linked shared file: refused as every store is, said, and the names
+// stay one file with what it held.
+TEST_P(ValuxaAppTest, RestoringDefaultsIntoAHardLinkedFileLeavesTheLinkAndSaysWhy)
+{
+    ASSERT_TRUE(Start({OwnPath()}));
+    const QString other = GetSharedFolder() + QStringLiteral("PrcCnfFisico.psx");
+    ASSERT_EQ(HardLink(RatingConfigurationPath(), other), 2);
+    const QByteArray before = [] {
+        QFile file(RatingConfigurationPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    app->Configuration().restoreDefaults = true;
+    QStringList shown;
+    {
+        ModalAnswerer answerer([&](QDialog* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                shown.append(box->text());
+            dialog->reject();
+        });
+        app->ExitInstance();
+    }
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("collegamenti fisici"))) << shown[0].toStdString();
+    EXPECT_TRUE(SameFile(RatingConfigurationPath(), other));
+    QFile file(RatingConfigurationPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_P(ValuxaAppTest, MessagesFromAnotherProgramReachTheFrame)

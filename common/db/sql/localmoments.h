@@ -20,6 +20,20 @@ QList<QDateTime> MomentsShowing(const QDate& day, const QTime& time);
 QDateTime EarliestMomentOf(const OleDate& reading);
 QDateTime LatestMomentOf(const OleDate& reading);
 
+// EarliestMomentOf for many readings, as a reader of stored rows meets them (mostly in order): worked out
+// once per hour of readings, which within an hour that no change of the clock touches are its first moment
+// plus their minutes and seconds. An hour that a change touches is worked out reading by reading.
+class EarliestMoments {
+public:
+    QDateTime Of(const OleDate& reading);
+
+private:
+    QDate m_day;
+    int m_hour = -1;
+    bool m_even = false;      // no change of the clock within the hour
+    qint64 m_hourStart = 0;   // its first moment, milliseconds since the epoch
+};
+
 // The moment that showed a reading nearest to `near`: a reading taken from the clock just now is the pass
 // of the repeated hour that is going on.
 QDateTime MomentNearest(const OleDate& reading, const QDateTime& near);

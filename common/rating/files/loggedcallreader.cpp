@@ -39,7 +39,8 @@ struct CallColumns {
 };
 
 // The extension is read from its column, or is the one the statement asked for (columns.extension -1).
-int ReadCall(const CDbConnection& database, const CallColumns& columns, int askedExtension, LoggedCall& call)
+int ReadCall(const CDbConnection& database, const CallColumns& columns, int askedExtension, EarliestMoments& moments,
+             LoggedCall& call)
 {
     double number = 0;
     int result = database.GetFieldDateAt(columns.start, call.start);
@@ -49,7 +50,7 @@ int ReadCall(const CDbConnection& database, const CallColumns& columns, int aske
         call.startMoment = MomentOfSqlUtc(utc);
         call.startMomentStored = call.startMoment.isValid();
         if (!call.startMoment.isValid())
-            call.startMoment = EarliestMomentOf(call.start);
+            call.startMoment = moments.Of(call.start);
     }
     if (result == kNoError)
         result = database.GetFieldDateAt(columns.duration, call.duration);
@@ -131,9 +132,10 @@ int SelectLoggedCalls(CDbConnection& database, const LoggedCallFilter& filter, s
     std::vector<LoggedCall> read;
     int total = 0;
     const CallColumns columns = !database.IsEof() ? CallColumns::Find(database) : CallColumns{};
+    EarliestMoments moments;
     for (; !database.IsEof();) {
         LoggedCall call;
-        if (const int result = ReadCall(database, columns, filter.extensionNumber.value_or(0), call);
+        if (const int result = ReadCall(database, columns, filter.extensionNumber.value_or(0), moments, call);
             result != kNoError) {
             database.CloseRecordset();
             return result;
@@ -149,9 +151,13 @@ int SelectLoggedCalls(CDbConnection& database, const LoggedCallFilter& filter, s
         }
     }
     database.CloseRecordset();
-    // In the order they happened: the readings of the repeated hour's two passes interleave.
-    std::stable_sort(read.begin(), read.end(),
-                     [](const LoggedCall& a, const LoggedCall& b) { return a.startMoment < b.startMoment; });
+    // In the order they happened: the readings of the repeated hour's two passes interleave. Rows come in the
+    // order of their readings, which is that order but there, so the sort is kept for a log that needs it.
+    const auto earlier = [](const LoggedCall& a, const LoggedCall& b) {
+        return a.startMoment.toMSecsSinceEpoch() < b.startMoment.toMSecsSinceEpoch();
+    };
+    if (!std::is_sorted(read.begin(), read.end(), earlier))
+        std::stable_sort(read.begin(), read.end(), earlier);
     if (rows)
         *rows = std::move(read);
     count = total;

@@ -1,5 +1,6 @@
 #include "ratingconfigurationmerge.h"
 
+#include "mergedratingcheck.h"
 #include "ruleordering.h"
 
 #include <QByteArray>
@@ -129,12 +130,38 @@ bool SameNumbers(const RatingRule& a, const RatingRule& b)
     return a.expressions == b.expressions && a.combination == b.combination;
 }
 
+// Which rules of `theirs` kept their order from `base`: the longest run of rules, in order, that both hold
+// unchanged. The others were changed, added or moved by that side's edits.
+std::vector<bool> KeptInOrder(const std::vector<RatingRule>& base, const std::vector<RatingRule>& theirs)
+{
+    const std::size_t b = base.size();
+    const std::size_t t = theirs.size();
+    std::vector<std::vector<int>> longest(b + 1, std::vector<int>(t + 1, 0));
+    for (std::size_t i = b; i-- > 0;)
+        for (std::size_t j = t; j-- > 0;)
+            longest[i][j] = base[i] == theirs[j] ? longest[i + 1][j + 1] + 1 : std::max(longest[i + 1][j], longest[i][j + 1]);
+    std::vector<bool> kept(t, false);
+    for (std::size_t i = 0, j = 0; i < b && j < t;) {
+        if (base[i] == theirs[j]) {
+            kept[j] = true;
+            ++i;
+            ++j;
+        } else if (longest[i + 1][j] >= longest[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return kept;
+}
+
 // The other workstation's rule `rule` (at `theirsPlace` among its rules) put among `rules` where it placed it:
-// just after the nearest rule ahead of it there that `rules` hold too, or first. `was`: the version of the
-// rule that `rules` hold (as it was, or as this workstation changed it), which it replaces; where the two take
-// the same numbers (the tariff changed), it keeps that place, which this workstation's order gave it.
+// just after the nearest rule ahead of it there that kept its order from the base (`anchored`; a rule that
+// the same edit moved is no landmark) and that `rules` hold too, or first. `was`: the version of the rule
+// that `rules` hold (as it was, or as this workstation changed it), which it replaces; where the two take the
+// same numbers (the tariff changed), it keeps that place, which this workstation's order gave it.
 void PutAsPlaced(std::vector<RatingRule>& rules, const RatingRule& rule, const std::vector<RatingRule>& theirs,
-                 int theirsPlace, const RatingRule* was)
+                 const std::vector<bool>& anchored, int theirsPlace, const RatingRule* was)
 {
     if (was) {
         const auto it = std::find(rules.begin(), rules.end(), *was);
@@ -147,6 +174,8 @@ void PutAsPlaced(std::vector<RatingRule>& rules, const RatingRule& rule, const s
     }
     int place = 0;
     for (int before = theirsPlace - 1; before >= 0; --before) {
+        if (!anchored[static_cast<std::size_t>(before)])
+            continue;
         const int found = PlaceOf(rules, theirs[static_cast<std::size_t>(before)]);
         if (found >= 0) {
             place = found + 1;
@@ -177,6 +206,7 @@ void MergeRules(const RuleTable& base, const RuleTable& mine, const RuleTable& t
         }
     std::vector<bool> addedTaken(added.size(), false);
     std::vector<bool> theirsTaken(theirsAdded.size(), false);
+    const std::vector<bool> anchored = KeptInOrder(base.rules, theirs.rules);
 
     std::vector<RatingRule> rules = mine.rules;
     for (const RatingRule& rule : base.rules) {
@@ -190,7 +220,7 @@ void MergeRules(const RuleTable& base, const RuleTable& mine, const RuleTable& t
         if (Contains(mine.rules, rule)) {
             // Deleted or changed there alone.
             if (theirsVersion)
-                PutAsPlaced(rules, *theirsVersion, theirs.rules, theirsPlace, &rule);
+                PutAsPlaced(rules, *theirsVersion, theirs.rules, anchored, theirsPlace, &rule);
             else
                 RemoveOne(rules, rule);
             continue;
@@ -204,14 +234,14 @@ void MergeRules(const RuleTable& base, const RuleTable& mine, const RuleTable& t
         if (same || Choose(choose, Item::Rule, mineVersion ? mineVersion->name : rule.name))
             continue;  // this workstation's stands
         if (theirsVersion)
-            PutAsPlaced(rules, *theirsVersion, theirs.rules, theirsPlace, mineVersion);
+            PutAsPlaced(rules, *theirsVersion, theirs.rules, anchored, theirsPlace, mineVersion);
         else if (mineVersion)
             RemoveOne(rules, *mineVersion);
     }
     std::vector<RatingRule> theirsNew;
     for (std::size_t r = 0; r < theirsAdded.size(); ++r)
         if (!theirsTaken[r] && !Contains(rules, theirsAdded[r])) {
-            PutAsPlaced(rules, theirsAdded[r], theirs.rules, theirsAddedPlace[r], nullptr);
+            PutAsPlaced(rules, theirsAdded[r], theirs.rules, anchored, theirsAddedPlace[r], nullptr);
             theirsNew.push_back(theirsAdded[r]);
         }
     std::vector<RatingRule> mineNew;
@@ -231,6 +261,45 @@ void MergeRules(const RuleTable& base, const RuleTable& mine, const RuleTable& t
             rules.resize(static_cast<std::size_t>(RuleTable::kMaxRules));
     }
     result.rules.rules = std::move(rules);
+}
+
+// The rules that either side changed or added, each moved in turn to the place that leaves the fewest numbers
+// rated otherwise, while a move helps: a rule put after a neighbour that its own side's edit moved, or next
+// to one the other side deleted, finds the place its window gave it. True when every number is then right.
+bool PlaceForRatings(RatingConfiguration& merged, const RuleTable& base, const MergedRatingCheck& check, bool asked)
+{
+    std::vector<RatingRule>& rules = merged.rules.rules;
+    int wrong = check.CountMisrated(merged.rules, merged, asked);
+    for (std::size_t round = 0; round < rules.size() && wrong > 0; ++round) {
+        std::size_t bestFrom = 0;
+        std::size_t bestTo = 0;
+        int best = wrong;
+        RuleTable trial;
+        for (std::size_t from = 0; from < rules.size(); ++from) {
+            if (Contains(base.rules, rules[from]))
+                continue;
+            for (std::size_t to = 0; to < rules.size(); ++to) {
+                if (to == from)
+                    continue;
+                trial.rules = rules;
+                const RatingRule moved = trial.rules[from];
+                trial.rules.erase(trial.rules.begin() + static_cast<std::ptrdiff_t>(from));
+                trial.rules.insert(trial.rules.begin() + static_cast<std::ptrdiff_t>(to), moved);
+                if (const int now = check.CountMisrated(trial, merged, asked); now < best) {
+                    best = now;
+                    bestFrom = from;
+                    bestTo = to;
+                }
+            }
+        }
+        if (best == wrong)
+            break;
+        const RatingRule moved = rules[bestFrom];
+        rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(bestFrom));
+        rules.insert(rules.begin() + static_cast<std::ptrdiff_t>(bestTo), moved);
+        wrong = best;
+    }
+    return wrong == 0;
 }
 
 bool SameShape(const RatingConfiguration& a, const RatingConfiguration& b)
@@ -278,21 +347,39 @@ RatingConfiguration MergeRatingConfiguration(const RatingConfiguration& base, co
             TakeTables(mine, result);
         return result;
     }
-    MergeGroups(base.prefixGroups, mine.prefixGroups, result.prefixGroups, choose);
-    MergeTariffs(base, mine, result, choose);
-    // The rules keep the order of the side whose table is taken, as its window showed them; only prefixes
-    // that the window did not have call for another order. Sorting a table in order again is no change, but
-    // where rules must each go ahead of the other it may pick another of their orders, so it is not done
-    // without a cause.
-    const PrefixGroupTable* orderedFor = &mine.prefixGroups;
-    if (mine.rules == base.rules) {
-        orderedFor = &theirs.prefixGroups;  // theirs stand
-    } else if (theirs.rules == base.rules) {
+    // Whether a question decided between the two sides: a number both edits reach may then be rated as
+    // either side had it.
+    bool asked = false;
+    const RatingConflictChooser noting = [&](const RatingConflict& conflict) {
+        asked = true;
+        return choose ? choose(conflict) : RatingMergeChoice::Theirs;
+    };
+    MergeGroups(base.prefixGroups, mine.prefixGroups, result.prefixGroups, noting);
+    MergeTariffs(base, mine, result, noting);
+    // Where this workstation left the rules as they were, the file's stand.
+    if (mine.rules != base.rules && theirs.rules == base.rules)
         result.rules = mine.rules;
-    } else {
-        MergeRules(base.rules, mine.rules, theirs.rules, result, choose);
-    }
-    if (result.prefixGroups != *orderedFor)
-        SortRuleTable(result.rules, result.prefixGroups);
+    else if (mine.rules != base.rules)
+        MergeRules(base.rules, mine.rules, theirs.rules, result, noting);
+    // Nothing is stored that rates a number otherwise than the window whose edit reaches it showed. The rules
+    // keep the order of the side whose table is taken, as its window showed them, where that order rates
+    // every number right: sorting a table in order again may pick another order of rules that must each go
+    // ahead of the other, so it is not done without a cause.
+    const MergedRatingCheck check(base, mine, theirs);
+    if (check.Misrated(result, asked).empty())
+        return result;
+    // Else the order the prefixes give, as a window's deletion or prefix edit puts the rest in.
+    RatingConfiguration sorted = result;
+    SortRuleTable(sorted.rules, sorted.prefixGroups);
+    if (check.Misrated(sorted, asked).empty())
+        return sorted;
+    const QString number = check.Misrated(result, asked).front();
+    if (RatingConfiguration placed = result; PlaceForRatings(placed, base.rules, check, asked))
+        return placed;
+    // No merge rates every number as its window showed: one side's tables whole, the other's kept aside.
+    if (Choose(choose, Item::Ratings, number))
+        TakeTables(mine, result);
+    else
+        TakeTables(theirs, result);
     return result;
 }

@@ -16,6 +16,8 @@ struct RatingConflict {
         Tables,        // groups, tariffs or rules added or deleted on one side, changed on the other
         RulesFull,     // the rules both added do not all fit in the table: whose go in
         PrefixesFull,  // the prefixes both added to a group do not all fit in it: whose go in
+        Ratings,       // no merge rates every number as the window that changed its rating showed: whose
+                       // tables go in whole (the name: a prefix of the numbers rated otherwise)
     };
     Item item = Item::Tables;
     QString name;  // the group, tariff or rule as this workstation has it; empty for the others
@@ -32,7 +34,8 @@ using RatingConflictChooser = std::function<RatingMergeChoice(const RatingConfli
 // two do not touch (another group's entries, another tariff, another rule), and otherwise `choose` decides.
 // Prefixes and rules that either side added stay; an entry or a rule deleted on one side goes. Where what
 // both added does not fit (64 rules, a group's entries), `choose` decides whose additions go in; the other
-// side's that do not fit are left out. Rules keep the order their workstations gave them. The view
-// state is this workstation's own when it changed.
+// side's that do not fit are left out. Rules keep the order their workstations gave them. The merged tables
+// must rate every number as the window whose edit reaches it showed (MergedRatingCheck): where they do not,
+// `choose` decides whose tables are taken whole. The view state is this workstation's own when it changed.
 RatingConfiguration MergeRatingConfiguration(const RatingConfiguration& base, const RatingConfiguration& mine,
                                              const RatingConfiguration& theirs, const RatingConflictChooser& choose);

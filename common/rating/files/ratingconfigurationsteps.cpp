@@ -10,8 +10,8 @@ const QString kFirstLocalAreaCode = QStringLiteral("071");
 const QString kFirstLocalPlace = QStringLiteral("Ancona");
 }  // namespace
 
-RatingFileResult RunRatingFirstRun(RatingConfiguration& configuration, const QString& path,
-                                   const LocalAreaCodeChooser& chooseLocalAreaCode, const OleDate& now)
+void BuildRatingFirstRun(RatingConfiguration& configuration, const LocalAreaCodeChooser& chooseLocalAreaCode,
+                         const OleDate& now)
 {
     BuildDefaultPrefixGroups(kFirstLocalAreaCode, kFirstLocalPlace, configuration.prefixGroups);
     const PrefixGroup& areaCodes = configuration.prefixGroups.groups[PrefixGroupTable::kAreaCodeGroup];
@@ -25,5 +25,11 @@ RatingFileResult RunRatingFirstRun(RatingConfiguration& configuration, const QSt
     BuildDefaultRules(configuration.rules, configuration.prefixGroups);
     SetDefaultPrintSettings(configuration.printSettings);
     InitViewState(configuration.viewState, now);
+}
+
+RatingFileResult RunRatingFirstRun(RatingConfiguration& configuration, const QString& path,
+                                   const LocalAreaCodeChooser& chooseLocalAreaCode, const OleDate& now)
+{
+    BuildRatingFirstRun(configuration, chooseLocalAreaCode, now);
     return SaveRatingConfiguration(path, kRatingFileTag, configuration);
 }

@@ -16,6 +16,9 @@ using LocalAreaCodeChooser = std::function<int(const PrefixGroup& areaCodes)>;
 // local area code (an index outside the list, as a cancelled choice gives, keeps the first code), the
 // default tariffs and rules, the default print settings and view state; then the file is written to
 // `path` with the current tag. Returns the result of that save; the configuration is built either way.
+// The same configuration built, and not written.
+void BuildRatingFirstRun(RatingConfiguration& configuration, const LocalAreaCodeChooser& chooseLocalAreaCode,
+                         const OleDate& now = OleDate::Now());
 RatingFileResult RunRatingFirstRun(RatingConfiguration& configuration, const QString& path,
                                    const LocalAreaCodeChooser& chooseLocalAreaCode,
                                    const OleDate& now = OleDate::Now());

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -13,6 +15,8 @@
 namespace {
 // Beside the file, for every workstation that shares it.
 constexpr char kLockSuffix[] = ".lock";
+// The lock is tried again after this pause, and the program's end asked about: a signal ends the wait soon.
+constexpr int kLockRetryMs = 10;
 // Links followed at most to reach the file: a loop of links ends somewhere.
 constexpr int kMaxLinks = 32;
 
@@ -60,6 +64,10 @@ RatingFileResult SharedRatingFile::Load(RatingConfiguration& configuration)
 
 RatingFileResult SharedRatingFile::Store(RatingConfiguration& configuration, const RatingConflictChooser& choose)
 {
+    m_keptTheirsUnasked = m_keptFileCopy = m_waitStopped = false;
+    // Nothing edited since the file was read: nothing to write, over whatever file.
+    if (EncodeRatingConfiguration(configuration, kRatingFileTag) == EncodeRatingConfiguration(m_asRead, kRatingFileTag))
+        return RatingFileResult::Ok;
     RatingConfiguration merged;
     const RatingFileResult result = Write(configuration, choose, merged);
     if (result == RatingFileResult::Ok) {
@@ -69,8 +77,23 @@ RatingFileResult SharedRatingFile::Store(RatingConfiguration& configuration, con
     return result;
 }
 
+RatingFileResult SharedRatingFile::Replace(const RatingConfiguration& configuration)
+{
+    m_keptTheirsUnasked = m_keptFileCopy = m_waitStopped = false;
+    if (HasOtherNames(ResolvedPath(m_path)))
+        return RatingFileResult::HardLinked;
+    QLockFile lock(LockPath());
+    if (!TakeLock(lock))
+        return RatingFileResult::Locked;
+    const RatingFileResult result = SaveRatingConfiguration(ResolvedPath(m_path), kRatingFileTag, configuration);
+    if (result == RatingFileResult::Ok)
+        m_asRead = configuration;
+    return result;
+}
+
 RatingFileResult SharedRatingFile::StorePrintSettings(const PrintSettings& settings, const RatingConflictChooser& choose)
 {
+    m_keptTheirsUnasked = m_keptFileCopy = m_waitStopped = false;
     RatingConfiguration mine = m_asRead;
     mine.printSettings = settings;
     RatingConfiguration merged;
@@ -84,7 +107,6 @@ RatingFileResult SharedRatingFile::StorePrintSettings(const PrintSettings& setti
 RatingFileResult SharedRatingFile::Write(const RatingConfiguration& mine, const RatingConflictChooser& choose,
                                          RatingConfiguration& merged)
 {
-    m_keptTheirsUnasked = false;
     // Each workstation's name of the shared file must lead to it by a symbolic link, which the save keeps.
     if (HasOtherNames(ResolvedPath(m_path)))
         return RatingFileResult::HardLinked;
@@ -104,15 +126,44 @@ RatingFileResult SharedRatingFile::Write(const RatingConfiguration& mine, const 
     });
 
     QLockFile lock(LockPath());
-    if (!lock.tryLock(m_lockWaitMs))
+    if (!TakeLock(lock))
         return RatingFileResult::Locked;
-    merged = MergeRatingConfiguration(m_asRead, mine, readTheirs(), [&](const RatingConflict& conflict) {
+    const RatingConfiguration theirs = readTheirs();
+    bool mineOverTheirs = false;
+    merged = MergeRatingConfiguration(m_asRead, mine, theirs, [&](const RatingConflict& conflict) {
         for (const auto& [asked, choice] : answers)
-            if (SameConflict(asked, conflict))
+            if (SameConflict(asked, conflict)) {
+                mineOverTheirs = mineOverTheirs || choice == RatingMergeChoice::Mine;
                 return choice;
+            }
         m_keptTheirsUnasked = true;
         return RatingMergeChoice::Theirs;
     });
+    // What the other workstation stored and this store leaves out is kept before the file is written.
+    if (mineOverTheirs && !m_fileCopyPath.isEmpty()) {
+        if (SaveRatingConfiguration(m_fileCopyPath, kExportFileTag, theirs) != RatingFileResult::Ok)
+            return RatingFileResult::CannotWrite;
+        m_keptFileCopy = true;
+    }
     // Written where the links lead, so that a workstation's link stays a link to the one file.
     return SaveRatingConfiguration(ResolvedPath(m_path), kRatingFileTag, merged);
+}
+
+bool SharedRatingFile::TakeLock(QLockFile& lock)
+{
+    // In short tries rather than one wait: the window thread waits here at exit, and a termination signal
+    // must end the program within a moment.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (m_stopWaiting && m_stopWaiting()) {
+            m_waitStopped = true;
+            return false;
+        }
+        if (waited.elapsed() >= m_lockWaitMs)
+            return false;
+        QThread::msleep(kLockRetryMs);
+    }
 }

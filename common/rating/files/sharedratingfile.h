@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QLockFile;
+
 // The configuration file every workstation shares. It keeps the configuration as this workstation read (or
 // first wrote) it, so that a store writes only what this workstation changed since, over the file as it is
 // then, read again under the file's lock: another workstation's edits stored meanwhile stay.
@@ -14,7 +18,10 @@
 // sides changed is asked before the lock is taken, never while it is held: no workstation waits on a
 // question. An item that only the file read again under the lock puts in question keeps the file's side,
 // and the store says so (KeptTheirsUnasked). A file with hard links (other names) is not written: the save
-// would leave the other names with the old file; the store refuses (HardLinked).
+// would leave the other names with the old file; the store refuses (HardLinked). A store with nothing edited
+// since the file was read writes nothing, whatever the file. Where a question takes this workstation's side
+// over the other's, the file as it was found is kept first in the other side's copy (SetFileCopyPath), so
+// that nothing the other workstation stored is lost unsaid.
 class SharedRatingFile {
 public:
     // How long a store waits for another workstation's store to finish: one takes a moment.
@@ -27,6 +34,17 @@ public:
     QString LockPath() const;
     // Whether the last store kept the file's side of an item no one was asked about.
     bool KeptTheirsUnasked() const { return m_keptTheirsUnasked; }
+    // Whether the last store took this workstation's side over the other's, which the file copy then holds.
+    bool KeptFileCopy() const { return m_keptFileCopy; }
+    // Whether the last store stopped waiting for the lock because `stopWaiting` said so.
+    bool WaitStopped() const { return m_waitStopped; }
+
+    // Where the file as found is kept before a store takes this workstation's side over another's (a copy that
+    // cannot be written fails the store, which then writes nothing); empty: no copy is kept.
+    void SetFileCopyPath(QString path) { m_fileCopyPath = std::move(path); }
+    // Asked between short waits for the lock: true ends the wait (the program is ending), and the store
+    // fails as Locked.
+    void SetStopWaiting(std::function<bool()> stopWaiting) { m_stopWaiting = std::move(stopWaiting); }
 
     // As LoadRatingConfiguration; what was loaded is the configuration as read.
     RatingFileResult Load(RatingConfiguration& configuration);
@@ -35,10 +53,14 @@ public:
 
     // Writes `configuration`'s changes over the file and then holds the result, as read.
     RatingFileResult Store(RatingConfiguration& configuration, const RatingConflictChooser& choose);
+    // The whole file replaced by `configuration` (the defaults restored): under the lock, where the links
+    // lead, refused for a file with other names; nothing is merged. Then held as read.
+    RatingFileResult Replace(const RatingConfiguration& configuration);
     // The print settings alone; the other edits wait for the next store.
     RatingFileResult StorePrintSettings(const PrintSettings& settings, const RatingConflictChooser& choose);
 
 private:
+    bool TakeLock(QLockFile& lock);
     RatingFileResult Write(const RatingConfiguration& mine, const RatingConflictChooser& choose,
                            RatingConfiguration& merged);
 
@@ -46,4 +68,8 @@ private:
     int m_lockWaitMs;
     RatingConfiguration m_asRead;
     bool m_keptTheirsUnasked = false;
+    bool m_keptFileCopy = false;
+    bool m_waitStopped = false;
+    QString m_fileCopyPath;
+    std::function<bool()> m_stopWaiting;
 };

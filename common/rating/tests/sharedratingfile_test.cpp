@@ -360,4 +360,137 @@ TEST_F(LinkedRatingFiles, AHardLinkedFileIsNotWrittenAndStaysOneFile)
     EXPECT_EQ(contentOf(m_serverPath), before);
 }
 
+// With nothing edited since the file was read, a store writes nothing, whatever the file: a hard-linked one
+// is no reason for a refusal, and the names stay one file.
+TEST_F(LinkedRatingFiles, AStoreWithNothingEditedWritesNothingEvenToAHardLinkedFile)
+{
+    const QString hardLink = QFileInfo(m_links[0]).absolutePath() + QStringLiteral("/PrcCnfFisico.psx");
+    ASSERT_EQ(::link(QFile::encodeName(m_serverPath).constData(), QFile::encodeName(hardLink).constData()), 0);
+    for (const QString& name : {hardLink, m_links[1]}) {
+        SharedRatingFile file(name);
+        RatingConfiguration configuration;
+        ASSERT_EQ(file.Load(configuration), RatingFileResult::Ok);
+        EXPECT_EQ(file.Store(configuration, nullptr), RatingFileResult::Ok) << name.toStdString();
+        EXPECT_FALSE(file.KeptTheirsUnasked());
+    }
+    struct stat server {};
+    struct stat linked {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_serverPath).constData(), &server), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(hardLink).constData(), &linked), 0);
+    EXPECT_EQ(server.st_ino, linked.st_ino);
+    EXPECT_EQ(server.st_nlink, 2u);
+}
+
+// The defaults restored: written into the server's file through the workstation's link, which stays a
+// link; a hard-linked name is refused and stays one file with the others.
+TEST_F(LinkedRatingFiles, RestoredDefaultsGoWhereTheLinksLeadAndAHardLinkIsNotSplit)
+{
+    RatingConfiguration defaults;
+    RunRatingFirstRun(defaults, QString(), nullptr, kNow);
+    RenameTariff(defaults, 2, QStringLiteral("Ripristinata"));
+    SharedRatingFile linked(m_links[0]);
+    RatingConfiguration configuration;
+    ASSERT_EQ(linked.Load(configuration), RatingFileResult::Ok);
+    EXPECT_EQ(linked.Replace(defaults), RatingFileResult::Ok);
+    EXPECT_TRUE(QFileInfo(m_links[0]).isSymLink());
+    RatingConfiguration stored;
+    ASSERT_EQ(LoadRatingConfiguration(m_serverPath, kRatingFileOlderTag, kRatingFileTag, stored), RatingFileResult::Ok);
+    EXPECT_EQ(stored.tariffs.tariffs[2].name, QStringLiteral("Ripristinata"));
+
+    const QString hardLink = QFileInfo(m_links[1]).absolutePath() + QStringLiteral("/PrcCnfFisico.psx");
+    ASSERT_EQ(::link(QFile::encodeName(m_serverPath).constData(), QFile::encodeName(hardLink).constData()), 0);
+    SharedRatingFile hard(hardLink);
+    ASSERT_EQ(hard.Load(configuration), RatingFileResult::Ok);
+    RenameTariff(defaults, 2, QStringLiteral("Di nuovo"));
+    EXPECT_EQ(hard.Replace(defaults), RatingFileResult::HardLinked);
+    struct stat server {};
+    struct stat other {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_serverPath).constData(), &server), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(hardLink).constData(), &other), 0);
+    EXPECT_EQ(server.st_ino, other.st_ino);
+}
+
+// The wait for another workstation's lock ends as soon as the program is asked to end, and the store
+// fails as locked, changing nothing.
+TEST_F(LinkedRatingFiles, TheLockWaitEndsWhenTheProgramIsAskedToEnd)
+{
+    SharedRatingFile file(m_links[0], 60 * 60 * 1000);
+    RatingConfiguration configuration;
+    ASSERT_EQ(file.Load(configuration), RatingFileResult::Ok);
+    RenameTariff(configuration, 3, QStringLiteral("Mia"));
+    QLockFile held(file.LockPath());
+    ASSERT_TRUE(held.tryLock(0));
+    int asked = 0;
+    file.SetStopWaiting([&asked] { return ++asked >= 3; });
+    EXPECT_EQ(file.Store(configuration, nullptr), RatingFileResult::Locked);
+    EXPECT_TRUE(file.WaitStopped());
+    EXPECT_EQ(asked, 3);
+}
+
+// Both workstations add rules past the table's 64 and this one's are chosen: the other's left out are in
+// the copy of the file as it was found, which the store makes before writing. No question taken for this
+// workstation's side, no copy.
+TEST_F(SharedRatingFileTest, YesAtAFullTableKeepsTheOtherSidesRulesInTheFileCopy)
+{
+    const QString copy = m_dir.filePath(QStringLiteral("PrcCnf_altra.epc"));
+    const auto addRules = [](const QString& name, const QString& prefix, int count) {
+        return [=](RatingConfiguration& c) {
+            for (int r = 0; r < count; ++r) {
+                RatingRule rule;
+                rule.name = name + QString::number(r);
+                rule.expressions = {{kBeginsWith, prefix + QString::number(r)}};
+                rule.tariffSlot = 1;
+                c.rules.rules.push_back(rule);
+            }
+            RenameTariff(c, 2, name);  // both changed the table
+        };
+    };
+    RatingConfiguration defaults;
+    RunRatingFirstRun(defaults, QString(), nullptr, kNow);
+    const int room = RuleTable::kMaxRules - defaults.rules.Count();
+    for (const RatingMergeChoice choice : {RatingMergeChoice::Mine, RatingMergeChoice::Theirs}) {
+        QFile::remove(copy);
+        RatingConfiguration built;
+        ASSERT_EQ(RunRatingFirstRun(built, m_path, nullptr, kNow), RatingFileResult::Ok);
+        SharedRatingFile files[2] = {SharedRatingFile(m_path), SharedRatingFile(m_path)};
+        RatingConfiguration configurations[2];
+        for (int w = 0; w < 2; ++w)
+            ASSERT_EQ(files[w].Load(configurations[w]), RatingFileResult::Ok);
+        addRules(QStringLiteral("Altra "), QStringLiteral("88"), room - 4)(configurations[0]);
+        addRules(QStringLiteral("Mia "), QStringLiteral("77"), room - 4)(configurations[1]);
+        ASSERT_EQ(files[0].Store(configurations[0], nullptr), RatingFileResult::Ok);
+        files[1].SetFileCopyPath(copy);
+        ASSERT_EQ(files[1].Store(configurations[1], [&](const RatingConflict&) { return choice; }), RatingFileResult::Ok);
+        EXPECT_EQ(files[1].KeptFileCopy(), choice == RatingMergeChoice::Mine);
+        RatingConfiguration kept;
+        const bool copied = LoadRatingConfiguration(copy, kExportFileOlderTag, kExportFileTag, kept) == RatingFileResult::Ok;
+        EXPECT_EQ(copied, choice == RatingMergeChoice::Mine);
+        if (copied) {
+            int theirs = 0;
+            for (const RatingRule& rule : kept.rules.rules)
+                theirs += rule.name.startsWith(QStringLiteral("Altra ")) ? 1 : 0;
+            EXPECT_EQ(theirs, room - 4) << "every rule the other workstation added";
+        }
+    }
+}
+
+// Taking this workstation's side over the other's where the other's copy cannot be written fails, and
+// writes nothing.
+TEST_F(SharedRatingFileTest, MineOverTheirsWithAnUnwritableFileCopyWritesNothing)
+{
+    SharedRatingFile files[2] = {SharedRatingFile(m_path), SharedRatingFile(m_path)};
+    RatingConfiguration configurations[2];
+    for (int w = 0; w < 2; ++w)
+        ASSERT_EQ(files[w].Load(configurations[w]), RatingFileResult::Ok);
+    RenameTariff(configurations[0], 3, QStringLiteral("Altra"));
+    RenameTariff(configurations[1], 3, QStringLiteral("Mia"));
+    ASSERT_EQ(files[0].Store(configurations[0], nullptr), RatingFileResult::Ok);
+    files[1].SetFileCopyPath(m_dir.filePath(QStringLiteral("missing/PrcCnf_altra.epc")));
+    EXPECT_EQ(files[1].Store(configurations[1], [](const RatingConflict&) { return RatingMergeChoice::Mine; }),
+              RatingFileResult::CannotWrite);
+    RatingConfiguration stored;
+    ASSERT_EQ(LoadRatingConfiguration(m_path, kRatingFileOlderTag, kRatingFileTag, stored), RatingFileResult::Ok);
+    EXPECT_EQ(stored.tariffs.tariffs[3].name, QStringLiteral("Altra"));
+}
+
 }  // namespace

@@ -407,6 +407,44 @@ TEST_P(RatingDatabaseTest, AnAccountListingOneOfTwoCallsOfTheSameReadingsMarksTh
     EXPECT_EQ(Billed(kExtensionA), 2);
 }
 
+// An account of many calls (more than a statement of the close would take by conditions) and a second
+// extension with calls of the same readings: the close marks the whole account or nothing, leaves the other
+// extension's calls alone, and the connection closes the next account after either outcome.
+TEST_P(RatingDatabaseTest, ALargeAccountIsClosedWholeOrNotAtAll)
+{
+    constexpr int kCalls = 1300;
+    const bool sqlite = GetParam() == DbBackend::kSqlite;
+    const QString rows = sqlite ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<%1) ")
+                                      .arg(kCalls - 1)
+                                : QString();
+    const QString source = sqlite ? QStringLiteral("n") : QStringLiteral("generate_series(0,%1) AS n(i)").arg(kCalls - 1);
+    const QString start = sqlite ? QStringLiteral("datetime('2026-12-01 08:00:00','+'||i||' minutes')")
+                                 : QStringLiteral("timestamp '2026-12-01 08:00:00'+i*interval '1 minute'");
+    for (const int extension : {kExtensionA, kExtensionB})
+        ASSERT_TRUE(Catalog().Execute(rows + QStringLiteral("INSERT INTO LogCalls (PbxIdentifier,IndiceDerivato,DataInizio,"
+                                                            "DataFine,Durata,IndiceEsterna,Scatti,Totale,Uscente,"
+                                                            "NumeroChiamato) SELECT %1,%2,%3,NULL,'2000-01-01 00:00:30',"
+                                                            "1,30,0,1,CASE WHEN i%7=0 THEN NULL ELSE '0612' END FROM %4")
+                                             .arg(kPbx)
+                                             .arg(extension)
+                                             .arg(start, source)));
+    const std::vector<LoggedCall> account = Account(kExtensionA);
+    ASSERT_EQ(account.size(), static_cast<std::size_t>(kCalls));
+    // One of the last calls billed meanwhile by another workstation: nothing is marked.
+    ASSERT_EQ(Database().OpenRecordset(QStringLiteral("UPDATE LogCalls SET Fatturato=1 WHERE IndiceDerivato=? AND DataInizio=?"),
+                                       {kExtensionA, SqlDateText(account.back().start)}),
+              kNoError);
+    Database().CloseRecordset();
+    EXPECT_EQ(Database().MarkCallsBilled(kPbx, kExtensionA, account), CRatingDatabase::kAccountClosedElsewhere);
+    EXPECT_EQ(Billed(kExtensionA), 1);
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("UPDATE LogCalls SET Fatturato=0")));
+    EXPECT_EQ(Database().MarkCallsBilled(kPbx, kExtensionA, account), kNoError);
+    EXPECT_EQ(Billed(kExtensionA), kCalls);
+    EXPECT_EQ(Billed(kExtensionB), 0);
+    EXPECT_EQ(Database().MarkCallsBilled(kPbx, kExtensionB, Account(kExtensionB)), kNoError);
+    EXPECT_EQ(Billed(kExtensionB), kCalls);
+}
+
 // A catalog whose engine has not yet added the calls' UTC starts (the server not yet updated): a newer
 // workstation reads its calls and closes an account on it.
 TEST_P(RatingDatabaseTest, CallsAreReadAndClosedOnACatalogWithoutUtcStarts)

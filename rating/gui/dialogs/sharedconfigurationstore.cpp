@@ -23,11 +23,18 @@ constexpr unsigned kSideCopyText = 60779;
 constexpr unsigned kRulesFullText = 60780;
 constexpr unsigned kPrefixesFullText = 60781;
 constexpr unsigned kHardLinkedText = 60782;
+constexpr unsigned kRatingsText = 60783;
 
 // This workstation's configuration, beside the shared file, where the file keeps another's side.
 QString SideCopyPath()
 {
     return GetSharedFolder() + QStringLiteral("PrcCnf_") + ComputerName() + QStringLiteral(".epc");
+}
+
+// The shared file as this workstation found it, where this workstation's side is taken over another's.
+QString FileCopyPath()
+{
+    return GetSharedFolder() + QStringLiteral("PrcCnf_") + ComputerName() + QStringLiteral("_altra.epc");
 }
 
 QString ItemText(const RatingConflict& conflict)
@@ -45,6 +52,8 @@ QString ItemText(const RatingConflict& conflict)
         return LoadResString(kRulesFullText).arg(RuleTable::kMaxRules);
     case RatingConflict::Item::PrefixesFull:
         return LoadResString(kPrefixesFullText).arg(conflict.name).arg(PrefixGroup::kMaxEntries);
+    case RatingConflict::Item::Ratings:
+        return LoadResString(kRatingsText).arg(conflict.name);
     case RatingConflict::Item::Tables:
         break;
     }
@@ -56,11 +65,13 @@ RatingFileResult StoreAsking(SharedRatingFile& file, const RatingConfiguration& 
                              StoreStep&& store)
 {
     const QString sideCopy = SideCopyPath();
+    const QString fileCopy = FileCopyPath();
+    file.SetFileCopyPath(fileCopy);
     bool mineLeftOut = false;
     const RatingFileResult result = store([&](const RatingConflict& conflict) {
         const bool keepMine =
             canAsk && QMessageBox::question(parent, LoadResString(kProgramNameText),
-                                            LoadResString(kConflictQuestion).arg(ItemText(conflict), sideCopy),
+                                            LoadResString(kConflictQuestion).arg(ItemText(conflict), sideCopy, fileCopy),
                                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
         mineLeftOut = mineLeftOut || !keepMine;
         return keepMine ? RatingMergeChoice::Mine : RatingMergeChoice::Theirs;
@@ -71,7 +82,8 @@ RatingFileResult StoreAsking(SharedRatingFile& file, const RatingConfiguration& 
                                SaveRatingConfiguration(sideCopy, kExportFileTag, mine) == RatingFileResult::Ok;
     if (keptTheirsUnasked && canAsk)
         QMessageBox::information(parent, LoadResString(kProgramNameText), LoadResString(kKeptTheirsText).arg(sideCopy));
-    if (result != RatingFileResult::Ok && canAsk) {
+    // A wait for the lock ended by the program's end: no one is there to read a box.
+    if (result != RatingFileResult::Ok && canAsk && !file.WaitStopped()) {
         const QString why = result == RatingFileResult::Locked       ? LoadResString(kLockedText)
                             : result == RatingFileResult::HardLinked ? LoadResString(kHardLinkedText)
                                                                      : WriteProblem(file.Path());
@@ -91,6 +103,13 @@ RatingFileResult StoreSharedConfiguration(SharedRatingFile& file, RatingConfigur
     const RatingConfiguration mine = configuration;
     return StoreAsking(file, mine, parent, canAsk,
                        [&](const RatingConflictChooser& choose) { return file.Store(configuration, choose); });
+}
+
+RatingFileResult StoreSharedDefaults(SharedRatingFile& file, RatingConfiguration& defaults, QWidget* parent,
+                                     bool canAsk)
+{
+    return StoreAsking(file, defaults, parent, canAsk,
+                       [&](const RatingConflictChooser&) { return file.Replace(defaults); });
 }
 
 RatingFileResult StoreSharedPrintSettings(SharedRatingFile& file, const RatingConfiguration& configuration,

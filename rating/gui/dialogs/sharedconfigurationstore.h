@@ -12,6 +12,9 @@ class QWidget;
 // side's work is lost. A store that fails says so, unless no one can be asked.
 RatingFileResult StoreSharedConfiguration(SharedRatingFile& file, RatingConfiguration& configuration, QWidget* parent,
                                           bool canAsk);
+// The whole file replaced by `defaults` (restored by the user), with what a failure says as above.
+RatingFileResult StoreSharedDefaults(SharedRatingFile& file, RatingConfiguration& defaults, QWidget* parent,
+                                     bool canAsk);
 // The print settings alone, as their command saves them.
 RatingFileResult StoreSharedPrintSettings(SharedRatingFile& file, const RatingConfiguration& configuration,
                                           QWidget* parent);
