@@ -451,8 +451,8 @@ TEST_P(PbxEventProcessorTest, AFramesMemoryPartShowsItAtOnceAndItsCatalogPartSto
         std::vector<std::uint64_t> told;  // what the part in memory tells
     };
     const Case cases[] = {
-        {"a ring of the entry phone", {0x16, 0x16, 51, 4, 0x05, 0x28, 0x03, 0x01}, state5, {0x11110003}},
         {"the digits", {0x16, 0x16, 13, 2, 0x05, 0x31}, kDigits5, {}},
+        {"connected", {0x16, 0x16, 65, 3, 0x01, 0x05, 0x07}, state5, {0x11110007}},
         {"back to idle", {0x16, 0x16, 65, 3, 0x01, 0x05, 0x02}, state5, {0x11110002}},
     };
     for (const Case& c : cases) {
