@@ -55,6 +55,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kExitStartFailed = 1;
@@ -446,13 +448,16 @@ void CEngineApp::DecideUpdateCheck()
                                                            : QRect();
     m_frame->move(screen.center() - m_frame->rect().center());
     if (IsUpdateCheckDue(m_engineSettings, m_startTime)) {
-        m_frame->showNormal();
+        ShowUnaskedWindow(*m_frame, false);
         ReportStartup(QStringLiteral("window shown: looking for updates"));
         Updates().RunAtStartup(m_startTime);
         return;
     }
     if (!m_allStarted) {
-        m_frame->showNormal();
+        // The engine comes up on its own after a power cut, often before the database: its window covers
+        // nothing the user works in, and the operator console comes once the start has completed.
+        ShowUnaskedWindow(*m_frame, false);
+        m_operatorConsoleOwed = m_engineSettings.startOperatorConsole != 0;
         ReportStartup(QStringLiteral("window shown: the start was not complete"));
         return;
     }
@@ -470,6 +475,25 @@ void CEngineApp::DecideUpdateCheck()
         StartOperatorConsole();
     ReportStartup(tray ? QStringLiteral("started: the window waits behind the notification icon")
                        : QStringLiteral("started: no notification area, the window stays shown"));
+}
+
+void CEngineApp::StartOwedOperatorConsole()
+{
+    if (!m_operatorConsoleOwed || !m_view || !m_view->IsOperatorConsoleAvailable())
+        return;
+    if (m_engineOutcome != kEngineStarted)
+        return;
+    if (IsServerMode()) {
+        const int count = std::min(m_database.PbxCount(), kPbxLinks);
+        for (int pbx = 0; pbx < count; ++pbx)
+            if (LinkStatus(pbx) != kNoError)
+                return;
+    } else if (LinkStatus(GetAssociatedPbx()) != kNoError) {
+        return;
+    }
+    m_operatorConsoleOwed = false;
+    ReportStartup(QStringLiteral("the start has completed"));
+    StartOperatorConsole();
 }
 
 void CEngineApp::StartOperatorConsole()

@@ -171,6 +171,9 @@ private:
     void FinishWindow();
     void DecideUpdateCheck();
     void StartOperatorConsole();
+    // After a start that did not complete, once the engine has completed it (its restart, a link back):
+    // the operator console the start would have started.
+    void StartOwedOperatorConsole();
 
     // Engine steps shared by the first start and the restart.
     int ConnectServerDatabase();
@@ -241,6 +244,7 @@ private:
     std::uint8_t m_tapiOutcome;
     bool m_allStarted = true;
     bool m_firstRunDialogShown = false;
+    bool m_operatorConsoleOwed = false;
 
     std::unique_ptr<CEngineServer> m_server;
     // Gives the PBXs whose links stay open the changes owed to them; made with the request server.

@@ -80,6 +80,7 @@ void CEngineApp::CreateCallHandlers()
     links.refreshBoard = [this] {
         if (m_view)
             m_view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
+        StartOwedOperatorConsole();
     };
     links.report = [](const QString& line) { ReportStartup(line); };
     links.broadcastAddress = m_ports.broadcastAddress;

@@ -11,7 +11,8 @@ public:
     enum class Wait { kLock, kConnection, kAnswer };
 
     virtual ~BusyWaitObserver() = default;
-    // Told once before the first KeepWaiting of a wait, so that a notice can say what is awaited.
+    // Told before the first KeepWaiting of a wait, so that a notice can say what is awaited, and again
+    // when that changes within the wait.
     virtual void WaitIsFor(Wait) {}
     // Called every few tens of milliseconds once the wait has lasted a moment. False gives the wait up: it
     // fails as it does when the time-out passes.

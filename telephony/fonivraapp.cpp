@@ -173,7 +173,11 @@ bool CFonivraApp::HandOverToRunningConsole()
 bool CFonivraApp::Fail(std::uint8_t code)
 {
     m_splash.reset();
-    const QString text = LoadResString(kFirstErrorString + code);
+    QString text = LoadResString(kFirstErrorString + code);
+    // A catalog refused although its server answered (written by a newer version): what to do, as the other
+    // programs of the suite say it, not a bare code.
+    if (const QString why = m_database.RefusalText(); !why.isEmpty())
+        text = text.isEmpty() ? why : text + u'\n' + why;
     Report(QStringLiteral("start-up failed with code %1").arg(code) + (text.isEmpty() ? QString() : QStringLiteral(": ") + text));
     m_exitCode = code;
     if (Terminating())

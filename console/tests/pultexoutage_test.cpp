@@ -13,6 +13,7 @@
 #include "waitfor.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,38 @@ TEST(PultexOutageTest, APbxKilledIsShownFailedWithinATickAndOneRestartedIsBackWi
                                 .arg(database.PbxTableName(EngineTable::kDerivedStatus, 0));
     EXPECT_TRUE(WaitFor([&] { return CatalogCount(database, ringing) == 1; }, kWaitMs));
     database.Close();
+    EXPECT_EQ(suite.StopConsole(), 0);
+}
+
+// A PBX that is not there when the engine starts (it comes up after a power cut later than the engine): the
+// start is not complete, and the operator console the settings ask for comes once the link is up.
+TEST(PultexOutageTest, AStartThatDidNotCompleteStartsTheOperatorConsoleOnceTheLinkIsUp)
+{
+    ConsoleSuite suite;
+    ASSERT_TRUE(suite.IsValid());
+    ASSERT_TRUE(suite.WriteInstallation(InstallationSettings::kModeServer, 0, 0));
+    ASSERT_TRUE(suite.WriteRegistry());
+    ASSERT_TRUE(suite.CreateCatalog({QStringLiteral("CENTRALE")}));  // on COM1
+    suite.Enter();
+    ASSERT_TRUE(RegistryKey(QStringLiteral("SerialPorts")).WriteString(QStringLiteral("COM1"),
+                                                                       PublishedSerialPath(kSimulatorSerialPort)));
+    const QString marker = suite.Folder() + QStringLiteral("operator-console-started");
+    ASSERT_TRUE(suite.InstallScript(QStringLiteral("Fonivra"), QStringLiteral("echo \"$@\" > '%1'").arg(marker)));
+    EngineSettings settings(OleDate::Now());
+    settings.updateIntervalDays = EngineSettings::kCheckNever;
+    settings.startOperatorConsole = 1;
+    ASSERT_EQ(SaveEngineSettings(settings, suite.ProgramFolder() + QStringLiteral("PxCnf.ers")), 1);
+    ASSERT_TRUE(suite.StartConsole());
+    const QString end = suite.WaitForStartEnd();
+    ASSERT_TRUE(end.startsWith(QLatin1String("window shown: the start was not complete")))
+        << suite.Lines().join(u'\n').toStdString();
+    EXPECT_FALSE(suite.HasLine(QStringLiteral("operator console started")));
+
+    SimulvexProcess pbx;
+    ASSERT_TRUE(pbx.Start(suite.Folder())) << pbx.Error().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo(marker).size() > 0; }, kWithinMs + kWaitMs))
+        << suite.Lines().join(u'\n').toStdString();
+    EXPECT_TRUE(suite.HasLine(QStringLiteral("operator console started")));
     EXPECT_EQ(suite.StopConsole(), 0);
 }
 

@@ -24,6 +24,7 @@
 #include "toolbarimages.h"
 #include "toolbuttonsequence.h"
 #include "traynotificationicon.h"
+#include "unaskedwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -324,7 +325,7 @@ void CMainFrame::OnIconMessage(std::int64_t lParam)
         showMaximized();
     }
     raise();
-    activateWindow();
+    ActivateAskedWindow(*this);
 }
 
 void CMainFrame::HideToIcon()

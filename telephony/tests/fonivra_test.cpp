@@ -341,6 +341,27 @@ TEST_F(FonivraProgramTest, AClientWhoseServerNameDoesNotResolveEndsWith138)
     EXPECT_EQ(console.Terminate(), 138);
 }
 
+// A catalog a newer version wrote: the box says why and what to do, as Tarivo's and Lodgix's do, not a
+// bare code.
+TEST_F(FonivraProgramTest, ACatalogOfANewerVersionEndsTheStartWithTheReason)
+{
+    CreateSchema();
+    {
+        CSqlDatabase database(m_tree.CatalogParameters());
+        ASSERT_EQ(database.Connect(QString()), 0);
+        ASSERT_EQ(database.OpenRecordset(QStringLiteral("INSERT INTO CatalogLayout (Layout) VALUES (?)"),
+                                         {CSqlDatabase::kCatalogLayout + 1}),
+                  0);
+        database.CloseRecordset();
+    }
+    SuiteProgramProcess console(kFonivra);
+    ASSERT_TRUE(console.Start(Path(), {Path()}));
+    const QString failure = console.WaitForAnyLine({kStarted, kFailed});
+    ASSERT_TRUE(failure.startsWith(kFailed + QStringLiteral(" 47: "))) << Log(console).toStdString();
+    EXPECT_TRUE(failure.contains(QString::number(CSqlDatabase::kCatalogLayout + 1))) << failure.toStdString();
+    EXPECT_EQ(console.Terminate(), 47);
+}
+
 TEST_F(FonivraProgramTest, TheConsoleStartsItThroughItsEngineSetting)
 {
     EngineSettings settings;

@@ -15,6 +15,7 @@ constexpr unsigned kWaitForServerString = 19311;
 constexpr unsigned kServerSilentNoReasonString = 19317;
 constexpr unsigned kHeldByString = 19318;
 constexpr unsigned kWaitForHolderString = 19319;
+constexpr unsigned kCatalogFileHeldString = 19322;
 
 bool Names(const QString& reason, std::initializer_list<const char*> words)
 {
@@ -31,6 +32,9 @@ bool ServerAway(const QString& reason)
                           "terminating connection", "timeout expired", "could not translate host name",
                           "is the server running", "connection to server", "lost"});
 }
+
+// SQLite's words for a catalog another connection holds locked past the busy time-out.
+bool Busy(const QString& reason) { return Names(reason, {"database is locked", "database table is locked", "busy"}); }
 
 // SQLite's words for a catalog it cannot write or open.
 bool NotWritable(const QString& reason)
@@ -57,8 +61,12 @@ QString DatabaseFailureCause(const CDbConnection& connection)
     if (!connection.RefusalText().isEmpty())
         return connection.RefusalText();
     const QString reason = connection.LastError().simplified();
-    if (connection.Dialect().Backend() == DbBackend::kSqlite)
+    if (connection.Dialect().Backend() == DbBackend::kSqlite) {
+        // A lock that did not come in time is no lost connection: the file is there, another program holds it.
+        if (Busy(reason))
+            return LoadResString(kCatalogFileHeldString);
         return NotWritable(reason) ? FileFailureCause(connection.Parameters().file) : QString();
+    }
     if (const QString holder = connection.LockHolder(); !holder.isEmpty())
         return LoadResString(kHeldByString).arg(holder) + u'\n' + LoadResString(kWaitForHolderString);
     if (connection.IsConnectionLost() || ServerAway(reason))

@@ -52,7 +52,10 @@ int CDbConnection::RunStatement(const QString& sql, const QVariantList& values)
 {
     CloseRecordset();
     m_abandoned = false;
-    m_lockHolder.clear();
+    // The rollback that ends a transaction a lock kept out keeps whose lock it was, for the message built
+    // after it.
+    if (sql != QLatin1String("ROLLBACK"))
+        m_lockHolder.clear();
     const bool outsideTransaction = m_transactionDepth == 0;
     const bool endsTransaction = sql == QLatin1String("COMMIT") || sql == QLatin1String("ROLLBACK");
     if (m_lost) {

@@ -59,11 +59,14 @@ bool SqliteBusyWait::Observe(std::chrono::steady_clock::duration waited, std::ch
     if (waited < kMoment)
         return true;
     m_observing = true;
-    if (!m_told)
-        m_observer.WaitIsFor(m_connecting ? BusyWaitObserver::Wait::kConnection
-                             : m_answer   ? BusyWaitObserver::Wait::kAnswer
-                                          : BusyWaitObserver::Wait::kLock);
+    // Told again when the cause changes within the wait (a lock's wait whose server then stops answering).
+    const BusyWaitObserver::Wait wait = m_connecting ? BusyWaitObserver::Wait::kConnection
+                                        : m_answer   ? BusyWaitObserver::Wait::kAnswer
+                                                     : BusyWaitObserver::Wait::kLock;
+    if (!m_told || wait != m_toldWait)
+        m_observer.WaitIsFor(wait);
     m_told = true;
+    m_toldWait = wait;
     const bool keep = m_observer.KeepWaiting();
     m_observing = false;
     return keep;

@@ -2,9 +2,10 @@
 
 #include <QSqlDatabase>
 
+#include "busywaitobserver.h"
+
 #include <chrono>
 
-class BusyWaitObserver;
 
 // The wait of a connection for a lock another program holds on the catalog, with the limit of the plain
 // time-out; once the wait has lasted a moment an observer is called, which may give it up. On SQLite a busy
@@ -71,6 +72,7 @@ private:
     BusyWaitObserver& m_observer;
     std::chrono::steady_clock::time_point m_start;
     bool m_told = false;
+    BusyWaitObserver::Wait m_toldWait = BusyWaitObserver::Wait::kLock;
     bool m_connecting = false;
     bool m_answer = false;
     bool m_observing = false;

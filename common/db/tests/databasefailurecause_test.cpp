@@ -3,6 +3,7 @@
 #include "busywaitobserver.h"
 #include "dbtest.h"
 #include "language.h"
+#include "stringtable.h"
 
 #include <QSysInfo>
 
@@ -106,7 +107,10 @@ TEST_P(DatabaseFailureCausePostgresTest, AStatementKeptOutByAnotherProgramsWorkN
             EXPECT_EQ(lines[0], headline + waiting->LockHolder() + u'.');
             EXPECT_EQ(lines[1], advice);
             if (inTransaction) {
+                // The message is built once the transaction is rolled back: the holder is still named.
                 EXPECT_EQ(waiting->RollbackTransaction(), kNoError);
+                EXPECT_EQ(DatabaseFailureCause(*waiting).split(u'\n').value(0), headline + waiting->LockHolder() + u'.');
+                EXPECT_FALSE(waiting->LockHolder().isEmpty());
             }
         }
     }
@@ -115,6 +119,41 @@ TEST_P(DatabaseFailureCausePostgresTest, AStatementKeptOutByAnotherProgramsWorkN
     // The lock gone, the next statement names nobody.
     EXPECT_EQ(waiting->OpenRecordset(QStringLiteral("DELETE FROM EngineConfiguration WHERE ComID = ?"), {99}), kNoError);
     EXPECT_EQ(waiting->LockHolder(), QString());
+    waiting->SetBusyWaitObserver(nullptr);
+}
+
+// On SQLite a statement kept out past the wait by another program's write is told as such, not as a
+// lost connection nor with nothing: the file is there, another program holds it.
+TEST_P(DatabaseFailureCauseTest, AStatementKeptOutOfABusyCatalogFileSaysAnotherProgramHoldsIt)
+{
+    if (GetParam() != DbBackend::kSqlite)
+        GTEST_SKIP() << "the server names the session that holds the lock";
+    auto holder = StartEngineDatabase();
+    auto waiting = StartEngineDatabase();
+    class GivingUp : public BusyWaitObserver {
+    public:
+        bool KeepWaiting() override { return false; }
+        void WaitEnded() override {}
+    } notice;
+    waiting->SetBusyWaitObserver(&notice);
+    ASSERT_EQ(holder->BeginTransaction(), kNoError);
+    ASSERT_EQ(holder->OpenRecordset(QStringLiteral("DELETE FROM EngineConfiguration WHERE ComID = ?"), {98}), kNoError);
+    // A transaction's begin (the file's write lock taken at once) and a statement alone alike.
+    for (const bool inTransaction : {true, false}) {
+        SCOPED_TRACE(inTransaction ? "the begin of a transaction" : "a statement alone");
+        if (inTransaction)
+            EXPECT_NE(waiting->BeginTransaction(), kNoError);
+        else
+            EXPECT_NE(waiting->OpenRecordset(QStringLiteral("DELETE FROM EngineConfiguration WHERE ComID = ?"), {99}),
+                      kNoError);
+        EXPECT_FALSE(waiting->IsConnectionLost());
+        for (const int language : {kLanguageItalian, kLanguageEnglish}) {
+            SetLanguage(language);
+            EXPECT_EQ(DatabaseFailureCause(*waiting), LoadResString(19322)) << waiting->LastError().toStdString();
+        }
+        SetLanguage(kLanguageItalian);
+    }
+    EXPECT_EQ(holder->RollbackTransaction(), kNoError);
     waiting->SetBusyWaitObserver(nullptr);
 }
 

@@ -1,12 +1,15 @@
 #include "busywaitobserver.h"
 #include "dbconnection.h"
 #include "engineerrorcode.h"
+#include "sqlitebusywait.h"
 #include "testcatalog.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -20,7 +23,9 @@ public:
         return m_keepWaiting();
     }
     void WaitEnded() override { ++ended; }
+    void WaitIsFor(Wait wait) override { waits.push_back(wait); }
 
+    std::vector<Wait> waits;
     int keepCalls = 0;
     int ended = 0;
 
@@ -142,3 +147,28 @@ TEST_F(SqliteBusyWaitTest, AnObserverSetBeforeOpeningIsKeptAcrossOpens)
 }
 
 }  // namespace
+
+// A statement that waits for a lock, then for the answer of a server whose host stopped answering, then for
+// the lock again: the observer (the window's notice) is told each change of cause, once each.
+TEST(SqliteBusyWaitCause, TheObserverIsToldEachChangeOfWhatTheWaitIsFor)
+{
+    using Wait = BusyWaitObserver::Wait;
+    using namespace std::chrono_literals;
+    ScriptedObserver observer([] { return true; });
+    SqliteBusyWait wait(observer);
+    wait.StatementStarted();
+    // The lock's wait is told once it has lasted a moment.
+    std::this_thread::sleep_for(SqliteBusyWait::kMoment);
+    EXPECT_TRUE(wait.KeepTrying());
+    EXPECT_TRUE(wait.KeepTrying());
+    EXPECT_EQ(observer.waits, std::vector<Wait>{Wait::kLock});
+    EXPECT_TRUE(wait.KeepAwaitingAnswer(SqliteBusyWait::kMoment + 100ms, SqliteBusyWait::kLimit));
+    EXPECT_TRUE(wait.KeepAwaitingAnswer(SqliteBusyWait::kMoment + 200ms, SqliteBusyWait::kLimit));
+    EXPECT_EQ(observer.waits, (std::vector<Wait>{Wait::kLock, Wait::kAnswer}));
+    wait.StatementStarted();
+    std::this_thread::sleep_for(SqliteBusyWait::kMoment);
+    EXPECT_TRUE(wait.KeepTrying());
+    EXPECT_EQ(observer.waits, (std::vector<Wait>{Wait::kLock, Wait::kAnswer, Wait::kLock}));
+    wait.StatementEnded();
+    EXPECT_EQ(observer.ended, 1);
+}

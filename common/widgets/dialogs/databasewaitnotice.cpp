@@ -1,6 +1,7 @@
 #include "databasewaitnotice.h"
 
 #include "stringtable.h"
+#include "unaskedwindow.h"
 #include "waitdlg.h"
 #include "waiteventgate.h"
 
@@ -28,6 +29,20 @@ bool CDatabaseWaitNotice::KeepWaiting()
     return !(m_notice && m_notice->CancelRequested());
 }
 
+void CDatabaseWaitNotice::WaitIsFor(Wait wait)
+{
+    m_wait = wait;
+    // One wait may change its cause (a lock's wait that goes on as the server's silence): the notice
+    // follows it.
+    if (m_notice)
+        m_notice->SetText(LoadResString(TextId()));
+}
+
+unsigned CDatabaseWaitNotice::TextId() const
+{
+    return m_wait == Wait::kConnection ? kConnectionWaitText : m_wait == Wait::kAnswer ? kAnswerWaitText : m_textId;
+}
+
 void CDatabaseWaitNotice::Open()
 {
     // Over the modal window the command runs from, if any, so that the notice is not hidden behind it.
@@ -37,15 +52,13 @@ void CDatabaseWaitNotice::Open()
     // A window still being made (a dialog connecting before it shows) has it over the window it opens from.
     while (parent && !parent->isVisible() && parent->parentWidget())
         parent = parent->parentWidget()->window();
-    const unsigned textId = m_wait == Wait::kConnection ? kConnectionWaitText
-                            : m_wait == Wait::kAnswer   ? kAnswerWaitText
-                                                        : m_textId;
-    // While the user works in another program (no window of this one is active: a timed refresh, an
-    // engine's start, a statement of a program in the background), the notice is a part of this program's
+    const unsigned textId = TextId();
+    // While the user works in another program (no window of this one is active and on top: a timed
+    // refresh, an engine's start, a statement of a program in the background), the notice is a part of this program's
     // window, in its corner, and no modal window: the window manager raises a modal child with its parent,
     // and places any new window on top, either covering the window the user works in. The gate drops the
     // input to this program's other windows all the same.
-    const bool inUse = QApplication::activeWindow() != nullptr;
+    const bool inUse = ProgramInUse();
     m_notice = new CWaitDlg(LoadResString(textId), inUse ? parent : nullptr);
     m_notice->setAttribute(Qt::WA_DeleteOnClose, false);
     m_notice->EnableCancel(LoadResString(kCancelString));

@@ -30,13 +30,15 @@ public:
     // The window the notice is centred on when no modal window is open.
     void SetOwner(QWidget* owner) { m_owner = owner; }
 
-    // A wait for the database server (its connection, its answer) says so, whatever the notice's own text.
-    void WaitIsFor(Wait wait) override { m_wait = wait; }
+    // A wait for the database server (its connection, its answer) says so, whatever the notice's own text;
+    // a shown notice changes its text when the wait's cause changes.
+    void WaitIsFor(Wait wait) override;
     bool KeepWaiting() override;
     void WaitEnded() override;
 
 private:
     void Open();
+    unsigned TextId() const;
 
     QPointer<QWidget> m_owner;
     unsigned m_textId;

@@ -82,6 +82,12 @@ void CWaitDlg::EnableCancel(const QString& caption)
 
 QString CWaitDlg::Text() const { return m_text->text(); }
 
+void CWaitDlg::SetText(const QString& text)
+{
+    if (m_text->text() != text)
+        m_text->setText(text);
+}
+
 void CWaitDlg::ShowNow()
 {
     show();

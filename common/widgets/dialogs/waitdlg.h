@@ -23,6 +23,7 @@ public:
     explicit CWaitDlg(const QString& text, QWidget* parent = nullptr);
 
     QString Text() const;
+    void SetText(const QString& text);
     // Shows the first button with `caption`: pressing it sets CancelRequested and emits cancelRequested.
     void EnableCancel(const QString& caption);
     bool CancelRequested() const { return m_cancelRequested; }

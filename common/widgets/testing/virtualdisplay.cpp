@@ -34,7 +34,8 @@ void DisplayProgram::Stop()
 
 QStringList VirtualDisplay::RequiredTools()
 {
-    return {QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xmessage"), QStringLiteral("xprop")};
+    return {QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xmessage"), QStringLiteral("xprop"),
+            QStringLiteral("xdotool")};
 }
 
 // Started once every member is made: the programs are members too.

@@ -7,6 +7,7 @@
 #include "freezableserverhost.h"
 #include "messagetarget.h"
 #include "silentserveraddress.h"
+#include "stringtable.h"
 #include "tempsuite.h"
 #include "testcatalog.h"
 #include "waitdlg.h"
@@ -180,6 +181,34 @@ TEST(DatabaseWaitNotice, ANoticeOfAProgramInTheBackgroundIsAPartOfItsWindowInIts
         }
         notice.WaitEnded();
     }
+}
+
+// A wait that a lock opened and the server's silence goes on with (a network cut during a lock's wait):
+// the notice says what it waits for now, not what opened it.
+TEST(DatabaseWaitNotice, TheNoticesTextFollowsTheCauseOfTheWait)
+{
+    using Wait = BusyWaitObserver::Wait;
+    CDatabaseWaitNotice notice;
+    notice.WaitIsFor(Wait::kLock);
+    EXPECT_TRUE(notice.KeepWaiting());
+    CWaitDlg* shown = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto dialog = qobject_cast<CWaitDlg*>(widget))
+            shown = dialog;
+    ASSERT_NE(shown, nullptr);
+    const struct {
+        Wait wait;
+        unsigned text;
+    } steps[] = {{Wait::kLock, CDatabaseWaitNotice::kCatalogBusyText},
+                 {Wait::kAnswer, CDatabaseWaitNotice::kAnswerWaitText},
+                 {Wait::kConnection, CDatabaseWaitNotice::kConnectionWaitText},
+                 {Wait::kLock, CDatabaseWaitNotice::kCatalogBusyText}};
+    for (const auto& step : steps) {
+        notice.WaitIsFor(step.wait);
+        EXPECT_TRUE(notice.KeepWaiting());
+        EXPECT_EQ(shown->Text(), LoadResString(step.text)) << step.text;
+    }
+    notice.WaitEnded();
 }
 
 TEST(DatabaseWaitNotice, AWaitForAnotherProgramsLockKeepsTheWindowsPaintedAndCancelEndsItWithTheError)

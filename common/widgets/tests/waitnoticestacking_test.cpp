@@ -5,12 +5,15 @@
 #include "activewindow.h"
 #include "childprocesstest.h"
 #include "databasewaitnotice.h"
+#include "errorbox.h"
 #include "unaskedwindow.h"
 #include "virtualdisplay.h"
 #include "waitdlg.h"
 #include "waitfor.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
@@ -159,7 +162,7 @@ TEST(WaitNoticeStackingChildProcess, AWindowShownUnaskedStandsUnderTheActiveWind
     EXPECT_FALSE(frame.testAttribute(Qt::WA_ShowWithoutActivating)) << "later shows activate as usual";
 
     frame.raise();
-    frame.activateWindow();
+    ActivateAskedWindow(frame);
     ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == frameId; }));
     EXPECT_FALSE(AnotherProgramIsActive());
 }
@@ -172,6 +175,148 @@ TEST_F(WaitNoticeStacking, ANoticeInTheBackgroundCoversNoWindowOfAnotherProgram)
 TEST_F(WaitNoticeStacking, AWindowShownUnaskedCoversNoWindowOfAnotherProgram)
 {
     RunChild(QStringLiteral("AWindowShownUnaskedStandsUnderTheActiveWindowOfAnotherProgram"));
+}
+
+// Another program's window of the child's own (a dialog of the desk's program), active once mapped.
+struct OtherProgramWindow {
+    DisplayProgram process;
+    quint64 id = 0;
+
+    bool Open(const QString& title, const QString& geometry)
+    {
+        const quint64 before = ActiveWindow();
+        process.Process().start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), geometry, title});
+        if (!WaitFor([&] { return ActiveWindow() != 0 && ActiveWindow() != before; }, kWindowManagedMs))
+            return false;
+        id = ActiveWindow();
+        return true;
+    }
+};
+
+// The engine restarted under a dialog of the desk: when the clerk closes that dialog, the window manager
+// hands the focus on, and not to the engine's window the clerk never saw; once the clerk clicks it, it is
+// theirs.
+TEST(WaitNoticeStackingChildProcess, AWindowShownUnaskedDoesNotInheritTheFocusWhenTheUsersWindowCloses)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty(kChildFlag)) << "run by WaitNoticeStacking on its own display";
+    const quint64 theirs = ActiveWindow();
+    ASSERT_NE(theirs, 0u);
+    OtherProgramWindow dialog;
+    ASSERT_TRUE(dialog.Open(QStringLiteral("Set wake-up call"), QStringLiteral("300x150+200+200")));
+
+    QWidget frame;
+    frame.setGeometry(100, 100, 500, 350);
+    ShowUnaskedWindow(frame, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const auto frameId = static_cast<quint64>(frame.winId());
+    ASSERT_TRUE(WaitFor([&] { return StackPlace(frameId) >= 0; }));
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(ActiveWindow(), dialog.id);
+
+    dialog.process.Stop();
+    ASSERT_TRUE(WaitFor([&] { return StackPlace(dialog.id) < 0; }));
+    // A moment more for a late focus change.
+    WaitFor([] { return false; }, 500);
+    EXPECT_NE(ActiveWindow(), frameId);
+    EXPECT_FALSE(ProgramInUse());
+    EXPECT_LT(StackPlace(frameId), StackPlace(theirs));
+
+    QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == frameId; }));
+    EXPECT_TRUE(ProgramInUse());
+}
+
+// Qt gave this program's window the focus, but another program's window stands over it: the user works
+// there, and the wait's notice takes nothing from it (no modal window raised with the frame over theirs).
+TEST(WaitNoticeStackingChildProcess, AFocusedWindowUnderAnotherProgramsIsNotInUse)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty(kChildFlag)) << "run by WaitNoticeStacking on its own display";
+    const quint64 theirs = ActiveWindow();
+    ASSERT_NE(theirs, 0u);
+    QWidget frame;
+    frame.setGeometry(50, 50, 600, 400);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const auto frameId = static_cast<quint64>(frame.winId());
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == frameId; }));
+    EXPECT_TRUE(ProgramInUse());
+    // The other program's window comes over it; the keyboard stays with the frame.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("windowraise"), QString::number(theirs)}),
+              0);
+    ASSERT_TRUE(WaitFor([&] { return StackPlace(theirs) > StackPlace(frameId); }));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &frame; }));
+    EXPECT_EQ(ActiveWindow(), frameId);
+    EXPECT_FALSE(ProgramInUse());
+
+    CDatabaseWaitNotice notice(&frame);
+    CWaitDlg* dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        notice.KeepWaiting();
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* shown = qobject_cast<CWaitDlg*>(widget); shown && shown->isVisible())
+                dialog = shown;
+        return dialog && StackPlace(static_cast<quint64>(dialog->window()->winId())) >= 0;
+    }, 10000));
+    WaitFor([] { return false; }, 500);
+    notice.KeepWaiting();
+    EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
+    EXPECT_GT(StackPlace(theirs), StackPlace(static_cast<quint64>(dialog->window()->winId())));
+    EXPECT_GT(StackPlace(theirs), StackPlace(frameId));
+    notice.WaitEnded();
+}
+
+// A box a wait of a program in the background ends in (a compute's failure) comes under the window the
+// user works in and takes no focus.
+TEST(WaitNoticeStackingChildProcess, AnErrorBoxOfAProgramNotInUseStandsUnderTheActiveWindow)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty(kChildFlag)) << "run by WaitNoticeStacking on its own display";
+    const quint64 theirs = ActiveWindow();
+    ASSERT_NE(theirs, 0u);
+    KeepUnaskedBoxesUnder();
+    quint64 active = 0;
+    int boxPlace = -1;
+    int theirPlace = -1;
+    bool focusable = true;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        WaitFor([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible())
+                    box = shown;
+            return box && StackPlace(static_cast<quint64>(box->winId())) >= 0;
+        }, 10000);
+        if (!box)
+            return;
+        // A moment more for a late raise or focus change.
+        WaitFor([] { return false; }, 500);
+        active = ActiveWindow();
+        boxPlace = StackPlace(static_cast<quint64>(box->winId()));
+        theirPlace = StackPlace(theirs);
+        focusable = !(box->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
+        box->done(0);
+    });
+    ShowErrorBox(QStringLiteral("Tarivo"), QStringLiteral("Database query error"), 44, QString());
+    EXPECT_EQ(active, theirs);
+    EXPECT_GE(boxPlace, 0);
+    EXPECT_LT(boxPlace, theirPlace);
+    EXPECT_FALSE(focusable);
+}
+
+TEST_F(WaitNoticeStacking, AWindowShownUnaskedInheritsNoFocus)
+{
+    RunChild(QStringLiteral("AWindowShownUnaskedDoesNotInheritTheFocusWhenTheUsersWindowCloses"));
+}
+
+TEST_F(WaitNoticeStacking, AFocusedWindowUnderAnotherProgramsIsNotInUse)
+{
+    RunChild(QStringLiteral("AFocusedWindowUnderAnotherProgramsIsNotInUse"));
+}
+
+TEST_F(WaitNoticeStacking, AnErrorBoxOfAProgramNotInUseCoversNoWindowOfAnotherProgram)
+{
+    RunChild(QStringLiteral("AnErrorBoxOfAProgramNotInUseStandsUnderTheActiveWindow"));
 }
 
 }  // namespace

@@ -82,28 +82,36 @@ std::vector<std::uint8_t> PbxEventProcessor::TakeFrame(std::uint64_t wParam, std
     return std::vector<std::uint8_t>(bytes, bytes + length);
 }
 
+std::vector<std::uint8_t> PbxEventProcessor::TakePbxEvent(std::uint64_t wParam, std::int64_t lParam)
+{
+    bool lanLink = false;
+    std::vector<std::uint8_t> frame = TakeFrame(wParam, lParam, &lanLink);
+    if (!frame.empty() && !lanLink)
+        m_silence.Reset(static_cast<int>(lParam));
+    return frame;
+}
+
 std::int64_t PbxEventProcessor::StorePbxEvent(std::uint64_t wParam, std::int64_t lParam)
 {
-    const int pbx = static_cast<int>(lParam);
-    bool lanLink = false;
-    const std::vector<std::uint8_t> frame = TakeFrame(wParam, lParam, &lanLink);
-    if (frame.empty())
-        return 0;
-    if (!lanLink)
-        m_silence.Reset(pbx);
-    ProcessFrame(pbx, frame);
+    const std::vector<std::uint8_t> frame = TakePbxEvent(wParam, lParam);
+    if (!frame.empty())
+        ProcessFrame(static_cast<int>(lParam), frame);
     return 0;
 }
 
 std::int64_t PbxEventProcessor::StoreEndingPbxEvent(std::uint64_t wParam, std::int64_t lParam)
 {
-    const int pbx = static_cast<int>(lParam);
-    const std::vector<std::uint8_t> frame = TakeFrame(wParam, lParam);
+    StoreEndingFrame(static_cast<int>(lParam), TakeFrame(wParam, lParam));
+    return 0;
+}
+
+void PbxEventProcessor::StoreEndingFrame(int pbx, std::span<const std::uint8_t> frame)
+{
     if (frame.size() <= kPbxCodeOffset)
-        return 0;
+        return;
     const Handler* handler = FindHandler(frame[kPbxCodeOffset]);
     if (!handler || !PbxEvents::IsComplete(frame))
-        return 0;
+        return;
     // Stored as the running engine stores them, without the download that follows a call record: the
     // requests would only be refused by the end's stop. The pending store takes them without a wait here.
     m_received = QDateTime::currentDateTime();
@@ -113,19 +121,22 @@ std::int64_t PbxEventProcessor::StoreEndingPbxEvent(std::uint64_t wParam, std::i
     } else if (handler->handle == &PbxEventProcessor::OnWakeUpResult) {
         OnWakeUpResult(pbx, frame);
     }
-    return 0;
 }
 
-void PbxEventProcessor::ProcessFrame(int pbx, std::span<const std::uint8_t> frame)
+void PbxEventProcessor::ProcessFrame(int pbx, std::span<const std::uint8_t> frame, Part part)
 {
     if (frame.size() <= kPbxCodeOffset)
         return;
-    m_now = m_services.clock ? m_services.clock() : OleDate::Now();
-    m_received = QDateTime::currentDateTime();
     const Handler* handler = FindHandler(frame[kPbxCodeOffset]);
     if (!handler || !PbxEvents::IsComplete(frame))
         return;
+    if (part != Part::kMemory) {
+        m_now = m_services.clock ? m_services.clock() : OleDate::Now();
+        m_received = QDateTime::currentDateTime();
+    }
+    m_part = part;
     (this->*handler->handle)(pbx, frame);
+    m_part = Part::kWhole;
 }
 
 void PbxEventProcessor::Relay(int pbx, Frame frame)
@@ -162,24 +173,27 @@ void PbxEventProcessor::OnDigits(int pbx, Frame frame)
 {
     const QByteArray payload = Payload(frame);
     const int extension = static_cast<quint8>(payload[0]);
-    m_services.database->AppendDialledDigits(pbx, extension, DecodeAnsi(payload.mid(1, 1)));
-    if (IsBoundPbx(pbx))
+    if (InCatalog())
+        m_services.database->AppendDialledDigits(pbx, extension, DecodeAnsi(payload.mid(1, 1)));
+    if (InMemory() && IsBoundPbx(pbx))
         BoundPbxUpdates::AppendDigits(*m_services.boundRecords, extension, payload.mid(1));
 }
 
 void PbxEventProcessor::OnHandsetOff(int pbx, Frame frame)
 {
     const int extension = frame[kPbxPayloadOffset];
-    m_services.database->UpdateHandset(pbx, extension, 1);
-    if (IsBoundPbx(pbx))
+    if (InCatalog())
+        m_services.database->UpdateHandset(pbx, extension, 1);
+    if (InMemory() && IsBoundPbx(pbx))
         BoundPbxUpdates::SetHandset(*m_services.boundRecords, extension, true);
 }
 
 void PbxEventProcessor::OnHandsetOn(int pbx, Frame frame)
 {
     const int extension = frame[kPbxPayloadOffset];
-    m_services.database->UpdateHandset(pbx, extension, 0);
-    if (IsBoundPbx(pbx))
+    if (InCatalog())
+        m_services.database->UpdateHandset(pbx, extension, 0);
+    if (InMemory() && IsBoundPbx(pbx))
         BoundPbxUpdates::SetHandset(*m_services.boundRecords, extension, false);
 }
 
@@ -211,7 +225,7 @@ bool PbxEventProcessor::HandOver(int pbx, Frame frame)
 
 void PbxEventProcessor::OnWakeUpResult(int pbx, Frame frame)
 {
-    if (HandOver(pbx, frame))
+    if (!InCatalog() || HandOver(pbx, frame))
         return;
     const QByteArray wakeEvent = Payload(frame).left(PbxRecord::kWakeEventSize);
     if (const int stored = m_services.database->InsertWakeEvent(pbx, wakeEvent); stored != kNoError)
@@ -234,7 +248,7 @@ void PbxEventProcessor::OnWakeUpResult(int pbx, Frame frame)
 void PbxEventProcessor::OnCallRecord(int pbx, Frame frame)
 {
     const QByteArray payload = Payload(frame);
-    if (!IsCallRecordKept(payload) || HandOver(pbx, frame))
+    if (!InCatalog() || !IsCallRecordKept(payload) || HandOver(pbx, frame))
         return;
     if (StoreCallRecord(*m_services.database, pbx, frame) != kNoError)
         return;  // a call not stored stays in the PBX's log for the next download
@@ -269,6 +283,8 @@ int PbxEventProcessor::StoreCallRecord(CSqlDatabase& database, int pbx, std::spa
 
 void PbxEventProcessor::OnAlarm(int pbx, Frame frame)
 {
+    if (!InCatalog())
+        return;
     const QByteArray payload = Payload(frame).left(PbxRecord::kAlarmEventSize);
     m_services.database->InsertAlarm(pbx, payload);
     if (static_cast<quint8>(payload[0]) == kAnsweringBoard && static_cast<quint8>(payload[2]) == kMemoryFullAlarm)

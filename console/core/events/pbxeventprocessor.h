@@ -67,8 +67,19 @@ public:
     // 42), handed to the pending store where there is one; the states are read again at the next start.
     // Always 0.
     std::int64_t StoreEndingPbxEvent(std::uint64_t wParam, std::int64_t lParam);
+    // The same for a frame already taken from its slot.
+    void StoreEndingFrame(int pbx, std::span<const std::uint8_t> frame);
+    // The parts of a frame's work: what shows the PBX as it is (the bound PBX's record copies and the
+    // notifications of the board and the pop-up, in memory alone) and what goes into the catalog (its
+    // tables, the extensions' call states and the call log that are worked out from its rows, the relay of
+    // event 68). While the window thread waits for the catalog, the first runs at once and the second once
+    // the wait is over, in the frames' order.
+    enum class Part { kWhole, kMemory, kCatalog };
     // The work of one frame of the PBX, as StorePbxEvent does after reading it from its slot.
-    void ProcessFrame(int pbx, std::span<const std::uint8_t> frame);
+    void ProcessFrame(int pbx, std::span<const std::uint8_t> frame, Part part = Part::kWhole);
+    // The frame of the channel's message, copied from its slot (which the channel fills again), with the
+    // link's silence counter reset as StorePbxEvent does; empty for a message of no link or slot.
+    std::vector<std::uint8_t> TakePbxEvent(std::uint64_t wParam, std::int64_t lParam);
     // After a call of the extension is stored: its log in the PBX is read, stored and cleared, so that it
     // never fills while the engine runs. A call that ends between the read and the clear brings its own
     // record next. Runs on this thread, as every read of a PBX's log does.
@@ -106,6 +117,9 @@ private:
     void OnCallerId(int pbx, Frame frame);           // 70
     void OnAlarm(int pbx, Frame frame);              // 71
 
+    // The catalog's parts of events 51 and 60.
+    void StoreRing(int pbx, int extension, int ringType, int linkType, int linkIndex);
+    void StoreLink(int pbx, int typeA, int indexA, int typeB, int indexB);
     // Event 60, steps 2 and 3: the extension's entry takes its partner.
     void LinkEntry(int pbx, int extension, int partnerType, int partnerIndex, std::uint8_t kindWithExtension);
     void ChangeExtensionState(int pbx, int extension, int state);
@@ -127,7 +141,11 @@ private:
     ExtensionCallState* Entry(int pbx, int extension);
     QString LineCallerIdFromDatabase(int pbx, int line, std::uint8_t* state = nullptr);
 
+    bool InMemory() const { return m_part != Part::kCatalog; }
+    bool InCatalog() const { return m_part != Part::kMemory; }
+
     Services m_services;
+    Part m_part = Part::kWhole;
     LineCallTables m_lines;
     LinkSilenceCounters m_silence;
     OleDate m_now;

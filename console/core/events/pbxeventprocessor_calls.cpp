@@ -67,6 +67,16 @@ void PbxEventProcessor::OnRing(int pbx, Frame frame)
     const int ringType = p[1];
     const int linkType = p[2];
     const int linkIndex = p[3];
+    if (InCatalog())
+        StoreRing(pbx, extension, ringType, linkType, linkIndex);
+    if (InMemory() && IsBoundPbx(pbx) &&
+        BoundPbxUpdates::Ring(*m_services.boundRecords, extension, ringType, linkType, linkIndex) &&
+        IsBoundExtension(pbx, extension))
+        m_services.notifications.BoundExtension(kStateIncomingCall);
+}
+
+void PbxEventProcessor::StoreRing(int pbx, int extension, int ringType, int linkType, int linkIndex)
+{
     CSqlDatabase& database = *m_services.database;
     database.UpdateRing(pbx, extension, ringType, linkType, linkIndex);
     database.UpdateObjectLink(pbx, linkType, linkIndex, kObjectExtension, extension);
@@ -92,10 +102,6 @@ void PbxEventProcessor::OnRing(int pbx, Frame frame)
         if (line && entry->Kind == ExtensionCallState::kIncoming && entry->Number.isEmpty())
             entry->SetNumber(LineCallerIdFromDatabase(pbx, linkIndex));
     }
-
-    if (IsBoundPbx(pbx) && BoundPbxUpdates::Ring(*m_services.boundRecords, extension, ringType, linkType, linkIndex) &&
-        IsBoundExtension(pbx, extension))
-        m_services.notifications.BoundExtension(kStateIncomingCall);
 }
 
 void PbxEventProcessor::OnLink(int pbx, Frame frame)
@@ -105,6 +111,18 @@ void PbxEventProcessor::OnLink(int pbx, Frame frame)
     const int indexA = p[1];
     const int typeB = p[2];
     const int indexB = p[3];
+    if (InCatalog())
+        StoreLink(pbx, typeA, indexA, typeB, indexB);
+    if (!InMemory() || !IsBoundPbx(pbx))
+        return;
+    if (BoundPbxUpdates::Link(*m_services.boundRecords, typeA, indexA, typeB, indexB) && IsBoundExtension(pbx, indexA))
+        m_services.notifications.BoundExtension(kStateConnected);
+    if (BoundPbxUpdates::Link(*m_services.boundRecords, typeB, indexB, typeA, indexA) && IsBoundExtension(pbx, indexB))
+        m_services.notifications.BoundExtension(kStateConnected);
+}
+
+void PbxEventProcessor::StoreLink(int pbx, int typeA, int indexA, int typeB, int indexB)
+{
     CSqlDatabase& database = *m_services.database;
     database.UpdateObjectLink(pbx, typeA, indexA, typeB, indexB);
     database.SetObjectState(pbx, typeA, indexA, kStateConnected);
@@ -119,13 +137,6 @@ void PbxEventProcessor::OnLink(int pbx, Frame frame)
     else if (typeB == kObjectExtension && takesPartner(Entry(pbx, indexB)))
         // A ring from an extension that is answered: the answering side's call is incoming.
         LinkEntry(pbx, indexB, typeA, indexA, ExtensionCallState::kIncoming);
-
-    if (!IsBoundPbx(pbx))
-        return;
-    if (BoundPbxUpdates::Link(*m_services.boundRecords, typeA, indexA, typeB, indexB) && IsBoundExtension(pbx, indexA))
-        m_services.notifications.BoundExtension(kStateConnected);
-    if (BoundPbxUpdates::Link(*m_services.boundRecords, typeB, indexB, typeA, indexA) && IsBoundExtension(pbx, indexB))
-        m_services.notifications.BoundExtension(kStateConnected);
 }
 
 void PbxEventProcessor::LinkEntry(int pbx, int extension, int partnerType, int partnerIndex,
@@ -166,13 +177,15 @@ void PbxEventProcessor::OnStateChange(int pbx, Frame frame)
     const int type = p[0];
     const int index = p[1];
     const int state = p[2];
-    if (type == kObjectLine)
-        ChangeLineState(pbx, index, state);
-    else if (type == kObjectExtension)
-        ChangeExtensionState(pbx, index, state);
-    m_services.database->UpdateObjectState(pbx, QByteArray(reinterpret_cast<const char*>(p), 3));
+    if (InCatalog()) {
+        if (type == kObjectLine)
+            ChangeLineState(pbx, index, state);
+        else if (type == kObjectExtension)
+            ChangeExtensionState(pbx, index, state);
+        m_services.database->UpdateObjectState(pbx, QByteArray(reinterpret_cast<const char*>(p), 3));
+    }
 
-    if (IsBoundPbx(pbx) && BoundPbxUpdates::ChangeState(*m_services.boundRecords, type, index, state) &&
+    if (InMemory() && IsBoundPbx(pbx) && BoundPbxUpdates::ChangeState(*m_services.boundRecords, type, index, state) &&
         IsBoundExtension(pbx, index))
         m_services.notifications.BoundExtension(static_cast<std::uint32_t>(state));
 }

@@ -34,6 +34,8 @@ qsizetype CountOffset(int objectType)
 
 void PbxEventProcessor::OnProgrammingChanged(int pbx, Frame frame)
 {
+    if (!InCatalog())
+        return;
     const int objectType = frame[kPbxPayloadOffset];
     const int index = frame[kPbxPayloadOffset + 1];
     const CEngineClient* client = m_services.engineClient ? m_services.engineClient() : nullptr;
@@ -101,8 +103,10 @@ void PbxEventProcessor::OnCallerId(int pbx, Frame frame)
 void PbxEventProcessor::HandleCallerId(int pbx, int line, const QByteArray& number)
 {
     // The links' receive threads relayed the number as they received it.
-    m_services.database->SetLineCallerId(pbx, line, DecodeAnsi(number));
-    TakeCallerId(pbx, line, DecodeAnsi(number));
-    if (IsBoundPbx(pbx) && BoundPbxUpdates::SetLineCallerId(*m_services.boundRecords, line, number))
+    if (InCatalog()) {
+        m_services.database->SetLineCallerId(pbx, line, DecodeAnsi(number));
+        TakeCallerId(pbx, line, DecodeAnsi(number));
+    }
+    if (InMemory() && IsBoundPbx(pbx) && BoundPbxUpdates::SetLineCallerId(*m_services.boundRecords, line, number))
         m_services.notifications.LineCallerId(line);
 }

@@ -438,6 +438,43 @@ TEST_P(PbxEventProcessorTest, FramesFromTheSerialLinkResetItsSilenceCounter)
     EXPECT_EQ(counters.Value(EventRig::kPbx), LinkSilenceCounters::kFull);
 }
 
+// While the window thread waits for the catalog, a frame's part in memory shows the PBX at once (the bound
+// copies, the notifications of the board and the pop-up) and writes nothing; its catalog part, run once the
+// wait is over, writes the catalog and tells nothing a second time.
+TEST_P(PbxEventProcessorTest, AFramesMemoryPartShowsItAtOnceAndItsCatalogPartStoresItOnce)
+{
+    const char* const state5 = "SELECT CAST(Stato AS text) AS Value FROM DerivedStatus%1 WHERE IndiceOggetto=5";
+    struct Case {
+        const char* what;
+        Bytes frame;
+        const char* stored;               // what the catalog part changes
+        std::vector<std::uint64_t> told;  // what the part in memory tells
+    };
+    const Case cases[] = {
+        {"the digits", {0x16, 0x16, 13, 2, 0x05, 0x31}, kDigits5, {}},
+        {"connected", {0x16, 0x16, 65, 3, 0x01, 0x05, 0x07}, state5, {0x11110007}},
+        {"back to idle", {0x16, 0x16, 65, 3, 0x01, 0x05, 0x02}, state5, {0x11110002}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rows before = Query(c.stored);
+        const std::vector<std::uint64_t> toldBefore = Rig().Notifications();
+        const QByteArray copyBefore = Rig().Bound().ExtensionStatus()[5];
+        Rig().Processor().ProcessFrame(EventRig::kPbx, c.frame, PbxEventProcessor::Part::kMemory);
+        EXPECT_EQ(Query(c.stored), before);
+        EXPECT_NE(Rig().Bound().ExtensionStatus()[5], copyBefore);
+        std::vector<std::uint64_t> told = toldBefore;
+        told.insert(told.end(), c.told.begin(), c.told.end());
+        EXPECT_EQ(Rig().Notifications(), told);
+
+        const QByteArray copyShown = Rig().Bound().ExtensionStatus()[5];
+        Rig().Processor().ProcessFrame(EventRig::kPbx, c.frame, PbxEventProcessor::Part::kCatalog);
+        EXPECT_NE(Query(c.stored), before);
+        EXPECT_EQ(Rig().Notifications(), told);
+        EXPECT_EQ(Rig().Bound().ExtensionStatus()[5], copyShown);
+    }
+}
+
 INSTANTIATE_DB_TEST(PbxEventProcessorTest);
 
 }  // namespace

@@ -217,11 +217,17 @@ CEngineView::CEngineView(EngineViewHost& app, CEngineDoc& document, QWidget* par
     m_messages.On(kPbxEventMessage, [this](std::uint64_t w, std::int64_t l) { OnPbxEvent(w, l); });
     m_messages.On(kRedrawInformationMessage, [this](std::uint64_t, std::int64_t) { RedrawInformationList(); });
     m_messages.On(kNotifyMessage, [this](std::uint64_t id, std::int64_t code) { OnNotify(int(id), code); });
-    // A client's relayed events change only the record copies: they are shown inside a wait too.
+    // A client's relayed events change only the record copies: they are shown inside a wait too. So are
+    // the server's own PBX frames, their catalog part kept for the wait's end.
     CWaitEventGate::LetThrough(this, kClientDatagramMessage);
+    CWaitEventGate::LetThrough(this, CPbxChannelBase::DefaultMessage());
 }
 
-CEngineView::~CEngineView() { CWaitEventGate::StopLettingThrough(this, kClientDatagramMessage); }
+CEngineView::~CEngineView()
+{
+    CWaitEventGate::StopLettingThrough(this, kClientDatagramMessage);
+    CWaitEventGate::StopLettingThrough(this, CPbxChannelBase::DefaultMessage());
+}
 
 void CEngineView::CreateControls()
 {
@@ -427,8 +433,50 @@ void CEngineView::StorePbxEvent(std::uint64_t wParam, std::int64_t lParam)
         return;
     if (TerminationMessage::IsRequested())
         m_processor->StoreEndingPbxEvent(wParam, lParam);
+    else if (CWaitEventGate::IsWaiting() || m_catalogPartsKept > 0)
+        // A frame let through once the wait had ended, but before the catalog parts kept in it ran, keeps
+        // its own behind theirs.
+        StorePbxEventInWait(wParam, lParam);
     else
         m_processor->StorePbxEvent(wParam, lParam);
+}
+
+void CEngineView::StorePbxEventInWait(std::uint64_t wParam, std::int64_t lParam)
+{
+    // Inside a wait of this thread (a statement of its own waiting for the catalog) the frame shows the PBX
+    // as it is now, from memory, with the connection holding its statements; its catalog part follows once
+    // the wait has ended, in the frames' order, and then the names the catalog gives.
+    std::vector<std::uint8_t> frame = m_processor->TakePbxEvent(wParam, lParam);
+    if (frame.empty())
+        return;
+    const int pbx = static_cast<int>(lParam);
+    CSqlDatabase& database = m_app.Database();
+    const bool held = database.StatementsHeld();
+    database.HoldStatements(true);
+    m_processor->ProcessFrame(pbx, frame, PbxEventProcessor::Part::kMemory);
+    database.HoldStatements(held);
+    StoreCatalogPartAfterWaits(pbx, std::move(frame));
+    KeepRingNamesForTheWaitsEnd();
+}
+
+void CEngineView::StoreCatalogPartAfterWaits(int pbx, std::vector<std::uint8_t> frame)
+{
+    ++m_catalogPartsKept;
+    CWaitEventGate::AfterWaits(this, [this, pbx, frame = std::move(frame)]() mutable {
+        --m_catalogPartsKept;
+        if (!m_processor)
+            return;
+        // A wait that began before this ran (a message posted again at the last one's end started it)
+        // holds it again: its statements would be refused.
+        if (CWaitEventGate::IsWaiting()) {
+            StoreCatalogPartAfterWaits(pbx, std::move(frame));
+            return;
+        }
+        if (TerminationMessage::IsRequested())
+            m_processor->StoreEndingFrame(pbx, frame);
+        else
+            m_processor->ProcessFrame(pbx, frame, PbxEventProcessor::Part::kCatalog);
+    });
 }
 
 void CEngineView::OnClientDatagram(std::uint64_t wParam, std::int64_t lParam)
@@ -452,6 +500,11 @@ void CEngineView::OnClientDatagram(std::uint64_t wParam, std::int64_t lParam)
         });
     });
     database.HoldStatements(held);
+    KeepRingNamesForTheWaitsEnd();
+}
+
+void CEngineView::KeepRingNamesForTheWaitsEnd()
+{
     if (m_namesKept)
         return;
     m_namesKept = true;

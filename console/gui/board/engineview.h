@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class CallNotificationHandler;
 class CEngineDoc;
@@ -148,7 +149,11 @@ protected:
 private:
     // Frames from the PBX channels and datagrams of the client listener go to their handlers.
     void StorePbxEvent(std::uint64_t wParam, std::int64_t lParam);
+    void StorePbxEventInWait(std::uint64_t wParam, std::int64_t lParam);
+    void StoreCatalogPartAfterWaits(int pbx, std::vector<std::uint8_t> frame);
     void OnClientDatagram(std::uint64_t wParam, std::int64_t lParam);
+    // The ring's names that the catalog gives, shown once the wait has ended.
+    void KeepRingNamesForTheWaitsEnd();
 
     void CreateControls();
     void LoadImages();
@@ -206,5 +211,6 @@ private:
     LinkSupervisor* m_linkSupervisor = nullptr;
     QBasicTimer m_linkTimer;
     QBasicTimer m_ringTimer;
+    int m_catalogPartsKept = 0;  // frames whose catalog part waits for the end of a wait
     bool m_namesKept = false;  // the ring's names are shown again at the end of the wait
 };

@@ -3,6 +3,7 @@
 #include "consoleicon.h"
 #include "stringtable.h"
 #include "traynotificationicon.h"
+#include "unaskedwindow.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -144,7 +145,7 @@ void CMainFrame::RestoreWindow()
     RemoveNotificationIcon();
     showNormal();
     raise();
-    activateWindow();
+    ActivateAskedWindow(*this);
     if (QWidget* view = centralWidget())
         view->repaint();
 }

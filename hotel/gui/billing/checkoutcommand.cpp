@@ -199,17 +199,27 @@ void CCheckOutCommand::Run()
         }
     }
     if (const int closed = m_state.database->CheckOutStays(m_state.hotelId, asRead, stays); closed != kNoError) {
+        // What stopped the close, taken before the read-back's statements replace it (a lock's holder).
+        const QString cause = SaveFailureCause(*m_state.database, m_state.dataFolder);
         // A failure may have come after the server committed the close (its reply lost with the
-        // connection): the stays as stored tell.
-        const CloseOutcome outcome = SettleFailedClose(stays, issued);
+        // connection): the stays as stored tell. An SQLite catalog is a file of this computer, where no
+        // reply is lost: a close it refused (a lock another program held past the wait) committed nothing,
+        // and a read-back would only wait for the same lock and then call it a lost connection.
+        const bool refusedByFile = m_state.database->Dialect().Backend() == DbBackend::kSqlite &&
+                                   closed != kDbRecordSelection;
+        const CloseOutcome outcome = refusedByFile ? CloseOutcome::kNotClosed : SettleFailedClose(stays, issued);
         if (outcome != CloseOutcome::kClosed) {
             if (outcome == CloseOutcome::kUnknown) {
                 TellCloseUnknown(issued);
             } else if (outcome == CloseOutcome::kClosedElsewhere) {
                 // Checked out at another desk meanwhile: the documents are that close's, or no stay's.
                 Stop(kStayChangedString);
+            } else if (closed == kDbRecordSelection) {
+                Stop(kStayChangedString);
+                TellDocumentsKept(issued);
             } else {
-                Stop(closed == kDbRecordSelection ? kStayChangedString : kSaveFailedString);
+                LodgixMessageBox(m_host.Window(), WithCause(LoadResString(kSaveFailedString), cause),
+                                 QMessageBox::Critical);
                 TellDocumentsKept(issued);
             }
             m_host.RefreshPlanning();

@@ -225,6 +225,11 @@ TEST_P(CheckOutCloseTest, AReceiptKeptByACloseGivenUpIsTheStaysAtItsRepeatWhileT
     {
         ModalScript answers({Accounts(1), holdThenYes, ModalScript::Ok(), ModalScript::Ok(), ModalScript::Ok()});
         CheckOutRoom(first.roomId);
+        // The desk is told what held the close, not that the connection was lost.
+        const QStringList boxes = answers.Boxes();
+        ASSERT_GE(boxes.size(), 2) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes[1].startsWith(LoadResString(2146) + u'\n')) << boxes.join(u'|').toStdString();
+        EXPECT_FALSE(boxes.join(u'|').contains(LoadResString(60123).left(30))) << boxes.join(u'|').toStdString();
     }
     Db().SetBusyWaitObserver(nullptr);
     if (held) {

@@ -1,4 +1,5 @@
 // The call lists of the view on a real call log: computation, the account's close and its endings.
+#include "busywaitobserver.h"
 #include "callrating.h"
 #include "dbtest.h"
 #include "ratingdatabase.h"
@@ -427,6 +428,38 @@ TEST_P(ViewComputeTest, TwoExtensionsInOneSecondAndAFailedMarking)
     EXPECT_EQ(AccountFiles().size(), 2);  // the third file is gone
     EXPECT_EQ(Billed(), 2);
     EXPECT_EQ(frame.commands, std::vector<std::uint64_t>{CValuxaView::kAppExitCommand});
+}
+
+// Another program holds the call log's write lock past the wait (the clerk gives the wait up): the close
+// fails, changing nothing, and the box says what held it, not only "try again later".
+TEST_P(ViewComputeTest, AnAccountCloseKeptOutByAnotherProgramsLockNamesWhatHeldIt)
+{
+    Store(kPulsePbx, 1, 5, 2, QStringLiteral("0612345678"));
+    Show(kAccountMode, kPulsePbx, 1);
+    Run(CValuxaView::kComputeCommand);
+    auto holder = StartEngineDatabase();
+    ASSERT_EQ(holder->BeginTransaction(), kNoError);
+    // SQLite locks the whole file for the first write of a transaction.
+    const QString lock = holder->Dialect().LockTableForWrite(QStringLiteral("LogCalls"));
+    ASSERT_EQ(holder->OpenRecordset(lock.isEmpty() ? QStringLiteral("DELETE FROM LogCalls WHERE 1 = 0") : lock),
+              kNoError);
+    class GivingUp : public BusyWaitObserver {
+    public:
+        bool KeepWaiting() override { return false; }
+        void WaitEnded() override {}
+    } notice;
+    database->SetBusyWaitObserver(&notice);
+    boxes.clear();
+    Run(CValuxaView::kCloseAccountCommand, {QMessageBox::Yes});
+    database->SetBusyWaitObserver(nullptr);
+    EXPECT_EQ(holder->RollbackTransaction(), kNoError);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
+    const QString failed = LoadResString(1197);
+    const QString cause = GetParam() == DbBackend::kSqlite ? LoadResString(19322)
+                                                           : QStringLiteral("I dati sono bloccati dal lavoro non concluso");
+    EXPECT_TRUE(boxes[1].startsWith(failed + u'\n' + cause)) << boxes[1].toStdString();
+    EXPECT_EQ(Billed(), 0);
+    EXPECT_EQ(AccountFiles().size(), 0);
 }
 
 // Another workstation closes the account this one listed: this close writes no file, marks nothing and

@@ -5,6 +5,7 @@
 #include "databasefailuretext.h"
 #include "datetimedlg.h"
 #include "errorbox.h"
+#include "failurecause.h"
 #include "folders.h"
 #include "listexport.h"
 #include "localmoments.h"
@@ -16,6 +17,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -322,7 +324,8 @@ void CValuxaView::OnCloseAccount()
         if (const LoggedCall* call = m_list->RowCall(row))
             calls.push_back(*call);
     }
-    int result = ExportListToTextFile(*m_list->Model(), m_title->text(), path, false) ? 0 : -1;
+    const bool exported = ExportListToTextFile(*m_list->Model(), m_title->text(), path, false);
+    int result = exported ? 0 : -1;
     if (result == 0) {
         const int number = m_pbxs.ExtensionNumber(m_accountPbx, m_accountExtension);
         result = m_database && number >= 0 ? m_database->MarkCallsBilled(m_accountPbx, number, calls) : -1;
@@ -330,7 +333,16 @@ void CValuxaView::OnCloseAccount()
     if (result != 0) {
         QFile::remove(path);
         const bool closedElsewhere = result == CRatingDatabase::kAccountClosedElsewhere;
-        QMessageBox::critical(this, caption, LoadResString(closedElsewhere ? kClosedElsewhereString : kCloseFailedString));
+        QString text = LoadResString(closedElsewhere ? kClosedElsewhereString : kCloseFailedString);
+        // What stopped it: the account's folder, or the catalog (a lock another program holds, its server
+        // silent).
+        const QString cause = closedElsewhere ? QString()
+                              : !exported     ? FolderFailureCause(QFileInfo(path).path())
+                              : m_database    ? DatabaseFailureCause(*m_database)
+                                              : QString();
+        if (!cause.isEmpty())
+            text += u'\n' + cause;
+        QMessageBox::critical(this, caption, text);
         m_applyFlag = 0;
         if (m_closeFlag)
             PostToFrame(kAppExitCommand);
