@@ -487,6 +487,8 @@ private:
     // drops or empties the snapshot tables asks first: they are that engine's.
     int CheckNotServedElsewhere();
     int OnReopened() override;
+    // The SQLite file the claim held was replaced: the claim is let go, with a note saying why.
+    void LetReplacedFileGo();
     // The catalog's claim row (PostgreSQL): the engine that serves it, beside the lock a restart drops.
     struct EngineClaimRow {
         QString claimant;

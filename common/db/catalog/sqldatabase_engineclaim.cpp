@@ -342,12 +342,7 @@ int CSqlDatabase::HoldClaim()
     if (m_holdsCatalog && CatalogFileReplaced()) {
         // Its writes would go to a file that no path leads to: the connection is opened again on the file
         // the path leads to now, and the claim taken on it, by the next check.
-        m_claimNote = QStringLiteral("the catalog file %1 was replaced or removed while the engine ran: nothing is "
-                                     "stored in the file it replaced, and the PBXs' logs are not cleared, until "
-                                     "the engine holds the file its path leads to")
-                          .arg(Parameters().file);
-        m_holdsCatalog = false;
-        m_claimFile.reset();
+        LetReplacedFileGo();
         DropAsLost(QStringLiteral("the catalog file %1 was replaced or removed").arg(Parameters().file));
         return kDbNotConnected;
     }
@@ -366,9 +361,25 @@ int CSqlDatabase::OnReopened()
     // meanwhile is refused, as at the start.
     if (const int refused = RefuseNewerCatalog(); refused != kNoError)
         return refused;
-    if (!m_claimWanted || (Dialect().Backend() != DbBackend::kPostgres && m_holdsCatalog))
+    if (!m_claimWanted)
+        return kNoError;
+    // The connection itself opens the path's file again once the one it held was replaced: the claim goes
+    // with it, before the engine's next statement.
+    if (m_holdsCatalog && CatalogFileReplaced())
+        LetReplacedFileGo();
+    if (Dialect().Backend() != DbBackend::kPostgres && m_holdsCatalog)
         return kNoError;
     return ClaimCatalog();  // SQLite: the file the path leads to now, after the one held was replaced
+}
+
+void CSqlDatabase::LetReplacedFileGo()
+{
+    m_claimNote = QStringLiteral("the catalog file %1 was replaced or removed while the engine ran: nothing is "
+                                 "stored in the file it replaced, and the PBXs' logs are not cleared, until "
+                                 "the engine holds the file its path leads to")
+                      .arg(Parameters().file);
+    m_holdsCatalog = false;
+    m_claimFile.reset();
 }
 
 bool CSqlDatabase::CatalogFileReplaced() const

@@ -3,6 +3,7 @@
 
 #include "engineerrorcode.h"
 #include "sqlitebusywait.h"
+#include "sqlitefilefollow.h"
 #include "statementrunner.h"
 
 #include <QSqlError>
@@ -95,6 +96,8 @@ int CDbConnection::OpenSession()
     }
     m_open = true;
     m_socket = socket;
+    if (m_dialect->Backend() == DbBackend::kSqlite)
+        SqliteFileFollow::Opened(Database());
     m_dialect->ForgetSchema();
     for (const QString& statement : m_dialect->SessionStatements(m_withCatalog)) {
         if (OpenRecordset(statement) != kNoError) {
@@ -128,6 +131,7 @@ int CDbConnection::Close()
     OnRunner([this] {
         {
             QSqlDatabase database = Database();
+            SqliteFileFollow::Closing(database);
             database.close();
         }
         QSqlDatabase::removeDatabase(m_connectionName);

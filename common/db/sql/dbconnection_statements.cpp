@@ -5,6 +5,7 @@
 #include "engineerrorcode.h"
 #include "postgreslockwait.h"
 #include "sqlitebusywait.h"
+#include "sqlitefilefollow.h"
 
 #include <QSqlError>
 
@@ -73,6 +74,17 @@ int CDbConnection::RunStatement(const QString& sql, const QVariantList& values)
         m_lost = true;
         m_lostReason = QStringLiteral("the server had closed the connection");
         if (Reopen() != kNoError)
+            return kDbStatementFailed;
+    }
+    // An SQLite catalog file replaced under the connection: nothing more is written or committed into the
+    // file no path leads to. A transaction begun there fails; anything else runs on the path's file.
+    if (const QString moved = m_open && !m_reopening && outsideTransaction && sql != QLatin1String("ROLLBACK") &&
+                                      m_dialect->Backend() == DbBackend::kSqlite
+                                  ? SqliteFileFollow::Departure(Database())
+                                  : QString();
+        !moved.isEmpty()) {
+        DropAsLost(moved);
+        if (endsTransaction || Reopen() != kNoError)
             return kDbStatementFailed;
     }
     const int result = RunStatementOnce(sql, values);

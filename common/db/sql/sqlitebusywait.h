@@ -40,6 +40,8 @@ public:
         m_start = std::chrono::steady_clock::now();
         m_connecting = false;
         m_answer = false;
+        m_answerWaited = {};
+        m_notLockWait = {};
     }
     // The same wait and limit for a connection opened again, before its first try: the observer is told
     // that it is for the server's answer. KeepTrying after each step in which the server said nothing.
@@ -48,7 +50,15 @@ public:
         StatementStarted();
         m_connecting = true;
     }
-    bool KeepTrying() { return Observe(std::chrono::steady_clock::now() - m_start, kLimit); }
+    bool KeepTrying() { return KeepTryingAt(std::chrono::steady_clock::now()); }
+    // The same at a given moment. The limit counts the time the server kept the statement out for a lock,
+    // not the time its answers took beyond a moment: a network hiccup (and the resend after it) is no wait
+    // for a lock, and a save that would get its lock once the line is back is not given up for it.
+    bool KeepTryingAt(std::chrono::steady_clock::time_point now)
+    {
+        EndAnswerWait();
+        return Observe(now - m_start - m_notLockWait, kLimit);
+    }
     // While the connection's thread waits for a connected server's answer to one of its calls, after each
     // step without it: the observer is told that the wait is for the answer; false gives the call up.
     bool KeepAwaitingAnswer(std::chrono::steady_clock::duration waited, std::chrono::milliseconds limit)
@@ -56,6 +66,9 @@ public:
         // Only a wait long enough to be told is one for the answer (a short one leaves a lock wait's word).
         if (waited >= kMoment)
             m_answer = true;
+        if (waited < m_answerWaited)
+            EndAnswerWait();  // the waits of two calls in a row
+        m_answerWaited = waited;
         return Observe(waited, limit);
     }
     // PostgreSQL: whether the transaction's last statement left its savepoint for the next to release
@@ -65,12 +78,21 @@ public:
 
 private:
     static int OnBusy(void* self, int count);
+    // Takes the last answer wait's part beyond a moment out of the lock wait's time.
+    void EndAnswerWait()
+    {
+        if (m_answerWaited > kMoment)
+            m_notLockWait += m_answerWaited - kMoment;
+        m_answerWaited = {};
+    }
     bool KeepWaiting(int count);
     // The limit, then the observer once the wait has lasted a moment: false ends the wait.
     bool Observe(std::chrono::steady_clock::duration waited, std::chrono::milliseconds limit);
 
     BusyWaitObserver& m_observer;
     std::chrono::steady_clock::time_point m_start;
+    std::chrono::steady_clock::duration m_answerWaited{};  // the current answer wait, as last reported
+    std::chrono::steady_clock::duration m_notLockWait{};   // answer waits beyond a moment since m_start
     bool m_told = false;
     BusyWaitObserver::Wait m_toldWait = BusyWaitObserver::Wait::kLock;
     bool m_connecting = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -172,3 +173,42 @@ TEST(SqliteBusyWaitCause, TheObserverIsToldEachChangeOfWhatTheWaitIsFor)
     wait.StatementEnded();
     EXPECT_EQ(observer.ended, 1);
 }
+
+namespace {
+
+// The limit of a wait for a lock (PostgreSQL's tries) counts the time the server kept the statement out,
+// not the time a try's answer took beyond a moment: a network hiccup of 10 s in a wait, and the resend
+// after it, leave the wait its 15 s for the lock. Without a hiccup the limit holds as it is.
+TEST(LockWaitLimit, AnAnswerDelayedByTheNetworkIsNotCountedAsWaitForTheLock)
+{
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    ScriptedObserver observer([] { return true; });
+    SqliteBusyWait wait(observer);
+    const struct {
+        const char* what;
+        std::vector<milliseconds> answers;  // each try's answer wait, as reported in its last step
+        seconds at;                         // when the next try is asked for
+        bool keepsTrying;
+    } cases[] = {
+        {"no hiccup, within the limit", {milliseconds(60)}, seconds(14), true},
+        {"no hiccup, past the limit", {milliseconds(60)}, seconds(16), false},
+        {"a hiccup of 10 s", {milliseconds(60), milliseconds(10000)}, seconds(16), true},
+        {"a hiccup, then the resend's answer late too", {milliseconds(6000), milliseconds(5000)}, seconds(20), true},
+        {"a hiccup, and the lock still held past 15 s besides", {milliseconds(10000)}, seconds(26), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wait.StatementStarted();
+        const auto started = std::chrono::steady_clock::now();
+        for (const milliseconds answer : c.answers) {
+            // The steps of one call: the answer wait reported as it grows.
+            for (milliseconds waited(20); waited <= answer; waited += milliseconds(20))
+                ASSERT_TRUE(wait.KeepAwaitingAnswer(waited, milliseconds(20000)));
+        }
+        EXPECT_EQ(wait.KeepTryingAt(started + c.at), c.keepsTrying);
+        wait.StatementEnded();
+    }
+}
+
+}  // namespace
