@@ -68,7 +68,6 @@ int CSqlDatabase::ConnectAndClaim(const QString& serverName)
     LetClaimGo();
     Close();
     m_pbxCount = 0;
-    m_owedTableMade = false;
     m_refusal = ServerRefusal::kNone;
     SetRefusalText({});
     m_refusingComputer.clear();

@@ -50,9 +50,6 @@ public:
         return kNoError;
     }
     bool WritesFromAnyThread() const override { return m_fromAnyThread; }
-    void AwaitsAnswer() override { ++m_awaits; }
-    // How many requests came to await their answers so far.
-    int Awaits() const { return m_awaits; }
 
     // The writing thread of each write so far (the send thread's writes come from another thread).
     std::vector<std::thread::id> Writers()
@@ -62,7 +59,6 @@ public:
     }
 
 private:
-    std::atomic<int> m_awaits{0};
     std::mutex m_mutex;
     std::vector<std::thread::id> m_writers;
     bool m_fromAnyThread;
@@ -118,11 +114,10 @@ TEST_P(PbxSendQueueTest, AnUnansweredRequestTimesOutAfterAnAnsweredOne)
     const auto exchange = [&](int timeoutMs, bool answer) {
         auto answered = std::make_shared<Event>(Event::Reset::Manual);
         std::shared_ptr<PbxRequestRecord> record;
-        const int awaits = writer.Awaits();
         EXPECT_EQ(queue.Enqueue(kRequest.data(), kRequest.size(), answered, &record, true, timeoutMs), kNoError);
         if (answer) {
             // Written, or waiting for the answer the same read given up before is owed.
-            while (writer.Awaits() == awaits)
+            while (!queue.AwaitingAnswer())
                 std::this_thread::yield();
             queue.DeliverAnswer(kAnswer);
         }
@@ -159,9 +154,8 @@ TEST(PbxSendQueueLateAnswers, ALateAnswerGoesToTheRequestItNamesOrIsDropped)
         const auto exchange = [&](const Bytes& request, int timeoutMs, const std::vector<Bytes>& answers) {
             auto answered = std::make_shared<Event>(Event::Reset::Manual);
             std::shared_ptr<PbxRequestRecord> record;
-            const int awaits = writer.Awaits();
             EXPECT_EQ(queue.Enqueue(request.data(), request.size(), answered, &record, true, timeoutMs), kNoError);
-            while (!answers.empty() && writer.Awaits() == awaits)
+            while (!answers.empty() && !queue.AwaitingAnswer())
                 std::this_thread::yield();
             for (const Bytes& answer : answers)
                 queue.DeliverAnswer(answer);
@@ -269,10 +263,9 @@ TEST(PbxSendQueueLateAnswers, AReadTakesAnAnswerOfItsObjectThatIsNotOutOfDate)
             auto answered = std::make_shared<Event>(Event::Reset::Manual);
             std::shared_ptr<PbxRequestRecord> record;
             const std::size_t writes = writer.Writers().size();
-            const int awaits = writer.Awaits();
             ASSERT_EQ(queue.Enqueue(step.request.data(), step.request.size(), answered, &record, true, step.timeoutMs),
                       kNoError);
-            while (!step.answers.empty() && writer.Awaits() == awaits)
+            while (!step.answers.empty() && !queue.AwaitingAnswer())
                 std::this_thread::yield();
             for (const Bytes& answer : step.answers)
                 queue.DeliverAnswer(answer);
@@ -305,9 +298,8 @@ TEST(PbxSendQueueLateAnswers, AReadWhoseOwedAnswerDidNotComeIsWrittenAnewTheNext
     const auto exchange = [&](const Bytes& request, int timeoutMs, const std::vector<Bytes>& answers) {
         auto answered = std::make_shared<Event>(Event::Reset::Manual);
         std::shared_ptr<PbxRequestRecord> record;
-        const int awaits = writer.Awaits();
         EXPECT_EQ(queue.Enqueue(request.data(), request.size(), answered, &record, true, timeoutMs), kNoError);
-        while (writer.Awaits() == awaits)
+        while (!queue.AwaitingAnswer())
             std::this_thread::yield();
         for (const Bytes& answer : answers)
             queue.DeliverAnswer(answer);
