@@ -287,6 +287,10 @@ void CSetupWizardDlg::ShowServerRefusal(int result)
                    ? LoadResString(kServedByAnotherNameString)
                    : LoadResString(kServedElsewhereString).arg(m_database->RefusingComputer());
         break;
+    case CSqlDatabase::ServerRefusal::kNewerCatalog:
+        // A newer version laid the catalog out: this computer's programs are updated first.
+        text = m_database->RefusalText();
+        break;
     case CSqlDatabase::ServerRefusal::kNone:
         // An SQLite catalog is a file of this computer: what stops it is its file or folder, not a server.
         if (const QString cause = DatabaseFailureCause(*m_database);
