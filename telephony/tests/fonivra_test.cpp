@@ -358,7 +358,8 @@ TEST_F(FonivraProgramTest, ACatalogOfANewerVersionEndsTheStartWithTheReason)
     ASSERT_TRUE(console.Start(Path(), {Path()}));
     const QString failure = console.WaitForAnyLine({kStarted, kFailed});
     ASSERT_TRUE(failure.startsWith(kFailed + QStringLiteral(" 47: "))) << Log(console).toStdString();
-    EXPECT_TRUE(failure.contains(QString::number(CSqlDatabase::kCatalogLayout + 1))) << failure.toStdString();
+    // The reason follows the code's text on the lines after it.
+    EXPECT_TRUE(Log(console).contains(QString::number(CSqlDatabase::kCatalogLayout + 1))) << Log(console).toStdString();
     EXPECT_EQ(console.Terminate(), 47);
 }
 

@@ -205,9 +205,12 @@ void CCheckOutCommand::Run()
         // connection): the stays as stored tell. An SQLite catalog is a file of this computer, where no
         // reply is lost: a close it refused (a lock another program held past the wait) committed nothing,
         // and a read-back would only wait for the same lock and then call it a lost connection.
-        const bool refusedByFile = m_state.database->Dialect().Backend() == DbBackend::kSqlite &&
-                                   closed != kDbRecordSelection;
-        const CloseOutcome outcome = refusedByFile ? CloseOutcome::kNotClosed : SettleFailedClose(stays, issued);
+        // On a server, a statement kept out by a lock whose holder the server named was answered: nothing
+        // of the close was committed either.
+        const bool refused = closed != kDbRecordSelection &&
+                             (m_state.database->Dialect().Backend() == DbBackend::kSqlite ||
+                              !m_state.database->LockHolder().isEmpty());
+        const CloseOutcome outcome = refused ? CloseOutcome::kNotClosed : SettleFailedClose(stays, issued);
         if (outcome != CloseOutcome::kClosed) {
             if (outcome == CloseOutcome::kUnknown) {
                 TellCloseUnknown(issued);
