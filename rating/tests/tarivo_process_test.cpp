@@ -1,6 +1,7 @@
 // Tarivo as a process of its own, on a catalog that the console Pultex filled from the simulated PBX.
 #include "installationsettings.h"
 #include "computername.h"
+#include "consolesuite.h"
 #include "folders.h"
 #include "messagetarget.h"
 #include "buildtreepaths.h"
@@ -84,15 +85,12 @@ TEST(TarivoProcess, ReportsItsStartTakesMessagesAndSavesItsConfigurationOnSigter
 // workstation's configuration beside it.
 TEST(TarivoProcess, ASignalDuringTheExitsWaitForTheLockEndsItAndKeepsThisSide)
 {
-    SuiteTree suite(kRating);
+    // Tarivo starts only on a catalog with a PBX the engine has read.
+    ConsoleSuite suite(kRating);
     ASSERT_TRUE(suite.IsValid());
     ASSERT_TRUE(suite.PlaceProgram(kRating, BuildTreePath(QStringLiteral(TARIVO_PROGRAM))));
-    ASSERT_TRUE(suite.WriteInstallation(InstallationSettings::kModeSimulation, 0, 0));
-    ASSERT_TRUE(suite.WriteNetworkPorts());
-    ASSERT_TRUE(suite.WriteTestStartupWaits());
-    ASSERT_TRUE(RegistryKey(QStringLiteral("Startup"), suite.SharedFolder() + QStringLiteral("Registry.ini"))
-                    .WriteInt(QStringLiteral("SplashWaitMs"), 0));
-    ASSERT_TRUE(suite.CreateCatalog({QStringLiteral("CENTRALE")}));
+    const QString failure = suite.StartInSimulation({QStringLiteral("set extensions 3"), QStringLiteral("set lines 2")});
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     suite.Enter();
     RatingConfiguration configuration;
     ASSERT_EQ(RunRatingFirstRun(configuration, RatingConfigurationPath(), [](const PrefixGroup&) { return 0; }),

@@ -373,7 +373,10 @@ TEST_P(SetupWizardPostgresTest, ASecondWorkstationIsOfferedTheClientRoleAloneAnd
         QString serverName;
     } cases[] = {
         {Parameters(),
-         QStringLiteral("Pultex del computer ALFA serve già questo catalogo: questa postazione può esserne solo client."),
+         QStringLiteral("Pultex del computer ALFA serve questo catalogo: finché è in esecuzione, questa postazione può "
+                        "esserne solo client. Un Pultex che non è più in esecuzione (dopo un'interruzione di "
+                        "corrente) libera il catalogo da solo entro circa un minuto: tornare allora indietro di un "
+                        "passo e avanti di nuovo per scegliere Server."),
          QString()},
         {namingTheServer,
          QStringLiteral("Il database di questa installazione è sul computer corvanti-server.invalid: questa postazione "
@@ -430,10 +433,15 @@ TEST_P(SetupWizardTest, ASecondSuiteOnTheEnginesComputerIsOfferedTheClientRoleAl
         ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
         EXPECT_EQ(wizard.Roles(), QStringList{QStringLiteral("Client")});
         const QString note = language == kLanguageEnglish
-                                 ? QStringLiteral("Pultex on computer %1 already serves this catalog: this workstation "
-                                                  "can only be its client.")
-                                 : QStringLiteral("Pultex del computer %1 serve già questo catalogo: questa postazione "
-                                                  "può esserne solo client.");
+                                 ? QStringLiteral("Pultex on computer %1 serves this catalog: while it runs, this "
+                                                  "workstation can only be its client. A Pultex that no longer runs "
+                                                  "(after a power cut) frees the catalog by itself within about a "
+                                                  "minute: then go back a step and on again to choose Server.")
+                                 : QStringLiteral("Pultex del computer %1 serve questo catalogo: finché è in "
+                                                  "esecuzione, questa postazione può esserne solo client. Un Pultex "
+                                                  "che non è più in esecuzione (dopo un'interruzione di corrente) "
+                                                  "libera il catalogo da solo entro circa un minuto: tornare allora "
+                                                  "indietro di un passo e avanti di nuovo per scegliere Server.");
         EXPECT_EQ(Find<QLabel>(*wizard, "serverNote")->text(), note.arg(ComputerName()));
         wizard.Screenshot(QStringLiteral("step0-second-suite"));
         Click(*wizard, "1018");  // Annulla
@@ -523,8 +531,10 @@ TEST_P(SetupWizardSqliteTest, ASecondSuiteReachingTheEnginesCatalogByALinkIsOffe
     ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
     EXPECT_EQ(wizard.Roles(), QStringList{QStringLiteral("Client")});
     EXPECT_EQ(Find<QLabel>(*wizard, "serverNote")->text(),
-              QStringLiteral("Pultex del computer %1 serve già questo catalogo: questa postazione può esserne solo "
-                             "client.")
+              QStringLiteral("Pultex del computer %1 serve questo catalogo: finché è in esecuzione, questa postazione può esserne solo "
+                             "client. Un Pultex che non è più in esecuzione (dopo un'interruzione di corrente) libera il "
+                             "catalogo da solo entro circa un minuto: tornare allora indietro di un passo e avanti di "
+                             "nuovo per scegliere Server.")
                   .arg(ComputerName()));
     Click(*wizard, "1018");  // Annulla
     EXPECT_EQ(CatalogRows(engine), before);
