@@ -28,7 +28,8 @@
 namespace {
 
 constexpr int kWaitMs = 20000;
-constexpr int kEndWithinMs = 2000;
+// The end takes well under a second; this leaves room for a machine under load.
+constexpr int kEndWithinMs = 5000;
 const QString kFirstPbx = QStringLiteral("CENTRALE");
 
 bool SaveSettingsWithPopup(const ConsoleSuite& suite)

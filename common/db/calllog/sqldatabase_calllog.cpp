@@ -103,14 +103,19 @@ constexpr qint64 kPbxClockAheadSeconds = 120;
 // before midnight, with the PBX's clock a few seconds ahead of the PC's, one that ended "after" it ended
 // today as the PBX counts, which its log dates tomorrow. Moments, not clock readings: in the hour that the
 // change to winter time repeats, an end of the first pass that comes in the second is not read as one
-// still to come. Invalid for an impossible time.
+// still to come. A PBX whose clock runs further ahead than that (not yet set by the engine) would have its
+// call dated a day early: a latest moment that far back gives way to the nearest. Invalid for an
+// impossible time.
 QDateTime LatestMomentUntil(const QDateTime& now, const QTime& time)
 {
+    constexpr qint64 kDayEarlySeconds = 20 * 3600;
     const QDateTime limit = now.addSecs(kPbxClockAheadSeconds);
     QDateTime latest;
     for (const QDateTime& moment : MomentsShowing(now.toLocalTime().date(), -1, 1, time))
         if (moment <= limit && (!latest.isValid() || moment > latest))
             latest = moment;
+    if (latest.isValid() && latest.secsTo(now) > kDayEarlySeconds)
+        return NearestMoment(now, time);
     return latest;
 }
 

@@ -318,6 +318,10 @@ TEST_P(CallLogTest, CallEndEventIsDatedByTheDayItsEndIsNearest)
         {"EndedJustAfterMidnight", OleDate(2024, 3, 1, 0, 0, 50), OleDate(2024, 2, 29, 23, 59, 30), 70},
         {"PbxClockAheadJustAfterMidnight", OleDate(2024, 3, 1, 0, 0, 1), OleDate(2024, 3, 1, 0, 0, 2), 2},
         {"Midday", OleDate(2024, 3, 1, 12, 0, 3), OleDate(2024, 3, 1, 11, 58, 0), 120},
+        // A PBX's clock minutes ahead, not yet set by the engine: its call ends "later" today, not yesterday.
+        {"PbxClockMinutesAhead", OleDate(2024, 3, 1, 12, 0, 0), OleDate(2024, 3, 1, 12, 0, 0), 125},
+        {"PbxClockMinutesAheadJustBeforeMidnight", OleDate(2024, 2, 29, 23, 59, 0), OleDate(2024, 2, 29, 23, 59, 30),
+         155},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

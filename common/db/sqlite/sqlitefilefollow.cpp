@@ -1,10 +1,9 @@
 #include "sqlitefilefollow.h"
+#include "sqlitehandle.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -22,17 +21,6 @@ struct FileIdentity {
 std::mutex s_mutex;
 QHash<const void*, FileIdentity> s_opened;
 
-sqlite3* Handle(const QSqlDatabase& database)
-{
-    const QSqlDriver* driver = database.isOpen() ? database.driver() : nullptr;
-    if (!driver)
-        return nullptr;
-    const QVariant handle = driver->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 // The catalog's file name as SQLite resolved it; null for an in-memory or temporary database.
 const char* FileName(sqlite3* handle)
 {
@@ -46,7 +34,7 @@ namespace SqliteFileFollow {
 
 void Opened(const QSqlDatabase& database)
 {
-    sqlite3* handle = Handle(database);
+    sqlite3* handle = SqliteHandle(database);
     const char* name = handle ? FileName(handle) : nullptr;
     struct stat named {};
     if (!name || ::stat(name, &named) != 0)
@@ -59,7 +47,7 @@ void Opened(const QSqlDatabase& database)
 
 QString Departure(const QSqlDatabase& database)
 {
-    sqlite3* handle = Handle(database);
+    sqlite3* handle = SqliteHandle(database);
     const char* name = handle ? FileName(handle) : nullptr;
     if (!name)
         return {};
@@ -79,7 +67,7 @@ QString Departure(const QSqlDatabase& database)
 
 void Closing(const QSqlDatabase& database)
 {
-    sqlite3* handle = Handle(database);
+    sqlite3* handle = SqliteHandle(database);
     if (!handle)
         return;
     if (!Departure(database).isEmpty())

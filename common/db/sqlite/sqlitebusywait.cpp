@@ -1,28 +1,11 @@
 #include "sqlitebusywait.h"
+#include "sqlitehandle.h"
 
 #include "busywaitobserver.h"
-
-#include <QSqlDriver>
-#include <QVariant>
 
 #include <sqlite3.h>
 
 #include <thread>
-
-namespace {
-
-sqlite3* SqliteHandle(const QSqlDatabase& database)
-{
-    const QSqlDriver* driver = database.driver();
-    if (!driver)
-        return nullptr;
-    const QVariant handle = driver->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-}  // namespace
 
 SqliteBusyWait::SqliteBusyWait(BusyWaitObserver& observer) : m_observer(observer) {}
 
