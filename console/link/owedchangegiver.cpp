@@ -12,15 +12,8 @@
 
 namespace {
 
-constexpr qsizetype kOutsideCallsByte = 5;  // ChiamateUrbaneAbilita in an extension's programming
 // What a wake-up says: extension index, mode, hour, minute (the seconds are not kept by every reader).
 constexpr qsizetype kWakeUpCompared = 4;
-
-std::int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 template <std::size_t N>
 QByteArray Bytes(const std::array<std::uint8_t, N>& bytes, std::size_t size = N)
@@ -44,12 +37,6 @@ bool Refused(int result) { return result >= kAcknowledgeStatus1 && result <= kAc
 
 }  // namespace
 
-bool OwedChangeGiver::StopWatch::KeepWaiting()
-{
-    const std::int64_t since = m_giver.m_stoppingSince;
-    return since == 0 || NowMs() - since < kEndingBudget.count();
-}
-
 OwedChangeGiver::OwedChangeGiver(Services services)
     : m_services(std::move(services)), m_client(m_services.engineAddress, m_services.enginePort)
 {
@@ -65,7 +52,7 @@ void OwedChangeGiver::Start()
     if (m_thread.joinable())
         return;
     m_stopping = false;
-    m_stoppingSince = 0;
+    m_watch.Reset();
     m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_client.SetStopDescriptor(m_stopFd);
     m_thread = std::thread(&OwedChangeGiver::Run, this);
@@ -76,7 +63,7 @@ void OwedChangeGiver::Stop()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
-        m_stoppingSince = NowMs();
+        m_watch.BeginEnding();
     }
     m_changed.notify_all();
     if (m_stopFd >= 0) {
@@ -100,15 +87,6 @@ void OwedChangeGiver::SetLinked(int pbx, bool linked)
     {
         std::lock_guard lock(m_mutex);
         m_linkedAgain[static_cast<std::size_t>(pbx)] = true;
-        m_lookNow = true;
-    }
-    m_changed.notify_all();
-}
-
-void OwedChangeGiver::LookNow()
-{
-    {
-        std::lock_guard lock(m_mutex);
         m_lookNow = true;
     }
     m_changed.notify_all();
@@ -159,11 +137,10 @@ void OwedChangeGiver::Round()
     if (!std::any_of(m_linked.begin(), m_linked.end(), [](const std::atomic<bool>& linked) { return bool(linked); }) ||
         !Connected())
         return;
-    const auto now = std::chrono::steady_clock::now();
     const int count = std::min(m_database->PbxCount(), kMaxPbxs);
     for (int pbx = 0; pbx < count && !Stopping(); ++pbx) {
         auto& pausedUntil = m_pausedUntil[static_cast<std::size_t>(pbx)];
-        if (!Linked(pbx) || now < pausedUntil)
+        if (!Linked(pbx) || std::chrono::steady_clock::now() < pausedUntil)
             continue;
         std::vector<CSqlDatabase::OwedChange> owed;
         if (m_database->ReadOwedChanges(pbx, owed) != kNoError)
@@ -171,13 +148,24 @@ void OwedChangeGiver::Round()
         for (const CSqlDatabase::OwedChange& change : owed) {
             if (Stopping() || !Linked(pbx))
                 break;
+            const QString key = Key(pbx, change);
+            // A change refused lately waits its pause; the PBX's other changes do not wait for it.
+            if (const auto refused = m_refusedUntil.constFind(key);
+                refused != m_refusedUntil.cend() && std::chrono::steady_clock::now() < *refused)
+                continue;
             const Outcome outcome = Give(pbx, change);
             if (outcome == Outcome::kTaken) {
+                m_refusedUntil.remove(key);
                 Tell(pbx, change, true);
-            } else if (outcome == Outcome::kNotTaken) {
+            } else if (outcome == Outcome::kRefused) {
+                Tell(pbx, change, false);
+                if (m_refusedUntil.size() < kMaxTold || m_refusedUntil.contains(key))
+                    m_refusedUntil.insert(key, std::chrono::steady_clock::now() + m_services.retryPause);
+            } else if (outcome == Outcome::kNoAnswer) {
+                // A PBX that does not answer is not sent the rest now.
                 if (!Stopping())
                     Tell(pbx, change, false);
-                pausedUntil = std::chrono::steady_clock::now() + m_services.retryPause;
+                pausedUntil = std::chrono::steady_clock::now() + m_services.silencePause;
                 break;
             } else if (outcome == Outcome::kCatalogFailed) {
                 break;  // looked at again at the next round
@@ -206,20 +194,22 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveOutsideCalls(int pbx, const CSqlDa
     // The PBX's own record with the owed byte in it: nothing else of the extension is changed.
     ProgrammingRecord onPbx{};
     if (m_client.ReadProgrammation(target, kObjectExtension, extension, onPbx, kRequestSeconds) != kNoError)
-        return Outcome::kNotTaken;
+        return Outcome::kNoAnswer;
     QByteArray record = Bytes(onPbx, size);
     if (record.at(kOutsideCallsByte) != meant) {
         record[kOutsideCallsByte] = meant;
         const int written = m_client.WriteProgrammation(
             target, std::span(reinterpret_cast<const std::uint8_t*>(record.constData()), size), kRequestSeconds);
-        if (Refused(written) || Stopping())
-            return Outcome::kNotTaken;
+        if (Refused(written))
+            return Outcome::kRefused;
+        if (Stopping())
+            return Outcome::kNoAnswer;
         // Also after a write whose answer did not come: the PBX may have taken it.
         if (m_client.ReadProgrammation(target, kObjectExtension, extension, onPbx, kRequestSeconds) != kNoError)
-            return Outcome::kNotTaken;
+            return Outcome::kNoAnswer;
         record = Bytes(onPbx, size);
         if (record.at(kOutsideCallsByte) != meant)
-            return Outcome::kNotTaken;
+            return written == kNoError ? Outcome::kRefused : Outcome::kNoAnswer;
     }
     return Settle(
         pbx, change, asRead, [&] { return m_database->SaveDerivedProgrammation(pbx, record); },
@@ -248,15 +238,17 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase
     const WakeUpBytes meant = ToWakeUp(change.record, change.extension);
     WakeUpBytes onPbx{};
     if (m_client.ReadWakeUp(target, extension, onPbx, kRequestSeconds) != kNoError)
-        return Outcome::kNotTaken;
+        return Outcome::kNoAnswer;
     if (!SameWakeUp(Bytes(onPbx), Bytes(meant))) {
         const int written = m_client.SetWakeUp(target, meant, kRequestSeconds);
-        if (Refused(written) || Stopping())
-            return Outcome::kNotTaken;
+        if (Refused(written))
+            return Outcome::kRefused;
+        if (Stopping())
+            return Outcome::kNoAnswer;
         if (m_client.ReadWakeUp(target, extension, onPbx, kRequestSeconds) != kNoError)
-            return Outcome::kNotTaken;
+            return Outcome::kNoAnswer;
         if (!SameWakeUp(Bytes(onPbx), Bytes(meant)))
-            return Outcome::kNotTaken;
+            return written == kNoError ? Outcome::kRefused : Outcome::kNoAnswer;
     }
     const QByteArray shown = Bytes(onPbx);
     return Settle(
@@ -279,8 +271,6 @@ OwedChangeGiver::Outcome OwedChangeGiver::Settle(int pbx, const CSqlDatabase::Ow
                                                  const std::function<bool()>& catalogHoldsWhatPbxShowed,
                                                  const std::function<QByteArray()>& catalogValue)
 {
-    if (m_services.beforeSettle)
-        m_services.beforeSettle(pbx, change.extension);
     // The change owed now for the extension and kind; empty when none.
     const auto owedNow = [&](QByteArray& record) {
         record.clear();
@@ -326,13 +316,18 @@ OwedChangeGiver::Outcome OwedChangeGiver::Settle(int pbx, const CSqlDatabase::Ow
     return Outcome::kChangedMeanwhile;
 }
 
+QString OwedChangeGiver::Key(int pbx, const CSqlDatabase::OwedChange& change)
+{
+    return QStringLiteral("%1/%2/%3/%4")
+        .arg(pbx)
+        .arg(change.extension)
+        .arg(static_cast<int>(change.kind))
+        .arg(QString::fromLatin1(change.record.toHex()));
+}
+
 void OwedChangeGiver::Tell(int pbx, const CSqlDatabase::OwedChange& change, bool taken)
 {
-    const QString key = QStringLiteral("%1/%2/%3/%4")
-                            .arg(pbx)
-                            .arg(change.extension)
-                            .arg(static_cast<int>(change.kind))
-                            .arg(QString::fromLatin1(change.record.toHex()));
+    const QString key = Key(pbx, change);
     if (taken)
         m_toldNotTaken.remove(key);
     else if (m_toldNotTaken.contains(key))
