@@ -191,6 +191,13 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveOutsideCalls(int pbx, const CSqlDa
     if (m_database->ReadDerivedProgrammation(pbx, change.extension, stored, asRead) != kNoError)
         return Outcome::kCatalogFailed;
     const char meant = change.record[0];
+    const auto outsideCallsInCatalog = [&] {
+        QByteArray now;
+        if (m_database->ReadDerivedProgrammation(pbx, change.extension, now) != kNoError ||
+            now.size() <= kOutsideCallsByte)
+            return QByteArray();
+        return now.mid(kOutsideCallsByte, 1);
+    };
     // The PBX's own record with the owed byte in it: nothing else of the extension is changed.
     ProgrammingRecord onPbx{};
     if (m_client.ReadProgrammation(target, kObjectExtension, extension, onPbx, kRequestSeconds) != kNoError)
@@ -202,14 +209,14 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveOutsideCalls(int pbx, const CSqlDa
             target, std::span(reinterpret_cast<const std::uint8_t*>(record.constData()), size), kRequestSeconds);
         if (Refused(written))
             return Outcome::kRefused;
-        if (Stopping())
-            return Outcome::kNoAnswer;
         // Also after a write whose answer did not come: the PBX may have taken it.
-        if (m_client.ReadProgrammation(target, kObjectExtension, extension, onPbx, kRequestSeconds) != kNoError)
-            return Outcome::kNoAnswer;
+        if (Stopping() ||
+            m_client.ReadProgrammation(target, kObjectExtension, extension, onPbx, kRequestSeconds) != kNoError)
+            return Unconfirmed(pbx, change, Outcome::kNoAnswer, outsideCallsInCatalog);
         record = Bytes(onPbx, size);
         if (record.at(kOutsideCallsByte) != meant)
-            return written == kNoError ? Outcome::kRefused : Outcome::kNoAnswer;
+            return Unconfirmed(pbx, change, written == kNoError ? Outcome::kRefused : Outcome::kNoAnswer,
+                               outsideCallsInCatalog);
     }
     return Settle(
         pbx, change, asRead, [&] { return m_database->SaveDerivedProgrammation(pbx, record); },
@@ -218,13 +225,7 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveOutsideCalls(int pbx, const CSqlDa
             return m_database->ReadDerivedProgrammation(pbx, change.extension, now) == kNoError &&
                    now.size() > kOutsideCallsByte && now.at(kOutsideCallsByte) == record.at(kOutsideCallsByte);
         },
-        [&] {
-            QByteArray now;
-            if (m_database->ReadDerivedProgrammation(pbx, change.extension, now) != kNoError ||
-                now.size() <= kOutsideCallsByte)
-                return QByteArray();
-            return now.mid(kOutsideCallsByte, 1);
-        });
+        outsideCallsInCatalog);
 }
 
 OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase::OwedChange& change)
@@ -236,6 +237,12 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase
     if (m_database->ReadWakeUp(pbx, change.extension, stored, asRead) != kNoError)
         return Outcome::kCatalogFailed;
     const WakeUpBytes meant = ToWakeUp(change.record, change.extension);
+    const auto wakeUpInCatalog = [&] {
+        QByteArray now;
+        if (m_database->ReadWakeUp(pbx, change.extension, now) != kNoError)
+            return QByteArray();
+        return Bytes(ToWakeUp(now, change.extension));
+    };
     WakeUpBytes onPbx{};
     if (m_client.ReadWakeUp(target, extension, onPbx, kRequestSeconds) != kNoError)
         return Outcome::kNoAnswer;
@@ -243,12 +250,11 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase
         const int written = m_client.SetWakeUp(target, meant, kRequestSeconds);
         if (Refused(written))
             return Outcome::kRefused;
-        if (Stopping())
-            return Outcome::kNoAnswer;
-        if (m_client.ReadWakeUp(target, extension, onPbx, kRequestSeconds) != kNoError)
-            return Outcome::kNoAnswer;
+        if (Stopping() || m_client.ReadWakeUp(target, extension, onPbx, kRequestSeconds) != kNoError)
+            return Unconfirmed(pbx, change, Outcome::kNoAnswer, wakeUpInCatalog);
         if (!SameWakeUp(Bytes(onPbx), Bytes(meant)))
-            return written == kNoError ? Outcome::kRefused : Outcome::kNoAnswer;
+            return Unconfirmed(pbx, change, written == kNoError ? Outcome::kRefused : Outcome::kNoAnswer,
+                               wakeUpInCatalog);
     }
     const QByteArray shown = Bytes(onPbx);
     return Settle(
@@ -258,12 +264,7 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase
             return m_database->ReadWakeUp(pbx, change.extension, now) == kNoError &&
                    SameWakeUp(Bytes(ToWakeUp(now, change.extension)), shown);
         },
-        [&] {
-            QByteArray now;
-            if (m_database->ReadWakeUp(pbx, change.extension, now) != kNoError)
-                return QByteArray();
-            return Bytes(ToWakeUp(now, change.extension));
-        });
+        wakeUpInCatalog);
 }
 
 OwedChangeGiver::Outcome OwedChangeGiver::Settle(int pbx, const CSqlDatabase::OwedChange& change,
@@ -297,23 +298,45 @@ OwedChangeGiver::Outcome OwedChangeGiver::Settle(int pbx, const CSqlDatabase::Ow
     // A desk changed the room while the PBX was given the change. Its change, when owed, is given at the next
     // round; one the PBX took is owed again when the PBX showed something else than the catalog now holds
     // (the change given here may have come after it).
+    if (!catalogHoldsWhatPbxShowed())
+        OweCatalogWhenNoneOwed(pbx, change, catalogValue);
+    return Outcome::kChangedMeanwhile;
+}
+
+OwedChangeGiver::Outcome OwedChangeGiver::Unconfirmed(int pbx, const CSqlDatabase::OwedChange& change,
+                                                      Outcome outcome,
+                                                      const std::function<QByteArray()>& catalogValue)
+{
+    // The write went out and was not seen taken: the PBX may hold it all the same (its answer or the
+    // read-back lost, or the read-back answered from before the write). While this change stays owed it is
+    // given again; a desk that settled the room meanwhile, after writing the PBX itself, may have been
+    // overwritten by it, so the catalog's record is owed then.
+    OweCatalogWhenNoneOwed(pbx, change, catalogValue);
+    return outcome;
+}
+
+void OwedChangeGiver::OweCatalogWhenNoneOwed(int pbx, const CSqlDatabase::OwedChange& change,
+                                             const std::function<QByteArray()>& catalogValue)
+{
     QByteArray row;
     GuardedRow now;
     const bool wakeUp = change.kind == CSqlDatabase::OwedKind::kWakeUp;
     const int read = wakeUp ? m_database->ReadWakeUp(pbx, change.extension, row, now)
                             : m_database->ReadDerivedProgrammation(pbx, change.extension, row, now);
-    if (read != kNoError || catalogHoldsWhatPbxShowed())
-        return Outcome::kChangedMeanwhile;
+    if (read != kNoError)
+        return;
     const QByteArray value = catalogValue();
     if (value.isEmpty())
-        return Outcome::kChangedMeanwhile;
+        return;
     m_database->WriteIfUnchanged(now, [&] {
-        QByteArray record;
-        if (const int owed = owedNow(record); owed != kNoError || !record.isEmpty())
-            return owed;
-        return m_database->OweToPbx(pbx, change.extension, change.kind, value);
+        std::vector<CSqlDatabase::OwedChange> owed;
+        if (const int owedRead = m_database->ReadOwedChanges(pbx, owed); owedRead != kNoError)
+            return owedRead;
+        const bool anyOwed = std::any_of(owed.begin(), owed.end(), [&](const CSqlDatabase::OwedChange& other) {
+            return other.extension == change.extension && other.kind == change.kind;
+        });
+        return anyOwed ? kNoError : m_database->OweToPbx(pbx, change.extension, change.kind, value);
     });
-    return Outcome::kChangedMeanwhile;
 }
 
 QString OwedChangeGiver::Key(int pbx, const CSqlDatabase::OwedChange& change)

@@ -32,7 +32,8 @@
 // already, and read back. Only a read-back that shows the change settles it, in one guarded transaction
 // that stores what the PBX showed and drops the row owed while the catalog's record and the change owed are
 // still those the giving began with: a desk that changed the room meanwhile wins, and a PBX left holding
-// something else than the catalog is owed the catalog's record again.
+// something else than the catalog is owed the catalog's record again. So is a PBX whose write was not seen
+// taken when a desk settled the room meanwhile: the PBX may hold the write all the same.
 //
 // A change the PBX refuses (or answers without taking) stays owed, is told once, and waits kRetryPause
 // before its next try while the PBX's other changes are given. A PBX that does not answer is asked again
@@ -92,6 +93,13 @@ private:
     Outcome Settle(int pbx, const CSqlDatabase::OwedChange& change, const GuardedRow& asRead,
                    const std::function<int()>& store, const std::function<bool()>& catalogHoldsWhatPbxShowed,
                    const std::function<QByteArray()>& catalogValue);
+    // After a write not seen taken: `outcome`, once the catalog's record is owed when no change is.
+    Outcome Unconfirmed(int pbx, const CSqlDatabase::OwedChange& change, Outcome outcome,
+                        const std::function<QByteArray()>& catalogValue);
+    // Owes the catalog's record of the extension (`catalogValue`) while it is still the one read here and
+    // no change of that kind is owed for the extension.
+    void OweCatalogWhenNoneOwed(int pbx, const CSqlDatabase::OwedChange& change,
+                                const std::function<QByteArray()>& catalogValue);
     void Tell(int pbx, const CSqlDatabase::OwedChange& change, bool taken);
     static QString Key(int pbx, const CSqlDatabase::OwedChange& change);
     bool Linked(int pbx) const;

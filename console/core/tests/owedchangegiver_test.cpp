@@ -229,7 +229,9 @@ TEST_P(OwedChangeGiverTest, ADeskThatChangedTheRoomMeanwhileWins)
         SCOPED_TRACE(c.what);
         OweClosedAndOff();
         // The PBX answers late: the desk's change comes between the giver's write reaching the PBX and the
-        // read-back that would settle it.
+        // read-back that would settle it. The write's answer may come too late and the read-back take the
+        // late answer of a read from before the write: the giver does not see its write taken, though the
+        // PBX holds it.
         ASSERT_TRUE(Rig().Simulvex().Command(QStringLiteral("frames clear")).startsWith(QLatin1String("OK")));
         ASSERT_TRUE(Rig().Simulvex().Command(QStringLiteral("fault delay 1500")).startsWith(QLatin1String("OK")));
         bool played = false;
