@@ -405,8 +405,13 @@ void PendingEventStore::Run()
             for (;;) {
                 // At the end, what a working catalog takes is tried to the limit; a wait for the catalog gave
                 // up after the budget (below). Records held back for their PBX's tables are left then.
-                if (m_waiting.empty() || IsPastEndingLimit())
+                if (IsPastEndingLimit() || (m_waiting.empty() && m_stopping))
                     break;
+                // The thread runs for the program's life: Keep hands records to it and does not begin another.
+                if (m_waiting.empty()) {
+                    m_changed.wait(lock);
+                    continue;
+                }
                 auto until = std::chrono::steady_clock::time_point::max();
                 due = NextDue(until);
                 if (due || m_stopping)
