@@ -512,11 +512,12 @@ void CEngineApp::StartOperatorConsole()
 int CEngineApp::ExitInstance()
 {
     m_updateCheck.reset();  // a wait for the updater's dialog ends with the program
-    // What waits for the catalog is tried once more, briefly; a call left stays in the PBX's log.
-    if (m_pendingEvents)
-        m_pendingEvents->Stop();
     ReleaseCallHandlers();
     ReleaseEngine();
+    // Once the links are closed, so that a wake-up result that comes until then is kept too: what waits for
+    // the catalog is tried once more, briefly; a call left stays in the PBX's log.
+    if (m_pendingEvents)
+        m_pendingEvents->Stop();
     // The engine has stopped: its claim's row is left nobody's while the connection is still open (the
     // destructor's release comes after the close below and could write nothing), so that another
     // computer's engine may serve the catalog at once rather than once the heartbeat is stale.

@@ -211,14 +211,10 @@ std::uint8_t CEngineApp::OpenPbxLink(int pbx, const Progress& progress)
         ApplyHeldEvents();
         return TerminationMessage::IsRequested();
     };
-    // The operator is told of each change a desk stored while the PBX did not answer: given to the PBX now,
-    // or still not taken by it.
-    const auto owedChange = [this, pbx](int extension, OwedChangeKind kind, bool taken) {
-        ReportOwedChange(pbx, m_database.PbxIdentifier(pbx), extension, kind == OwedChangeKind::kWakeUp, taken);
-    };
+    // What a desk stored while the PBX did not answer stays owed: the giver gives it once the link is open.
     result = static_cast<std::uint8_t>(
         ReadPbxAtStartup(reads, m_database, pbx, bound ? &m_boundRecords : nullptr, progress, betweenRequests,
-                         m_wakeUpsBeforeStart.Of(m_database.PbxIdentifier(pbx)), owedChange));
+                         m_wakeUpsBeforeStart.Of(m_database.PbxIdentifier(pbx))));
     // The call states are not reset once the reads end: they follow the events applied since the start.
     if (result != kNoError) {
         ApplyHeldEvents(pbx, hold->Release(nullptr), true);

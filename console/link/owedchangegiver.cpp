@@ -12,15 +12,8 @@
 
 namespace {
 
-constexpr qsizetype kOutsideCallsByte = 5;  // ChiamateUrbaneAbilita in an extension's programming
 // What a wake-up says: extension index, mode, hour, minute (the seconds are not kept by every reader).
 constexpr qsizetype kWakeUpCompared = 4;
-
-std::int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 template <std::size_t N>
 QByteArray Bytes(const std::array<std::uint8_t, N>& bytes, std::size_t size = N)
@@ -44,12 +37,6 @@ bool Refused(int result) { return result >= kAcknowledgeStatus1 && result <= kAc
 
 }  // namespace
 
-bool OwedChangeGiver::StopWatch::KeepWaiting()
-{
-    const std::int64_t since = m_giver.m_stoppingSince;
-    return since == 0 || NowMs() - since < kEndingBudget.count();
-}
-
 OwedChangeGiver::OwedChangeGiver(Services services)
     : m_services(std::move(services)), m_client(m_services.engineAddress, m_services.enginePort)
 {
@@ -65,7 +52,7 @@ void OwedChangeGiver::Start()
     if (m_thread.joinable())
         return;
     m_stopping = false;
-    m_stoppingSince = 0;
+    m_watch.Reset();
     m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_client.SetStopDescriptor(m_stopFd);
     m_thread = std::thread(&OwedChangeGiver::Run, this);
@@ -76,7 +63,7 @@ void OwedChangeGiver::Stop()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
-        m_stoppingSince = NowMs();
+        m_watch.BeginEnding();
     }
     m_changed.notify_all();
     if (m_stopFd >= 0) {
@@ -100,15 +87,6 @@ void OwedChangeGiver::SetLinked(int pbx, bool linked)
     {
         std::lock_guard lock(m_mutex);
         m_linkedAgain[static_cast<std::size_t>(pbx)] = true;
-        m_lookNow = true;
-    }
-    m_changed.notify_all();
-}
-
-void OwedChangeGiver::LookNow()
-{
-    {
-        std::lock_guard lock(m_mutex);
         m_lookNow = true;
     }
     m_changed.notify_all();
@@ -159,11 +137,10 @@ void OwedChangeGiver::Round()
     if (!std::any_of(m_linked.begin(), m_linked.end(), [](const std::atomic<bool>& linked) { return bool(linked); }) ||
         !Connected())
         return;
-    const auto now = std::chrono::steady_clock::now();
     const int count = std::min(m_database->PbxCount(), kMaxPbxs);
     for (int pbx = 0; pbx < count && !Stopping(); ++pbx) {
         auto& pausedUntil = m_pausedUntil[static_cast<std::size_t>(pbx)];
-        if (!Linked(pbx) || now < pausedUntil)
+        if (!Linked(pbx) || std::chrono::steady_clock::now() < pausedUntil)
             continue;
         std::vector<CSqlDatabase::OwedChange> owed;
         if (m_database->ReadOwedChanges(pbx, owed) != kNoError)
@@ -171,13 +148,24 @@ void OwedChangeGiver::Round()
         for (const CSqlDatabase::OwedChange& change : owed) {
             if (Stopping() || !Linked(pbx))
                 break;
+            const QString key = Key(pbx, change);
+            // A change refused lately waits its pause; the PBX's other changes do not wait for it.
+            if (const auto refused = m_refusedUntil.constFind(key);
+                refused != m_refusedUntil.cend() && std::chrono::steady_clock::now() < *refused)
+                continue;
             const Outcome outcome = Give(pbx, change);
             if (outcome == Outcome::kTaken) {
+                m_refusedUntil.remove(key);
                 Tell(pbx, change, true);
-            } else if (outcome == Outcome::kNotTaken) {
+            } else if (outcome == Outcome::kRefused) {
+                Tell(pbx, change, false);
+                if (m_refusedUntil.size() < kMaxTold || m_refusedUntil.contains(key))
+                    m_refusedUntil.insert(key, std::chrono::steady_clock::now() + m_services.retryPause);
+            } else if (outcome == Outcome::kNoAnswer) {
+                // A PBX that does not answer is not sent the rest now.
                 if (!Stopping())
                     Tell(pbx, change, false);
-                pausedUntil = std::chrono::steady_clock::now() + m_services.retryPause;
+                pausedUntil = std::chrono::steady_clock::now() + m_services.silencePause;
                 break;
             } else if (outcome == Outcome::kCatalogFailed) {
                 break;  // looked at again at the next round
@@ -203,23 +191,32 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveOutsideCalls(int pbx, const CSqlDa
     if (m_database->ReadDerivedProgrammation(pbx, change.extension, stored, asRead) != kNoError)
         return Outcome::kCatalogFailed;
     const char meant = change.record[0];
+    const auto outsideCallsInCatalog = [&] {
+        QByteArray now;
+        if (m_database->ReadDerivedProgrammation(pbx, change.extension, now) != kNoError ||
+            now.size() <= kOutsideCallsByte)
+            return QByteArray();
+        return now.mid(kOutsideCallsByte, 1);
+    };
     // The PBX's own record with the owed byte in it: nothing else of the extension is changed.
     ProgrammingRecord onPbx{};
     if (m_client.ReadProgrammation(target, kObjectExtension, extension, onPbx, kRequestSeconds) != kNoError)
-        return Outcome::kNotTaken;
+        return Outcome::kNoAnswer;
     QByteArray record = Bytes(onPbx, size);
     if (record.at(kOutsideCallsByte) != meant) {
         record[kOutsideCallsByte] = meant;
         const int written = m_client.WriteProgrammation(
             target, std::span(reinterpret_cast<const std::uint8_t*>(record.constData()), size), kRequestSeconds);
-        if (Refused(written) || Stopping())
-            return Outcome::kNotTaken;
+        if (Refused(written))
+            return Outcome::kRefused;
         // Also after a write whose answer did not come: the PBX may have taken it.
-        if (m_client.ReadProgrammation(target, kObjectExtension, extension, onPbx, kRequestSeconds) != kNoError)
-            return Outcome::kNotTaken;
+        if (Stopping() ||
+            m_client.ReadProgrammation(target, kObjectExtension, extension, onPbx, kRequestSeconds) != kNoError)
+            return Unconfirmed(pbx, change, Outcome::kNoAnswer, outsideCallsInCatalog);
         record = Bytes(onPbx, size);
         if (record.at(kOutsideCallsByte) != meant)
-            return Outcome::kNotTaken;
+            return Unconfirmed(pbx, change, written == kNoError ? Outcome::kRefused : Outcome::kNoAnswer,
+                               outsideCallsInCatalog);
     }
     return Settle(
         pbx, change, asRead, [&] { return m_database->SaveDerivedProgrammation(pbx, record); },
@@ -228,13 +225,7 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveOutsideCalls(int pbx, const CSqlDa
             return m_database->ReadDerivedProgrammation(pbx, change.extension, now) == kNoError &&
                    now.size() > kOutsideCallsByte && now.at(kOutsideCallsByte) == record.at(kOutsideCallsByte);
         },
-        [&] {
-            QByteArray now;
-            if (m_database->ReadDerivedProgrammation(pbx, change.extension, now) != kNoError ||
-                now.size() <= kOutsideCallsByte)
-                return QByteArray();
-            return now.mid(kOutsideCallsByte, 1);
-        });
+        outsideCallsInCatalog);
 }
 
 OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase::OwedChange& change)
@@ -246,17 +237,24 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase
     if (m_database->ReadWakeUp(pbx, change.extension, stored, asRead) != kNoError)
         return Outcome::kCatalogFailed;
     const WakeUpBytes meant = ToWakeUp(change.record, change.extension);
+    const auto wakeUpInCatalog = [&] {
+        QByteArray now;
+        if (m_database->ReadWakeUp(pbx, change.extension, now) != kNoError)
+            return QByteArray();
+        return Bytes(ToWakeUp(now, change.extension));
+    };
     WakeUpBytes onPbx{};
     if (m_client.ReadWakeUp(target, extension, onPbx, kRequestSeconds) != kNoError)
-        return Outcome::kNotTaken;
+        return Outcome::kNoAnswer;
     if (!SameWakeUp(Bytes(onPbx), Bytes(meant))) {
         const int written = m_client.SetWakeUp(target, meant, kRequestSeconds);
-        if (Refused(written) || Stopping())
-            return Outcome::kNotTaken;
-        if (m_client.ReadWakeUp(target, extension, onPbx, kRequestSeconds) != kNoError)
-            return Outcome::kNotTaken;
+        if (Refused(written))
+            return Outcome::kRefused;
+        if (Stopping() || m_client.ReadWakeUp(target, extension, onPbx, kRequestSeconds) != kNoError)
+            return Unconfirmed(pbx, change, Outcome::kNoAnswer, wakeUpInCatalog);
         if (!SameWakeUp(Bytes(onPbx), Bytes(meant)))
-            return Outcome::kNotTaken;
+            return Unconfirmed(pbx, change, written == kNoError ? Outcome::kRefused : Outcome::kNoAnswer,
+                               wakeUpInCatalog);
     }
     const QByteArray shown = Bytes(onPbx);
     return Settle(
@@ -266,12 +264,7 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase
             return m_database->ReadWakeUp(pbx, change.extension, now) == kNoError &&
                    SameWakeUp(Bytes(ToWakeUp(now, change.extension)), shown);
         },
-        [&] {
-            QByteArray now;
-            if (m_database->ReadWakeUp(pbx, change.extension, now) != kNoError)
-                return QByteArray();
-            return Bytes(ToWakeUp(now, change.extension));
-        });
+        wakeUpInCatalog);
 }
 
 OwedChangeGiver::Outcome OwedChangeGiver::Settle(int pbx, const CSqlDatabase::OwedChange& change,
@@ -279,8 +272,6 @@ OwedChangeGiver::Outcome OwedChangeGiver::Settle(int pbx, const CSqlDatabase::Ow
                                                  const std::function<bool()>& catalogHoldsWhatPbxShowed,
                                                  const std::function<QByteArray()>& catalogValue)
 {
-    if (m_services.beforeSettle)
-        m_services.beforeSettle(pbx, change.extension);
     // The change owed now for the extension and kind; empty when none.
     const auto owedNow = [&](QByteArray& record) {
         record.clear();
@@ -307,32 +298,59 @@ OwedChangeGiver::Outcome OwedChangeGiver::Settle(int pbx, const CSqlDatabase::Ow
     // A desk changed the room while the PBX was given the change. Its change, when owed, is given at the next
     // round; one the PBX took is owed again when the PBX showed something else than the catalog now holds
     // (the change given here may have come after it).
+    if (!catalogHoldsWhatPbxShowed())
+        OweCatalogWhenNoneOwed(pbx, change, catalogValue);
+    return Outcome::kChangedMeanwhile;
+}
+
+OwedChangeGiver::Outcome OwedChangeGiver::Unconfirmed(int pbx, const CSqlDatabase::OwedChange& change,
+                                                      Outcome outcome,
+                                                      const std::function<QByteArray()>& catalogValue)
+{
+    // The write went out and was not seen taken: the PBX may hold it all the same (its answer or the
+    // read-back lost, or the read-back answered from before the write). While this change stays owed it is
+    // given again; a desk that settled the room meanwhile, after writing the PBX itself, may have been
+    // overwritten by it, so the catalog's record is owed then.
+    OweCatalogWhenNoneOwed(pbx, change, catalogValue);
+    return outcome;
+}
+
+void OwedChangeGiver::OweCatalogWhenNoneOwed(int pbx, const CSqlDatabase::OwedChange& change,
+                                             const std::function<QByteArray()>& catalogValue)
+{
     QByteArray row;
     GuardedRow now;
     const bool wakeUp = change.kind == CSqlDatabase::OwedKind::kWakeUp;
     const int read = wakeUp ? m_database->ReadWakeUp(pbx, change.extension, row, now)
                             : m_database->ReadDerivedProgrammation(pbx, change.extension, row, now);
-    if (read != kNoError || catalogHoldsWhatPbxShowed())
-        return Outcome::kChangedMeanwhile;
+    if (read != kNoError)
+        return;
     const QByteArray value = catalogValue();
     if (value.isEmpty())
-        return Outcome::kChangedMeanwhile;
+        return;
     m_database->WriteIfUnchanged(now, [&] {
-        QByteArray record;
-        if (const int owed = owedNow(record); owed != kNoError || !record.isEmpty())
-            return owed;
-        return m_database->OweToPbx(pbx, change.extension, change.kind, value);
+        std::vector<CSqlDatabase::OwedChange> owed;
+        if (const int owedRead = m_database->ReadOwedChanges(pbx, owed); owedRead != kNoError)
+            return owedRead;
+        const bool anyOwed = std::any_of(owed.begin(), owed.end(), [&](const CSqlDatabase::OwedChange& other) {
+            return other.extension == change.extension && other.kind == change.kind;
+        });
+        return anyOwed ? kNoError : m_database->OweToPbx(pbx, change.extension, change.kind, value);
     });
-    return Outcome::kChangedMeanwhile;
+}
+
+QString OwedChangeGiver::Key(int pbx, const CSqlDatabase::OwedChange& change)
+{
+    return QStringLiteral("%1/%2/%3/%4")
+        .arg(pbx)
+        .arg(change.extension)
+        .arg(static_cast<int>(change.kind))
+        .arg(QString::fromLatin1(change.record.toHex()));
 }
 
 void OwedChangeGiver::Tell(int pbx, const CSqlDatabase::OwedChange& change, bool taken)
 {
-    const QString key = QStringLiteral("%1/%2/%3/%4")
-                            .arg(pbx)
-                            .arg(change.extension)
-                            .arg(static_cast<int>(change.kind))
-                            .arg(QString::fromLatin1(change.record.toHex()));
+    const QString key = Key(pbx, change);
     if (taken)
         m_toldNotTaken.remove(key);
     else if (m_toldNotTaken.contains(key))

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "busywaitobserver.h"
 #include "dbparameters.h"
+#include "endingcatalogwatch.h"
 #include "engineclient.h"
 #include "pbxstartupreads.h"
 #include "sqldatabase.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -21,26 +22,29 @@
 #include <thread>
 
 // Gives each PBX the changes the desks stored while it did not answer (CSqlDatabase::OweToPbx: outside
-// calls, a wake-up) while its link stays open, not only when the link opens (the start-up reads give them
-// then): a PBX that answers again after silence or late answers gets them within kLookInterval, and so does
-// a change a desk notes while the PBX answers the engine but not the desk in time.
+// calls, a wake-up), and the wake-ups a restarted PBX forgot (the start-up reads owe them), once its link is
+// open with its start-up reads done and while it stays open: the one place where a change owed reaches a PBX.
+// A PBX that answers again after silence or late answers gets them within kLookInterval, and so does a change
+// a desk notes while the PBX answers the engine but not the desk in time.
 //
 // One change at a time, on a thread and a catalog connection of its own (the thread that handles the PBX's
 // events never waits for it): what the PBX holds is read, the change written when the PBX does not hold it
 // already, and read back. Only a read-back that shows the change settles it, in one guarded transaction
 // that stores what the PBX showed and drops the row owed while the catalog's record and the change owed are
 // still those the giving began with: a desk that changed the room meanwhile wins, and a PBX left holding
-// something else than the catalog is owed the catalog's record again. A change the PBX does not take (it
-// refuses it, or does not answer) stays owed, is told once, and the PBX's changes wait kRetryPause before
-// the next try: a late PBX is sent at most three requests (read, write, read back) per pause.
+// something else than the catalog is owed the catalog's record again. So is a PBX whose write was not seen
+// taken when a desk settled the room meanwhile: the PBX may hold the write all the same.
+//
+// A change the PBX refuses (or answers without taking) stays owed, is told once, and waits kRetryPause
+// before its next try while the PBX's other changes are given. A PBX that does not answer is asked again
+// after kSilencePause: a late PBX is sent at most three requests (read, write, read back) per pause.
 class OwedChangeGiver {
 public:
     static constexpr int kMaxPbxs = 5;  // installed at most
     static constexpr std::chrono::seconds kLookInterval{5};
     static constexpr std::chrono::seconds kRetryPause{30};
+    static constexpr std::chrono::seconds kSilencePause{5};
     static constexpr int kRequestSeconds = 6;
-    // Once stopping, a wait for the catalog is given up after this.
-    static constexpr std::chrono::milliseconds kEndingBudget{300};
     // The changes not taken that are remembered as told; past it one is told again at each try.
     static constexpr qsizetype kMaxTold = 4096;
 
@@ -56,10 +60,9 @@ public:
         std::uint16_t enginePort = 0;
         // Told of each change given (taken) or not taken yet (once per change owed), on the giver's thread.
         std::function<void(int pbx, const QString& pbxName, int extension, OwedChangeKind kind, bool taken)> told;
-        // Called once the PBX showed the change, before it is settled (tests play a desk's change there).
-        std::function<void(int pbx, int extension)> beforeSettle;
         std::chrono::milliseconds lookInterval = kLookInterval;
         std::chrono::milliseconds retryPause = kRetryPause;
+        std::chrono::milliseconds silencePause = kSilencePause;
     };
 
     explicit OwedChangeGiver(Services services);
@@ -73,21 +76,10 @@ public:
     // Whether the PBX's link is open with its start-up reads done: only then is it given anything. A PBX
     // linked again is looked at at once, its pause forgotten.
     void SetLinked(int pbx, bool linked);
-    // The changes owed are looked at now.
-    void LookNow();
 
 private:
-    enum class Outcome { kTaken, kNotTaken, kChangedMeanwhile, kCatalogFailed };
-
-    class StopWatch : public BusyWaitObserver {
-    public:
-        explicit StopWatch(const OwedChangeGiver& giver) : m_giver(giver) {}
-        bool KeepWaiting() override;
-        void WaitEnded() override {}
-
-    private:
-        const OwedChangeGiver& m_giver;
-    };
+    // kRefused: the PBX answered without taking the change; kNoAnswer: it did not answer.
+    enum class Outcome { kTaken, kRefused, kNoAnswer, kChangedMeanwhile, kCatalogFailed };
 
     void Run();
     void Round();
@@ -101,7 +93,15 @@ private:
     Outcome Settle(int pbx, const CSqlDatabase::OwedChange& change, const GuardedRow& asRead,
                    const std::function<int()>& store, const std::function<bool()>& catalogHoldsWhatPbxShowed,
                    const std::function<QByteArray()>& catalogValue);
+    // After a write not seen taken: `outcome`, once the catalog's record is owed when no change is.
+    Outcome Unconfirmed(int pbx, const CSqlDatabase::OwedChange& change, Outcome outcome,
+                        const std::function<QByteArray()>& catalogValue);
+    // Owes the catalog's record of the extension (`catalogValue`) while it is still the one read here and
+    // no change of that kind is owed for the extension.
+    void OweCatalogWhenNoneOwed(int pbx, const CSqlDatabase::OwedChange& change,
+                                const std::function<QByteArray()>& catalogValue);
     void Tell(int pbx, const CSqlDatabase::OwedChange& change, bool taken);
+    static QString Key(int pbx, const CSqlDatabase::OwedChange& change);
     bool Linked(int pbx) const;
     bool Stopping() const { return m_stopping; }
 
@@ -109,16 +109,17 @@ private:
     CEngineClient m_client;
     std::array<std::atomic<bool>, kMaxPbxs> m_linked{};
     std::array<std::chrono::steady_clock::time_point, kMaxPbxs> m_pausedUntil{};  // the giver's thread
-    QSet<QString> m_toldNotTaken;                                                      // the giver's thread
+    // The changes refused, until their next try (the giver's thread); at most kMaxTold.
+    QHash<QString, std::chrono::steady_clock::time_point> m_refusedUntil;
+    QSet<QString> m_toldNotTaken;  // the giver's thread
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_lookNow = false;
     std::array<bool, kMaxPbxs> m_linkedAgain{};  // m_mutex: forget the PBX's pause
     std::atomic<bool> m_stopping{false};
-    std::atomic<std::int64_t> m_stoppingSince{0};  // steady clock ms
     int m_stopFd = -1;  // readable once stopping: ends a request under way
     std::unique_ptr<CSqlDatabase> m_database;  // the giver's thread only
-    StopWatch m_watch{*this};
+    EndingCatalogWatch m_watch;
     std::thread m_thread;
 };

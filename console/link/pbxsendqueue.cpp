@@ -118,12 +118,6 @@ void CPbxSendQueue::WriteInCaller(const std::shared_ptr<PbxRequestRecord>& recor
         m_queued.Set();  // the send thread takes over the wait, or the requests queued meanwhile
 }
 
-bool CPbxSendQueue::AwaitingAnswer()
-{
-    std::lock_guard lock(m_answerMutex);
-    return m_awaiting != nullptr;
-}
-
 bool CPbxSendQueue::RequestInProgress() const
 {
     std::lock_guard lock(m_mutex);
@@ -306,8 +300,10 @@ EngineErrorCode CPbxSendQueue::Write(const std::shared_ptr<PbxRequestRecord>& re
     {
         std::lock_guard lock(m_answerMutex);
         m_earlyAnswer.reset();
-        if (record->answerExpected && AwaitOwedRead(record))
+        if (record->answerExpected && AwaitOwedRead(record)) {
+            m_writer.AwaitsAnswer();
             return kNoError;
+        }
         m_writing = record;
         written = ++m_writes;
         if (!IsObjectRead(record->data)) {
@@ -327,6 +323,7 @@ EngineErrorCode CPbxSendQueue::Write(const std::shared_ptr<PbxRequestRecord>& re
         m_awaiting = record;  // from now on the receive side finishes it
         m_awaitingWritten = written;
         m_answersBeforeAwaiting = m_answers;
+        m_writer.AwaitsAnswer();
     }
     return status;
 }

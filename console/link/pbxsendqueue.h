@@ -33,6 +33,10 @@ public:
     // A request is under way (RequestInProgress turned true): a receive side that holds back its reading
     // must read on now, or the answer would never come.
     virtual void RequestUnderWay() {}
+    // A request written (or one that waits for the answer a read given up is owed) awaits its answer now:
+    // the receive side's next answer goes to it. Called with the queue's answer lock held: it may not call
+    // the queue.
+    virtual void AwaitsAnswer() {}
 };
 
 // The send queue of a PBX channel and its send thread: 50 positions, of which 49 may hold requests (the
@@ -85,8 +89,6 @@ public:
     // True from the moment a request is taken to be written until it is finished (answered, timed out or
     // failed).
     bool RequestInProgress() const;
-    // True while a request written (or waiting for the answer a read given up is owed) awaits its answer.
-    bool AwaitingAnswer();
     // The receive side's answer to the request in progress: it finishes that request at once.
     void DeliverAnswer(std::span<const std::uint8_t> answer);
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr qsizetype kOutsideCallsByte = 5;  // ChiamateUrbaneAbilita in an extension's programming
-
 template <std::size_t N>
 QByteArray Bytes(const std::array<std::uint8_t, N>& bytes, std::size_t size = N)
 {
@@ -27,14 +25,11 @@ QByteArray Bytes(const std::array<std::uint8_t, N>& bytes, std::size_t size = N)
 // The reads and stores of one PBX, stopping at the first failure.
 class StartupReads {
 public:
-    using OwedTold = std::function<void(int, OwedChangeKind, bool)>;
-
     StartupReads(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
                  const std::function<void(unsigned)>& progress, const std::function<bool()>& stopRequested,
-                 const QHash<int, QByteArray>& keptAtStart, const OwedTold& owedTold)
+                 const QHash<int, QByteArray>& keptAtStart)
         : m_client(client), m_database(database), m_pbx(pbx), m_target(static_cast<std::uint8_t>(pbx)),
-          m_bound(bound), m_progress(progress), m_stopRequested(stopRequested), m_keptAtStart(keptAtStart),
-          m_owedTold(owedTold)
+          m_bound(bound), m_progress(progress), m_stopRequested(stopRequested), m_keptAtStart(keptAtStart)
     {
     }
 
@@ -199,43 +194,35 @@ private:
         return kNoError;
     }
 
-    // The extension's wake-up as the PBX holds it, stored. A PBX that restarted holds none of those the
-    // catalog kept: each is given back to it first, and one it does not take stays in the catalog for the
-    // next opening of the link, which this failure brings. A single one that rang stays off.
+    // The extension's wake-up as the PBX holds it, stored. What the catalog means and the PBX does not hold
+    // is stored and owed, not given here: a wake-up a desk stored while the PBX did not answer, one the catalog
+    // kept that a restarted PBX forgot, and a single one that rang that the PBX still shows single (it is to
+    // be set off there, so that a restart of the PBX does not set it again). OwedChangeGiver gives each once
+    // the link is open, reads it back, and names what the PBX refuses: a refusal never keeps the link down.
     int ReadWakeUp(int extension)
     {
         if (Stopped())
             return kStartupReadsStopped;
         WakeUpBytes wakeUp{};
-        int result = m_client.ReadWakeUp(m_target, static_cast<std::uint8_t>(extension), wakeUp, kStartupReadSeconds);
+        const int result =
+            m_client.ReadWakeUp(m_target, static_cast<std::uint8_t>(extension), wakeUp, kStartupReadSeconds);
         if (result != kNoError)
             return result;
         if (const QByteArray owed = Owed(extension, CSqlDatabase::OwedKind::kWakeUp); !owed.isEmpty()) {
-            WakeUpBytes meant{};
-            for (std::size_t i = 0; i < meant.size() && i < static_cast<std::size_t>(owed.size()); ++i)
-                meant[i] = static_cast<std::uint8_t>(owed[static_cast<qsizetype>(i)]);
-            meant[0] = static_cast<std::uint8_t>(extension);
-            result = m_client.SetWakeUp(m_target, meant, kStartupReadSeconds);
-            TellOwed(extension, OwedChangeKind::kWakeUp, result == kNoError);
-            if (result != kNoError)
-                return result;
-            result = m_database.UpdateWakeUp(m_pbx, Bytes(meant));
-            return result != kNoError ? result
-                                      : m_database.SettleOwed(m_pbx, extension, CSqlDatabase::OwedKind::kWakeUp, owed);
+            QByteArray meant = owed.left(static_cast<qsizetype>(wakeUp.size())).leftJustified(
+                static_cast<qsizetype>(wakeUp.size()), '\0');
+            meant[0] = static_cast<char>(extension);
+            return m_database.UpdateWakeUp(m_pbx, meant);
         }
-        if (const std::optional<WakeUpBytes> spent = m_storedWakeUps.Spent(extension, wakeUp)) {
-            // A single wake-up that rang: the PBX, which shows it still single, is set off too.
-            result = m_client.SetWakeUp(m_target, *spent, kStartupReadSeconds);
-            if (result != kNoError)
-                return result;
-            wakeUp = *spent;
-        } else if (const std::optional<WakeUpBytes> kept = m_storedWakeUps.ToRestore(extension, wakeUp)) {
-            result = m_client.SetWakeUp(m_target, *kept, kStartupReadSeconds);
-            if (result != kNoError)
-                return result;
-            wakeUp = *kept;
-        }
-        return m_database.UpdateWakeUp(m_pbx, Bytes(wakeUp));
+        std::optional<WakeUpBytes> meant = m_storedWakeUps.Spent(extension, wakeUp);
+        if (!meant)
+            meant = m_storedWakeUps.ToRestore(extension, wakeUp);
+        if (!meant)
+            return m_database.UpdateWakeUp(m_pbx, Bytes(wakeUp));
+        const int stored = m_database.UpdateWakeUp(m_pbx, Bytes(*meant));
+        return stored != kNoError
+                   ? stored
+                   : m_database.OweToPbx(m_pbx, extension, CSqlDatabase::OwedKind::kWakeUp, Bytes(*meant));
     }
 
     int ReadProgramming()
@@ -244,19 +231,13 @@ private:
         for (int extension = 0; extension < m_initialization.ExtensionCount(); ++extension) {
             QByteArray record;
             int result = ReadProgrammation(kObjectExtension, extension, record);
+            // Outside calls a desk set while the PBX did not answer stay what the catalog holds, owed: the
+            // giver gives them once the link is open.
             const QByteArray owed = Owed(extension, CSqlDatabase::OwedKind::kOutsideCalls);
-            if (result == kNoError && !owed.isEmpty() && record.size() > kOutsideCallsByte) {
+            if (result == kNoError && !owed.isEmpty() && record.size() > kOutsideCallsByte)
                 record[kOutsideCallsByte] = owed[0];
-                result = m_client.WriteProgrammation(
-                    m_target,
-                    std::span(reinterpret_cast<const std::uint8_t*>(record.constData()), static_cast<std::size_t>(record.size())),
-                    kStartupReadSeconds);
-                TellOwed(extension, OwedChangeKind::kOutsideCalls, result == kNoError);
-            }
             if (result == kNoError)
                 result = m_database.SaveDerivedProgrammation(m_pbx, record);
-            if (result == kNoError && !owed.isEmpty())
-                result = m_database.SettleOwed(m_pbx, extension, CSqlDatabase::OwedKind::kOutsideCalls, owed);
             if (result != kNoError)
                 return result;
             if (m_bound)
@@ -296,14 +277,7 @@ private:
                 return change.record;
         return {};
     }
-    void TellOwed(int extension, OwedChangeKind kind, bool taken) const
-    {
-        if (m_owedTold)
-            m_owedTold(extension, kind, taken);
-    }
-
     const QHash<int, QByteArray>& m_keptAtStart;
-    const OwedTold& m_owedTold;
     std::vector<CSqlDatabase::OwedChange> m_owed;
     PbxInitialization m_initialization;
     StoredWakeUps m_storedWakeUps;
@@ -313,10 +287,9 @@ private:
 
 int ReadPbxAtStartup(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
                      const std::function<void(unsigned)>& progress, const std::function<bool()>& stopRequested,
-                     const QHash<int, QByteArray>& keptAtStart,
-                     const std::function<void(int, OwedChangeKind, bool)>& owedChange)
+                     const QHash<int, QByteArray>& keptAtStart)
 {
     if (bound)
         bound->Clear();
-    return StartupReads(client, database, pbx, bound, progress, stopRequested, keptAtStart, owedChange).Run();
+    return StartupReads(client, database, pbx, bound, progress, stopRequested, keptAtStart).Run();
 }

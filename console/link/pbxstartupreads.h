@@ -15,7 +15,7 @@ class CSqlDatabase;
 // workstation's request, storing each answer at once: initialization (up to five attempts), clock (then
 // set to the PC's), system configuration, the status of every detected extension, line and entry phone
 // (relays are stored idle, not read), the programming and wake-up of every extension (a wake-up the catalog
-// holds and a restarted PBX forgot is given back to the PBX, see StoredWakeUps), the programming of every
+// holds and a restarted PBX forgot is owed to the PBX again, see StoredWakeUps), the programming of every
 // line, entry phone and relay, the system programming; then the PBX is asked for its state events,
 // the call log is downloaded and the PBX's ComStat set to 0. The events come on before the download so that
 // the PBX sends the record of a call that ends while its extension's log is read and cleared (the caller
@@ -34,15 +34,14 @@ class CSqlDatabase;
 // anew (WakeUpsBeforeStart): with no row of its own, an extension's wake-up is that one.
 //
 // A change a workstation stored while the PBX did not answer (CSqlDatabase::OweToPbx: outside calls, a
-// wake-up) is what the desk meant: it is given to the PBX in place of what the PBX holds, stored, and no
-// longer owed. `owedChange` is told of each (extension, kind, whether the PBX took it); one the PBX does not
-// take ends the reads with its code and stays owed (OwedChangeGiver gives it while a link stays open).
+// wake-up) is what the desk meant: the catalog keeps it in place of what the PBX holds, and it stays owed.
+// The reads give nothing: OwedChangeGiver gives every change owed once the link is open, so that a change the
+// PBX refuses never ends the reads nor keeps the link down.
 enum class OwedChangeKind { kOutsideCalls, kWakeUp };
 int ReadPbxAtStartup(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
                      const std::function<void(unsigned stringId)>& progress = {},
                      const std::function<bool()>& stopRequested = {},
-                     const QHash<int, QByteArray>& keptAtStart = {},
-                     const std::function<void(int extension, OwedChangeKind kind, bool taken)>& owedChange = {});
+                     const QHash<int, QByteArray>& keptAtStart = {});
 
 constexpr int kStartupReadSeconds = 6;
 constexpr int kStartupReadsStopped = kCallLogDownloadStopped;

@@ -15,7 +15,6 @@ namespace {
 constexpr int kWaitMs = 20000;
 constexpr int kSeconds = 6;
 constexpr int kLineLookMs = 50;
-constexpr qsizetype kOutsideCallsByte = 5;
 constexpr unsigned kGivenString = 60790;
 constexpr unsigned kNotTakenString = 60791;
 constexpr unsigned kOutsideCallsString = 60792;

@@ -583,7 +583,8 @@ int CSqlDatabase::ReadExtensionNumber(int pbx, int extension, int& number)
     return isNumber ? kNoError : kDbRowInsertFailed;
 }
 
-int CSqlDatabase::InsertCallSwNew(int pbx, const OleDate& end, int extension, const QByteArray& callState)
+int CSqlDatabase::InsertCallSwNew(int pbx, const OleDate& end, int extension, const QByteArray& callState,
+                                  bool triedBefore)
 {
     if (!IsOpen())
         return kDbNotConnected;
@@ -594,29 +595,66 @@ int CSqlDatabase::InsertCallSwNew(int pbx, const OleDate& end, int extension, co
     // The duration is a date-time on the date type's day zero, 30/12/1899.
     const OleDate duration = OleDate().AddSeconds(SecondsBetween(start, end));
     const ColumnDefinition& numberColumn = Table(EngineTable::kLogCallsSwNew).columns[kLoggedColumns - 1];
-    return InsertCallRow(EngineTable::kLogCallsSwNew,
-                         {pbx, extension, SqlDateText(start), SqlDateText(end), SqlDateText(duration),
-                          Byte(record, kCallStateLinkType), Byte(record, kCallStateLinkIndex),
-                          GetU16(record, kCallStateHandedFrom), Byte(record, kCallStateKind),
-                          FitColumn(ReadAnsiField(record, kCallStateNumber, kCallStateNumberWidth), numberColumn)});
+    // In a transaction, whose statements are never run again on a new connection; and a try again looks for
+    // the row first, so that an insert applied whose answer was lost is not stored twice.
+    DbTransaction transaction(*this);
+    if (transaction.BeginResult() != kNoError)
+        return transaction.BeginResult();
+    if (triedBefore) {
+        if (OpenRecordset(QStringLiteral("SELECT IndiceDerivato FROM LogCallsSwNew WHERE PbxIdentifier=? AND "
+                                         "IndiceDerivato=? AND DataInizio=? AND DataFine=? AND IndiceEsterna=?"),
+                          {pbx, extension, SqlDateText(start), SqlDateText(end), Byte(record, kCallStateLinkType)}) !=
+            kNoError)
+            return kDbTableCheckFailed;
+        const bool stored = !IsEof();
+        CloseRecordset();
+        if (stored)
+            return kNoError;
+    }
+    const int result =
+        InsertCallRow(EngineTable::kLogCallsSwNew,
+                      {pbx, extension, SqlDateText(start), SqlDateText(end), SqlDateText(duration),
+                       Byte(record, kCallStateLinkType), Byte(record, kCallStateLinkIndex),
+                       GetU16(record, kCallStateHandedFrom), Byte(record, kCallStateKind),
+                       FitColumn(ReadAnsiField(record, kCallStateNumber, kCallStateNumberWidth), numberColumn)});
+    return result == kNoError ? transaction.Commit() : result;
 }
 
-int CSqlDatabase::InsertWakeEvent(int pbx, const QByteArray& wakeEvent)
+int CSqlDatabase::InsertWakeEvent(int pbx, const QByteArray& wakeEvent, bool triedBefore)
 {
     if (!IsOpen())
         return kDbNotConnected;
-    // The day it rang: its time nearest to now, as a call's end. A time that the change to summer time
-    // skipped never showed: the PBX rang when its clock passed it, and the result comes as it rings.
+    // The day it rang: the result comes once it rang, so its time last passed, allowing for a PBX clock an
+    // hour ahead (the nearest moment to 11 hours ago lies between 23 hours ago and an hour ahead). A time
+    // that the change to summer time skipped never showed: the PBX rang when its clock passed it, and the
+    // result comes as it rings.
     const QDateTime now = CurrentMoment();
     const QTime setTime = TimeAt(wakeEvent, kWakeEventTime);
-    QDateTime rang = NearestMoment(now, setTime);
+    QDateTime rang = NearestMoment(now.addSecs(-11 * 3600), setTime);
     if (rang.isValid() && rang.toLocalTime().time() != setTime)
         rang = now;
     const OleDate time = LocalReading(rang);
     if (!time.IsValid())
         return kDbRowInsertFailed;
-    return Run(QStringLiteral("INSERT INTO WakeEvents (PbxIdentifier,IndiceDerivato,Risposta,Ora) VALUES (?,?,?,?)"),
-               {pbx, Byte(wakeEvent, 0), Byte(wakeEvent, 1), SqlDateText(time)}, kDbRowInsertFailed);
+    // In a transaction, whose statements are never run again on a new connection; and a try again looks for
+    // the row first: an insert applied whose answer was lost is found, not stored twice. (A first try
+    // stores: the same readings are the other pass's result in the hour the change to winter time repeats.)
+    const QVariantList values{pbx, Byte(wakeEvent, 0), Byte(wakeEvent, 1), SqlDateText(time)};
+    DbTransaction transaction(*this);
+    if (transaction.BeginResult() != kNoError)
+        return transaction.BeginResult();
+    if (triedBefore && OpenRecordset(QStringLiteral("SELECT Risposta FROM WakeEvents WHERE PbxIdentifier=? AND IndiceDerivato=? AND "
+                                     "Risposta=? AND Ora=?"),
+                      values) != kNoError)
+        return kDbTableCheckFailed;
+    const bool stored = triedBefore && !IsEof();
+    if (triedBefore)
+        CloseRecordset();
+    if (stored)
+        return kNoError;
+    const int result = Run(QStringLiteral("INSERT INTO WakeEvents (PbxIdentifier,IndiceDerivato,Risposta,Ora) VALUES (?,?,?,?)"),
+                           values, kDbRowInsertFailed);
+    return result == kNoError ? transaction.Commit() : result;
 }
 
 int CSqlDatabase::InsertAlarm(int pbx, const QByteArray& alarmEvent)

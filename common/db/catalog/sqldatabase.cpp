@@ -42,6 +42,7 @@ int CSqlDatabase::Connect(const QString& serverName)
     LetClaimGo();  // a client's connection serves no engine
     Close();
     m_pbxCount = 0;
+    m_owedTableMade = false;
     SetRefusalText({});
     SetTarget(serverName, true);
     if (Open() != kNoError)

@@ -209,7 +209,8 @@ public:
         OwedKind kind = OwedKind::kOutsideCalls;
         QByteArray record;  // the outside-call byte, or the whole wake-up record
     };
-    // Makes the shared table of the changes owed when it is not there yet: 0 or 55.
+    // Makes the shared table of the changes owed when it is not there yet, once per connection (a schema
+    // statement drops the connection's prepared statements, so polled reads make none): 0 or 55.
     int EnsureOwedChanges();
     // The PBX owes the extension this change (the one of its kind owed before is replaced); run in the
     // transaction that stores the change. 0 or 53.
@@ -236,8 +237,14 @@ public:
     // last moment that showed it up to now and the PBX clock's allowed lead (an event held while the engine
     // was stopped comes late, never early); a copy stored already stays as it is.
     int InsertCallEvent(int pbx, const QByteArray& callEvent);
-    int InsertCallSwNew(int pbx, const OleDate& end, int extension, const QByteArray& callState);
-    int InsertWakeEvent(int pbx, const QByteArray& wakeEvent);
+    // The console's own log of a call that ended. `triedBefore`: a try of it failed before and may have
+    // stored it: a row of the same readings is it.
+    int InsertCallSwNew(int pbx, const OleDate& end, int extension, const QByteArray& callState,
+                        bool triedBefore = false);
+    // A wake-up result, dated the last time its set time passed (allowing for a PBX clock an hour ahead).
+    // `triedBefore`: a try of this result failed before, and may have stored it: a row of the same readings
+    // is it.
+    int InsertWakeEvent(int pbx, const QByteArray& wakeEvent, bool triedBefore = false);
     int InsertAlarm(int pbx, const QByteArray& alarmEvent);
     int CountCallLog(int pbx, int extension, unsigned kinds, const OleDate* from, const OleDate* to, std::vector<CallLogEntry>* rows, int& count);
     // As CountCallLog; `latest` becomes the start of the last (latest) call found and stays as it was when
@@ -522,6 +529,8 @@ private:
 
     PbxEntry m_pbxList[kMaxPbxCount];
     int m_pbxCount = 0;
+    // The table of the changes owed is known to be there on this connection (EnsureOwedChanges).
+    bool m_owedTableMade = false;
     std::function<OleDate()> m_clock;
     std::function<QDateTime()> m_momentClock;
     QString m_computerName;  // null: the computer's own

@@ -22,12 +22,19 @@ int CSqlDatabase::EnsureOwedChanges()
 {
     if (!IsOpen())
         return kDbNotConnected;
-    // Two programs making the table at once: the second's attempt fails on the first's, and finds it made
-    // when it tries again.
+    if (m_owedTableMade)
+        return kNoError;
+    // Looked for first: only a catalog without it runs the statement that makes it. Two programs making
+    // the table at once: the second's attempt fails on the first's, and finds it made when it tries again.
     int result = kNoError;
-    for (int attempt = 0; attempt < 2; ++attempt)
-        if ((result = Run(QString::fromLatin1(kMakeOwedTable), {}, kDbTableCreationFailed)) == kNoError)
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool exists = false;
+        if ((result = TableExists(QStringLiteral("PbxChangesOwed"), exists)) != kNoError)
+            return result;
+        if (exists || (result = Run(QString::fromLatin1(kMakeOwedTable), {}, kDbTableCreationFailed)) == kNoError)
             break;
+    }
+    m_owedTableMade = result == kNoError;
     return result;
 }
 

@@ -68,6 +68,7 @@ int CSqlDatabase::ConnectAndClaim(const QString& serverName)
     LetClaimGo();
     Close();
     m_pbxCount = 0;
+    m_owedTableMade = false;
     m_refusal = ServerRefusal::kNone;
     SetRefusalText({});
     m_refusingComputer.clear();

@@ -428,6 +428,55 @@ TEST_P(CallLogTest, ConsoleCallStateGoesToTheSoftwareLog)
     EXPECT_EQ(Text(QStringLiteral("NumeroChiamato")), QStringLiteral("O'Hara 0612"));
 }
 
+// A result the PBX delivers long after its set time rang that day, not the next; the clock of a PBX a little
+// ahead still gives the day it is about to ring.
+TEST_P(CallLogTest, AWakeUpResultDeliveredLateIsDatedTheDayItRang)
+{
+    struct Case {
+        const char* what;
+        OleDate now;
+        OleDate stored;
+    };
+    const Case cases[] = {
+        {"13 hours late", OleDate(2024, 6, 10, 20, 30, 0), OleDate(2024, 6, 10, 7, 0, 0)},
+        {"22 hours late", OleDate(2024, 6, 11, 5, 0, 0), OleDate(2024, 6, 10, 7, 0, 0)},
+        {"as it rings", OleDate(2024, 6, 10, 7, 0, 30), OleDate(2024, 6, 10, 7, 0, 0)},
+        {"a PBX clock ahead", OleDate(2024, 6, 10, 6, 59, 40), OleDate(2024, 6, 10, 7, 0, 0)},
+    };
+    char extension = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetNow(c.now);
+        ++extension;
+        ASSERT_EQ(Database().InsertWakeEvent(kPbx, QByteArray(1, extension) + QByteArray("\x01\x07\x00\x00", 4)), kNoError);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("SELECT * FROM WakeEvents WHERE IndiceDerivato=?"), {int(extension)}),
+                  kNoError);
+        EXPECT_EQ(Date(QStringLiteral("Ora")), c.stored);
+        Database().CloseRecordset();
+    }
+}
+
+// A store tried again after a try whose answer was lost finds the row that try stored: once in each log.
+TEST_P(CallLogTest, AResultOrConsoleCallTriedAgainIsStoredOnce)
+{
+    SetNow(OleDate(2024, 6, 10, 7, 0, 30));
+    const QByteArray wakeUp("\x05\x01\x07\x00\x00", 5);
+    ASSERT_EQ(Database().InsertWakeEvent(kPbx, wakeUp), kNoError);
+    ASSERT_EQ(Database().InsertWakeEvent(kPbx, wakeUp, true), kNoError);
+    EXPECT_EQ(RowCount(QStringLiteral("WakeEvents")), 1);
+
+    QByteArray state(PbxRecord::kCallStateSize, '\0');
+    state[PbxRecord::kCallStateLinkType] = 2;
+    PutF64(state, PbxRecord::kCallStateStart, OleDate(2024, 5, 1, 10, 0, 0).Value());
+    const OleDate end(2024, 5, 1, 10, 2, 5);
+    ASSERT_EQ(Database().InsertCallSwNew(kPbx, end, 7, state), kNoError);
+    ASSERT_EQ(Database().InsertCallSwNew(kPbx, end, 7, state, true), kNoError);
+    EXPECT_EQ(RowCount(QStringLiteral("LogCallsSwNew")), 1);
+    // Another call's try again is stored.
+    ASSERT_EQ(Database().InsertCallSwNew(kPbx, OleDate(2024, 5, 1, 10, 3, 0), 7, state, true), kNoError);
+    EXPECT_EQ(RowCount(QStringLiteral("LogCallsSwNew")), 2);
+}
+
 TEST_P(CallLogTest, WakeUpResultsAndExtensionAlarms)
 {
     SetNow(OleDate(2024, 6, 10, 7, 0, 30));

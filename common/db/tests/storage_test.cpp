@@ -361,6 +361,26 @@ TEST_P(StorageTest, LabelsAreInsertedThenUpdatedAsTyped)
     EXPECT_EQ(Database().GetDerivedLabel(kPbx, 4), QString(50, u'L'));
 }
 
+// The table of the changes owed is looked for once per connection, not at every read (the desks and the
+// engine read it every few seconds, and a schema statement would drop the connection's prepared
+// statements): a table dropped under an open connection is not made again by its reads, and a new
+// connection makes it again.
+TEST_P(StorageTest, TheTableOfTheChangesOwedIsMadeOncePerConnection)
+{
+    std::vector<CSqlDatabase::OwedChange> owed;
+    ASSERT_EQ(Database().ReadOwedChanges(kPbx, owed), kNoError);
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("DROP TABLE PbxChangesOwed")));
+    EXPECT_NE(Database().ReadOwedChanges(kPbx, owed), kNoError);
+
+    CSqlDatabase again(Parameters());
+    ASSERT_EQ(again.Connect(kServer), kNoError);
+    if (again.PbxCount() == 0) {
+        ASSERT_EQ(again.LoadEngineConfiguration(), kNoError);
+    }
+    EXPECT_EQ(again.ReadOwedChanges(kPbx, owed), kNoError);
+    EXPECT_TRUE(owed.empty());
+}
+
 INSTANTIATE_DB_TEST(StorageTest);
 
 }  // namespace

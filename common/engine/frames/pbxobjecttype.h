@@ -26,3 +26,6 @@ constexpr std::size_t ProgrammingRecordSize(std::uint8_t objectType)
 }
 
 inline constexpr std::size_t kMaxProgrammingRecordSize = 50;
+
+// ChiamateUrbaneAbilita in an extension's programming record: whether the extension may call outside.
+inline constexpr int kOutsideCallsByte = 5;

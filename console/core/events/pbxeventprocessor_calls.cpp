@@ -10,6 +10,7 @@
 #include "pbxobjecttype.h"
 #include "engineerrorcode.h"
 #include "pbxrecord.h"
+#include "pendingeventstore.h"
 #include "sqldatabase.h"
 
 namespace {
@@ -383,5 +384,16 @@ void PbxEventProcessor::TakeCallerId(int pbx, int line, const QString& number)
 
 void PbxEventProcessor::Log(int pbx, int extension, const ExtensionCallState& entry)
 {
+    // Through the pending store when there is one: a catalog that does not answer now keeps the console's
+    // log of the call waiting there, as it keeps the PBX's call record.
+    if (PendingEventStore* store = PendingStore()) {
+        PendingEventStore::Record record;
+        record.kind = PendingEventStore::Kind::kConsoleCall;
+        record.pbx = pbx;
+        record.payload = PendingEventStore::ConsoleCall(extension, m_now.Value(), CallStateRecord(entry));
+        record.received = m_received;
+        store->Keep(std::move(record));  // a record not kept is told in the log
+        return;
+    }
     m_services.database->InsertCallSwNew(pbx, m_now, extension, CallStateRecord(entry));
 }

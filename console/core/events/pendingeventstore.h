@@ -1,7 +1,7 @@
 #pragma once
 
-#include "busywaitobserver.h"
 #include "dbparameters.h"
+#include "endingcatalogwatch.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,11 +21,14 @@
 class CSqlDatabase;
 
 // Stores what the PBX reports once and never again, its call records (event 67) and its wake-up results
-// (event 42), on a thread and a catalog connection of its own, so that the thread that handles the PBX's
+// (event 42), and the console's own log of each call that ends (LogCallsSwNew), on a thread and a catalog connection of its own, so that the thread that handles the PBX's
 // events never waits for them. A record that cannot be stored (another program's transaction holds the
 // table, the database server does not answer) is kept, in order, and tried again until it is stored: a
-// lock is taken the moment it goes, a server that answers again is asked within a second. The engine's
-// log says why records wait, and when they are stored.
+// lock is taken the moment it goes, a server that answers again is asked within a second. A record whose
+// PBX tables or row are not there (its link has not opened yet this run) is held back and tried again
+// every kHeldPause, while the records of other PBXs and extensions go on being stored; one of a PBX that
+// the catalog does not have is set aside in the set-aside file, named in the log, never dropped. The
+// engine's log says why records wait, and when they are stored.
 //
 // A record is dated by the moment it was received, not by the moment it is stored: a wake-up result that
 // waited into the evening keeps the morning it rang. Once a call record is stored the caller is told, to
@@ -34,7 +37,8 @@ class CSqlDatabase;
 // still in that log (the log is only cleared of what a download stored), so that an engine that ends or
 // fails meanwhile finds it at its next start; as a call that ended between a download's read and its clear
 // is not, what is left at the end is also written to a file that the next start hands over again (a
-// wake-up result has no other copy).
+// wake-up result has no other copy). That file is read whole or not at all: a line that is not a whole
+// record, and a file that cannot be read, are set aside (named in the log), never stored half nor overwritten.
 class PendingEventStore {
 public:
     // Far more than a PBX reports while an outage may honestly last; a record beyond it is not kept (a
@@ -46,21 +50,27 @@ public:
     static constexpr std::chrono::milliseconds kLockTryLimit{2000};
     // How long a record waits before it is tried again.
     static constexpr std::chrono::milliseconds kRetryPause{250};
+    // How long a record held back for its PBX's tables waits before it is tried again.
+    static constexpr std::chrono::milliseconds kHeldPause{2000};
     // Once the program is told to end, a wait for the catalog (a lock, the server's answer, the connection)
-    // is given up after this; the records that then wait are left.
-    static constexpr std::chrono::milliseconds kEndingBudget{300};
-    // And records that a working catalog takes are tried for no longer than this: the rest are left. What is
-    // left is told in the log and written to the kept file.
+    // is given up after EndingCatalogWatch::kEndingBudget; the records that then wait are left. And records
+    // that a working catalog takes are tried for no longer than this: the rest are left. What is left is
+    // told in the log and written to the kept file.
     static constexpr std::chrono::milliseconds kEndingLimit{600};
 
-    enum class Kind { kCallRecord, kWakeUpResult };
+    enum class Kind { kCallRecord, kWakeUpResult, kConsoleCall };
 
     struct Record {
         Kind kind = Kind::kCallRecord;
         int pbx = 0;
-        QByteArray payload;  // the call record (36 bytes) or the wake-up result (5 bytes)
+        // The call record (36 bytes), the wake-up result (5 bytes), or the console's call: ConsoleCall().
+        QByteArray payload;
         QDateTime received;  // when the PBX reported it
     };
+
+    // A call that ended, as the console logs it: the extension (2 bytes), the end (an 8-byte date) and the
+    // extension's call state.
+    static QByteArray ConsoleCall(int extension, double end, const QByteArray& callState);
 
     // The catalog the records go to.
     struct Catalog {
@@ -77,6 +87,7 @@ public:
         // thread. May be empty.
         std::function<void(int pbx, int extension)> callStored;
         // Where what is left unstored at the end is kept, and read again by the next Start; empty: nowhere.
+        // What can never be stored, and kept lines and files that cannot be read, go to SetAsideFile().
         QString keptFile;
     };
 
@@ -94,8 +105,8 @@ public:
     bool Keep(Record record);
     // Records handed over and not yet stored (nor given up).
     std::size_t Waiting() const;
-    // Records stored after a first try had failed, since the start.
-    std::size_t StoredLate() const { return m_storedLate; }
+    // Where the records that can never be stored go: next to the kept file.
+    QString SetAsideFile() const;
     // Ends the store's thread within about a second: what still waits is tried within kEndingLimit, and
     // what is then left is told in the log and written to the kept file. The number of records left
     // unstored.
@@ -106,42 +117,34 @@ private:
         Record record;
         bool inserted = false;  // a wake-up result's row is stored; its single wake-up is still to end
         bool failedOnce = false;
+        bool heldBack = false;  // told held back for its PBX's tables
+        std::chrono::steady_clock::time_point notBefore{};
     };
-    // Tells the store whether a try waited for the catalog (a lock, the server's answer), and gives a wait
-    // up once the program ends.
-    class WaitWatch : public BusyWaitObserver {
-    public:
-        explicit WaitWatch(PendingEventStore& store) : m_store(store) {}
-        void WaitIsFor(Wait wait) override;
-        bool KeepWaiting() override;
-        void WaitEnded() override {}
-        bool TakeWaited() { return std::exchange(m_waited, false); }
-
-    private:
-        PendingEventStore& m_store;
-        bool m_waited = false;
-        Wait m_wait = Wait::kLock;
-        std::chrono::steady_clock::time_point m_since;
-    };
-    enum class Outcome { kStored, kWaits, kRefused };
+    // kWaits: the catalog failed (every record waits); kHeld: the record's PBX tables or row are not there
+    // (it waits, the others go on); kSetAside: its PBX is not the catalog's.
+    enum class Outcome { kStored, kWaits, kHeld, kRefused, kSetAside };
 
     void Run();
     void StartThread();  // with m_mutex held
     void HandOverKeptFile();
     bool WriteKeptFile(const std::deque<Entry>& left) const;
+    void SetAside(const QByteArray& lines, const QString& why) const;
+    // The next record to try: the first due one whose extension has no earlier record waiting; none when
+    // every record waits its pause (`until` then says till when).
+    std::optional<std::size_t> NextDue(std::chrono::steady_clock::time_point& until) const;
     bool IsPastEndingLimit() const;
     void ConnectIfChanged(const Catalog& catalog);
     void Connect(const Catalog& catalog);
     Outcome Store(Entry& entry, bool ending);
     int StoreCallRecord(Entry& entry, bool ending);
     int StoreWakeUpResult(Entry& entry);
+    int StoreConsoleCall(const Entry& entry);
     // Whether a failed try failed for the catalog (it waited, or the connection is away) rather than for
     // the record itself.
     bool CatalogFailed(int result);
     void Report(const QString& line) const;
     // kept: written to the kept file.
     void ReportLeft(const std::deque<Entry>& left, bool kept) const;
-    bool IsPastEndingBudget() const;
     static QString Describe(const Record& record);
 
     Services m_services;
@@ -153,11 +156,10 @@ private:
     bool m_started = false;
     bool m_ended = false;
     std::atomic<bool> m_stopping{false};
-    std::atomic<std::int64_t> m_endingDeadline{0};  // steady clock, in ms since its epoch
-    std::atomic<std::size_t> m_storedLate{0};
+    bool m_keptFileBlocked = false;  // the kept file could not be read nor set aside: it is not overwritten
     std::unique_ptr<CSqlDatabase> m_database;  // used on the store's thread only
     Catalog m_connected;                         // what m_database connects to
-    WaitWatch m_watch{*this};
+    EndingCatalogWatch m_watch;
     std::optional<QDateTime> m_waitingSince;     // the first record of the current wait
     std::size_t m_storedInWait = 0;
     int m_lastResult = 0;                        // of the last try, and the connection's reason

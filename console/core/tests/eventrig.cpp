@@ -1,12 +1,17 @@
 #include "eventrig.h"
 
+#include "owedchangegiver.h"
 #include "pbxchannelbase.h"
 #include "pbxstartupreads.h"
 #include "socketaddress.h"
+#include "waitfor.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -163,7 +168,49 @@ int EventRig::ReopenLink(const std::function<bool()>& stopRequested,
     if (opened != kNoError)
         return opened;
     m_link->Setup(9600, 8, 0, 0);
-    return ReadPbxAtStartup(*m_client, *m_database, kPbx, &m_bound, {}, stopRequested, {}, owedChange);
+    const int read = ReadPbxAtStartup(*m_client, *m_database, kPbx, &m_bound, {}, stopRequested);
+    if (read == kNoError)
+        GiveOwed(owedChange);
+    return read;
+}
+
+void EventRig::GiveOwed(const std::function<void(int, OwedChangeKind, bool)>& owedChange)
+{
+    std::size_t owedAtStart = 0;
+    const auto nothingOwed = [this, &owedAtStart] {
+        std::vector<CSqlDatabase::OwedChange> owed;
+        const bool read = m_database->ReadOwedChanges(kPbx, owed) == kNoError;
+        owedAtStart = std::max(owedAtStart, owed.size());
+        return read && owed.empty();
+    };
+    if (nothingOwed())
+        return;
+    std::mutex mutex;
+    std::vector<std::tuple<int, OwedChangeKind, bool>> told;
+    OwedChangeGiver::Services services;
+    services.catalog = {m_database->Parameters(), m_database->ServerName()};
+    services.enginePort = m_server.Port();
+    services.lookInterval = std::chrono::milliseconds(50);
+    services.told = [&](int, const QString&, int extension, OwedChangeKind kind, bool taken) {
+        std::lock_guard lock(mutex);
+        told.emplace_back(extension, kind, taken);
+    };
+    OwedChangeGiver giver(std::move(services));
+    giver.Start();
+    giver.SetLinked(kPbx, true);
+    // Until each change was given, or told not taken.
+    WaitFor(
+        [&] {
+            if (nothingOwed())
+                return true;
+            std::lock_guard lock(mutex);
+            return told.size() >= owedAtStart;
+        },
+        kOwedWaitMs);
+    giver.Stop();
+    if (owedChange)
+        for (const auto& [extension, kind, taken] : told)
+            owedChange(extension, kind, taken);
 }
 
 bool EventRig::RestartSimulvex() { return m_simulvex.Start(m_suite); }

@@ -98,9 +98,13 @@ public:
     void Settle();
     // Opens the link on COM98 again (the simulator may have been started anew) and runs the start-up
     // reads, which end once `stopRequested` says so: 0 or the failing code.
-    // `owedChange` is told of the changes owed to the PBX as ReadPbxAtStartup gives them.
+    // Once the reads are done, the changes owed are given as the engine gives them (GiveOwed).
     int ReopenLink(const std::function<bool()>& stopRequested = {},
                    const std::function<void(int, OwedChangeKind, bool)>& owedChange = {});
+    static constexpr int kOwedWaitMs = 20000;
+    // Gives what is owed to the PBX with an OwedChangeGiver on the rig's request server, until each change
+    // was given or told not taken, or kOwedWaitMs passed; `owedChange` is then told of each.
+    void GiveOwed(const std::function<void(int, OwedChangeKind, bool)>& owedChange);
     // Starts the Simulvex program again after it ended.
     bool RestartSimulvex();
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <mutex>
 #include <tuple>
 #include <vector>
@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kSeconds = 6;
 constexpr int kExtension = 3;
-constexpr qsizetype kOutsideCallsByte = 5;
 constexpr int kWaitMs = 20000;
 const WakeUpBytes kArmed{kExtension, 1, 6, 30, 0};
 const WakeUpBytes kOff{kExtension, 0, 6, 30, 0};
@@ -52,14 +51,14 @@ protected:
     CSqlDatabase& Database() { return Rig().Database(); }
 
     // A giver that looks often and tries again soon, linked to the rig's PBX.
-    void StartGiver(std::function<void(int, int)> beforeSettle = {})
+    void StartGiver()
     {
         OwedChangeGiver::Services services;
         services.catalog = {Database().Parameters(), Database().ServerName()};
         services.enginePort = Rig().ServerPort();
         services.lookInterval = std::chrono::milliseconds(100);
         services.retryPause = std::chrono::milliseconds(300);
-        services.beforeSettle = std::move(beforeSettle);
+        services.silencePause = std::chrono::milliseconds(300);
         services.told = [this](int pbx, const QString& name, int extension, OwedChangeKind kind, bool taken) {
             EXPECT_EQ(pbx, EventRig::kPbx);
             EXPECT_EQ(name, QStringLiteral("PBX1"));
@@ -175,7 +174,9 @@ TEST_P(OwedChangeGiverTest, AChangeThePbxRefusesStaysOwedIsToldOnceAndIsGivenOnc
     // Tried again after the pause: two programming writes (code 23 hex) reached the PBX.
     ASSERT_TRUE(WaitFor([&] { return Rig().Simulvex().Command(QStringLiteral("frames")).count(QStringLiteral("161623")) >= 2; },
                         kWaitMs));
-    const std::vector<Told> notTaken{{kExtension, OwedChangeKind::kOutsideCalls, false}};
+    // Each refusal is told once, and the refused outside calls do not keep the wake-up from being tried.
+    const std::vector<Told> notTaken{{kExtension, OwedChangeKind::kOutsideCalls, false},
+                                     {kExtension, OwedChangeKind::kWakeUp, false}};
     EXPECT_EQ(TakeTold(), notTaken);
     EXPECT_EQ(Owed(), 2u);
     EXPECT_EQ(OutsideCallsStored(), 0);
@@ -187,9 +188,33 @@ TEST_P(OwedChangeGiverTest, AChangeThePbxRefusesStaysOwedIsToldOnceAndIsGivenOnc
     ASSERT_TRUE(WaitFor([&] { return Owed() == 0; }, kWaitMs));
     EXPECT_EQ(OutsideCallsOnPbx(), 0);
     EXPECT_EQ(WakeUpOnPbx(), ToBytes(kOff).left(4));
+    // Each refused change waits its own pause: either may be taken first.
+    std::vector<Told> told = TakeTold();
+    std::sort(told.begin(), told.end());
     const std::vector<Told> taken{{kExtension, OwedChangeKind::kOutsideCalls, true},
                                   {kExtension, OwedChangeKind::kWakeUp, true}};
-    EXPECT_EQ(TakeTold(), taken);
+    EXPECT_EQ(told, taken);
+}
+
+// Two changes owed, the first refused: the second, which the PBX holds already and needs only a read, is
+// settled at once, and the first stays owed and named, tried again after its pause.
+TEST_P(OwedChangeGiverTest, AChangeThePbxRefusesDoesNotHoldTheNextOne)
+{
+    OweClosedAndOff();
+    ASSERT_EQ(Rig().Client().SetWakeUp(EventRig::kPbx, kOff, kSeconds), kNoError);  // the PBX holds it already
+    ASSERT_TRUE(Rig().Simulvex().Command(QStringLiteral("fault refuse-settings on")).startsWith(QLatin1String("OK")));
+    StartGiver();
+    ASSERT_TRUE(WaitFor([&] { return Owed() == 1; }, kWaitMs));
+    std::vector<CSqlDatabase::OwedChange> owed;
+    ASSERT_EQ(Database().ReadOwedChanges(EventRig::kPbx, owed), kNoError);
+    ASSERT_EQ(owed.size(), 1u);
+    EXPECT_EQ(owed[0].kind, CSqlDatabase::OwedKind::kOutsideCalls);
+    EXPECT_EQ(OutsideCallsOnPbx(), 1);
+    EXPECT_EQ(WakeUpStored(), ToBytes(kOff).left(4));
+    ASSERT_TRUE(WaitFor([&] { return ToldCount() >= 2; }, kWaitMs));
+    const std::vector<Told> told{{kExtension, OwedChangeKind::kOutsideCalls, false},
+                                 {kExtension, OwedChangeKind::kWakeUp, true}};
+    EXPECT_EQ(TakeTold(), told);
 }
 
 // A desk changes the room while the giver gives the PBX the change owed: the desk's change wins, whether it
@@ -203,12 +228,19 @@ TEST_P(OwedChangeGiverTest, ADeskThatChangedTheRoomMeanwhileWins)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         OweClosedAndOff();
-        std::atomic<bool> played{false};
+        // The PBX answers late: the desk's change comes between the giver's write reaching the PBX and the
+        // read-back that would settle it. The write's answer may come too late and the read-back take the
+        // late answer of a read from before the write: the giver does not see its write taken, though the
+        // PBX holds it.
+        ASSERT_TRUE(Rig().Simulvex().Command(QStringLiteral("frames clear")).startsWith(QLatin1String("OK")));
+        ASSERT_TRUE(Rig().Simulvex().Command(QStringLiteral("fault delay 1500")).startsWith(QLatin1String("OK")));
+        bool played = false;
         const DbParameters parameters = Parameters();
         const QString serverName = Database().ServerName();
-        StartGiver([&](int, int extension) {
-            if (played || extension != kExtension)
-                return;
+        StartGiver();
+        ASSERT_TRUE(WaitFor([&] { return Rig().Simulvex().Command(QStringLiteral("frames")).contains(QStringLiteral("161623")); },
+                            kWaitMs));
+        {
             // The desk opens the room's outside calls again, on a connection of its own: stored, and owed or
             // settled.
             CSqlDatabase desk(parameters);
@@ -228,8 +260,10 @@ TEST_P(OwedChangeGiverTest, ADeskThatChangedTheRoomMeanwhileWins)
                 ASSERT_EQ(desk.SettleOwed(EventRig::kPbx, kExtension, CSqlDatabase::OwedKind::kOutsideCalls), kNoError);
             }
             played = true;
-        });
-        ASSERT_TRUE(WaitFor([&] { return played && Owed() == 0; }, kWaitMs));
+        }
+        ASSERT_TRUE(Rig().Simulvex().Command(QStringLiteral("fault off")).startsWith(QLatin1String("OK")));
+        // Nothing owed the moment the desk settles: the giver's read-back then owes the catalog's record again.
+        ASSERT_TRUE(WaitFor([&] { return played && Owed() == 0 && OutsideCallsOnPbx() == 1; }, kWaitMs));
         EXPECT_EQ(OutsideCallsStored(), 1);
         EXPECT_EQ(OutsideCallsOnPbx(), 1);
         EXPECT_EQ(WakeUpOnPbx(), ToBytes(kOff).left(4));

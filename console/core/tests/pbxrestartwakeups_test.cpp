@@ -134,7 +134,6 @@ TEST_P(PbxRestartWakeUpsTest, ASingleWakeUpThatRangStaysSpentWhateverThePbxShows
 TEST_P(PbxRestartWakeUpsTest, ChangesStoredWhileThePbxDidNotAnswerAreGivenToItWhenItAnswersAgain)
 {
     constexpr int kExtension = 2;
-    constexpr qsizetype kOutsideCallsByte = 5;
     const WakeUpBytes armed{kExtension, 1, 6, 30, 0};
     const WakeUpBytes off{kExtension, 0, 6, 30, 0};
     const auto bytes = [](const auto& record) {
@@ -193,6 +192,75 @@ TEST_P(PbxRestartWakeUpsTest, ChangesStoredWhileThePbxDidNotAnswerAreGivenToItWh
                                                                     {OwedChangeKind::kWakeUp, true}};
         EXPECT_EQ(told, expected);
     }
+}
+
+// A PBX that refuses what it is owed at its link's opening (outside calls a desk closed, a daily wake-up the
+// catalog kept and the restarted PBX forgot): the reads end and the link opens all the same; the change stays
+// owed, what the desk meant stays stored, and the room is named as not taken.
+TEST_P(PbxRestartWakeUpsTest, AChangeThePbxRefusesAtTheLinksOpeningNeverKeepsTheLinkDown)
+{
+    constexpr int kExtension = 1;
+    const WakeUpBytes daily{kExtension, 1, 6, 30, 0};
+    const auto bytes = [](const auto& record) {
+        return QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size()));
+    };
+    struct Case {
+        const char* what;
+        bool pbxRestarts;
+        CSqlDatabase::OwedKind owed;
+        OwedChangeKind told;
+    };
+    const Case cases[] = {
+        {"outside calls a desk closed", false, CSqlDatabase::OwedKind::kOutsideCalls, OwedChangeKind::kOutsideCalls},
+        {"a daily wake-up the restarted PBX forgot", true, CSqlDatabase::OwedKind::kWakeUp, OwedChangeKind::kWakeUp},
+    };
+    CSqlDatabase& database = Rig().Database();
+    ASSERT_EQ(database.EnsureOwedChanges(), kNoError);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pbxRestarts) {
+            ASSERT_EQ(Rig().Client().SetWakeUp(EventRig::kPbx, daily, kSeconds), kNoError);
+            ASSERT_EQ(database.UpdateWakeUp(EventRig::kPbx, bytes(daily)), kNoError);
+            Rig().Simulvex().Kill();
+            ASSERT_TRUE(Rig().RestartSimulvex());
+        } else {
+            QByteArray record;
+            ASSERT_EQ(database.ReadDerivedProgrammation(EventRig::kPbx, kExtension, record), kNoError);
+            record[kOutsideCallsByte] = 0;
+            ASSERT_EQ(database.SaveDerivedProgrammation(EventRig::kPbx, record), kNoError);
+            ASSERT_EQ(database.OweToPbx(EventRig::kPbx, kExtension, CSqlDatabase::OwedKind::kOutsideCalls,
+                                        QByteArray(1, '\0')),
+                      kNoError);
+        }
+        ASSERT_TRUE(Rig().Simulvex().Command(QStringLiteral("fault refuse-settings on")).startsWith(QLatin1String("OK")));
+        std::vector<std::pair<OwedChangeKind, bool>> told;
+        EXPECT_EQ(Rig().ReopenLink({}, [&](int extension, OwedChangeKind kind, bool taken) {
+            EXPECT_EQ(extension, kExtension);
+            told.emplace_back(kind, taken);
+        }),
+                  kNoError);
+        const std::vector<std::pair<OwedChangeKind, bool>> expected{{c.told, false}};
+        EXPECT_EQ(told, expected);
+        std::vector<CSqlDatabase::OwedChange> owed;
+        ASSERT_EQ(database.ReadOwedChanges(EventRig::kPbx, owed), kNoError);
+        ASSERT_EQ(owed.size(), 1u);
+        EXPECT_EQ(owed[0].extension, kExtension);
+        EXPECT_EQ(owed[0].kind, c.owed);
+        if (c.pbxRestarts) {
+            EXPECT_EQ(Stored(kExtension), daily);
+            EXPECT_EQ(OnPbx(kExtension), (WakeUpBytes{kExtension, 0, 7, 0, 0}));
+        } else {
+            QByteArray stored;
+            ASSERT_EQ(database.ReadDerivedProgrammation(EventRig::kPbx, kExtension, stored), kNoError);
+            EXPECT_EQ(stored.at(kOutsideCallsByte), 0);
+        }
+        // The PBX takes settings again: what is owed is given.
+        ASSERT_TRUE(Rig().Simulvex().Command(QStringLiteral("fault refuse-settings off")).startsWith(QLatin1String("OK")));
+        Rig().GiveOwed({});
+        ASSERT_EQ(database.ReadOwedChanges(EventRig::kPbx, owed), kNoError);
+        EXPECT_TRUE(owed.empty());
+    }
+    EXPECT_EQ(OnPbx(kExtension), daily);
 }
 
 // Start-up reads that end after the extensions' status rows were replaced (a termination signal, a PBX that

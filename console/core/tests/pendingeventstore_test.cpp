@@ -6,10 +6,13 @@
 
 #include "dbtest.h"
 #include "eventrig.h"
+#include "pbxrecord.h"
 #include "qstringprinter.h"
 #include "waitfor.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -138,7 +141,6 @@ TEST_P(PendingEventStoreTest, RecordsThatALockKeepsOutAreStoredOnceItGoesWithout
     QByteArray stored;
     ASSERT_EQ(Rig().Database().ReadWakeUp(EventRig::kPbx, 5, stored), kNoError);
     EXPECT_EQ(stored.mid(1, 3).toHex(), QByteArray("00062d"));
-    EXPECT_EQ(Store().StoredLate(), 1u);
     EXPECT_EQ(Reports(QStringLiteral("2 records kept since")).size(), 1) << Reports(QString()).join(u'\n').toStdString();
 }
 
@@ -225,7 +227,128 @@ TEST_P(PendingEventStoreTest, ACallRecordWaitsForThePbxTablesThatTheStartFills)
     ASSERT_EQ(Rig().Database().SaveInitialization(EventRig::kPbx, initialization), kNoError);
     ASSERT_TRUE(WaitFor([this] { return Store().Waiting() == 0; }, kWaitMs));
     EXPECT_EQ(Rig().Rows(kStoredNumbers), QStringList{QStringLiteral("35")});
-    EXPECT_EQ(Store().StoredLate(), 1u);
+    EXPECT_EQ(Reports(QStringLiteral("1 records kept since")).size(), 1) << Reports(QString()).join(u'\n').toStdString();
+}
+
+// A call record of extension 5 with the number "3<k>", starting at 16:16:0<k>: ten calls, ten rows.
+PendingEventStore::Record NumberedCall(int k)
+{
+    PendingEventStore::Record record;
+    record.pbx = EventRig::kPbx;
+    record.payload = QByteArray::fromHex("020101" "0500" "10100" + QByteArray::number(k) + "100F0F" "0000" "0000" "333" +
+                                         QByteArray::number(k) + "00");
+    record.received = QDateTime::currentDateTime();
+    return record;
+}
+
+QStringList TenNumbers()
+{
+    QStringList numbers;
+    for (int k = 0; k < 10; ++k)
+        numbers << QStringLiteral("3%1").arg(k);
+    return numbers;
+}
+
+// A record that cannot be stored now or ever, ahead of ten others: the ten are stored at once. One of a PBX
+// the catalog does not have is set aside and named; one whose row is not there is held back, named, and
+// tried again, and left in the kept file at the end: never dropped.
+TEST_P(PendingEventStoreTest, ARecordThatCannotBeStoredNeverHoldsTheOthers)
+{
+    struct Case {
+        const char* what;
+        PendingEventStore::Record first;
+        const char* named;
+        bool setAside;
+    };
+    PendingEventStore::Record removedPbx = NumberedCall(9);
+    removedPbx.pbx = 3;
+    PendingEventStore::Record noRow;
+    noRow.kind = PendingEventStore::Kind::kWakeUpResult;
+    noRow.pbx = EventRig::kPbx;
+    noRow.payload = QByteArray::fromHex("4001062D0A");  // extension 64, which the PBX does not have
+    noRow.received = QDateTime::currentDateTime();
+    const Case cases[] = {
+        {"a record of a PBX the catalog does not have", removedPbx, "cannot be stored: the catalog has 1 PBXs", true},
+        {"a wake-up result of an extension without a row", noRow, "held back", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM LogCalls")));
+        PendingEventStore& store = Restart();
+        ASSERT_TRUE(store.Keep(c.first));
+        for (int k = 0; k < 10; ++k)
+            ASSERT_TRUE(store.Keep(NumberedCall(k)));
+        ASSERT_TRUE(WaitFor([&] { return Rig().Rows(kStoredNumbers).size() == 10; }, kWaitMs))
+            << Reports(QString()).join(u'\n').toStdString();
+        QStringList numbers = Rig().Rows(kStoredNumbers);
+        numbers.sort();
+        EXPECT_EQ(numbers, TenNumbers());
+        EXPECT_EQ(Reports(QString::fromLatin1(c.named)).size(), 1) << Reports(QString()).join(u'\n').toStdString();
+        EXPECT_EQ(store.Waiting(), c.setAside ? 0u : 1u);
+        EXPECT_EQ(store.Stop(), c.setAside ? 0u : 1u);
+        QFile aside(store.SetAsideFile());
+        QFile kept(KeptFile());
+        if (c.setAside) {
+            ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(aside.readAll().startsWith("C 3 0 ")) << "set aside whole";
+            EXPECT_FALSE(kept.exists());
+            aside.close();
+            ASSERT_TRUE(aside.remove());
+        } else {
+            EXPECT_FALSE(aside.exists());
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(kept.readAll().contains("4001062d0a")) << "left for the next start";
+            kept.close();
+            ASSERT_TRUE(kept.remove());
+        }
+    }
+}
+
+// A kept line cut at any byte is no record: it is named and set aside, never stored as a wake-up at a time
+// that never was; the whole lines beside it are stored.
+TEST_P(PendingEventStoreTest, AKeptFileIsReadWholeALineCutShortIsSetAside)
+{
+    const QByteArray whole = "W 0 0 2024-03-05T05:45:12Z 0501062d0a";
+    const QByteArray call = "C 0 0 2024-03-05T05:45:12Z " +
+                            QByteArray::fromHex("020101" "0500" "101010" "100F0F" "0000" "0000" "333500")
+                                .leftJustified(PbxRecord::kCallEventSize, '\0')
+                                .toHex();
+    for (qsizetype cut = 1; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(whole.left(cut).toStdString());
+        ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM LogCalls")));
+        {
+            QFile file(KeptFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(call + "\r\n" + whole.left(cut) + "\r\n");
+        }
+        PendingEventStore& store = Restart();
+        store.Start();
+        ASSERT_TRUE(WaitFor([&] { return store.Waiting() == 0 && Rig().Rows(kStoredNumbers).size() == 1; }, kWaitMs))
+            << Reports(QString()).join(u'\n').toStdString();
+        EXPECT_EQ(Rig().Rows(QStringLiteral("SELECT CAST(Ora AS text) AS Value FROM WakeEvents")), QStringList());
+        QFile aside(store.SetAsideFile());
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), whole.left(cut).trimmed() + "\r\n");
+        aside.close();
+        ASSERT_TRUE(aside.remove());
+    }
+    EXPECT_EQ(Reports(QStringLiteral("is not a whole kept record")).size(), whole.size() - 1);
+}
+
+// A kept file that cannot be read is moved aside whole and named: never read in part, nor written over at
+// the end.
+TEST_P(PendingEventStoreTest, AKeptFileThatCannotBeReadIsSetAsideNotOverwritten)
+{
+    ASSERT_TRUE(QDir().mkpath(KeptFile()));  // a folder where the file is looked for: it opens, it reads nothing
+    PendingEventStore& store = Restart();
+    store.Start();
+    ASSERT_TRUE(WaitFor([&] { return !Reports(QStringLiteral("cannot be read")).isEmpty(); }, kWaitMs))
+        << Reports(QString()).join(u'\n').toStdString();
+    EXPECT_EQ(Reports(QStringLiteral("set aside as")).size(), 1);
+    EXPECT_FALSE(QFileInfo(KeptFile()).isDir());
+    const QStringList moved = QFileInfo(KeptFile()).dir().entryList({QStringLiteral("PendingEvents.txt.unread-*")},
+                                                                     QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(moved.size(), 1);
 }
 
 INSTANTIATE_DB_TEST(PendingEventStoreTest);

@@ -50,6 +50,9 @@ public:
         return kNoError;
     }
     bool WritesFromAnyThread() const override { return m_fromAnyThread; }
+    void AwaitsAnswer() override { ++m_awaits; }
+    // How many requests came to await their answers so far.
+    int Awaits() const { return m_awaits; }
 
     // The writing thread of each write so far (the send thread's writes come from another thread).
     std::vector<std::thread::id> Writers()
@@ -59,6 +62,7 @@ public:
     }
 
 private:
+    std::atomic<int> m_awaits{0};
     std::mutex m_mutex;
     std::vector<std::thread::id> m_writers;
     bool m_fromAnyThread;
@@ -114,10 +118,11 @@ TEST_P(PbxSendQueueTest, AnUnansweredRequestTimesOutAfterAnAnsweredOne)
     const auto exchange = [&](int timeoutMs, bool answer) {
         auto answered = std::make_shared<Event>(Event::Reset::Manual);
         std::shared_ptr<PbxRequestRecord> record;
+        const int awaits = writer.Awaits();
         EXPECT_EQ(queue.Enqueue(kRequest.data(), kRequest.size(), answered, &record, true, timeoutMs), kNoError);
         if (answer) {
             // Written, or waiting for the answer the same read given up before is owed.
-            while (!queue.AwaitingAnswer())
+            while (writer.Awaits() == awaits)
                 std::this_thread::yield();
             queue.DeliverAnswer(kAnswer);
         }
@@ -154,8 +159,9 @@ TEST(PbxSendQueueLateAnswers, ALateAnswerGoesToTheRequestItNamesOrIsDropped)
         const auto exchange = [&](const Bytes& request, int timeoutMs, const std::vector<Bytes>& answers) {
             auto answered = std::make_shared<Event>(Event::Reset::Manual);
             std::shared_ptr<PbxRequestRecord> record;
+            const int awaits = writer.Awaits();
             EXPECT_EQ(queue.Enqueue(request.data(), request.size(), answered, &record, true, timeoutMs), kNoError);
-            while (!answers.empty() && !queue.AwaitingAnswer())
+            while (!answers.empty() && writer.Awaits() == awaits)
                 std::this_thread::yield();
             for (const Bytes& answer : answers)
                 queue.DeliverAnswer(answer);
@@ -263,9 +269,10 @@ TEST(PbxSendQueueLateAnswers, AReadTakesAnAnswerOfItsObjectThatIsNotOutOfDate)
             auto answered = std::make_shared<Event>(Event::Reset::Manual);
             std::shared_ptr<PbxRequestRecord> record;
             const std::size_t writes = writer.Writers().size();
+            const int awaits = writer.Awaits();
             ASSERT_EQ(queue.Enqueue(step.request.data(), step.request.size(), answered, &record, true, step.timeoutMs),
                       kNoError);
-            while (!step.answers.empty() && !queue.AwaitingAnswer())
+            while (!step.answers.empty() && writer.Awaits() == awaits)
                 std::this_thread::yield();
             for (const Bytes& answer : step.answers)
                 queue.DeliverAnswer(answer);
@@ -298,8 +305,9 @@ TEST(PbxSendQueueLateAnswers, AReadWhoseOwedAnswerDidNotComeIsWrittenAnewTheNext
     const auto exchange = [&](const Bytes& request, int timeoutMs, const std::vector<Bytes>& answers) {
         auto answered = std::make_shared<Event>(Event::Reset::Manual);
         std::shared_ptr<PbxRequestRecord> record;
+        const int awaits = writer.Awaits();
         EXPECT_EQ(queue.Enqueue(request.data(), request.size(), answered, &record, true, timeoutMs), kNoError);
-        while (!queue.AwaitingAnswer())
+        while (writer.Awaits() == awaits)
             std::this_thread::yield();
         for (const Bytes& answer : answers)
             queue.DeliverAnswer(answer);

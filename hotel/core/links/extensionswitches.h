@@ -3,6 +3,7 @@
 #include "engineclient.h"
 #include "extensiontables.h"
 #include "guardedrow.h"
+#include "pbxobjecttype.h"
 
 #include <QByteArray>
 
@@ -17,7 +18,6 @@ namespace lodgix {
 // the budget less 4 s (the budget is this less 1 s): 6 s left a PBX 1 s, which a busy PBX passes while it
 // still takes the change. 10 s leaves it 5 s.
 inline constexpr int kPbxRequestSeconds = 10;
-inline constexpr qsizetype kOutsideCallsByte = 5;  // ChiamateUrbaneAbilita in an extension's programming
 inline constexpr qsizetype kWakeUpModeByte = 1;    // 0 disabled, 1 daily, 2 single
 inline constexpr int kNoExtensionData = -1;        // the room's extension records were never read
 
