@@ -26,6 +26,8 @@ constexpr unsigned kDisableCallsString = 2244;
 // workstation meanwhile.
 constexpr unsigned kStayChangedString = 60103;
 constexpr unsigned kStayGoneString = 60104;
+// The connection was lost during the check-in's save, and whether it was stored could not be read back.
+constexpr unsigned kCheckInUnknownString = 60137;
 // The room of a stay that ends was deleted at another workstation while a question was open: its telephone
 // is left as it is.
 constexpr unsigned kRoomGoneNotSwitchedString = 60126;
@@ -153,6 +155,11 @@ CDeskCommands::CheckInSave CDeskCommands::SaveCheckIn(CheckInRecord& stay, const
         Stop(kCheckInTakenString);
         ShowDaysTaken(stay.roomId, from, stay.endDate, except, stay.bookingId, true, removed);
         return CheckInSave::kDaysTaken;
+    }
+    if (result == CHotelDatabase::kSaveOutcomeUnknown) {
+        LodgixMessageBox(m_host.Window(), kCheckInUnknownString, QMessageBox::Warning);
+        m_host.RefreshPlanning();
+        return CheckInSave::kFailed;
     }
     if (result != kNoError) {
         Stop(kSaveFailedString);
