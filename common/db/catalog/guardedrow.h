@@ -27,6 +27,9 @@ struct GuardedRow {
     // A column that hides a row when it holds 0 (rows kept, hidden); empty when the table hides none.
     QString visibleColumn;
     std::vector<Column> columns;
+    // Rows the record hangs on, as read with it (the room whose telephone an extension's record is): the
+    // write checks them in its transaction too, and one no longer as read refuses it.
+    std::vector<GuardedRow> hangsOn;
 
     void AddKey(const QString& column, const QVariant& value)
     {

@@ -382,9 +382,12 @@ public:
     // --- Writes of a record read earlier (guardedrow.h) ---
     static constexpr int kRecordChanged = 201;  // changed at another workstation meanwhile
     static constexpr int kRecordRemoved = 202;  // removed (or hidden) at another workstation meanwhile
+    // A row the record hangs on (GuardedRow::hangsOn) was changed, hidden or removed meanwhile.
+    static constexpr int kHangsOnChanged = 209;
     // Whether the stored row is still the record as read: 0; kRecordRemoved when the row is missing or
-    // hidden; kRecordChanged when a column differs; 44 when it cannot be read. The caller holds the table's
-    // write lock in the transaction that then writes (WithWriteLock, or WriteIfUnchanged).
+    // hidden; kRecordChanged when a column differs; kHangsOnChanged when a row it hangs on is no longer as
+    // read; 44 when it cannot be read. The caller holds the table's write lock in the transaction that then
+    // writes (WithWriteLock, or WriteIfUnchanged), which also holds those of the rows it hangs on.
     int StoredRowMatches(const GuardedRow& asRead);
     // One transaction holding the table's write lock: StoredRowMatches, then write when it gave 0. The
     // result is the first code that is not 0; nothing is written unless every step gave 0.

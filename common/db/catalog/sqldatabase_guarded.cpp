@@ -102,6 +102,10 @@ int CSqlDatabase::StoredRowMatches(const GuardedRow& asRead)
             result = failure != kNoError ? failure : kRecordChanged;
     }
     CloseRecordset();
+    for (std::size_t i = 0; result == kNoError && i < asRead.hangsOn.size(); ++i) {
+        const int held = StoredRowMatches(asRead.hangsOn[i]);
+        result = held == kRecordChanged || held == kRecordRemoved ? kHangsOnChanged : held;
+    }
     return result;
 }
 
@@ -110,6 +114,11 @@ int CSqlDatabase::WriteIfUnchanged(const GuardedRow& asRead, const std::function
     if (!IsOpen())
         return kDbNotConnected;
     return WithWriteLock(asRead.table, [&] {
+        // What the record hangs on is held too, so that nobody changes it between the check and the write.
+        for (const GuardedRow& row : asRead.hangsOn)
+            if (const QString lock = Dialect().LockTableForWrite(row.table);
+                !lock.isEmpty() && Run(lock, {}, kDbStatementFailed) != kNoError)
+                return static_cast<int>(kDbStatementFailed);
         const int result = StoredRowMatches(asRead);
         return result == kNoError ? write() : result;
     });

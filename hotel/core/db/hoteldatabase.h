@@ -352,9 +352,14 @@ public:
     int DeleteBookingIfUnchanged(int hotelId, const BookingRecord& asRead);
     int DeleteUnavailabilityIfUnchanged(int hotelId, const AvailabilityRecord& asRead);
     // A new stay, checked from `from` to its last night. Its booking (when it has one) is hidden first in
-    // the same transaction, so the check sees that booking gone and a refusal leaves it as it was.
+    // the same transaction, so the check sees that booking gone and a refusal leaves it as it was. A
+    // failure that lost the connection (the commit's answer may be what went) is settled by reading the
+    // stay back: stored, it is the result 0; kSaveOutcomeUnknown when it cannot be read back.
     int InsertCheckInChecked(int hotelId, CheckInRecord& stay, const OleDate& from, const DayCheck& isFree,
                              const std::vector<BookingRecord>& removed = {});
+    static constexpr int kSaveOutcomeUnknown = 206;
+    // The stored stay of the room that this check-in stamped (its operator and true moment): its id, or 0.
+    int FindStampedCheckIn(int hotelId, const CheckInRecord& stay, int& checkInId);
     // A stored stay rewritten with UpdateCheckInWithGroup, checked from `from` to its last night.
     int UpdateCheckInChecked(int hotelId, int oldGroupId, const CheckInRecord& stay, const OleDate& from,
                              const DayCheck& isFree);

@@ -128,9 +128,21 @@ int CHotelDatabase::InsertCheckInChecked(int hotelId, CheckInRecord& stay, const
             return inserted == kNoError ? UpdateGroupMembership(0, stay.groupId, stay.roomId) : inserted;
         },
         hideBooking, removed);
-    if (result == kNoError)
+    if (result == kNoError) {
         stay.checkInId = stored.checkInId;
-    return result;
+        return kNoError;
+    }
+    if (!IsConnectionLost())
+        return result;
+    // The connection went away during the write: the server may have committed it and its answer be what
+    // was lost. The stay as this desk stamped it tells, before the desk is told anything.
+    int found = 0;
+    if (FindStampedCheckIn(hotelId, stay, found) != kNoError)
+        return kSaveOutcomeUnknown;
+    if (found == 0)
+        return result;
+    stay.checkInId = found;
+    return kNoError;
 }
 
 int CHotelDatabase::UpdateCheckInChecked(int hotelId, int oldGroupId, const CheckInRecord& stay, const OleDate& from,

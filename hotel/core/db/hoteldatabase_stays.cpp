@@ -220,6 +220,32 @@ int CHotelDatabase::LoadClosedStays(int hotelId, const OleDate& from, const OleD
     return ReadTimeline(query, "CheckInID", ReadStay, stays);
 }
 
+namespace {
+
+// The check-in's true moment as stored with it: written once, it tells this check-in from any other.
+QString CheckInUtcValue(const CheckInRecord& stay)
+{
+    return SqlUtcText(stay.checkInMoment.isValid() ? stay.checkInMoment : EarliestMomentOf(stay.checkInDate));
+}
+
+}  // namespace
+
+int CHotelDatabase::FindStampedCheckIn(int hotelId, const CheckInRecord& stay, int& checkInId)
+{
+    checkInId = 0;
+    if (OpenRecordset(QStringLiteral("SELECT CheckInID FROM %1 WHERE RoomID = ? AND UserID = ? AND CheckInUtc = ? "
+                                     "AND CheckOutDate IS NULL AND IsVisible = 1")
+                          .arg(StayTable(hotelId)),
+                      {stay.roomId, stay.userId, CheckInUtcValue(stay)}) != kNoError)
+        return kDbStatementFailed;
+    double id = 0;
+    const int result = IsEof() || GetFieldNumber(QStringLiteral("CheckInID"), id) == kNoError ? kNoError
+                                                                                               : kDbStatementFailed;
+    CloseRecordset();
+    checkInId = static_cast<int>(id);
+    return result;
+}
+
 int CHotelDatabase::InsertCheckIn(int hotelId, CheckInRecord& stay)
 {
     RowValues row;
@@ -227,8 +253,7 @@ int CHotelDatabase::InsertCheckIn(int hotelId, CheckInRecord& stay)
     if (result != kNoError)
         return result;
     // The true time is written once, with the stay: later writes keep the check-in's moment as stored.
-    row.Add(QStringLiteral("CheckInUtc"),
-            SqlUtcText(stay.checkInMoment.isValid() ? stay.checkInMoment : EarliestMomentOf(stay.checkInDate)));
+    row.Add(QStringLiteral("CheckInUtc"), CheckInUtcValue(stay));
     return InsertReturning(row.InsertText(StayTable(hotelId)), row.values, "CheckInID", stay.checkInId);
 }
 

@@ -50,6 +50,8 @@ int GuardedResult(int written)
         return kNoError;
     if (written == CSqlDatabase::kRecordChanged || written == CSqlDatabase::kRecordRemoved)
         return kExtensionChangedElsewhere;
+    if (written == CSqlDatabase::kHangsOnChanged)
+        return kExtensionRoomPhoneChanged;
     return kExtensionNotStored;
 }
 
@@ -76,6 +78,15 @@ int Holds(const QByteArray& onPbx, QByteArray& wanted, const QByteArray& read, S
         return kPbxHoldsAsRead;
     wanted = onPbx;
     return kPbxHoldsOther;
+}
+
+// The change is made only while the catalog still gives the room the telephone the tables hold: the desk's
+// tables were read at its start or its last refresh, and another workstation may have moved the room's
+// telephone since, giving this extension to another guest's room.
+void GuardRoomPhone(const ExtensionTables::Room& room, GuardedRow& asRead)
+{
+    if (!room.phone.table.isEmpty())
+        asRead.hangsOn.push_back(room.phone);
 }
 
 }  // namespace
@@ -137,6 +148,7 @@ int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, Exte
     if (const int result = database.ReadDerivedProgrammation(room.pbx, room.extension, read, asRead);
         result != kNoError)
         return result;
+    GuardRoomPhone(room, asRead);
     const auto size = static_cast<qsizetype>(ProgrammingRecordSize(kObjectExtension));
     read = read.left(size);
     QByteArray programming = read;
@@ -203,6 +215,7 @@ int ReadRoomWakeUp(CSqlDatabase& database, ExtensionTables& tables, int roomInde
         return kNoExtensionData;
     if (const int read = database.ReadWakeUp(room.pbx, room.extension, stored.record, stored.row); read != kNoError)
         return read;
+    GuardRoomPhone(room, stored.row);
     tables.SetState(roomIndex, stored.record);
     return kNoError;
 }

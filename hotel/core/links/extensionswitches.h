@@ -30,6 +30,9 @@ inline constexpr int kExtensionUnknownOnPbx = -5;      // the PBX did not answer
 // The PBX did not answer, nor say what it holds after: the catalog keeps the new record and notes that the
 // PBX owes it, and the engine gives it to the PBX when the PBX answers again.
 inline constexpr int kExtensionOwedToPbx = -8;
+// The catalog no longer gives the room the PBX and extension the desk's tables hold (another workstation
+// moved the room's telephone): nothing was set, on the PBX nor in the catalog.
+inline constexpr int kExtensionRoomPhoneChanged = -9;
 // What a read-back (ChangeOnPbxAndCatalog's readBack) found on the PBX besides 0 (the new record).
 inline constexpr int kPbxHoldsAsRead = -6;  // the record as read: the change did not reach the PBX
 inline constexpr int kPbxHoldsOther = -7;   // another record, which readBack put in the new one's place

@@ -2,6 +2,7 @@
 
 #include "engineerrorcode.h"
 #include "extensionlabel.h"
+#include "hotelcolumns.h"
 #include "sqldatabase.h"
 
 #include <algorithm>
@@ -31,7 +32,8 @@ int ExtensionTables::LoadPbxTables(CSqlDatabase& database, int roomCount)
     return capacity == kNoCapacityLimit ? roomCount : std::min(roomCount, capacity);
 }
 
-void ExtensionTables::LoadExtensionStates(CSqlDatabase& database, const std::vector<RoomRecord>& rooms, int roomCount)
+void ExtensionTables::LoadExtensionStates(CSqlDatabase& database, int hotelId, const std::vector<RoomRecord>& rooms,
+                                          int roomCount)
 {
     const std::size_t count = std::min(rooms.size(), static_cast<std::size_t>(std::max(roomCount, 0)));
     std::vector<Room> loaded(count);
@@ -39,6 +41,13 @@ void ExtensionTables::LoadExtensionStates(CSqlDatabase& database, const std::vec
         Room& room = loaded[i];
         room.pbx = rooms[i].pbx;
         room.extension = rooms[i].extension;
+        if (hotelId != kNoHotel) {
+            room.phone.table = HotelTableName(HotelTable::kRoomConfiguration, hotelId);
+            room.phone.AddKey(QStringLiteral("IDRoom"), rooms[i].id);
+            room.phone.visibleColumn = QStringLiteral("IsVisible");
+            room.phone.Add(QStringLiteral("PBX"), StoredKind::kInteger, room.pbx);
+            room.phone.Add(QStringLiteral("Interno"), StoredKind::kInteger, room.extension);
+        }
         room.valid = database.ReadDerivedProgrammation(room.pbx, room.extension, room.programming) == kNoError &&
                      database.ReadWakeUp(room.pbx, room.extension, room.state) == kNoError;
     }

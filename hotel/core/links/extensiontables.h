@@ -1,5 +1,6 @@
 #pragma once
 
+#include "guardedrow.h"
 #include "roomrecord.h"
 
 #include <QByteArray>
@@ -34,6 +35,9 @@ public:
         QByteArray programming;
         QByteArray state;
         bool valid = false;
+        // The room's row as these tables took its telephone from it: a change sent to the PBX for the room
+        // is made only while the catalog still gives the room this PBX and extension (no table: unguarded).
+        GuardedRow phone;
     };
 
     // Reads every PBX of the database's list; a PBX whose records cannot be read is marked not valid. Gives
@@ -42,12 +46,15 @@ public:
     // The most rooms the hotel may have: kMaxRooms, or the smallest extension capacity of the valid PBXs
     // that the last LoadPbxTables read.
     int RoomLimit() const;
-    // Reads each room's programming and state records (the first roomCount rooms).
-    void LoadExtensionStates(CSqlDatabase& database, const std::vector<RoomRecord>& rooms, int roomCount);
-    void LoadExtensionStates(CSqlDatabase& database, const std::vector<RoomRecord>& rooms)
+    // Reads each room's programming and state records (the first roomCount rooms), the rooms being those
+    // of the hotel's room table as read; a negative hotel id: rooms of no table, whose telephones no
+    // change checks.
+    void LoadExtensionStates(CSqlDatabase& database, int hotelId, const std::vector<RoomRecord>& rooms, int roomCount);
+    void LoadExtensionStates(CSqlDatabase& database, int hotelId, const std::vector<RoomRecord>& rooms)
     {
-        LoadExtensionStates(database, rooms, static_cast<int>(rooms.size()));
+        LoadExtensionStates(database, hotelId, rooms, static_cast<int>(rooms.size()));
     }
+    static constexpr int kNoHotel = -1;
     // The reminder thread's step, on its own connection: reads the state of every valid room again and
     // keeps what changed. 1 when a state changed, else 0; a failed read is passed over.
     quint8 RefreshExtensionStates(CSqlDatabase& database);

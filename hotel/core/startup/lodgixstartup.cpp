@@ -131,7 +131,7 @@ int LodgixStartup::Steps()
 
     Progress(kPbxProgressString);
     m_state.roomCount = m_state.extensions.LoadPbxTables(*m_state.database, m_state.roomCount);
-    m_state.extensions.LoadExtensionStates(*m_state.database, m_state.rooms, m_state.roomCount);
+    m_state.extensions.LoadExtensionStates(*m_state.database, m_state.hotelId, m_state.rooms, m_state.roomCount);
     LinkEngine();
 
     m_state.reminderDatabase = std::make_unique<CHotelDatabase>(m_state.database->Parameters());

@@ -16,7 +16,7 @@ int LodgixState::ReadRooms(bool always)
     rooms = std::move(stored);
     roomCount = static_cast<int>(rooms.size());
     // The states are kept by the rooms' places in the table: read again for the new table.
-    extensions.LoadExtensionStates(*database, rooms, roomCount);
+    extensions.LoadExtensionStates(*database, hotelId, rooms, roomCount);
     if (reminder)
         reminder->SetRooms(rooms);
     return kNoError;

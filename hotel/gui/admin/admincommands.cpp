@@ -122,7 +122,7 @@ void AdminCommands::ReloadRooms()
     if (const int result = m_state.ReadRooms(true); result != kNoError) {
         // The planner goes on with the rooms it had; the clerk knows they may be out of date.
         LodgixMessageBox(m_parent, kEngineErrorTextBase + static_cast<unsigned>(result), QMessageBox::Critical);
-        m_state.extensions.LoadExtensionStates(*m_state.database, m_state.rooms, m_state.roomCount);
+        m_state.extensions.LoadExtensionStates(*m_state.database, m_state.hotelId, m_state.rooms, m_state.roomCount);
         if (m_state.reminder)
             m_state.reminder->SetRooms(m_state.rooms);
     }

@@ -77,8 +77,14 @@ void CDeskCommands::WakeUp()
         m_host.ReloadRooms();
         return;
     }
-    TellWakeUp(m_host.Window(),
-               SendWakeUp(*m_state.engine, *m_state.database, m_state.extensions, now, asRead, wakeUp));
+    // The catalog is asked too, in the change's transaction: this desk's table may not have been read again
+    // since another workstation moved the room's telephone.
+    const int result = SendWakeUp(*m_state.engine, *m_state.database, m_state.extensions, now, asRead, wakeUp);
+    TellWakeUp(m_host.Window(), result);
+    if (result == kExtensionRoomPhoneChanged) {
+        m_host.ReloadRooms();
+        return;
+    }
     m_host.RefreshPlanning();
 }
 

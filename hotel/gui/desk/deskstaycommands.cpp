@@ -26,6 +26,10 @@ constexpr unsigned kDisableCallsString = 2244;
 // workstation meanwhile.
 constexpr unsigned kStayChangedString = 60103;
 constexpr unsigned kStayGoneString = 60104;
+// The room's telephone (its PBX or extension) was changed at another workstation meanwhile.
+constexpr unsigned kRoomPhoneChangedString = 60109;
+// The connection was lost during the check-in's save, and whether it was stored could not be read back.
+constexpr unsigned kCheckInUnknownString = 60137;
 // The room of a stay that ends was deleted at another workstation while a question was open: its telephone
 // is left as it is.
 constexpr unsigned kRoomGoneNotSwitchedString = 60126;
@@ -75,6 +79,7 @@ void TellPbxChange(QWidget* window, int result, const PbxChangeTexts& texts)
     case kExtensionOnlyOnPbx: LodgixMessageBox(window, texts.onlyOnPbx, QMessageBox::Critical); break;
     case kExtensionUnknownOnPbx: LodgixMessageBox(window, texts.unknownOnPbx, QMessageBox::Critical); break;
     case kExtensionOwedToPbx: LodgixMessageBox(window, texts.owedToPbx, QMessageBox::Warning); break;
+    case kExtensionRoomPhoneChanged: LodgixMessageBox(window, kRoomPhoneChangedString, QMessageBox::Critical); break;
     default: LodgixMessageBox(window, PbxRefusalText(texts.refused, result), QMessageBox::Critical); break;
     }
 }
@@ -119,15 +124,24 @@ void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool(
     const int index = SwitchableRoom(state, roomId);
     if (index < 0)
         return;
-    if (callsOff)
-        TellOutsideCalls(window, SwitchOutsideCalls(*state.engine, *state.database, state.extensions, index, false));
+    if (callsOff) {
+        const int result = SwitchOutsideCalls(*state.engine, *state.database, state.extensions, index, false);
+        TellOutsideCalls(window, result);
+        if (result == kExtensionRoomPhoneChanged) {
+            state.ReadRooms(true);  // the wake-up below would be the same other extension's
+            return;
+        }
+    }
     // The wake-up as stored now, switched off in its place.
     StoredWakeUp asRead;
     if (ReadRoomWakeUp(*state.database, state.extensions, index, asRead) == kNoError &&
         asRead.record.size() > kWakeUpModeByte) {
         QByteArray off = asRead.record;
         off[kWakeUpModeByte] = 0;
-        TellWakeUp(window, SendWakeUp(*state.engine, *state.database, state.extensions, index, asRead, off));
+        const int result = SendWakeUp(*state.engine, *state.database, state.extensions, index, asRead, off);
+        TellWakeUp(window, result);
+        if (result == kExtensionRoomPhoneChanged)
+            state.ReadRooms(true);
     }
 }
 
@@ -154,14 +168,22 @@ CDeskCommands::CheckInSave CDeskCommands::SaveCheckIn(CheckInRecord& stay, const
         ShowDaysTaken(stay.roomId, from, stay.endDate, except, stay.bookingId, true, removed);
         return CheckInSave::kDaysTaken;
     }
+    if (result == CHotelDatabase::kSaveOutcomeUnknown) {
+        LodgixMessageBox(m_host.Window(), kCheckInUnknownString, QMessageBox::Warning);
+        m_host.RefreshPlanning();
+        return CheckInSave::kFailed;
+    }
     if (result != kNoError) {
         Stop(kSaveFailedString);
         return CheckInSave::kFailed;
     }
     if (enableCalls) {
-        if (const int index = SwitchableRoom(m_state, stay.roomId); index >= 0)
-            TellOutsideCalls(m_host.Window(),
-                             SwitchOutsideCalls(*m_state.engine, *m_state.database, m_state.extensions, index, true));
+        if (const int index = SwitchableRoom(m_state, stay.roomId); index >= 0) {
+            const int result = SwitchOutsideCalls(*m_state.engine, *m_state.database, m_state.extensions, index, true);
+            TellOutsideCalls(m_host.Window(), result);
+            if (result == kExtensionRoomPhoneChanged)
+                m_host.ReloadRooms();
+        }
     }
     return CheckInSave::kStored;
 }

@@ -2,8 +2,10 @@
 
 #include "documentfiles.h"
 #include "gridlines.h"
+#include "helddocumentsfolder.h"
 #include "lodgixmessagebox.h"
 #include "rowsink.h"
+#include "settingsfile.h"
 #include "sortlistctrl.h"
 #include "stringtable.h"
 
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lodgix {
 
@@ -42,6 +46,8 @@ constexpr unsigned kOpenText = 2220;
 constexpr unsigned kConfirmGenerateText = 2216;
 constexpr unsigned kSaveFailedText = 2146;
 constexpr unsigned kMessageFailedText = 2230;
+// The documents folder is not the hotel's (%1 the folder, %2 the settings file looked for): no form issued.
+constexpr unsigned kFormFolderText = 60136;
 // The list's size when the window opens: the columns share its width.
 constexpr int kListWidth = 1040;
 constexpr int kListHeight = 300;
@@ -324,7 +330,18 @@ void CFrontDeskListDlg::Generate()
         form.entries.push_back(PoliceFormEntryOf(columns));
     }
     const QDate today = QDate::currentDate();
-    const QString name = IssuePoliceForm(m_state.dataFolder, today, m_formNumber, form);
+    // Numbered and claimed in the hotel's documents folder, checked here: the server's share may have
+    // dropped, or come back, since the window read the next number.
+    const HeldDocumentsFolder folder(m_state.dataFolder);
+    if (!folder.StillHotels()) {
+        LodgixMessageBox(this,
+                         LoadResString(kFormFolderText)
+                             .arg(QDir::toNativeSeparators(m_state.dataFolder), QLatin1String(kSettingsFileName)),
+                         QMessageBox::Critical);
+        return;
+    }
+    const int number = std::max(m_formNumber, NextPoliceFormNumber(m_state.dataFolder));
+    const QString name = number > 0 ? IssuePoliceForm(m_state.dataFolder, today, number, form) : QString();
     // The name says which number the form got: another workstation may have taken the one offered.
     static const QRegularExpression kFormName(QStringLiteral("^PS(\\d{8})(\\d{5})\\.psx$"));
     const QRegularExpressionMatch match = kFormName.match(name);

@@ -109,7 +109,7 @@ protected:
         rating.tariffs.tariffs[TariffTable::kPulseTariff].answerCharge = 0.05;
         m_state.engine = std::make_unique<CEngineClient>("127.0.0.1", m_suite.Ports().requestPort);
         m_state.extensions.LoadPbxTables(db, m_state.roomCount);
-        m_state.extensions.LoadExtensionStates(db, m_state.rooms);
+        m_state.extensions.LoadExtensionStates(db, m_state.hotelId, m_state.rooms);
         ASSERT_TRUE(m_state.extensions.RoomAt(0).valid);
 
         // The check-in dialog takes its main guest from the registry.

@@ -138,7 +138,7 @@ protected:
             state.roomCount = 1;
             state.engine = std::make_unique<CEngineClient>("127.0.0.1", m_suite.Ports().requestPort);
             state.extensions.LoadPbxTables(*state.database, 1);
-            state.extensions.LoadExtensionStates(*state.database, state.rooms);
+            state.extensions.LoadExtensionStates(*state.database, ExtensionTables::kNoHotel, state.rooms);
             ASSERT_TRUE(state.extensions.RoomAt(0).valid);
             desk->billing = std::make_unique<StayBilling>(*state.database, state.hotelId, state.rooms, state.rating,
                                                           state.hotelSettings);

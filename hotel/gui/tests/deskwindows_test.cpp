@@ -11,6 +11,7 @@
 #include "hoteldbtest.h"
 #include "language.h"
 #include "lodgixview.h"
+#include "modalscript.h"
 #include "settingsfile.h"
 #include "printsettingsdlg.h"
 #include "sortlistctrl.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,6 +255,9 @@ protected:
         m_state.database = Connect();
         m_state.hotelId = m_hotel;
         m_state.dataFolder = m_folder.path() + u'/';
+        // The hotel's documents folder is the one that holds its settings file.
+        QFile settings(m_folder.filePath(QLatin1String(kSettingsFileName)));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         m_state.currentOperator = {QStringLiteral("mario"), true, 1};
         ASSERT_EQ(Db().LoadRooms(m_hotel, m_state.rooms), kNoError);
         ASSERT_EQ(m_state.rooms.size(), 4u);
@@ -471,6 +476,53 @@ TEST_P(DeskWindowsTest, PoliceFormsAreGeneratedListedAndOpened)
     ASSERT_EQ(list.List().ItemCount(), 2);
     EXPECT_EQ(list.List().ItemText(0, 0), QStringLiteral("Bruni Carla"));
     CheckShown(list, QStringLiteral("list_police_opened"));
+}
+
+// A police form is numbered and issued in the hotel's documents folder as it is when the clerk confirms:
+// the server's share may drop, or come back, while the window is open. Dropped (the empty mount point at
+// the folder's path), nothing is issued there and the clerk is told why; back after the window offered
+// the mount point's number, the form takes the next number of the hotel's series, not a number issued on
+// an earlier day.
+TEST_P(DeskWindowsTest, APoliceFormIsNumberedAndIssuedOnlyInTheHotelsDocumentsFolder)
+{
+    const QString share = m_folder.path();
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    PoliceForm earlier;
+    earlier.issued = OleDate::Now();
+    earlier.operatorId = 1;
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_TRUE(SavePoliceForms(earlier, m_folder.filePath(PoliceFormFileName(yesterday, n))));
+    const QStringList before = QDir(share).entryList(QDir::Files, QDir::Name);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString away = elsewhere.filePath(QStringLiteral("share"));
+    const auto drop = [&] { return QDir().rename(share, away) && QDir().mkdir(share); };
+    const auto back = [&] { return QDir().rmdir(share) && QDir().rename(away, share); };
+    {
+        SCOPED_TRACE("the share drops while the window is open");
+        CFrontDeskListDlg window(m_state, m_links, CFrontDeskListDlg::kNewPoliceForm, NextPoliceFormNumber(share));
+        ASSERT_TRUE(drop());
+        ModalScript answers({ModalScript::Yes(), ModalScript::Ok()});
+        window.OnAction();
+        EXPECT_TRUE(QDir(share).isEmpty()) << QDir(share).entryList(QDir::AllEntries | QDir::Hidden).join(u' ').toStdString();
+        ASSERT_EQ(answers.Boxes().size(), 2) << answers.Boxes().join(u'|').toStdString();
+        EXPECT_TRUE(answers.Boxes()[1].contains(QLatin1String(kSettingsFileName))) << answers.Boxes()[1].toStdString();
+        EXPECT_NE(m_print.kind, kPrintPoliceForm);
+        ASSERT_TRUE(back());
+        EXPECT_EQ(QDir(share).entryList(QDir::Files, QDir::Name), before);
+    }
+    {
+        SCOPED_TRACE("the share comes back while the window is open");
+        ASSERT_TRUE(drop());
+        CFrontDeskListDlg window(m_state, m_links, CFrontDeskListDlg::kNewPoliceForm, NextPoliceFormNumber(share));
+        ASSERT_TRUE(back());
+        ModalScript answers({ModalScript::Yes()});
+        window.OnAction();
+        EXPECT_EQ(answers.Boxes().size(), 1) << answers.Boxes().join(u'|').toStdString();
+        EXPECT_TRUE(QFile::exists(m_folder.filePath(PoliceFormFileName(QDate::currentDate(), 4))));
+        EXPECT_FALSE(QFile::exists(m_folder.filePath(PoliceFormFileName(QDate::currentDate(), 1))));
+        EXPECT_EQ(window.FormNumber(), 5);
+    }
 }
 
 TEST_P(DeskWindowsTest, StatisticsOfDaysPerCustomerSortedWithTheirTotal)

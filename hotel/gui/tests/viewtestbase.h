@@ -41,7 +41,7 @@ protected:
     void LoadPbxTables()
     {
         m_state.extensions.LoadPbxTables(*m_state.database, m_state.roomCount);
-        m_state.extensions.LoadExtensionStates(*m_state.database, m_state.rooms);
+        m_state.extensions.LoadExtensionStates(*m_state.database, m_state.hotelId, m_state.rooms);
     }
 
     CLodgixView& Open(CLodgixView::Clock clock = {})

@@ -1,6 +1,7 @@
 // The front desk's checked writes: the check sees the room's rows of the period as stored when writing,
 // a refusal writes nothing, and two workstations cannot both take one night.
 #include "hoteldbtest.h"
+#include "replycuttingproxy.h"
 
 #include <atomic>
 #include <functional>
@@ -300,6 +301,54 @@ TEST_P(HotelCheckedTest, TwoWorkstationsCannotTakeOneNight)
     }
     EXPECT_EQ(StoredBookings(kRoom), 1);
     EXPECT_EQ(StoredStays(), 1);
+}
+
+// A check-in whose save loses its connection on the way (a relay that drops it at the commit's reply, or
+// as the commit is asked), the database perhaps out of reach after it: the outcome is read back before
+// the desk is told. Committed, it is the stored stay (its id given), so that the desk neither says it
+// failed nor finds the room taken at the repeat; never committed, a failure; not readable, "not known".
+TEST_P(HotelCheckedTest, ACheckInWhoseCommitAnswerWasLostIsReadBackBeforeTheDeskIsTold)
+{
+    if (GetParam() != DbBackend::kPostgres)
+        GTEST_SKIP() << "an SQLite catalog's commit has no answer to lose";
+    ReplyCuttingProxy relay(Parameters().host, Parameters().port);
+    ASSERT_TRUE(relay.IsValid());
+    DbParameters through = Parameters();
+    through.host = relay.Folder();
+    CHotelDatabase desk(through);
+    ASSERT_EQ(desk.Connect(kServer), kNoError) << desk.LastError().toStdString();
+    const struct {
+        const char* what;
+        ReplyCuttingProxy::Change cut;
+        bool databaseAway;
+        bool stored;
+        int result;
+    } cases[] = {
+        {"committed, its answer lost", ReplyCuttingProxy::Change::kInsert, false, true, kNoError},
+        {"lost as the commit was asked", ReplyCuttingProxy::Change::kCommitRequest, false, false, kDbStatementFailed},
+        {"committed, the database away for the read-back", ReplyCuttingProxy::Change::kInsert, true, true,
+         CHotelDatabase::kSaveOutcomeUnknown},
+    };
+    int day = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OleDate night = OleDate(2027, 7, 1).AddDays(day += 3);
+        CheckInRecord stay = Stay(night, night);
+        stay.userId = 7;  // as the desk stamps it: its operator, no moment of its own
+        relay.Arm(c.cut);
+        relay.RefuseNewConnections(c.databaseAway);
+        const int cutsBefore = relay.CutCount();
+        const int result = desk.InsertCheckInChecked(m_hotel, stay, night, NothingStored);
+        relay.RefuseNewConnections(false);
+        EXPECT_EQ(relay.CutCount(), cutsBefore + 1);
+        EXPECT_EQ(result, c.result) << desk.LastError().toStdString();
+        std::vector<CheckInRecord> stored;
+        ASSERT_EQ(Db().LoadCheckIns(m_hotel, night, night, kRoom, stored), kNoError);
+        ASSERT_EQ(stored.size(), c.stored ? 1u : 0u);
+        if (c.stored && result == kNoError) {
+            EXPECT_EQ(stay.checkInId, stored.front().checkInId);
+        }
+    }
 }
 
 INSTANTIATE_DB_TEST(HotelCheckedTest);

@@ -82,7 +82,7 @@ protected:
         room.pbx = kPbx;
         room.extension = kExtension;
         m_tables.LoadPbxTables(*m_database, 1);
-        m_tables.LoadExtensionStates(*m_database, {room});
+        m_tables.LoadExtensionStates(*m_database, ExtensionTables::kNoHotel, {room});
         ASSERT_TRUE(m_tables.RoomAt(kRoomIndex).valid);
     }
 
@@ -219,7 +219,7 @@ protected:
             room.pbx = kPbx;
             room.extension = kExtension;
             desk->tables.LoadPbxTables(*desk->database, 1);
-            desk->tables.LoadExtensionStates(*desk->database, {room});
+            desk->tables.LoadExtensionStates(*desk->database, ExtensionTables::kNoHotel, {room});
             ASSERT_TRUE(desk->tables.RoomAt(kRoomIndex).valid);
         }
     }

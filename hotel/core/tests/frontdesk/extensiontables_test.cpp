@@ -1,5 +1,7 @@
 #include "extensiontables.h"
 
+#include "engineclient.h"
+#include "extensionswitches.h"
 #include "hotelpbxtest.h"
 
 #include <atomic>
@@ -65,7 +67,7 @@ TEST_P(ExtensionTablesTest, RoomsWithoutRecordsAreNotValidAndARefreshReportsChan
     rooms[2].extension = 40;  // no such extension
     ExtensionTables tables;
     tables.LoadPbxTables(Hotel(), 3);
-    tables.LoadExtensionStates(Hotel(), rooms);
+    tables.LoadExtensionStates(Hotel(), ExtensionTables::kNoHotel, rooms);
     ASSERT_EQ(tables.RoomCount(), 3);
     EXPECT_TRUE(tables.RoomAt(0).valid);
     EXPECT_EQ(tables.RoomAt(0).programming.size(), 50);
@@ -86,12 +88,79 @@ TEST_P(ExtensionTablesTest, RoomsWithoutRecordsAreNotValidAndARefreshReportsChan
     EXPECT_EQ(tables.RefreshExtensionStates(*reminder), 0);
 }
 
+// Another workstation gives a room another telephone, or deletes it, after these tables were read: a
+// change sent for the room (outside calls on or off, a wake-up) is refused before the PBX is asked (the
+// engine here answers nobody), and the catalog keeps the records of the old and the new extension as they
+// were. Read again, the tables give the room its new telephone and nothing refuses the change for it.
+TEST_P(ExtensionTablesTest, AChangeForARoomWhoseTelephoneMovedReachesNeitherThePbxNorTheCatalog)
+{
+    ListPbxs(1);
+    SavePbx(0, 100);
+    const int hotelId = PrepareHotel();
+    const auto stored = [&](int extension) {
+        QByteArray programming;
+        QByteArray state;
+        EXPECT_EQ(Hotel().ReadDerivedProgrammation(0, extension, programming), kNoError);
+        EXPECT_EQ(Hotel().ReadWakeUp(0, extension, state), kNoError);
+        return programming + state;
+    };
+    const CEngineClient nobody("127.0.0.1", 1);
+    const struct {
+        const char* what;
+        int extension;
+        bool deleted;
+    } cases[] = {{"another extension", 3, false}, {"the room deleted", 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoomRecord room;
+        room.label = QString::fromLatin1(c.what).left(10);
+        room.pbx = 0;
+        room.extension = 2;
+        ASSERT_EQ(Db().InsertRoom(hotelId, room, &room.id), kNoError);
+        std::vector<RoomRecord> rooms;
+        ASSERT_EQ(Db().LoadRooms(hotelId, rooms), kNoError);
+        ASSERT_EQ(rooms.size(), 1u);
+        ExtensionTables tables;
+        tables.LoadPbxTables(Hotel(), 1);
+        tables.LoadExtensionStates(Hotel(), hotelId, rooms);
+        ASSERT_TRUE(tables.RoomAt(0).valid);
+        StoredWakeUp wakeUp;
+        ASSERT_EQ(ReadRoomWakeUp(Hotel(), tables, 0, wakeUp), kNoError);
+        ASSERT_GT(wakeUp.record.size(), kWakeUpModeByte);
+        if (c.deleted) {
+            ASSERT_EQ(Db().DeleteRoom(hotelId, rooms[0]), kNoError);
+        } else {
+            RoomRecord moved = rooms[0];
+            moved.extension = c.extension;
+            ASSERT_EQ(Db().UpdateRoom(hotelId, moved), kNoError);
+        }
+        const QByteArray before2 = stored(2);
+        const QByteArray before3 = stored(3);
+        for (const bool enable : {true, false}) {
+            SCOPED_TRACE(enable);
+            EXPECT_EQ(SwitchOutsideCalls(nobody, Hotel(), tables, 0, enable), kExtensionRoomPhoneChanged);
+        }
+        QByteArray other = wakeUp.record;
+        other[kWakeUpModeByte] = static_cast<char>(other[kWakeUpModeByte] == 0 ? 1 : 0);
+        EXPECT_EQ(SendWakeUp(nobody, Hotel(), tables, 0, wakeUp, other), kExtensionRoomPhoneChanged);
+        EXPECT_EQ(stored(2), before2);
+        EXPECT_EQ(stored(3), before3);
+        if (!c.deleted) {
+            // Read again: the room's new telephone is the one asked for, and the PBX (here nobody) is.
+            ASSERT_EQ(Db().LoadRooms(hotelId, rooms), kNoError);
+            tables.LoadExtensionStates(Hotel(), hotelId, rooms);
+            EXPECT_NE(SwitchOutsideCalls(nobody, Hotel(), tables, 0, true), kExtensionRoomPhoneChanged);
+            ASSERT_EQ(Db().DeleteRoom(hotelId, rooms[0]), kNoError);
+        }
+    }
+}
+
 TEST_P(ExtensionTablesTest, AReaderNeverSeesAStateHalfWritten)
 {
     ListPbxs(1);
     SavePbx(0, 100);
     ExtensionTables tables;
-    tables.LoadExtensionStates(Hotel(), Rooms(1, 0));
+    tables.LoadExtensionStates(Hotel(), ExtensionTables::kNoHotel, Rooms(1, 0));
     const QByteArray a(5, '\x01'), b(5, '\x02');
     std::atomic<bool> stop = false;
     std::thread writer([&] {

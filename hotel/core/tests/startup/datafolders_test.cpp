@@ -1,8 +1,10 @@
 #include "datafolders.h"
 
+#include "helddocumentsfolder.h"
 #include "installationsettings.h"
 #include "language.h"
 #include "registrykey.h"
+#include "settingsfile.h"
 #include "suitelocation.h"
 
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace lodgix {
 namespace {
@@ -115,6 +119,45 @@ TEST_F(DataFoldersTest, AnUnconfiguredWorkstationKnowsNoServer)
     const InstallationSettings settings = Installation(InstallationSettings::kModeNotConfigured);
     EXPECT_EQ(GetDataFolder(settings), QStringLiteral("/mnt//LodgixAdmin/"));
     EXPECT_EQ(RunSetup(settings).size(), 1);
+}
+
+// The documents folder held from its check is the hotel's only while its path still leads to it and it
+// still holds the settings file: the share dropped (the empty mount point, or a folder not mounted at
+// all) is not, and neither is another hotel folder put at the path; the share back at its path is again.
+TEST(HeldDocumentsFolderTest, IsTheHotelsOnlyWhileThePathLeadsToTheFolderCheckedWithItsSettingsFile)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString share = root.filePath(QStringLiteral("share"));
+    const QString away = root.filePath(QStringLiteral("away"));
+    const auto settingsIn = [](const QString& folder) {
+        QFile file(QDir(folder).filePath(QLatin1String(kSettingsFileName)));
+        return file.open(QIODevice::WriteOnly);
+    };
+    ASSERT_TRUE(QDir().mkdir(share) && settingsIn(share));
+    const HeldDocumentsFolder held(share + u'/');
+    EXPECT_TRUE(held.StillHotels());
+    const struct {
+        const char* what;
+        std::function<bool()> change;
+        bool hotels;
+    } steps[] = {
+        {"the share drops: the empty mount point", [&] { return QDir().rename(share, away) && QDir().mkdir(share); },
+         false},
+        {"the mount point holds a settings file of its own",
+         [&] { return settingsIn(share); }, false},
+        {"no folder at the path", [&] { return QDir(share).removeRecursively(); }, false},
+        {"the share is back", [&] { return QDir().rename(away, share); }, true},
+        {"its settings file removed",
+         [&] { return QFile::remove(QDir(share).filePath(QLatin1String(kSettingsFileName))); }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.change());
+        EXPECT_EQ(held.StillHotels(), step.hotels);
+    }
+    EXPECT_FALSE(HeldDocumentsFolder(root.filePath(QStringLiteral("none"))).StillHotels());
+    EXPECT_FALSE(HeldDocumentsFolder(QString()).StillHotels());
 }
 
 }  // namespace

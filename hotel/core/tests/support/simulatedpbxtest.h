@@ -58,7 +58,7 @@ protected:
     static void LoadRoomTables(CHotelDatabase& database, const std::vector<RoomRecord>& rooms, ExtensionTables& tables)
     {
         tables.LoadPbxTables(database, static_cast<int>(rooms.size()));
-        tables.LoadExtensionStates(database, rooms);
+        tables.LoadExtensionStates(database, ExtensionTables::kNoHotel, rooms);
         for (std::size_t index = 0; index < rooms.size(); ++index) {
             ASSERT_TRUE(tables.RoomAt(static_cast<int>(index)).valid) << "room " << index;
         }
