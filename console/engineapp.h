@@ -191,6 +191,8 @@ private:
     void SetLinkStatus(int pbx, std::uint8_t status);
     // Tells the engine's log of a change a desk stored while the PBX did not answer: given, or not yet taken.
     static void ReportOwedChange(int pbx, const QString& pbxName, int extension, bool wakeUp, bool taken);
+    // Tells the engine's log of a single wake-up owed whose time passed before the PBX could be given it.
+    static void ReportMissedWakeUp(int pbx, const QString& pbxName, int extension, int hour, int minute);
 
     // Stops and frees the engine's servers, listeners, senders and links, in that order; again does nothing.
     void ReleaseEngine();

@@ -33,6 +33,7 @@ constexpr unsigned kOwedChangeGivenString = 60790;
 constexpr unsigned kOwedChangeNotTakenString = 60791;
 constexpr unsigned kOwedOutsideCallsString = 60792;
 constexpr unsigned kOwedWakeUpString = 60793;
+constexpr unsigned kOwedWakeUpMissedString = 60794;
 
 const QString kSerialResource = QStringLiteral("\\\\.\\COM%1");
 const QString kLanResource = QStringLiteral("ETH0");
@@ -76,6 +77,15 @@ void CEngineApp::ReportOwedChange(int pbx, const QString& pbxName, int extension
                       .arg(pbxName)
                       .arg(extension)
                       .arg(LoadResString(wakeUp ? kOwedWakeUpString : kOwedOutsideCallsString)));
+}
+
+void CEngineApp::ReportMissedWakeUp(int pbx, const QString& pbxName, int extension, int hour, int minute)
+{
+    ReportStartup(LoadResString(kOwedWakeUpMissedString)
+                      .arg(pbx)
+                      .arg(pbxName)
+                      .arg(extension)
+                      .arg(QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'))));
 }
 
 void CEngineApp::CloseLink(int pbx)
@@ -145,6 +155,9 @@ bool CEngineApp::StartRequestServer()
     owed.enginePort = m_server->Port();
     owed.told = [](int pbx, const QString& name, int extension, OwedChangeKind kind, bool taken) {
         ReportOwedChange(pbx, name, extension, kind == OwedChangeKind::kWakeUp, taken);
+    };
+    owed.missed = [](int pbx, const QString& name, int extension, int hour, int minute) {
+        ReportMissedWakeUp(pbx, name, extension, hour, minute);
     };
     m_owedChanges = std::make_unique<OwedChangeGiver>(std::move(owed));
     m_owedChanges->Start();

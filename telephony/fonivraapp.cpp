@@ -398,8 +398,9 @@ void CFonivraApp::ReportOwedChanges()
     QStringList owed;
     for (const OwedExtensionChange& change : m_reportedOwed)
         owed << QStringLiteral("%1 extension %2")
-                    .arg(change.kind == OwedExtensionChange::Kind::kWakeUp ? QStringLiteral("wake-up of")
-                                                                             : QStringLiteral("outside calls of"))
+                    .arg(change.kind == OwedExtensionChange::Kind::kWakeUp         ? QStringLiteral("wake-up of")
+                         : change.kind == OwedExtensionChange::Kind::kMissedWakeUp ? QStringLiteral("missed wake-up of")
+                                                                                   : QStringLiteral("outside calls of"))
                     .arg(change.extension);
     Report(owed.isEmpty() ? QStringLiteral("the PBX has taken every change stored while it did not answer")
                           : QStringLiteral("changes the PBX has not taken yet: %1").arg(owed.join(QStringLiteral(", "))));

@@ -2,6 +2,9 @@
 
 #include "engineerrorcode.h"
 #include "pbxobjecttype.h"
+#include "singlewakeupdue.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <cstdint>
@@ -32,6 +35,13 @@ WakeUpBytes ToWakeUp(const QByteArray& record, int extension)
 
 bool SameWakeUp(const QByteArray& a, const QByteArray& b) { return a.left(kWakeUpCompared) == b.left(kWakeUpCompared); }
 
+constexpr qsizetype kWakeUpModeByte = 1;
+constexpr qsizetype kWakeUpHourByte = 2;
+constexpr qsizetype kWakeUpMinuteByte = 3;
+constexpr char kWakeUpOff = 0;
+constexpr char kWakeUpSingle = 2;
+constexpr qint64 kMissedKeptSeconds = 24 * 3600;
+
 // A write the PBX answered with a refusal: it did not take it, and a read-back would only say so.
 bool Refused(int result) { return result >= kAcknowledgeStatus1 && result <= kAcknowledgeStatusOther; }
 
@@ -40,6 +50,8 @@ bool Refused(int result) { return result >= kAcknowledgeStatus1 && result <= kAc
 OwedChangeGiver::OwedChangeGiver(Services services)
     : m_services(std::move(services)), m_client(m_services.engineAddress, m_services.enginePort)
 {
+    if (!m_services.utcNow)
+        m_services.utcNow = [] { return QDateTime::currentSecsSinceEpoch(); };
 }
 
 OwedChangeGiver::~OwedChangeGiver()
@@ -148,6 +160,12 @@ void OwedChangeGiver::Round()
         for (const CSqlDatabase::OwedChange& change : owed) {
             if (Stopping() || !Linked(pbx))
                 break;
+            if (change.kind == CSqlDatabase::OwedKind::kMissedWakeUp) {
+                ForgetOldMissed(pbx, change);
+                continue;
+            }
+            if (MissedSingle(pbx, change))
+                continue;  // the wake-up off owed in its place is given at the next round
             const QString key = Key(pbx, change);
             // A change refused lately waits its pause; the PBX's other changes do not wait for it.
             if (const auto refused = m_refusedUntil.constFind(key);
@@ -176,9 +194,63 @@ void OwedChangeGiver::Round()
 
 OwedChangeGiver::Outcome OwedChangeGiver::Give(int pbx, const CSqlDatabase::OwedChange& change)
 {
-    if (change.extension < 0 || change.extension > 0xFF || change.record.isEmpty())
+    if (change.extension < 0 || change.extension > 0xFF || change.record.isEmpty() ||
+        change.kind == CSqlDatabase::OwedKind::kMissedWakeUp)
         return Outcome::kCatalogFailed;
     return change.kind == CSqlDatabase::OwedKind::kWakeUp ? GiveWakeUp(pbx, change) : GiveOutsideCalls(pbx, change);
+}
+
+bool OwedChangeGiver::MissedSingle(int pbx, const CSqlDatabase::OwedChange& change)
+{
+    const QByteArray& record = change.record;
+    if (change.kind != CSqlDatabase::OwedKind::kWakeUp || !change.owedAtUtc || record.size() <= kWakeUpMinuteByte ||
+        record.at(kWakeUpModeByte) != kWakeUpSingle)
+        return false;
+    const int hour = static_cast<std::uint8_t>(record.at(kWakeUpHourByte));
+    const int minute = static_cast<std::uint8_t>(record.at(kWakeUpMinuteByte));
+    if (hour > 23 || minute > 59)
+        return false;
+    const qint64 due = SingleWakeUpDue(*change.owedAtUtc, hour, minute);
+    if (m_services.utcNow() < due)
+        return false;
+    QByteArray stored;
+    GuardedRow asRead;
+    if (m_database->ReadWakeUp(pbx, change.extension, stored, asRead) != kNoError)
+        return false;
+    QByteArray off = Bytes(ToWakeUp(record, change.extension));
+    off[kWakeUpModeByte] = kWakeUpOff;
+    const int kept = m_database->WriteIfUnchanged(asRead, [&] {
+        std::vector<CSqlDatabase::OwedChange> owed;
+        if (const int read = m_database->ReadOwedChanges(pbx, owed); read != kNoError)
+            return read;
+        const bool stillOwed = std::any_of(owed.begin(), owed.end(), [&](const CSqlDatabase::OwedChange& now) {
+            return now.extension == change.extension && now.kind == change.kind && now.record == change.record;
+        });
+        if (!stillOwed)
+            return CSqlDatabase::kRecordChanged;  // a desk owes another wake-up since
+        QByteArray catalog = stored.isEmpty() ? off : stored;
+        if (catalog.size() > kWakeUpModeByte)
+            catalog[kWakeUpModeByte] = kWakeUpOff;
+        int result = m_database->UpdateWakeUp(pbx, catalog);
+        if (result == kNoError)
+            result = m_database->OweToPbx(pbx, change.extension, CSqlDatabase::OwedKind::kWakeUp, off,
+                                          m_services.utcNow());
+        if (result == kNoError)
+            result = m_database->OweToPbx(pbx, change.extension, CSqlDatabase::OwedKind::kMissedWakeUp, record, due);
+        return result;
+    });
+    if (kept != kNoError)
+        return kept == CSqlDatabase::kRecordChanged || kept == CSqlDatabase::kRecordRemoved;
+    if (m_services.missed)
+        m_services.missed(pbx, m_database->PbxIdentifier(pbx), change.extension, hour, minute);
+    return true;
+}
+
+void OwedChangeGiver::ForgetOldMissed(int pbx, const CSqlDatabase::OwedChange& change)
+{
+    if (!change.owedAtUtc || m_services.utcNow() < *change.owedAtUtc + kMissedKeptSeconds)
+        return;
+    m_database->SettleOwed(pbx, change.extension, change.kind, change.record);
 }
 
 OwedChangeGiver::Outcome OwedChangeGiver::GiveOutsideCalls(int pbx, const CSqlDatabase::OwedChange& change)

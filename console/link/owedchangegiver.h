@@ -35,6 +35,10 @@
 // something else than the catalog is owed the catalog's record again. So is a PBX whose write was not seen
 // taken when a desk settled the room meanwhile: the PBX may hold the write all the same.
 //
+// A single wake-up owed is not given once its time has passed (the PBX would ring it a day late): the
+// extension is owed the wake-up off in its place, and the catalog keeps it as missed (OwedKind::kMissedWakeUp)
+// for the desks and the operator, told at once; a missed one is dropped a day after its time.
+//
 // A change the PBX refuses (or answers without taking) stays owed, is told once, and waits kRetryPause
 // before its next try while the PBX's other changes are given. A PBX that does not answer is asked again
 // after kSilencePause: a late PBX is sent at most three requests (read, write, read back) per pause.
@@ -60,6 +64,10 @@ public:
         std::uint16_t enginePort = 0;
         // Told of each change given (taken) or not taken yet (once per change owed), on the giver's thread.
         std::function<void(int pbx, const QString& pbxName, int extension, OwedChangeKind kind, bool taken)> told;
+        // Told of a single wake-up owed whose time passed before it could be given, on the giver's thread.
+        std::function<void(int pbx, const QString& pbxName, int extension, int hour, int minute)> missed;
+        // Now, in seconds since 1970 (UTC): what a single wake-up's time is measured against.
+        std::function<qint64()> utcNow;
         std::chrono::milliseconds lookInterval = kLookInterval;
         std::chrono::milliseconds retryPause = kRetryPause;
         std::chrono::milliseconds silencePause = kSilencePause;
@@ -85,6 +93,11 @@ private:
     void Round();
     bool Connected();
     Outcome Give(int pbx, const CSqlDatabase::OwedChange& change);
+    // For a single wake-up owed whose time has passed: owes the wake-up off in its place and keeps it as
+    // missed, while the catalog's wake-up and the change owed are still those read. True when it was.
+    bool MissedSingle(int pbx, const CSqlDatabase::OwedChange& change);
+    // Drops a missed wake-up kept a day past its time.
+    void ForgetOldMissed(int pbx, const CSqlDatabase::OwedChange& change);
     Outcome GiveOutsideCalls(int pbx, const CSqlDatabase::OwedChange& change);
     Outcome GiveWakeUp(int pbx, const CSqlDatabase::OwedChange& change);
     // Stores what the PBX showed and drops the change owed, while the catalog's record is `asRead` and the

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class EngineClaimFile;
@@ -203,18 +204,22 @@ public:
     int UpdateWakeUp(int pbx, const QByteArray& wakeUp);
 
     // --- Changes of an extension stored while its PBX did not answer (sqldatabase_owedchanges.cpp) ---
-    enum class OwedKind { kOutsideCalls = 1, kWakeUp = 2 };
+    // kMissedWakeUp: a single wake-up owed whose time passed before the PBX could be given it; kept for the
+    // desks and the operator to see, with its time as the moment, until a wake-up is set for the room again.
+    enum class OwedKind { kOutsideCalls = 1, kWakeUp = 2, kMissedWakeUp = 3 };
     struct OwedChange {
         int extension = 0;
         OwedKind kind = OwedKind::kOutsideCalls;
         QByteArray record;  // the outside-call byte, or the whole wake-up record
+        std::optional<qint64> owedAtUtc;  // seconds since 1970; none in rows of older programs
     };
     // Makes the shared table of the changes owed when it is not there yet, once per connection (a schema
     // statement drops the connection's prepared statements, so polled reads make none): 0 or 55.
     int EnsureOwedChanges();
-    // The PBX owes the extension this change (the one of its kind owed before is replaced); run in the
-    // transaction that stores the change. 0 or 53.
-    int OweToPbx(int pbx, int extension, OwedKind kind, const QByteArray& record);
+    // The PBX owes the extension this change (the one of its kind owed before is replaced), owed now unless
+    // `owedAtUtc` says when; run in the transaction that stores the change. 0, 55 or 53.
+    int OweToPbx(int pbx, int extension, OwedKind kind, const QByteArray& record,
+                 std::optional<qint64> owedAtUtc = std::nullopt);
     // The PBX took the extension's change of that kind (given `record`, only while that is the one owed):
     // none is owed. 0 or 53.
     int SettleOwed(int pbx, int extension, OwedKind kind, const QByteArray& record = {});

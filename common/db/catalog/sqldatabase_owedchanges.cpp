@@ -6,15 +6,20 @@
 
 #include "engineerrorcode.h"
 
+#include <QDateTime>
+
 namespace {
 
+// OwedAtUtc: when the change was owed (seconds since 1970, UTC); NULL in rows of programs before it.
 constexpr char kMakeOwedTable[] =
     "CREATE TABLE IF NOT EXISTS PbxChangesOwed (PbxName varchar(20), Extension integer, Kind integer, "
-    "Record varchar(64))";
+    "Record varchar(64), OwedAtUtc bigint)";
+constexpr char kAddOwedAt[] = "ALTER TABLE PbxChangesOwed ADD COLUMN OwedAtUtc bigint";
 constexpr char kForget[] = "DELETE FROM PbxChangesOwed WHERE PbxName = ? AND Extension = ? AND Kind = ?";
-constexpr char kOwe[] = "INSERT INTO PbxChangesOwed (PbxName, Extension, Kind, Record) VALUES (?, ?, ?, ?)";
+constexpr char kOwe[] =
+    "INSERT INTO PbxChangesOwed (PbxName, Extension, Kind, Record, OwedAtUtc) VALUES (?, ?, ?, ?, ?)";
 constexpr char kReadOwed[] =
-    "SELECT Extension, Kind, Record FROM PbxChangesOwed WHERE PbxName = ? ORDER BY Extension, Kind";
+    "SELECT Extension, Kind, Record, OwedAtUtc FROM PbxChangesOwed WHERE PbxName = ? ORDER BY Extension, Kind";
 
 }  // namespace
 
@@ -34,19 +39,31 @@ int CSqlDatabase::EnsureOwedChanges()
         if (exists || (result = Run(QString::fromLatin1(kMakeOwedTable), {}, kDbTableCreationFailed)) == kNoError)
             break;
     }
+    // A table made before the owed moment was kept gets its column; the same race as above.
+    for (int attempt = 0; result == kNoError && attempt < 2; ++attempt) {
+        bool present = false;
+        if ((result = HasColumn(QStringLiteral("PbxChangesOwed"), QStringLiteral("OwedAtUtc"), present)) != kNoError)
+            return result;
+        if (present || (result = Run(QString::fromLatin1(kAddOwedAt), {}, kDbTableCreationFailed)) == kNoError)
+            break;
+    }
     m_owedTableMade = result == kNoError;
     return result;
 }
 
-int CSqlDatabase::OweToPbx(int pbx, int extension, OwedKind kind, const QByteArray& record)
+int CSqlDatabase::OweToPbx(int pbx, int extension, OwedKind kind, const QByteArray& record,
+                           std::optional<qint64> owedAtUtc)
 {
     const QString name = PbxIdentifier(pbx);
     if (name.isEmpty())
         return kDbTableCheckFailed;
+    if (const int made = EnsureOwedChanges(); made != kNoError)
+        return made;
+    const qint64 owedAt = owedAtUtc.value_or(QDateTime::currentSecsSinceEpoch());
     int result = Run(QString::fromLatin1(kForget), {name, extension, static_cast<int>(kind)}, kDbTableCheckFailed);
     if (result == kNoError)
         result = Run(QString::fromLatin1(kOwe),
-                     {name, extension, static_cast<int>(kind), QString::fromLatin1(record.toHex())},
+                     {name, extension, static_cast<int>(kind), QString::fromLatin1(record.toHex()), owedAt},
                      kDbTableCheckFailed);
     return result;
 }
@@ -78,15 +95,21 @@ int CSqlDatabase::ReadOwedChanges(int pbx, std::vector<OwedChange>& owed)
         QString record;
         double extension = 0;
         double kind = 0;
+        double owedAt = 0;
         QString unused;
+        QString owedAtText;
         if (GetFieldValue(QStringLiteral("Extension"), unused, extension) != kNoError ||
             GetFieldValue(QStringLiteral("Kind"), unused, kind) != kNoError ||
-            FieldText(QStringLiteral("Record"), record) != kNoError) {
+            FieldText(QStringLiteral("Record"), record) != kNoError ||
+            GetFieldValue(QStringLiteral("OwedAtUtc"), owedAtText, owedAt) != kNoError) {
             result = kDbTableCheckFailed;
             break;
         }
-        owed.push_back({static_cast<int>(extension), static_cast<OwedKind>(static_cast<int>(kind)),
-                        QByteArray::fromHex(record.toLatin1())});
+        OwedChange change{static_cast<int>(extension), static_cast<OwedKind>(static_cast<int>(kind)),
+                          QByteArray::fromHex(record.toLatin1()), std::nullopt};
+        if (!owedAtText.isEmpty())
+            change.owedAtUtc = static_cast<qint64>(owedAt);
+        owed.push_back(std::move(change));
     }
     CloseRecordset();
     return result;

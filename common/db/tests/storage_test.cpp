@@ -381,6 +381,40 @@ TEST_P(StorageTest, TheTableOfTheChangesOwedIsMadeOncePerConnection)
     EXPECT_TRUE(owed.empty());
 }
 
+// A catalog whose table of the changes owed was made before the moment each was owed was kept: the first
+// connection to look gains the column, the rows already there read without a moment, and a change owed now
+// keeps its moment, as given or as now.
+TEST_P(StorageTest, AnOlderTableOfTheChangesOwedGainsTheMomentAndKeepsItsRows)
+{
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("DROP TABLE IF EXISTS PbxChangesOwed")));
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral(
+        "CREATE TABLE PbxChangesOwed (PbxName varchar(20), Extension integer, Kind integer, Record varchar(64))")));
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("INSERT INTO PbxChangesOwed VALUES ('%1', 2, 1, '01')")
+                                      .arg(Database().PbxIdentifier(kPbx))));
+    CSqlDatabase desk(Parameters());
+    ASSERT_EQ(desk.Connect(kServer), kNoError);
+    if (desk.PbxCount() == 0) {
+        ASSERT_EQ(desk.LoadEngineConfiguration(), kNoError);
+    }
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    ASSERT_EQ(desk.OweToPbx(kPbx, 3, CSqlDatabase::OwedKind::kWakeUp, QByteArray("\x03\x02\x07\x00\x00", 5)),
+              kNoError);
+    ASSERT_EQ(desk.OweToPbx(kPbx, 4, CSqlDatabase::OwedKind::kMissedWakeUp, QByteArray("\x04\x02\x07\x00\x00", 5),
+                            1'780'000'000),
+              kNoError);
+    std::vector<CSqlDatabase::OwedChange> owed;
+    ASSERT_EQ(Database().ReadOwedChanges(kPbx, owed), kNoError);
+    ASSERT_EQ(owed.size(), 3u);
+    EXPECT_EQ(owed[0].extension, 2);
+    EXPECT_EQ(owed[0].record, QByteArray(1, '\1'));
+    EXPECT_FALSE(owed[0].owedAtUtc.has_value());
+    ASSERT_TRUE(owed[1].owedAtUtc.has_value());
+    EXPECT_GE(*owed[1].owedAtUtc, before);
+    EXPECT_LE(*owed[1].owedAtUtc, QDateTime::currentSecsSinceEpoch());
+    EXPECT_EQ(owed[2].kind, CSqlDatabase::OwedKind::kMissedWakeUp);
+    EXPECT_EQ(owed[2].owedAtUtc, std::optional<qint64>(1'780'000'000));
+}
+
 INSTANTIATE_DB_TEST(StorageTest);
 
 }  // namespace

@@ -4,11 +4,16 @@
 #include "eventrig.h"
 #include "owedchangegiver.h"
 #include "pbxobjecttype.h"
+#include "romeclock.h"
 #include "waitfor.h"
+
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <string_view>
 #include <mutex>
 #include <tuple>
 #include <vector>
@@ -65,6 +70,14 @@ protected:
             std::lock_guard lock(m_mutex);
             m_told.emplace_back(extension, kind, taken);
         };
+        services.missed = [this](int, const QString&, int extension, int hour, int minute) {
+            std::lock_guard lock(m_mutex);
+            m_missed.emplace_back(extension, hour, minute);
+        };
+        services.utcNow = [this] {
+            const qint64 now = m_utcNow;
+            return now != 0 ? now : QDateTime::currentSecsSinceEpoch();
+        };
         m_giver = std::make_unique<OwedChangeGiver>(std::move(services));
         m_giver->Start();
         m_giver->SetLinked(EventRig::kPbx, true);
@@ -80,6 +93,18 @@ protected:
     {
         std::lock_guard lock(m_mutex);
         return std::exchange(m_told, {});
+    }
+    std::vector<std::tuple<int, int, int>> TakeMissed()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_missed, {});
+    }
+    void SetNow(qint64 utc) { m_utcNow = utc; }
+    std::vector<CSqlDatabase::OwedChange> OwedRows()
+    {
+        std::vector<CSqlDatabase::OwedChange> owed;
+        EXPECT_EQ(Database().ReadOwedChanges(EventRig::kPbx, owed), kNoError);
+        return owed;
     }
     std::size_t ToldCount()
     {
@@ -146,6 +171,8 @@ private:
     std::unique_ptr<OwedChangeGiver> m_giver;
     std::mutex m_mutex;
     std::vector<Told> m_told;
+    std::vector<std::tuple<int, int, int>> m_missed;  // extension, hour, minute
+    std::atomic<qint64> m_utcNow{0};                  // 0: the real clock
 };
 
 // The link stays open: what the desk meant reaches the PBX, read back, stored, and is no longer owed.
@@ -268,6 +295,94 @@ TEST_P(OwedChangeGiverTest, ADeskThatChangedTheRoomMeanwhileWins)
         EXPECT_EQ(OutsideCallsOnPbx(), 1);
         EXPECT_EQ(WakeUpOnPbx(), ToBytes(kOff).left(4));
         EXPECT_EQ(WakeUpStored(), ToBytes(kOff).left(4));
+        StopGiver();
+    }
+}
+
+// A wake-up a desk owed while the PBX did not answer, given when the PBX answers again: a single one whose time
+// has passed is not given (the PBX would ring it the next morning): the PBX is given the wake-up off in its
+// place, the catalog holds it off and keeps the single one as missed, told once, until a day after its time.
+// Rome's clock: the owed moments and the giver's now are local readings.
+TEST_P(OwedChangeGiverTest, AnOwedSingleWakeUpWhoseTimePassedIsNotGivenAndIsKeptAsMissed)
+{
+    const RomeClock rome;
+    // A local reading, or a UTC moment when it ends in "Z" (in the hour shown twice, a reading names two moments).
+    const auto moment = [](std::string_view text) {
+        const bool utc = text.ends_with('Z');
+        QDateTime read = QDateTime::fromString(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size() - (utc ? 1 : 0))),
+                                               QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (utc)
+            read.setTimeSpec(Qt::UTC);
+        return read.toSecsSinceEpoch();
+    };
+    const struct {
+        const char* what;
+        std::uint8_t mode;
+        std::uint8_t hour;
+        std::uint8_t minute;
+        const char* owedAt;  // empty: a row of a program that did not keep the moment
+        const char* now;
+        bool missed;
+    } cases[] = {
+        {"single, PBX back before its time", 2, 9, 51, "2026-06-10 09:48:00", "2026-06-10 09:50:59", false},
+        {"single, PBX back after its time", 2, 9, 51, "2026-06-10 09:48:00", "2026-06-10 09:51:34", true},
+        {"single set after the minute, for tomorrow", 2, 9, 51, "2026-06-10 09:51:30", "2026-06-10 18:00:00", false},
+        {"single set last night for this morning", 2, 7, 0, "2026-06-09 22:00:00", "2026-06-10 07:00:05", true},
+        {"single over the year's end", 2, 0, 10, "2026-12-31 23:50:00", "2027-01-01 00:09:00", false},
+        {"single over the year's end, late", 2, 0, 10, "2026-12-31 23:50:00", "2027-01-01 00:11:00", true},
+        {"single on 29 February", 2, 7, 0, "2028-02-28 22:00:00", "2028-02-29 07:01:00", true},
+        // 25 October 2026: 02:00-03:00 is shown twice (00:00-01:00 and 01:00-02:00 UTC); owed at the first 02:45,
+        // the PBX rings 02:30 at its second showing.
+        {"single in the hour shown twice, before its second showing", 2, 2, 30, "2026-10-25 00:45:00Z",
+         "2026-10-25 01:20:00Z", false},
+        {"single in the hour shown twice, after its second showing", 2, 2, 30, "2026-10-25 00:45:00Z",
+         "2026-10-25 01:35:00Z", true},
+        {"daily, PBX back after its time", 1, 9, 51, "2026-06-10 09:48:00", "2026-06-10 09:52:00", false},
+        {"single owed by an older program", 2, 9, 51, "", "2026-06-10 09:52:00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Rig().Client().SetWakeUp(EventRig::kPbx, kArmed, kSeconds), kNoError);
+        const WakeUpBytes meant{kExtension, c.mode, c.hour, c.minute, 0};
+        ASSERT_EQ(Database().UpdateWakeUp(EventRig::kPbx, ToBytes(meant)), kNoError);
+        const qint64 owedAt = *c.owedAt != 0 ? moment(c.owedAt) : 0;
+        const qint64 now = moment(c.now);
+        ASSERT_EQ(Database().OweToPbx(EventRig::kPbx, kExtension, CSqlDatabase::OwedKind::kWakeUp, ToBytes(meant),
+                                      owedAt),
+                  kNoError);
+        if (owedAt == 0) {
+            ASSERT_TRUE(Catalog().Execute(QStringLiteral("UPDATE PbxChangesOwed SET OwedAtUtc = NULL")));
+        }
+        SetNow(now);
+        StartGiver();
+        const auto settled = [&] {
+            const auto rows = OwedRows();
+            return std::none_of(rows.begin(), rows.end(), [](const CSqlDatabase::OwedChange& row) {
+                return row.kind == CSqlDatabase::OwedKind::kWakeUp;
+            });
+        };
+        ASSERT_TRUE(WaitFor(settled, kWaitMs));
+        QByteArray expected = ToBytes(meant).left(4);
+        if (c.missed)
+            expected[1] = 0;
+        EXPECT_EQ(WakeUpOnPbx(), expected);
+        EXPECT_EQ(WakeUpStored(), expected);
+        const auto rows = OwedRows();
+        if (c.missed) {
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].kind, CSqlDatabase::OwedKind::kMissedWakeUp);
+            EXPECT_EQ(rows[0].record.left(4), ToBytes(meant).left(4));
+            ASSERT_TRUE(rows[0].owedAtUtc.has_value());
+            EXPECT_LE(*rows[0].owedAtUtc, now);
+            EXPECT_GT(*rows[0].owedAtUtc, now - 24 * 3600);
+            EXPECT_EQ(TakeMissed(), (std::vector<std::tuple<int, int, int>>{{kExtension, c.hour, c.minute}}));
+            // Kept a day past its time, then dropped.
+            SetNow(*rows[0].owedAtUtc + 24 * 3600 + 1);
+            ASSERT_TRUE(WaitFor([&] { return OwedRows().empty(); }, kWaitMs));
+        } else {
+            EXPECT_TRUE(rows.empty());
+            EXPECT_TRUE(TakeMissed().empty());
+        }
         StopGiver();
     }
 }

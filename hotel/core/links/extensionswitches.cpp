@@ -265,14 +265,22 @@ int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTab
             return result;
         return Holds(FromWakeUpBytes(onPbx), kept, FromWakeUpBytes(readBytes), SameWakeUp);
     };
+    // A wake-up set for the room again ends the word of one missed before.
+    const auto forgetMissed = [&](int result) {
+        return result != kNoError ? result
+                                  : database.SettleOwed(room.pbx, room.extension, CSqlDatabase::OwedKind::kMissedWakeUp);
+    };
     const auto store = [&] {
         const int saved = database.UpdateWakeUp(room.pbx, kept);
-        return saved != kNoError ? saved : database.SettleOwed(room.pbx, room.extension, CSqlDatabase::OwedKind::kWakeUp);
+        return forgetMissed(saved != kNoError ? saved
+                                              : database.SettleOwed(room.pbx, room.extension,
+                                                                    CSqlDatabase::OwedKind::kWakeUp));
     };
     const auto owe = [&] {
         const int saved = database.UpdateWakeUp(room.pbx, kept);
-        return saved != kNoError ? saved
-                                 : database.OweToPbx(room.pbx, room.extension, CSqlDatabase::OwedKind::kWakeUp, kept);
+        return forgetMissed(saved != kNoError ? saved
+                                              : database.OweToPbx(room.pbx, room.extension,
+                                                                  CSqlDatabase::OwedKind::kWakeUp, kept));
     };
     const int result = ChangeOnPbxAndCatalog(
         database, asRead.row, [&] { return engine.SetWakeUp(pbx, bytes, kPbxRequestSeconds); }, store, setBack,

@@ -6,6 +6,7 @@
 #include "sqldatabase.h"
 
 #include <algorithm>
+#include <map>
 
 namespace lodgix {
 
@@ -51,6 +52,9 @@ void ExtensionTables::LoadExtensionStates(CSqlDatabase& database, int hotelId, c
         room.valid = database.ReadDerivedProgrammation(room.pbx, room.extension, room.programming) == kNoError &&
                      database.ReadWakeUp(room.pbx, room.extension, room.state) == kNoError;
     }
+    std::vector<QByteArray> missed = ReadMissedWakeUps(database, loaded);
+    for (std::size_t i = 0; i < count; ++i)
+        loaded[i].missedWakeUp = std::move(missed[i]);
     const std::lock_guard lock(m_mutex);
     m_rooms = std::move(loaded);
 }
@@ -71,17 +75,47 @@ quint8 ExtensionTables::RefreshExtensionStates(CSqlDatabase& database)
         if (database.ReadWakeUp(rooms[i].pbx, rooms[i].extension, state) == kNoError && state != rooms[i].state)
             changed.emplace_back(i, state);
     }
+    const std::vector<QByteArray> missed = ReadMissedWakeUps(database, rooms);
     quint8 result = 0;
     const std::lock_guard lock(m_mutex);
+    // The table may have been loaded again meanwhile: only the same room's entry takes the new state.
+    const auto sameRoom = [&](std::size_t index) {
+        return index < m_rooms.size() && m_rooms[index].pbx == rooms[index].pbx &&
+               m_rooms[index].extension == rooms[index].extension;
+    };
     for (auto& [index, state] : changed) {
-        // The table may have been loaded again meanwhile: only the same room's entry takes the new state.
-        if (index < m_rooms.size() && m_rooms[index].valid && m_rooms[index].pbx == rooms[index].pbx &&
-            m_rooms[index].extension == rooms[index].extension && m_rooms[index].state != state) {
+        if (sameRoom(index) && m_rooms[index].valid && m_rooms[index].state != state) {
             m_rooms[index].state = std::move(state);
             result = 1;
         }
     }
+    for (std::size_t index = 0; index < missed.size(); ++index) {
+        if (sameRoom(index) && m_rooms[index].missedWakeUp != missed[index]) {
+            m_rooms[index].missedWakeUp = missed[index];
+            result = 1;
+        }
+    }
     return result;
+}
+
+std::vector<QByteArray> ExtensionTables::ReadMissedWakeUps(CSqlDatabase& database, const std::vector<Room>& rooms)
+{
+    std::vector<QByteArray> missed(rooms.size());
+    std::map<int, std::vector<CSqlDatabase::OwedChange>> owedByPbx;
+    for (const Room& room : rooms) {
+        if (owedByPbx.contains(room.pbx))
+            continue;
+        std::vector<CSqlDatabase::OwedChange> owed;
+        // A catalog that cannot say leaves the rooms without a word, not with a wrong one.
+        if (database.ReadOwedChanges(room.pbx, owed) != kNoError)
+            owed.clear();
+        owedByPbx.emplace(room.pbx, std::move(owed));
+    }
+    for (std::size_t i = 0; i < rooms.size(); ++i)
+        for (const CSqlDatabase::OwedChange& change : owedByPbx[rooms[i].pbx])
+            if (change.kind == CSqlDatabase::OwedKind::kMissedWakeUp && change.extension == rooms[i].extension)
+                missed[i] = change.record;
+    return missed;
 }
 
 int ExtensionTables::RoomLimit() const

@@ -35,6 +35,9 @@ public:
         QByteArray programming;
         QByteArray state;
         bool valid = false;
+        // A single wake-up the desk set while the PBX did not answer and whose time passed before the PBX
+        // could be given it (its wake-up record); empty when none.
+        QByteArray missedWakeUp;
         // The room's row as these tables took its telephone from it: a change sent to the PBX for the room
         // is made only while the catalog still gives the room this PBX and extension (no table: unguarded).
         GuardedRow phone;
@@ -71,6 +74,9 @@ public:
     void Clear();
 
 private:
+    // The missed wake-ups of the rooms' PBXs, by room index (empty: none, or not read).
+    static std::vector<QByteArray> ReadMissedWakeUps(CSqlDatabase& database, const std::vector<Room>& rooms);
+
     mutable std::mutex m_mutex;
     std::vector<Pbx> m_pbxs;
     std::vector<Room> m_rooms;

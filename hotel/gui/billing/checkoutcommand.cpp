@@ -8,6 +8,7 @@
 #include "datafolders.h"
 #include "engineerrorcode.h"
 #include "groupconfirmdlg.h"
+#include "helddocumentsfolder.h"
 #include "itcrecordbuilder.h"
 #include "failurecause.h"
 #include "lodgixmessagebox.h"
@@ -78,14 +79,12 @@ void CCheckOutCommand::Run()
     if (roomId == 0 || selected.kind != kRoomOccupied || !m_hooks.documentData || !m_hooks.roomBill)
         return;
     // Documents numbered in a folder that is not the hotel's (the empty mount point of a share not mounted)
-    // would repeat the numbers of the hotel's series.
-    if (!IsHotelDocumentsFolder(m_state.dataFolder)) {
-        LodgixMessageBox(m_host.Window(),
-                         LoadResString(kNotDocumentsFolderString)
-                             .arg(QDir::toNativeSeparators(m_state.dataFolder), QLatin1String(kSettingsFileName)),
-                         QMessageBox::Critical);
+    // would repeat the numbers of the hotel's series. The folder checked is held until the documents are
+    // claimed, and checked again before they are written and as each is claimed: the share may drop while
+    // the dialogs are open.
+    const HeldDocumentsFolder folder(m_state.dataFolder);
+    if (!StillHotelsFolder(folder))
         return;
-    }
     const OleDate today = m_desk.Today();
     CheckInRecord stay = selected.stay;
 
@@ -171,6 +170,8 @@ void CCheckOutCommand::Run()
     // claimed the next one meanwhile: a close not taken keeps its documents for the stay's next check-out,
     // which issues them again under the same names.
     std::vector<std::unique_ptr<PreparedDocumentFile>> prepared;
+    if (!StillHotelsFolder(folder))
+        return;
     if (!PrepareDocuments(*own, chosen, lines, counts, kept, prepared)) {
         Stop(kSaveFailedString);
         return;
@@ -184,8 +185,9 @@ void CCheckOutCommand::Run()
     QStringList issued;
     // A document claimed names its stay in its record: one whose close is not taken is found again by the
     // stay's next check-out, whatever desk makes it.
-    if (!ClaimDocuments(*own, prepared, issued)) {
-        Stop(kSaveFailedString);
+    if (!ClaimDocuments(*own, prepared, folder, issued)) {
+        if (folder.StillHotels())
+            Stop(kSaveFailedString);
         if (!issued.isEmpty())
             TellDocumentsKept(issued);
         return;
@@ -210,12 +212,15 @@ void CCheckOutCommand::Run()
         const bool refused = closed != kDbRecordSelection &&
                              (m_state.database->Dialect().Backend() == DbBackend::kSqlite ||
                               !m_state.database->LockHolder().isEmpty());
-        const CloseOutcome outcome = refused ? CloseOutcome::kNotClosed : SettleFailedClose(stays, issued);
+        QStringList unnamed;
+        const CloseOutcome outcome =
+            refused ? CloseOutcome::kNotClosed : SettleFailedClose(stays, issued, unnamed);
         if (outcome != CloseOutcome::kClosed) {
             if (outcome == CloseOutcome::kUnknown) {
                 TellCloseUnknown(issued);
             } else if (outcome == CloseOutcome::kClosedElsewhere) {
                 // Checked out at another desk meanwhile: the documents are that close's, or no stay's.
+                RemoveUnnamedDocuments(folder, unnamed);
                 Stop(kStayChangedString);
             } else if (closed == kDbRecordSelection) {
                 Stop(kStayChangedString);
@@ -358,11 +363,24 @@ bool CCheckOutCommand::PrepareDocuments(CheckInRecord& stay, const std::vector<C
     return true;
 }
 
+bool CCheckOutCommand::StillHotelsFolder(const HeldDocumentsFolder& folder)
+{
+    if (folder.StillHotels())
+        return true;
+    LodgixMessageBox(m_host.Window(),
+                     LoadResString(kNotDocumentsFolderString)
+                         .arg(QDir::toNativeSeparators(folder.Path()), QLatin1String(kSettingsFileName)),
+                     QMessageBox::Critical);
+    return false;
+}
+
 bool CCheckOutCommand::ClaimDocuments(CheckInRecord& stay,
                                       const std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared,
-                                      QStringList& issued)
+                                      const HeldDocumentsFolder& folder, QStringList& issued)
 {
     for (std::size_t k = 0; k < prepared.size(); ++k) {
+        if (!StillHotelsFolder(folder))
+            return false;
         const QString name = prepared[k]->Claim();
         if (name.isEmpty())
             return false;
@@ -373,7 +391,7 @@ bool CCheckOutCommand::ClaimDocuments(CheckInRecord& stay,
 }
 
 CCheckOutCommand::CloseOutcome CCheckOutCommand::SettleFailedClose(const std::vector<CheckInRecord>& stays,
-                                                                   const QStringList& issued)
+                                                                   const QStringList& issued, QStringList& unnamed)
 {
     std::vector<int> ids;
     for (const CheckInRecord& stay : stays)
@@ -397,9 +415,28 @@ CCheckOutCommand::CloseOutcome CCheckOutCommand::SettleFailedClose(const std::ve
         outcome = closed == stored.end() ? CloseOutcome::kNotClosed
                   : closedHere(*closed)  ? CloseOutcome::kClosed
                                          : CloseOutcome::kClosedElsewhere;
+        if (outcome == CloseOutcome::kClosedElsewhere) {
+            for (const QString& name : issued) {
+                if (std::none_of(stored.begin(), stored.end(), [&](const CheckInRecord& stay) {
+                        return std::any_of(stay.documents.begin(), stay.documents.end(),
+                                           [&](const StayDocument& document) { return document.file == name; });
+                    }))
+                    unnamed << name;
+            }
+        }
         return static_cast<int>(kNoError);
     });
     return outcome.value_or(CloseOutcome::kUnknown);
+}
+
+void CCheckOutCommand::RemoveUnnamedDocuments(const HeldDocumentsFolder& folder, const QStringList& unnamed)
+{
+    // The documents' stay is closed: no check-out offers them again, and the number's series goes on
+    // without them. Only in the folder they were claimed in.
+    if (!folder.StillHotels())
+        return;
+    for (const QString& name : unnamed)
+        QFile::remove(QDir(folder.Path()).filePath(name));
 }
 
 int CCheckOutCommand::KeptDocuments(const std::vector<int>& checkInIds, int year, QStringList& kept) const

@@ -17,6 +17,7 @@ class QWidget;
 
 namespace lodgix {
 
+class HeldDocumentsFolder;
 class PreparedDocumentFile;
 class StayBilling;
 struct LodgixState;
@@ -89,15 +90,23 @@ private:
     bool PrepareDocuments(CheckInRecord& stay, const std::vector<CheckOutDocumentData>& data,
                           const std::vector<BillLine>& lines, const DocumentLineCounts& counts,
                           const QStringList& kept, std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared);
-    // Claims the prepared documents' numbers; their names into the stay's slots and `issued`. False when
-    // one cannot be claimed; those claimed stay.
+    // Claims the prepared documents' numbers, each while the folder held is still the hotel's (else says
+    // so); their names into the stay's slots and `issued`. False when one cannot be claimed; those claimed
+    // stay.
     bool ClaimDocuments(CheckInRecord& stay, const std::vector<std::unique_ptr<PreparedDocumentFile>>& prepared,
-                        QStringList& issued);
+                        const HeldDocumentsFolder& folder, QStringList& issued);
+    // Whether the folder held is still the hotel's documents folder; says so when it is not.
+    bool StillHotelsFolder(const HeldDocumentsFolder& folder);
     enum class CloseOutcome { kClosed, kNotClosed, kClosedElsewhere, kUnknown };
     // After a close that failed with its documents issued: whether the stays as stored were closed by it
     // (naming its documents, at its moment, by its operator), are still open, were closed by another
-    // check-out, or unknown (the database still away). The documents stay in every case.
-    CloseOutcome SettleFailedClose(const std::vector<CheckInRecord>& stays, const QStringList& issued);
+    // check-out, or unknown (the database still away). Closed by another check-out: `unnamed` gets the
+    // documents of `issued` that no stay as stored names.
+    CloseOutcome SettleFailedClose(const std::vector<CheckInRecord>& stays, const QStringList& issued,
+                                   QStringList& unnamed);
+    // Removes from the folder held the documents this check-out claimed that no stay names, since another
+    // check-out closed the stays: nobody would ever issue or find them again.
+    void RemoveUnnamedDocuments(const HeldDocumentsFolder& folder, const QStringList& unnamed);
     void TellCloseUnknown(const QStringList& issued);
     void TellDocumentsKept(const QStringList& issued);
     // The documents of the year that these stays kept from a check-out not taken: in the documents'

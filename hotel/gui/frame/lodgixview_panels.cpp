@@ -58,6 +58,7 @@ constexpr unsigned kWakeUpString = 2236;            // "Sveglia"
 constexpr unsigned kSingleString = 2237;            // "Singola"
 constexpr unsigned kDailyString = 2238;             // "Giornaliera"
 constexpr unsigned kDisabledString = 2239;          // "Disabilitata"
+constexpr unsigned kWakeUpMissedString = 60138;     // "Sveglia singola delle %1 persa: ..."
 constexpr unsigned kFeaturesString = 2276;          // "Caratteristiche camera"
 constexpr unsigned kOptionalString = 2277;          // "Servizi opzionali"
 constexpr unsigned kGroupString = 2281;             // "Gruppo"
@@ -183,6 +184,11 @@ void CLodgixView::FillRoomSummary()
         else if (wakeUp.mode == kSingleWakeUp)
             mode = LoadResString(kSingleString) + QStringLiteral(", ") + time;
         AddSummaryLine(Line(kWakeUpString, mode));
+        if (extension.missedWakeUp.size() > 3) {
+            const auto byte = [&](qsizetype at) { return static_cast<std::uint8_t>(extension.missedWakeUp.at(at)); };
+            AddSummaryLine(LoadResString(kWakeUpMissedString)
+                               .arg(QStringLiteral("%1:%2").arg(byte(2), 2, 10, QChar(u'0')).arg(byte(3), 2, 10, QChar(u'0'))));
+        }
     }
     if (!m_state.database)
         return;

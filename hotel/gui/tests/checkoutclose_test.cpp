@@ -33,6 +33,8 @@ protected:
     }
 
     static QString Receipt(int number) { return DocumentFileName(DocumentKind::kReceipt, kToday.Year(), number); }
+
+    void LoseTheRaceForTheSameStay(bool whileWaiting);
 };
 
 // The close's commit is cut on the way (a relay that drops the connection at the commit's reply, or as the
@@ -271,6 +273,112 @@ TEST_P(CheckOutCloseTest, AFolderThatIsNotTheHotelsDocumentsFolderIsRefusedWithI
     EXPECT_TRUE(answers.Boxes()[0].contains(QStringLiteral("LodgixSettings.cfg")));
     EXPECT_TRUE(QDir(emptyMountPoint.path()).isEmpty());
     EXPECT_FALSE(Stored(stay.checkInId).checkOutDate.IsValid());
+}
+
+// The server's share drops while the check-out's dialogs are open, leaving the empty mount point at the
+// folder's path: the documents are numbered and claimed only in the folder checked, so nothing is written
+// in the mount point (where the series would start again at 1) and the stay stays open, the clerk told
+// why. Once the share is back its series is as it was.
+TEST_P(CheckOutCloseTest, AShareThatDropsWhileTheDialogsAreOpenIssuesNothingInTheEmptyMountPoint)
+{
+    const CheckInRecord stay = Open(1, kToday.AddDays(-1), Money::FromCents(8000));
+    DocumentRecord earlier;
+    ASSERT_EQ(IssueDocumentFile(m_state.dataFolder, DocumentKind::kReceipt, kToday.Year(), 1, earlier), Receipt(1));
+    const QString share = m_folder.path();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString mounted = elsewhere.filePath(QStringLiteral("share"));
+    bool dropped = false;
+    ModalScript answers({Accounts(1), ModalScript::Yes(), ModalScript::Ok()});
+    CheckOutRoom(stay.roomId, [&] {
+        dropped = QDir().rename(share, mounted) && QDir().mkdir(share);
+    });
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(QDir(share).isEmpty()) << QDir(share).entryList(QDir::AllEntries | QDir::Hidden).join(u' ').toStdString();
+    ASSERT_EQ(answers.Boxes().size(), 2) << answers.Boxes().join(u'|').toStdString();
+    EXPECT_TRUE(answers.Boxes()[1].contains(QStringLiteral("LodgixSettings.cfg"))) << answers.Boxes()[1].toStdString();
+    EXPECT_FALSE(Stored(stay.checkInId).checkOutDate.IsValid());
+    EXPECT_TRUE(m_previewed.isEmpty());
+    ASSERT_TRUE(QDir().rmdir(share) && QDir().rename(mounted, share));
+    EXPECT_EQ(DocumentFiles(m_state.dataFolder), QStringList{Receipt(1)});
+    EXPECT_EQ(NextReceiptNumber(m_state.dataFolder, kToday.Year()), 2);
+}
+
+// Desks A and B confirm the check-out of the same stay, B first: B claims receipt 1 and closes the stay
+// naming it, either before A's confirm or, the catalog busy, while A's close waits for B's lock. A claims
+// receipt 2 and is told the stay changed; its receipt 2, which no stay names and no check-out would offer
+// again, is not left in the folder: the next check-out takes number 2.
+void CheckOutCloseTest::LoseTheRaceForTheSameStay(bool whileWaiting)
+{
+    const CheckInRecord stay = Open(1, kToday.AddDays(-1), Money::FromCents(8000));
+    const CheckInRecord other = Open(2, kToday.AddDays(-1), Money::FromCents(7000));
+    const auto deskB = Connect();
+    bool held = false;
+    QString claimedByB;
+    const auto bCloses = [&] {
+        CheckInRecord read;
+        ASSERT_EQ(deskB->LoadStay(m_state.hotelId, stay.checkInId, read), kNoError);
+        CheckInRecord closing = read;
+        closing.checkOutDate = kNow;
+        closing.checkOutUserId = 8;
+        closing.documents[0].file = claimedByB;
+        if (!held) {
+            ASSERT_EQ(deskB->BeginTransaction(), kNoError);
+        }
+        EXPECT_EQ(deskB->CheckOutStays(m_state.hotelId, {read}, {closing}), kNoError) << deskB->LastError().toStdString();
+        EXPECT_EQ(deskB->CommitTransaction(), kNoError);
+        held = false;
+    };
+    const auto holdThenYes = HoldStaysLockThenYes(*deskB, held);
+    const auto bClaimsThenYes = [&](QDialog* box) {
+        DocumentRecord record;
+        claimedByB = IssueDocumentFile(m_state.dataFolder, DocumentKind::kReceipt, kToday.Year(),
+                                       NextReceiptNumber(m_state.dataFolder, kToday.Year()), record);
+        if (whileWaiting) {
+            holdThenYes(box);
+            return;
+        }
+        bCloses();
+        PressButton(box, QMessageBox::Yes);
+    };
+    AtFirstWait closesWhileAWaits(bCloses);
+    if (whileWaiting)
+        Db().SetBusyWaitObserver(&closesWhileAWaits);
+    {
+        ModalScript answers({Accounts(1), bClaimsThenYes, ModalScript::Ok()});
+        CheckOutRoom(stay.roomId);
+        EXPECT_EQ(answers.Boxes(), (QStringList{LoadResString(2139), LoadResString(60105)}));
+    }
+    Db().SetBusyWaitObserver(nullptr);
+    if (held)
+        deskB->RollbackTransaction();
+    if (whileWaiting) {
+        EXPECT_GE(closesWhileAWaits.asked, 1) << "desk A waited for desk B's lock";
+    }
+    EXPECT_EQ(claimedByB, Receipt(1));
+    EXPECT_EQ(Stored(stay.checkInId).documents[0].file, Receipt(1));
+    EXPECT_EQ(DocumentFiles(m_state.dataFolder), QStringList{Receipt(1)});
+    EXPECT_TRUE(m_previewed.isEmpty());
+    {
+        ModalScript answers({Accounts(1), ModalScript::Yes()});
+        CheckOutRoom(other.roomId);
+    }
+    EXPECT_EQ(Stored(other.checkInId).documents[0].file, Receipt(2));
+    EXPECT_EQ(DocumentFiles(m_state.dataFolder), (QStringList{Receipt(1), Receipt(2)}));
+}
+
+TEST_P(CheckOutCloseTest, TheReceiptOfACloseThatLostTheRaceForTheSameStayIsNotLeftBehind)
+{
+    LoseTheRaceForTheSameStay(false);
+}
+
+// The same with B's close made while A's waits for B's lock. SQLite only: on PostgreSQL A's waiting close
+// holds the stay's row, which B's close, run here on A's thread, could only take once A gave up.
+TEST_P(CheckOutCloseTest, TheReceiptOfACloseThatLostTheRaceWhileWaitingForTheLockIsNotLeftBehind)
+{
+    if (GetParam() != DbBackend::kSqlite)
+        GTEST_SKIP() << "B's close would wait on A's thread for the row A's waiting close holds";
+    LoseTheRaceForTheSameStay(true);
 }
 
 INSTANTIATE_DB_TEST(CheckOutCloseTest);

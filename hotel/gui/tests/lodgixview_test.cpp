@@ -374,6 +374,18 @@ TEST_P(LodgixViewTest, SummaryOfTheHotelAndOfARoom)
     EXPECT_TRUE(summary[3].startsWith(QStringLiteral("Apparato telefonico: PBX0 ("))) << summary[3].toStdString();
     EXPECT_EQ(summary[4], QStringLiteral("Sveglia: Singola, 07:05"));
 
+    // A single wake-up the engine could not give the PBX in time is named under the room's wake-up.
+    const RoomRecord& room = m_state.rooms[0];
+    ASSERT_EQ(m_state.database->OweToPbx(room.pbx, room.extension, CSqlDatabase::OwedKind::kMissedWakeUp,
+                                         QByteArray("\x00\x02\x09\x33\x00", 5)),
+              kNoError);
+    m_state.extensions.LoadExtensionStates(*m_state.database, m_state.hotelId, m_state.rooms);
+    view.SelectCell(RoomId(QStringLiteral("101")), 13);
+    const QStringList withMissed = Lines(view.SummaryList());
+    ASSERT_GE(withMissed.size(), 6);
+    EXPECT_TRUE(withMissed[4].startsWith(QStringLiteral("Sveglia: "))) << withMissed[4].toStdString();
+    EXPECT_EQ(withMissed[5], QStringLiteral("Sveglia singola delle 09:51 persa"));
+
     // A room whose extension was not read has neither line.
     m_state.extensions.Clear();
     view.SelectCell(RoomId(QStringLiteral("102")), 12);

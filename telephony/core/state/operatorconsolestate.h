@@ -14,7 +14,7 @@
 // A change of an extension that a workstation stored while the PBX did not answer, and that the PBX has
 // not taken yet: the engine gives it when the PBX answers again, and forgets it once taken.
 struct OwedExtensionChange {
-    enum class Kind { kOutsideCalls, kWakeUp };
+    enum class Kind { kOutsideCalls, kWakeUp, kMissedWakeUp };
     int extension = 0;  // in the combined numbering
     Kind kind = Kind::kOutsideCalls;
     QByteArray record;  // the outside-call byte, or the whole wake-up record

@@ -17,6 +17,7 @@ constexpr unsigned kWakeUpAtText = 60758;
 constexpr unsigned kWakeUpOffText = 60759;
 constexpr unsigned kOutsideCallsText = 60760;  // a record too short to tell the value
 constexpr unsigned kWakeUpText = 60761;
+constexpr unsigned kWakeUpMissedText = 60762;
 
 // The wake-up record: byte 1 the mode (0 off), bytes 2 and 3 hour and minute.
 constexpr qsizetype kWakeUpMode = 1;
@@ -41,6 +42,8 @@ int ReadPbx(CSqlDatabase& database, int pbxIdentifier, int offset, int extension
             owed.push_back({offset + change.extension, Kind::kOutsideCalls, change.record});
         else if (change.kind == CSqlDatabase::OwedKind::kWakeUp)
             owed.push_back({offset + change.extension, Kind::kWakeUp, change.record});
+        else if (change.kind == CSqlDatabase::OwedKind::kMissedWakeUp)
+            owed.push_back({offset + change.extension, Kind::kMissedWakeUp, change.record});
     }
     return kNoError;
 }
@@ -55,9 +58,9 @@ QString WhatIsOwed(const OwedExtensionChange& change)
     }
     if (record.size() <= kWakeUpMinute)
         return LoadResString(kWakeUpText);
-    if (record.at(kWakeUpMode) == 0)
+    if (change.kind == Kind::kWakeUp && record.at(kWakeUpMode) == 0)
         return LoadResString(kWakeUpOffText);
-    return LoadResString(kWakeUpAtText)
+    return LoadResString(change.kind == Kind::kMissedWakeUp ? kWakeUpMissedText : kWakeUpAtText)
         .arg(QStringLiteral("%1:%2")
                  .arg(static_cast<std::uint8_t>(record.at(kWakeUpHour)), 2, 10, QLatin1Char('0'))
                  .arg(static_cast<std::uint8_t>(record.at(kWakeUpMinute)), 2, 10, QLatin1Char('0')));

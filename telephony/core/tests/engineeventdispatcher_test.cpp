@@ -455,6 +455,27 @@ TEST_P(EngineEventDispatch, TheRefreshTakesEveryObjectTheConsoleMissedAnEventOf)
     EXPECT_TRUE(m_target.Untouched());
 }
 
+// A single wake-up the engine could not give in time is named with the changes owed, by its time.
+TEST_P(EngineEventDispatch, AMissedWakeUpIsNamedWithTheChangesOwed)
+{
+    SetLanguage(kLanguageItalian);
+    const QByteArray missed("\x02\x02\x09\x33\x00", 5);
+    const QByteArray off("\x02\x00\x09\x33\x00", 5);
+    const PbxLabelReader labels = DatabaseLabelReader(*m_database);
+    ASSERT_EQ(m_database->SaveDerivedLabel(kFirstPbx, 2, QStringLiteral("Camera 102")), kNoError);
+    CSqlDatabase desk(Parameters());
+    ASSERT_EQ(desk.Connect(kServer), kNoError) << desk.LastError().toStdString();
+    ASSERT_EQ(desk.OweToPbx(kFirstIndex, 2, CSqlDatabase::OwedKind::kWakeUp, off), kNoError);
+    ASSERT_EQ(desk.OweToPbx(kFirstIndex, 2, CSqlDatabase::OwedKind::kMissedWakeUp, missed), kNoError);
+    ASSERT_EQ(m_dispatcher->RefreshStates(), kNoError);
+    const std::vector<OwedExtensionChange> owed{{2, OwedExtensionChange::Kind::kWakeUp, off},
+                                                {2, OwedExtensionChange::Kind::kMissedWakeUp, missed}};
+    EXPECT_EQ(m_state.owedChanges, owed);
+    EXPECT_EQ(FormatOwedChangesText(m_state, labels),
+              QStringLiteral("Modifiche non ancora prese dal centralino: Camera 102 (sveglia disattivata, "
+                             "sveglia delle 09:51 persa: il centralino non l'ha avuta in tempo)"));
+}
+
 // What a desk stored while a PBX did not answer: each refresh reads it again, in the combined numbering,
 // until the engine settles it once the PBX took it.
 TEST_P(EngineEventDispatch, TheRefreshReadsTheChangesThePbxOwesUntilTheyAreSettled)

@@ -174,6 +174,37 @@ TEST_F(ExtensionSwitchesTest, AWakeUpIsKeptAndReachesTheWorkstationsOnlyWhenTheP
     EXPECT_EQ(m_events.Next(kWakeUpCode), daily);
 }
 
+// A wake-up the desk sets for the room again, taken by the PBX or owed to it, ends the word of a single one
+// the engine could not give in time; the other extensions' word stays.
+TEST_F(ExtensionSwitchesTest, AWakeUpSetAgainEndsTheWordOfAMissedOne)
+{
+    using Owed = CSqlDatabase::OwedKind;
+    const QByteArray missed("\x01\x02\x09\x33\x00", 5);  // single, 09:51
+    const auto missedExtensions = [&] {
+        std::vector<CSqlDatabase::OwedChange> owed;
+        EXPECT_EQ(m_database->ReadOwedChanges(kPbx, owed), kNoError);
+        std::vector<int> extensions;
+        for (const CSqlDatabase::OwedChange& change : owed)
+            if (change.kind == Owed::kMissedWakeUp)
+                extensions.push_back(change.extension);
+        return extensions;
+    };
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "owed" : "taken");
+        ASSERT_EQ(m_database->OweToPbx(kPbx, kExtension, Owed::kMissedWakeUp, missed), kNoError);
+        ASSERT_EQ(m_database->OweToPbx(kPbx, kExtension + 1, Owed::kMissedWakeUp, missed), kNoError);
+        StoredWakeUp asRead;
+        ASSERT_EQ(ReadRoomWakeUp(*m_database, m_tables, kRoomIndex, asRead), kNoError);
+        Silence(silent);
+        const QByteArray daily(silent ? "\x01\x01\x06\x2d\x00" : "\x01\x01\x06\x1e\x00", 5);
+        EXPECT_EQ(SendWakeUp(Engine(), *m_database, m_tables, kRoomIndex, asRead, daily),
+                  silent ? kExtensionOwedToPbx : kNoError);
+        Silence(false);
+        EXPECT_EQ(missedExtensions(), std::vector<int>{kExtension + 1});
+        ASSERT_EQ(m_database->SettleOwed(kPbx, kExtension + 1, Owed::kMissedWakeUp), kNoError);
+    }
+}
+
 TEST_F(ExtensionSwitchesTest, ARoomWithoutExtensionDataIsLeftAlone)
 {
     EXPECT_EQ(SwitchOutsideCalls(Engine(), *m_database, m_tables, 5, true), kNoExtensionData);

@@ -88,6 +88,35 @@ TEST_P(ExtensionTablesTest, RoomsWithoutRecordsAreNotValidAndARefreshReportsChan
     EXPECT_EQ(tables.RefreshExtensionStates(*reminder), 0);
 }
 
+// A single wake-up the engine could not give in time is kept as missed: the rooms read it with their states,
+// and the reminder's refresh sees it come and go, only in the room of its extension.
+TEST_P(ExtensionTablesTest, AMissedWakeUpIsReadWithTheRoomsAndByTheRefresh)
+{
+    ListPbxs(1);
+    SavePbx(0, 100);
+    const std::vector<RoomRecord> rooms = Rooms(3, 0);
+    const QByteArray missed("\x01\x02\x09\x33\x00", 5);  // single, 09:51
+    using Owed = CSqlDatabase::OwedKind;
+    ASSERT_EQ(Hotel().OweToPbx(0, 1, Owed::kMissedWakeUp, missed), kNoError);
+    ASSERT_EQ(Hotel().OweToPbx(0, 2, Owed::kWakeUp, missed), kNoError);  // owed, not missed
+    ExtensionTables tables;
+    tables.LoadPbxTables(Hotel(), 3);
+    tables.LoadExtensionStates(Hotel(), ExtensionTables::kNoHotel, rooms);
+    EXPECT_EQ(tables.RoomAt(0).missedWakeUp, QByteArray());
+    EXPECT_EQ(tables.RoomAt(1).missedWakeUp, missed);
+    EXPECT_EQ(tables.RoomAt(2).missedWakeUp, QByteArray());
+
+    auto reminder = Connect();
+    EXPECT_EQ(tables.RefreshExtensionStates(*reminder), 0);
+    ASSERT_EQ(Hotel().SettleOwed(0, 1, Owed::kMissedWakeUp), kNoError);
+    EXPECT_EQ(tables.RefreshExtensionStates(*reminder), 1);
+    EXPECT_EQ(tables.RoomAt(1).missedWakeUp, QByteArray());
+    ASSERT_EQ(Hotel().OweToPbx(0, 2, Owed::kMissedWakeUp, missed), kNoError);
+    EXPECT_EQ(tables.RefreshExtensionStates(*reminder), 1);
+    EXPECT_EQ(tables.RoomAt(2).missedWakeUp, missed);
+    EXPECT_EQ(tables.RefreshExtensionStates(*reminder), 0);
+}
+
 // Another workstation gives a room another telephone, or deletes it, after these tables were read: a
 // change sent for the room (outside calls on or off, a wake-up) is refused before the PBX is asked (the
 // engine here answers nobody), and the catalog keeps the records of the old and the new extension as they
