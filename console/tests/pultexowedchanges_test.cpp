@@ -18,6 +18,7 @@ constexpr int kLineLookMs = 50;
 constexpr unsigned kGivenString = 60790;
 constexpr unsigned kNotTakenString = 60791;
 constexpr unsigned kOutsideCallsString = 60792;
+constexpr unsigned kMissedString = 60794;
 
 class PultexOwedChangesTest : public ::testing::TestWithParam<DbBackend> {
 protected:
@@ -96,6 +97,58 @@ TEST_P(PultexOwedChangesTest, AChangeOwedIsGivenWhileTheLinkStaysOpenAndOneRefus
     ASSERT_EQ(database.ReadDerivedProgrammation(0, 2, stored), kNoError);
     EXPECT_EQ(stored.at(kOutsideCallsByte), 0);
     EXPECT_EQ(OutsideCallsOnPbx(2), 1);
+    EXPECT_EQ(m_suite.StopConsole(), 0);
+}
+
+// A single wake-up a desk owed ten minutes ago for three minutes ago: the running console does not give it
+// (the PBX would ring it tomorrow), gives the PBX the wake-up off in its place, keeps it as missed and says so.
+TEST_P(PultexOwedChangesTest, AnOwedSingleWakeUpWhoseTimePassedIsNotGivenAndIsSaidMissed)
+{
+    DatabaseSettings settings;
+    QString skipReason;
+    if (!TestDatabaseSettings(GetParam(), settings, skipReason))
+        GTEST_SKIP() << skipReason.toStdString();
+    ASSERT_TRUE(m_suite.IsValid());
+    const QString failure = m_suite.StartInSimulation({QStringLiteral("set extensions 3")}, settings);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    CSqlDatabase database(m_suite.CatalogParameters(settings));
+    ASSERT_EQ(database.Connect(QString()), kNoError);
+    if (database.PbxCount() == 0) {
+        ASSERT_EQ(database.LoadEngineConfiguration(), kNoError);
+    }
+    CEngineClient client("127.0.0.1", m_suite.Ports().requestPort);
+    ASSERT_EQ(client.SetWakeUp(0, WakeUpBytes{1, 1, 6, 30, 0}, kSeconds), kNoError);  // daily 06:30 on the PBX
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime at = now.addSecs(-180).time();
+    const QByteArray single("\x01\x02", 2);
+    const QByteArray meant = single + QByteArray(1, static_cast<char>(at.hour())) +
+                             QByteArray(1, static_cast<char>(at.minute())) + QByteArray(1, '\0');
+    ASSERT_EQ(database.UpdateWakeUp(0, meant), kNoError);
+    ASSERT_EQ(database.OweToPbx(0, 1, CSqlDatabase::OwedKind::kWakeUp, meant, now.toSecsSinceEpoch() - 600), kNoError);
+
+    const QString time = at.toString(QStringLiteral("HH:mm"));
+    const auto said = [&] {
+        for (const bool english : {false, true})
+            if (!m_suite.WaitForLine(LoadResString(kMissedString, english).arg(0).arg(QStringLiteral("CENTRALE")).arg(1).arg(time),
+                                     kLineLookMs)
+                     .isEmpty())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(said, kWaitMs)) << m_suite.Lines().join(u'\n').toStdString();
+    const auto onlyMissed = [&] {
+        std::vector<CSqlDatabase::OwedChange> owed;
+        return database.ReadOwedChanges(0, owed) == kNoError && owed.size() == 1 &&
+               owed[0].kind == CSqlDatabase::OwedKind::kMissedWakeUp;
+    };
+    ASSERT_TRUE(WaitFor(onlyMissed, kWaitMs)) << m_suite.Lines().join(u'\n').toStdString();
+    WakeUpBytes onPbx{};
+    ASSERT_EQ(client.ReadWakeUp(0, 1, onPbx, kSeconds), kNoError);
+    EXPECT_EQ(onPbx[1], 0) << "the PBX holds the wake-up off, neither the daily one nor the missed single";
+    QByteArray stored;
+    ASSERT_EQ(database.ReadWakeUp(0, 1, stored), kNoError);
+    EXPECT_EQ(stored.at(1), 0);
     EXPECT_EQ(m_suite.StopConsole(), 0);
 }
 
