@@ -37,6 +37,8 @@ QString TimeText(const QByteArray& record, qsizetype offset)
 // The console's call: extension, end, call state.
 constexpr qsizetype kConsoleCallEnd = 2;
 constexpr qsizetype kConsoleCallState = 10;
+// How late a wake-up result may be stored and still end the single wake-up that rang.
+constexpr qint64 kEndsItsSingleWithinSeconds = 10 * 60;
 
 qsizetype RecordSize(PendingEventStore::Kind kind)
 {
@@ -617,7 +619,16 @@ int PendingEventStore::StoreWakeUpResult(Entry& entry)
             return result;
         entry.inserted = true;
     }
-    // The single wake-up that rang is spent: a restart of the PBX must not give it back.
+    // The single wake-up that rang is spent: a restart of the PBX must not give it back. Only a result stored
+    // soon after it rang tells that single from one a desk set since for the same time (the next guest's):
+    // a later one leaves the stored wake-up as it is, and says so.
+    const qint64 late = entry.record.received.secsTo(QDateTime::currentDateTimeUtc());
+    if (late > kEndsItsSingleWithinSeconds || late < -kEndsItsSingleWithinSeconds) {
+        Report(Describe(entry.record) +
+               QStringLiteral(": stored %1 minutes after it rang, it leaves the wake-up stored for that time as it is")
+                   .arg(late / 60));
+        return kNoError;
+    }
     return StoredWakeUps::EndRungSingle(*m_database, entry.record.pbx, ByteAt(payload, 0),
                                         ByteAt(payload, PbxRecord::kWakeEventTime),
                                         ByteAt(payload, PbxRecord::kWakeEventTime + 1));

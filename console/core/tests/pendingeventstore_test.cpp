@@ -137,10 +137,12 @@ TEST_P(PendingEventStoreTest, RecordsThatALockKeepsOutAreStoredOnceItGoesWithout
     EXPECT_EQ(Rig().Rows(QStringLiteral("SELECT CAST(IndiceDerivato AS text) || ' ' || CAST(Risposta AS text) || ' ' || "
                                         "CAST(Ora AS text) AS Value FROM WakeEvents")),
               QStringList{QStringLiteral("5 1 2024-03-05 06:45:10")});
-    // The single wake-up that rang is spent: a restart of the PBX is not given it back.
+    // Stored long after it rang, it cannot tell the single that rang from one set since for 06:45: the stored
+    // one is left as it is, and the log says so (AWakeUpResultEndsItsSingleOnlyWhenStoredSoonAfterItRang).
     QByteArray stored;
     ASSERT_EQ(Rig().Database().ReadWakeUp(EventRig::kPbx, 5, stored), kNoError);
-    EXPECT_EQ(stored.mid(1, 3).toHex(), QByteArray("00062d"));
+    EXPECT_EQ(stored.mid(1, 3).toHex(), QByteArray("02062d"));
+    EXPECT_EQ(Reports(QStringLiteral("leaves the wake-up stored for that time as it is")).size(), 1);
     EXPECT_EQ(Reports(QStringLiteral("2 records kept since")).size(), 1) << Reports(QString()).join(u'\n').toStdString();
 }
 
@@ -199,11 +201,49 @@ TEST_P(PendingEventStoreTest, RecordsLeftAtTheEndAreStoredByTheNextStart)
     EXPECT_EQ(Rig().Rows(QStringLiteral("SELECT CAST(IndiceDerivato AS text) || ' ' || CAST(Risposta AS text) || ' ' || "
                                         "CAST(Ora AS text) AS Value FROM WakeEvents")),
               QStringList{QStringLiteral("5 1 2024-03-05 06:45:10")});
+    // Rung long before it was stored: the single stored for 06:45 now may be the next guest's.
     QByteArray stored;
     ASSERT_EQ(Rig().Database().ReadWakeUp(EventRig::kPbx, 5, stored), kNoError);
-    EXPECT_EQ(stored.mid(1, 3).toHex(), QByteArray("00062d"));
+    EXPECT_EQ(stored.mid(1, 3).toHex(), QByteArray("02062d"));
+    EXPECT_EQ(Reports(QStringLiteral("leaves the wake-up stored for that time as it is")).size(), 1);
     EXPECT_FALSE(QFile::exists(KeptFile()));
     EXPECT_EQ(Reports(QStringLiteral("2 records left unstored by the last run")).size(), 1);
+}
+
+// A wake-up result stored by the later store ends the single wake-up that rang only when stored soon after it
+// rang; one that rang long before (kept by a run that ended, or its catalog away for hours) leaves the single
+// stored for that time, which may be the next guest's, and says so.
+TEST_P(PendingEventStoreTest, AWakeUpResultEndsItsSingleOnlyWhenStoredSoonAfterItRang)
+{
+    const struct {
+        const char* what;
+        qint64 rangSecondsAgo;
+        const char* stored;  // mode, hour, minute after the store
+    } cases[] = {
+        {"stored a minute after it rang", 60, "00062d"},
+        {"stored nine minutes after it rang", 9 * 60, "00062d"},
+        {"stored eleven minutes after it rang", 11 * 60, "02062d"},
+        {"stored a day after it rang", 24 * 3600, "02062d"},
+    };
+    Store().Start();
+    int extension = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray single = QByteArray(1, static_cast<char>(extension)) + QByteArray::fromHex("02062D00");
+        ASSERT_EQ(Rig().Database().UpdateWakeUp(EventRig::kPbx, single), kNoError);
+        PendingEventStore::Record wakeUp;
+        wakeUp.kind = PendingEventStore::Kind::kWakeUpResult;
+        wakeUp.pbx = EventRig::kPbx;
+        wakeUp.payload = QByteArray(1, static_cast<char>(extension)) + QByteArray::fromHex("01062D0A");
+        wakeUp.received = QDateTime::currentDateTime().addSecs(-c.rangSecondsAgo);
+        ASSERT_TRUE(Store().Keep(wakeUp));
+        ASSERT_TRUE(WaitFor([this] { return Store().Waiting() == 0; }, kWaitMs)) << Reports(QString()).join(u'\n').toStdString();
+        QByteArray stored;
+        ASSERT_EQ(Rig().Database().ReadWakeUp(EventRig::kPbx, extension, stored), kNoError);
+        EXPECT_EQ(stored.mid(1, 3).toHex(), QByteArray(c.stored));
+        ++extension;
+    }
+    EXPECT_EQ(Reports(QStringLiteral("leaves the wake-up stored for that time as it is")).size(), 2);
 }
 
 // The engine's start makes the PBX's tables anew and hands over what the last run left before its start-up

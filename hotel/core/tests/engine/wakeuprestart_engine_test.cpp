@@ -82,7 +82,9 @@ TEST_P(WakeUpRestartTest, TheDesksWakeUpsAreGivenBackToAPbxThatRestartedWithTheE
     m_tables.RefreshExtensionStates(*m_database);
     for (int room = 0; room < kRooms; ++room) {
         SCOPED_TRACE(room);
-        EXPECT_EQ(OnPbx(room), wakeUps[room].left(kWakeUpCompared));
+        // Given back by the engine's giver once the link is open, within seconds of the start.
+        EXPECT_TRUE(WaitFor([&] { return OnPbx(room) == wakeUps[room].left(kWakeUpCompared); }, kEventStoredMs))
+            << OnPbx(room).toHex().toStdString();
         EXPECT_EQ(Stored(room), wakeUps[room].left(kWakeUpCompared));
         EXPECT_EQ(m_tables.RoomAt(room).state.left(kWakeUpCompared), wakeUps[room].left(kWakeUpCompared));
     }
@@ -104,9 +106,11 @@ TEST_P(WakeUpRestartTest, ASingleWakeUpThatRangIsNotSetAgainADailyOneIs)
 
     PowerCut();
     ASSERT_EQ(m_database->Connect(QString()), kNoError);
+    // The daily one given back first: by then the giver had its chance to give the single one too.
+    EXPECT_TRUE(WaitFor([&] { return OnPbx(1) == daily.left(kWakeUpCompared); }, kEventStoredMs))
+        << OnPbx(1).toHex().toStdString();
     EXPECT_EQ(OnPbx(0).at(1), 0) << "the single wake-up that rang is not set again";
     EXPECT_EQ(Stored(0).at(1), 0);
-    EXPECT_EQ(OnPbx(1), daily.left(kWakeUpCompared));
     EXPECT_EQ(Stored(1), daily.left(kWakeUpCompared));
 }
 
