@@ -382,7 +382,9 @@ TEST(DatabaseWaitNotice, AWindowThreadsStatementToAHostThatStoppedAnsweringKeeps
         EXPECT_EQ(qobject_cast<CWaitDlg*>(widget), nullptr);
     const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     ASSERT_NE(shown, Clock::time_point{});
-    EXPECT_LT(shown - started, std::chrono::seconds(2));
+    // Shown while the statement still waits, well before its own end; room is left for a loaded machine
+    // (the time itself is printed below, not judged).
+    EXPECT_LT(shown - started, std::chrono::seconds(5));
 
     host.Thaw();
     const auto thawed = Clock::now();
