@@ -110,7 +110,10 @@ int CHotelDatabase::InsertCheckInChecked(int hotelId, CheckInRecord& stay, const
                                          const DayCheck& isFree, const std::vector<BookingRecord>& removed)
 {
     CheckInRecord stored = stay;
+    // Whether this try wrote the stay, so that only the commit was left: a failure before it stored nothing.
+    bool written = false;
     const auto hideBooking = [&] {
+        written = false;
         if (stay.bookingId == 0)
             return static_cast<int>(kNoError);
         BookingRecord booking;
@@ -125,17 +128,19 @@ int CHotelDatabase::InsertCheckInChecked(int hotelId, CheckInRecord& stay, const
         [&] {
             const int inserted = InsertCheckIn(hotelId, stored);
             // A room already in the group (a group check-in copies the booking group's rooms) stays once.
-            return inserted == kNoError ? UpdateGroupMembership(0, stay.groupId, stay.roomId) : inserted;
+            const int result = inserted == kNoError ? UpdateGroupMembership(0, stay.groupId, stay.roomId) : inserted;
+            written = result == kNoError;
+            return result;
         },
         hideBooking, removed);
     if (result == kNoError) {
         stay.checkInId = stored.checkInId;
         return kNoError;
     }
-    if (!IsConnectionLost())
+    if (!IsConnectionLost() || !written)
         return result;
-    // The connection went away during the write: the server may have committed it and its answer be what
-    // was lost. The stay as this desk stamped it tells, before the desk is told anything.
+    // The connection went away at the commit: the server may have committed it and its answer be what was
+    // lost. The stay as this desk stamped it tells, before the desk is told anything.
     int found = 0;
     if (FindStampedCheckIn(hotelId, stay, found) != kNoError)
         return kSaveOutcomeUnknown;
