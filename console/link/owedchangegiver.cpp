@@ -146,19 +146,19 @@ bool OwedChangeGiver::Connected()
 
 void OwedChangeGiver::Round()
 {
-    if (!std::any_of(m_linked.begin(), m_linked.end(), [](const std::atomic<bool>& linked) { return bool(linked); }) ||
-        !Connected())
+    // The catalog is looked at for every PBX, linked or not: a single wake-up whose time passes while its PBX
+    // does not answer is said missed then, not once the PBX answers again.
+    if (!Connected())
         return;
     const int count = std::min(m_database->PbxCount(), kMaxPbxs);
     for (int pbx = 0; pbx < count && !Stopping(); ++pbx) {
         auto& pausedUntil = m_pausedUntil[static_cast<std::size_t>(pbx)];
-        if (!Linked(pbx) || std::chrono::steady_clock::now() < pausedUntil)
-            continue;
+        bool giving = Linked(pbx) && std::chrono::steady_clock::now() >= pausedUntil;
         std::vector<CSqlDatabase::OwedChange> owed;
         if (m_database->ReadOwedChanges(pbx, owed) != kNoError)
             continue;
         for (const CSqlDatabase::OwedChange& change : owed) {
-            if (Stopping() || !Linked(pbx))
+            if (Stopping())
                 break;
             if (change.kind == CSqlDatabase::OwedKind::kMissedWakeUp) {
                 ForgetOldMissed(pbx, change);
@@ -166,6 +166,8 @@ void OwedChangeGiver::Round()
             }
             if (MissedSingle(pbx, change))
                 continue;  // the wake-up off owed in its place is given at the next round
+            if (!giving || !Linked(pbx))
+                continue;
             const QString key = Key(pbx, change);
             // A change refused lately waits its pause; the PBX's other changes do not wait for it.
             if (const auto refused = m_refusedUntil.constFind(key);
@@ -180,11 +182,11 @@ void OwedChangeGiver::Round()
                 if (m_refusedUntil.size() < kMaxTold || m_refusedUntil.contains(key))
                     m_refusedUntil.insert(key, std::chrono::steady_clock::now() + m_services.retryPause);
             } else if (outcome == Outcome::kNoAnswer) {
-                // A PBX that does not answer is not sent the rest now.
+                // A PBX that does not answer is not sent the rest now; its missed wake-ups are still found.
                 if (!Stopping())
                     Tell(pbx, change, false);
                 pausedUntil = std::chrono::steady_clock::now() + m_services.silencePause;
-                break;
+                giving = false;
             } else if (outcome == Outcome::kCatalogFailed) {
                 break;  // looked at again at the next round
             }

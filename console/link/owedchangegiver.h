@@ -37,7 +37,8 @@
 //
 // A single wake-up owed is not given once its time has passed (the PBX would ring it a day late): the
 // extension is owed the wake-up off in its place, and the catalog keeps it as missed (OwedKind::kMissedWakeUp)
-// for the desks and the operator, told at once; a missed one is dropped a day after its time.
+// for the desks and the operator, told at once, whether or not its PBX answers then; a missed one is dropped
+// a day after its time.
 //
 // A change the PBX refuses (or answers without taking) stays owed, is told once, and waits kRetryPause
 // before its next try while the PBX's other changes are given. A PBX that does not answer is asked again

@@ -56,7 +56,7 @@ protected:
     CSqlDatabase& Database() { return Rig().Database(); }
 
     // A giver that looks often and tries again soon, linked to the rig's PBX.
-    void StartGiver()
+    void StartGiver(bool linked = true)
     {
         OwedChangeGiver::Services services;
         services.catalog = {Database().Parameters(), Database().ServerName()};
@@ -80,8 +80,9 @@ protected:
         };
         m_giver = std::make_unique<OwedChangeGiver>(std::move(services));
         m_giver->Start();
-        m_giver->SetLinked(EventRig::kPbx, true);
+        m_giver->SetLinked(EventRig::kPbx, linked);
     }
+    void Link() { m_giver->SetLinked(EventRig::kPbx, true); }
 
     void StopGiver()
     {
@@ -385,6 +386,39 @@ TEST_P(OwedChangeGiverTest, AnOwedSingleWakeUpWhoseTimePassedIsNotGivenAndIsKept
         }
         StopGiver();
     }
+}
+
+// The PBX's link is down when the owed single's time passes: it is said missed then, the catalog holds it
+// off and owes the wake-up off, and the PBX, untouched meanwhile, is given the wake-up off once linked.
+TEST_P(OwedChangeGiverTest, AnOwedSingleWakeUpIsSaidMissedWhileItsPbxIsNotLinked)
+{
+    const RomeClock rome;
+    ASSERT_EQ(Rig().Client().SetWakeUp(EventRig::kPbx, kArmed, kSeconds), kNoError);
+    const WakeUpBytes single{kExtension, 2, 9, 51, 0};
+    ASSERT_EQ(Database().UpdateWakeUp(EventRig::kPbx, ToBytes(single)), kNoError);
+    const qint64 owedAt = RomeClock::Utc(2026, 6, 10, 7, 48).toSecsSinceEpoch();  // 09:48 in Rome
+    ASSERT_EQ(Database().OweToPbx(EventRig::kPbx, kExtension, CSqlDatabase::OwedKind::kWakeUp, ToBytes(single), owedAt),
+              kNoError);
+    SetNow(owedAt + 4 * 60);  // 09:52
+    StartGiver(false);
+    const auto missedKept = [&] {
+        const auto rows = OwedRows();
+        return std::any_of(rows.begin(), rows.end(), [](const CSqlDatabase::OwedChange& row) {
+            return row.kind == CSqlDatabase::OwedKind::kMissedWakeUp;
+        });
+    };
+    ASSERT_TRUE(WaitFor(missedKept, kWaitMs));
+    EXPECT_EQ(TakeMissed(), (std::vector<std::tuple<int, int, int>>{{kExtension, 9, 51}}));
+    QByteArray off = ToBytes(single).left(4);
+    off[1] = 0;
+    EXPECT_EQ(WakeUpStored(), off);
+    EXPECT_EQ(WakeUpOnPbx(), ToBytes(kArmed).left(4)) << "nothing is sent to a PBX not linked";
+    EXPECT_EQ(OwedRows().size(), 2u);
+
+    Link();
+    ASSERT_TRUE(WaitFor([&] { return OwedRows().size() == 1; }, kWaitMs));
+    EXPECT_EQ(WakeUpOnPbx(), off);
+    EXPECT_TRUE(missedKept());
 }
 
 INSTANTIATE_DB_TEST(OwedChangeGiverTest);
