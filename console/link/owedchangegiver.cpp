@@ -215,10 +215,11 @@ bool OwedChangeGiver::MissedSingle(int pbx, const CSqlDatabase::OwedChange& chan
     const qint64 due = SingleWakeUpDue(*change.owedAtUtc, hour, minute);
     if (m_services.utcNow() < due)
         return false;
+    // From here on it is never given: a catalog that fails now is asked again at the next round.
     QByteArray stored;
     GuardedRow asRead;
     if (m_database->ReadWakeUp(pbx, change.extension, stored, asRead) != kNoError)
-        return false;
+        return true;
     QByteArray off = Bytes(ToWakeUp(record, change.extension));
     off[kWakeUpModeByte] = kWakeUpOff;
     const int kept = m_database->WriteIfUnchanged(asRead, [&] {
@@ -242,7 +243,7 @@ bool OwedChangeGiver::MissedSingle(int pbx, const CSqlDatabase::OwedChange& chan
         return result;
     });
     if (kept != kNoError)
-        return kept == CSqlDatabase::kRecordChanged || kept == CSqlDatabase::kRecordRemoved;
+        return true;  // a desk's change meanwhile is looked at next round; a failure is tried again then
     if (m_services.missed)
         m_services.missed(pbx, m_database->PbxIdentifier(pbx), change.extension, hour, minute);
     return true;

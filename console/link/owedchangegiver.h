@@ -95,7 +95,8 @@ private:
     bool Connected();
     Outcome Give(int pbx, const CSqlDatabase::OwedChange& change);
     // For a single wake-up owed whose time has passed: owes the wake-up off in its place and keeps it as
-    // missed, while the catalog's wake-up and the change owed are still those read. True when it was.
+    // missed, while the catalog's wake-up and the change owed are still those read. True for every such
+    // wake-up, kept or not (it is never given); false for any other change.
     bool MissedSingle(int pbx, const CSqlDatabase::OwedChange& change);
     // Drops a missed wake-up kept a day past its time.
     void ForgetOldMissed(int pbx, const CSqlDatabase::OwedChange& change);
