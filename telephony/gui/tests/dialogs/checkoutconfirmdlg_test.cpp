@@ -18,6 +18,7 @@ protected:
 
 TEST_P(CheckOutConfirmDlgTest, ShowsTheStayAndOnlyTheStartCanBeCorrected)
 {
+    const OleDate opened = OleDate::Now();
     CCheckOutConfirmDlg dialog(kLabelledExtension, checkIn, context);
     ShowAndShoot(dialog, QStringLiteral("checkoutconfirmdlg"));
     EXPECT_EQ(dialog.windowTitle(), (English() ? "Confirm check-out " : "Conferma check out ") + kLabel);
@@ -27,7 +28,9 @@ TEST_P(CheckOutConfirmDlgTest, ShowsTheStayAndOnlyTheStartCanBeCorrected)
     EXPECT_FALSE(checkOut->isEnabled());
     EXPECT_EQ(Find<QPushButton>(dialog, CCheckOutConfirmDlg::kOk)->text(), English() ? "Confirm" : "Conferma");
     EXPECT_EQ(Find<QPushButton>(dialog, CCheckOutConfirmDlg::kCancel)->text(), English() ? "Cancel" : "Annulla");
-    EXPECT_LE(SecondsBetween(dialog.CheckOut(), OleDate::Now()), 5);
+    // The check-out is the moment the dialog opened, however long a loaded machine took to show it.
+    EXPECT_GE(SecondsBetween(opened, dialog.CheckOut()), 0);
+    EXPECT_LE(SecondsBetween(dialog.CheckOut(), OleDate::Now()), SecondsBetween(opened, OleDate::Now()));
 }
 
 TEST_P(CheckOutConfirmDlgTest, PickedDateAndTimeOrTheCheckInKept)
