@@ -429,6 +429,75 @@ TEST_P(DeskWakeUpTest, ARoomGivenAnotherTelephoneWhileTheDialogIsOpenSetsNothing
     EXPECT_EQ(Stored(0), before0);
 }
 
+// B opens the wake-up of 102 (extension 2); A gives 102 extension 3 and 103 extension 2, and B's planner is
+// not read again before B confirms: the catalog, asked in the change's transaction, no longer gives 102
+// extension 2, so nothing is set on either extension, and B is told.
+TEST_P(DeskWakeUpTest, ARoomsTelephoneMovedWhileTheDialogIsOpenSetsNothingThoughThePlannerWasNotReadAgain)
+{
+    CHotelDatabase& db = *m_a.state.database;
+    const int hotelId = ThreeRooms();
+    ASSERT_FALSE(HasFailure());
+    m_b.host.selected = m_b.state.rooms[1].id;  // 102
+    const WakeUp before2 = Stored(2);
+    const WakeUp before3 = Stored(3);
+    Shown shown;
+    const QStringList boxes = WakeUpAt(m_b, shown, [&](CWakeUpDlg& dialog) {
+        RoomRecord second = m_a.state.rooms[1];
+        RoomRecord third = m_a.state.rooms[2];
+        std::swap(second.extension, third.extension);
+        ASSERT_EQ(db.UpdateRoom(hotelId, second), kNoError);
+        ASSERT_EQ(db.UpdateRoom(hotelId, third), kNoError);
+        SetTo("0915", CWakeUpDlg::kSingleEntry)(dialog);
+    });
+    EXPECT_EQ(boxes, QStringList{Text(m_b, 60109)});
+    for (const auto& [extension, before] : {std::pair{2, before2}, std::pair{3, before3}}) {
+        SCOPED_TRACE(extension);
+        EXPECT_EQ(OnPbx(extension), before);
+        EXPECT_EQ(Stored(extension), before);
+    }
+}
+
+// The same for every change the desk sends to the PBX for a room (outside calls on and off, a wake-up
+// switched off by a check-out): with the room's telephone moved since the desk read its rooms, nothing
+// is set on the PBX nor stored, and the result says why.
+TEST_P(DeskWakeUpTest, EveryChangeForARoomWhoseTelephoneMovedSetsNothing)
+{
+    CHotelDatabase& db = *m_a.state.database;
+    const int hotelId = ThreeRooms();
+    ASSERT_FALSE(HasFailure());
+    RoomRecord second = m_a.state.rooms[1];
+    second.extension = 0;
+    ASSERT_EQ(db.UpdateRoom(hotelId, second), kNoError);
+    LodgixState& b = m_b.state;
+    const auto programming = [&](int extension) {
+        ProgrammingRecord onPbx{};
+        EXPECT_EQ(Engine().ReadProgrammation(kPbx, kObjectExtension, static_cast<std::uint8_t>(extension), onPbx,
+                                             kPbxRequestSeconds),
+                  kNoError);
+        QByteArray stored;
+        EXPECT_EQ(db.ReadDerivedProgrammation(kPbx, extension, stored), kNoError);
+        const qsizetype bytes = kOutsideCallsByte + 1;
+        return std::pair{QByteArray(reinterpret_cast<const char*>(onPbx.data()), bytes), stored.left(bytes)};
+    };
+    for (const bool enable : {true, false}) {
+        SCOPED_TRACE(enable);
+        const auto before = programming(2);
+        EXPECT_EQ(SwitchOutsideCalls(*b.engine, *b.database, b.extensions, 1, enable), kExtensionRoomPhoneChanged);
+        EXPECT_EQ(programming(2), before);
+    }
+    StoredWakeUp read;
+    ASSERT_EQ(ReadRoomWakeUp(*b.database, b.extensions, 1, read), kNoError);
+    QByteArray off = read.record;
+    off[kWakeUpModeByte] = static_cast<char>(off[kWakeUpModeByte] == 0 ? 1 : 0);
+    const WakeUp before = Stored(2);
+    EXPECT_EQ(SendWakeUp(*b.engine, *b.database, b.extensions, 1, read, off), kExtensionRoomPhoneChanged);
+    EXPECT_EQ(OnPbx(2), before);
+    EXPECT_EQ(Stored(2), before);
+    // Read again, the desk's tables give the room its new telephone, and the change goes through.
+    ASSERT_EQ(b.ReadRooms(true), kNoError);
+    EXPECT_EQ(SwitchOutsideCalls(*b.engine, *b.database, b.extensions, 1, true), kNoError);
+}
+
 // B deletes the stay of 102 and is asked whether to switch its outside calls off; while that question is
 // open A deletes 101 and B's planner reads the rooms again (102 moves up one place). The stay's end
 // switches off the wake-up of 102's extension, never that of 103, which stood at 102's old place. A room
