@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int kWaitMs = 20000;
@@ -64,23 +66,34 @@ protected:
         return record[kOutsideCallsByte];
     }
 
+    // Simulvex with three extensions, the console on the test's database, and a desk's connection to its
+    // catalog in m_database.
+    void StartWithDesk()
+    {
+        DatabaseSettings settings;
+        QString skipReason;
+        if (!TestDatabaseSettings(GetParam(), settings, skipReason))
+            GTEST_SKIP() << skipReason.toStdString();
+        ASSERT_TRUE(m_suite.IsValid());
+        const QString failure = m_suite.StartInSimulation({QStringLiteral("set extensions 3")}, settings);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        m_database = std::make_unique<CSqlDatabase>(m_suite.CatalogParameters(settings));
+        ASSERT_EQ(m_database->Connect(QString()), kNoError);
+        if (m_database->PbxCount() == 0) {
+            ASSERT_EQ(m_database->LoadEngineConfiguration(), kNoError);
+        }
+    }
+
     ConsoleSuite m_suite;
+    std::unique_ptr<CSqlDatabase> m_database;
 };
 
 TEST_P(PultexOwedChangesTest, AChangeOwedIsGivenWhileTheLinkStaysOpenAndOneRefusedStaysOwed)
 {
-    DatabaseSettings settings;
-    QString skipReason;
-    if (!TestDatabaseSettings(GetParam(), settings, skipReason))
-        GTEST_SKIP() << skipReason.toStdString();
-    ASSERT_TRUE(m_suite.IsValid());
-    const QString failure = m_suite.StartInSimulation({QStringLiteral("set extensions 3")}, settings);
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    CSqlDatabase database(m_suite.CatalogParameters(settings));
-    ASSERT_EQ(database.Connect(QString()), kNoError);
-    if (database.PbxCount() == 0) {
-        ASSERT_EQ(database.LoadEngineConfiguration(), kNoError);
-    }
+    StartWithDesk();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    CSqlDatabase& database = *m_database;
     // A new PBX lets every extension call out.
     ASSERT_EQ(OutsideCallsOnPbx(1), 1);
 
@@ -104,18 +117,10 @@ TEST_P(PultexOwedChangesTest, AChangeOwedIsGivenWhileTheLinkStaysOpenAndOneRefus
 // (the PBX would ring it tomorrow), gives the PBX the wake-up off in its place, keeps it as missed and says so.
 TEST_P(PultexOwedChangesTest, AnOwedSingleWakeUpWhoseTimePassedIsNotGivenAndIsSaidMissed)
 {
-    DatabaseSettings settings;
-    QString skipReason;
-    if (!TestDatabaseSettings(GetParam(), settings, skipReason))
-        GTEST_SKIP() << skipReason.toStdString();
-    ASSERT_TRUE(m_suite.IsValid());
-    const QString failure = m_suite.StartInSimulation({QStringLiteral("set extensions 3")}, settings);
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    CSqlDatabase database(m_suite.CatalogParameters(settings));
-    ASSERT_EQ(database.Connect(QString()), kNoError);
-    if (database.PbxCount() == 0) {
-        ASSERT_EQ(database.LoadEngineConfiguration(), kNoError);
-    }
+    StartWithDesk();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    CSqlDatabase& database = *m_database;
     CEngineClient client("127.0.0.1", m_suite.Ports().requestPort);
     ASSERT_EQ(client.SetWakeUp(0, WakeUpBytes{1, 1, 6, 30, 0}, kSeconds), kNoError);  // daily 06:30 on the PBX
 
