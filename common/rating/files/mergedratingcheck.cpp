@@ -24,6 +24,55 @@ void AddNumbers(const RatingConfiguration& configuration, std::vector<QString>& 
                 numbers.push_back(expression.text + kEnd);
 }
 
+// The tariff of each slot, encoded once (a name changes no price): most numbers share a few tariffs.
+std::vector<QByteArray> PricedTariffs(const RatingConfiguration& configuration)
+{
+    const auto& tariffs = configuration.tariffs.tariffs;
+    std::vector<QByteArray> records(tariffs.size());
+    for (std::size_t t = 0; t < tariffs.size(); ++t) {
+        TariffRecord priced = tariffs[t];
+        priced.name.clear();
+        records[t] = QByteArray(TariffRecord::kSize, '\0');
+        priced.Encode(records[t], 0);
+    }
+    return records;
+}
+
+// The rules of one table, ready to rate numbers with the tariffs of one configuration.
+class Rater {
+public:
+    Rater(const RuleTable& table, const RatingConfiguration& configuration)
+        : m_rules(table, configuration.prefixGroups), m_records(PricedTariffs(configuration)),
+          m_variations(configuration.variations.values.begin(), configuration.variations.values.end())
+    {
+    }
+
+    template <typename Rating>
+    Rating Rate(const QString& number) const
+    {
+        Rating rating;
+        const std::int16_t slot = m_rules.FindRuleTariff(number);
+        rating.slot = slot >= 0 && static_cast<std::size_t>(slot) < m_records.size() ? slot : kGenericSlot;
+        const auto at = static_cast<std::size_t>(rating.slot);
+        if (at < m_records.size()) {
+            rating.tariff = m_records[at];
+            rating.variation = at < m_variations.size() ? m_variations[at] : 0.0;
+        }
+        return rating;
+    }
+
+private:
+    CompiledRules m_rules;
+    std::vector<QByteArray> m_records;
+    std::vector<double> m_variations;
+};
+
+QString RuleNameFor(const QString& number, const CompiledRules& compiled, const RuleTable& table)
+{
+    const std::uint16_t rule = compiled.FindMatchingRule(number);
+    return rule < table.rules.size() ? table.rules[rule].name : QString();
+}
+
 }  // namespace
 
 MergedRatingCheck::MergedRatingCheck(const RatingConfiguration& base, const RatingConfiguration& mine,
@@ -36,70 +85,90 @@ MergedRatingCheck::MergedRatingCheck(const RatingConfiguration& base, const Rati
     m_numbers.erase(std::unique(m_numbers.begin(), m_numbers.end()), m_numbers.end());
     for (const RatingConfiguration* configuration : {&base, &mine, &theirs})
         m_sides.push_back(RatingsOf(configuration->rules, *configuration));
+    const CompiledRules mineRules(mine.rules, mine.prefixGroups);
+    const CompiledRules theirsRules(theirs.rules, theirs.prefixGroups);
+    for (const QString& number : m_numbers) {
+        m_mineRules.push_back(RuleNameFor(number, mineRules, mine.rules));
+        m_theirsRules.push_back(RuleNameFor(number, theirsRules, theirs.rules));
+    }
+    m_settled.resize(m_numbers.size());
+    m_expected = Expected();
+}
+
+std::vector<std::optional<MergedRatingCheck::Rating>> MergedRatingCheck::Expected() const
+{
+    std::vector<std::optional<Rating>> expected(m_numbers.size());
+    for (std::size_t n = 0; n < m_numbers.size(); ++n) {
+        const Rating& base = m_sides[0][n];
+        const Rating& mine = m_sides[1][n];
+        const Rating& theirs = m_sides[2][n];
+        const bool mineReaches = !(mine == base);
+        const bool theirsReaches = !(theirs == base);
+        if (mineReaches && theirsReaches && !(mine == theirs)) {
+            if (m_settled[n])
+                expected[n] = *m_settled[n] == RatingMergeChoice::Mine ? mine : theirs;
+        } else {
+            expected[n] = mineReaches ? mine : theirs;  // the base's where no edit reaches it
+        }
+    }
+    return expected;
+}
+
+std::vector<MergedRatingCheck::Contest> MergedRatingCheck::Contested() const
+{
+    std::vector<Contest> contested;
+    for (std::size_t n = 0; n < m_numbers.size(); ++n) {
+        const Rating& base = m_sides[0][n];
+        const Rating& mine = m_sides[1][n];
+        const Rating& theirs = m_sides[2][n];
+        if (!(mine == base) && !(theirs == base) && !(mine == theirs))
+            contested.push_back({m_numbers[n].chopped(1), mine.slot, theirs.slot, m_mineRules[n], m_theirsRules[n]});
+    }
+    return contested;
+}
+
+void MergedRatingCheck::Settle(const QString& number, RatingMergeChoice side)
+{
+    const auto it = std::lower_bound(m_numbers.begin(), m_numbers.end(), number + kEnd);
+    if (it == m_numbers.end() || *it != number + kEnd)
+        return;
+    const auto n = static_cast<std::size_t>(it - m_numbers.begin());
+    m_settled[n] = side;
+    m_expected[n] = Expected()[n];
 }
 
 std::vector<MergedRatingCheck::Rating> MergedRatingCheck::RatingsOf(const RuleTable& table,
                                                                     const RatingConfiguration& configuration) const
 {
-    const CompiledRules rules(table, configuration.prefixGroups);
-    const auto& tariffs = configuration.tariffs.tariffs;
-    const auto& variations = configuration.variations.values;
-    // The tariff of each slot, encoded once: most numbers share a few tariffs.
-    std::vector<QByteArray> records(tariffs.size());
-    for (std::size_t t = 0; t < tariffs.size(); ++t) {
-        TariffRecord priced = tariffs[t];
-        priced.name.clear();  // a name changes no price
-        records[t] = QByteArray(TariffRecord::kSize, '\0');
-        priced.Encode(records[t], 0);
-    }
+    const Rater rater(table, configuration);
     std::vector<Rating> ratings;
     ratings.reserve(m_numbers.size());
-    for (const QString& number : m_numbers) {
-        Rating rating;
-        const std::int16_t slot = rules.FindRuleTariff(number);
-        rating.slot = slot >= 0 && static_cast<std::size_t>(slot) < tariffs.size() ? slot : kGenericSlot;
-        const auto at = static_cast<std::size_t>(rating.slot);
-        if (at < records.size()) {
-            rating.tariff = records[at];
-            rating.variation = at < variations.size() ? variations[at] : 0.0;
-        }
-        ratings.push_back(std::move(rating));
-    }
+    for (const QString& number : m_numbers)
+        ratings.push_back(rater.Rate<Rating>(number));
     return ratings;
 }
 
-std::vector<bool> MergedRatingCheck::Right(const std::vector<Rating>& ratings, bool asked) const
+bool MergedRatingCheck::IsRight(std::size_t number, const Rating& rating) const
 {
-    std::vector<bool> right(m_numbers.size(), false);
-    for (std::size_t n = 0; n < m_numbers.size(); ++n) {
-        const Rating& base = m_sides[0][n];
-        const Rating& mine = m_sides[1][n];
-        const Rating& theirs = m_sides[2][n];
-        const Rating& now = ratings[n];
-        const bool mineReaches = !(mine == base);
-        const bool theirsReaches = !(theirs == base);
-        if (mineReaches && theirsReaches && !(mine == theirs))
-            right[n] = asked && (now == mine || now == theirs);
-        else if (mineReaches)
-            right[n] = now == mine;
-        else
-            right[n] = now == theirs;  // the base's where no edit reaches it
-    }
-    return right;
+    return m_expected[number] && *m_expected[number] == rating;
 }
 
-std::vector<QString> MergedRatingCheck::Misrated(const RatingConfiguration& merged, bool asked) const
+std::vector<QString> MergedRatingCheck::Misrated(const RatingConfiguration& merged) const
 {
-    const std::vector<bool> right = Right(RatingsOf(merged.rules, merged), asked);
+    const std::vector<Rating> ratings = RatingsOf(merged.rules, merged);
     std::vector<QString> misrated;
     for (std::size_t n = 0; n < m_numbers.size(); ++n)
-        if (!right[n])
+        if (!IsRight(n, ratings[n]))
             misrated.push_back(m_numbers[n].chopped(1));
     return misrated;
 }
 
-int MergedRatingCheck::CountMisrated(const RuleTable& rules, const RatingConfiguration& merged, bool asked) const
+int MergedRatingCheck::CountMisrated(const RuleTable& rules, const RatingConfiguration& merged, int enough) const
 {
-    const std::vector<bool> right = Right(RatingsOf(rules, merged), asked);
-    return static_cast<int>(std::count(right.begin(), right.end(), false));
+    const Rater rater(rules, merged);
+    int wrong = 0;
+    for (std::size_t n = 0; n < m_numbers.size() && wrong < enough; ++n)
+        if (!IsRight(n, rater.Rate<Rating>(m_numbers[n])))
+            ++wrong;
+    return wrong;
 }

@@ -4,13 +4,20 @@
 #include "ruleordering.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Item = RatingConflict::Item;
+
+// Prefixes that name the numbers of one question; more are told by "...".
+constexpr std::size_t kNamedPrefixes = 3;
 
 // A block compared by its stored bytes: what the file would hold.
 template <typename Block>
@@ -265,11 +272,13 @@ void MergeRules(const RuleTable& base, const RuleTable& mine, const RuleTable& t
 
 // The rules that either side changed or added, each moved in turn to the place that leaves the fewest numbers
 // rated otherwise, while a move helps: a rule put after a neighbour that its own side's edit moved, or next
-// to one the other side deleted, finds the place its window gave it. True when every number is then right.
-bool PlaceForRatings(RatingConfiguration& merged, const RuleTable& base, const MergedRatingCheck& check, bool asked)
+// to one the other side deleted, finds the place its window gave it. True when every number is then right;
+// false also when `progress` ends the search.
+bool PlaceForRatings(RatingConfiguration& merged, const RuleTable& base, const MergedRatingCheck& check,
+                     const RatingMergeProgress& progress)
 {
     std::vector<RatingRule>& rules = merged.rules.rules;
-    int wrong = check.CountMisrated(merged.rules, merged, asked);
+    int wrong = check.CountMisrated(merged.rules, merged, std::numeric_limits<int>::max());
     for (std::size_t round = 0; round < rules.size() && wrong > 0; ++round) {
         std::size_t bestFrom = 0;
         std::size_t bestTo = 0;
@@ -278,6 +287,8 @@ bool PlaceForRatings(RatingConfiguration& merged, const RuleTable& base, const M
         for (std::size_t from = 0; from < rules.size(); ++from) {
             if (Contains(base.rules, rules[from]))
                 continue;
+            if (progress && !progress())
+                return false;
             for (std::size_t to = 0; to < rules.size(); ++to) {
                 if (to == from)
                     continue;
@@ -285,7 +296,8 @@ bool PlaceForRatings(RatingConfiguration& merged, const RuleTable& base, const M
                 const RatingRule moved = trial.rules[from];
                 trial.rules.erase(trial.rules.begin() + static_cast<std::ptrdiff_t>(from));
                 trial.rules.insert(trial.rules.begin() + static_cast<std::ptrdiff_t>(to), moved);
-                if (const int now = check.CountMisrated(trial, merged, asked); now < best) {
+                // A trial no better than the best so far is not counted to its end.
+                if (const int now = check.CountMisrated(trial, merged, best); now < best) {
                     best = now;
                     bestFrom = from;
                     bestTo = to;
@@ -300,6 +312,49 @@ bool PlaceForRatings(RatingConfiguration& merged, const RuleTable& base, const M
         wrong = best;
     }
     return wrong == 0;
+}
+
+// The question already answered that decides a contested number: the tariff both changed that rates it on
+// both sides, or a rule both changed (or one changed and the other deleted) that rates it on either side.
+// Nothing else a question named decides it: a tariff's question says nothing of which tariff a number pays.
+std::optional<RatingMergeChoice> SettledBy(const std::vector<std::pair<RatingConflict, RatingMergeChoice>>& answers,
+                                           const MergedRatingCheck::Contest& contest, const RatingConfiguration& mine)
+{
+    for (const auto& [conflict, choice] : answers) {
+        if (conflict.item == Item::Tariff && contest.mineSlot == contest.theirsSlot && contest.mineSlot >= 0 &&
+            contest.mineSlot < mine.tariffs.Count() &&
+            mine.tariffs.tariffs[static_cast<std::size_t>(contest.mineSlot)].name == conflict.name)
+            return choice;
+        if (conflict.item == Item::Rule && !conflict.name.isEmpty() &&
+            (conflict.name == contest.mineRule || conflict.name == contest.theirsRule))
+            return choice;
+    }
+    return std::nullopt;
+}
+
+// The prefixes that the side not chosen for a decided number added to a group and that begin that number,
+// taken out of `merged` (the copy of that side keeps them). True when any was.
+bool LeaveOutPrefixesNotChosen(RatingConfiguration& merged, const RatingConfiguration& base,
+                               const RatingConfiguration& mine, const RatingConfiguration& theirs,
+                               const std::vector<std::pair<QString, RatingMergeChoice>>& decided)
+{
+    bool leftOut = false;
+    for (const auto& [number, side] : decided) {
+        const RatingConfiguration& chosen = side == RatingMergeChoice::Mine ? mine : theirs;
+        const RatingConfiguration& other = side == RatingMergeChoice::Mine ? theirs : mine;
+        for (std::size_t g = 0; g < merged.prefixGroups.groups.size(); ++g) {
+            std::vector<PrefixEntry>& entries = merged.prefixGroups.groups[g].entries;
+            const auto notChosen = [&](const PrefixEntry& entry) {
+                return number.startsWith(entry.number) && Contains(other.prefixGroups.groups[g].entries, entry) &&
+                       !Contains(base.prefixGroups.groups[g].entries, entry) &&
+                       !Contains(chosen.prefixGroups.groups[g].entries, entry);
+            };
+            const auto from = std::remove_if(entries.begin(), entries.end(), notChosen);
+            leftOut = leftOut || from != entries.end();
+            entries.erase(from, entries.end());
+        }
+    }
+    return leftOut;
 }
 
 bool SameShape(const RatingConfiguration& a, const RatingConfiguration& b)
@@ -324,7 +379,8 @@ void TakeTables(const RatingConfiguration& from, RatingConfiguration& to)
 }  // namespace
 
 RatingConfiguration MergeRatingConfiguration(const RatingConfiguration& base, const RatingConfiguration& mine,
-                                             const RatingConfiguration& theirs, const RatingConflictChooser& choose)
+                                             const RatingConfiguration& theirs, const RatingConflictChooser& choose,
+                                             const RatingMergeProgress& progress)
 {
     RatingConfiguration result = theirs;
     result.restoreDefaults = mine.restoreDefaults;
@@ -347,12 +403,15 @@ RatingConfiguration MergeRatingConfiguration(const RatingConfiguration& base, co
             TakeTables(mine, result);
         return result;
     }
-    // Whether a question decided between the two sides: a number both edits reach may then be rated as
-    // either side had it.
-    bool asked = false;
+    // Every answer given, so that a question is put once and a later step it decides follows it.
+    std::vector<std::pair<RatingConflict, RatingMergeChoice>> answers;
     const RatingConflictChooser noting = [&](const RatingConflict& conflict) {
-        asked = true;
-        return choose ? choose(conflict) : RatingMergeChoice::Theirs;
+        for (const auto& [asked, choice] : answers)
+            if (asked.item == conflict.item && asked.name == conflict.name)
+                return choice;
+        const RatingMergeChoice choice = choose ? choose(conflict) : RatingMergeChoice::Theirs;
+        answers.emplace_back(conflict, choice);
+        return choice;
     };
     MergeGroups(base.prefixGroups, mine.prefixGroups, result.prefixGroups, noting);
     MergeTariffs(base, mine, result, noting);
@@ -361,23 +420,60 @@ RatingConfiguration MergeRatingConfiguration(const RatingConfiguration& base, co
         result.rules = mine.rules;
     else if (mine.rules != base.rules)
         MergeRules(base.rules, mine.rules, theirs.rules, result, noting);
-    // Nothing is stored that rates a number otherwise than the window whose edit reaches it showed. The rules
-    // keep the order of the side whose table is taken, as its window showed them, where that order rates
-    // every number right: sorting a table in order again may pick another order of rules that must each go
-    // ahead of the other, so it is not done without a cause.
-    const MergedRatingCheck check(base, mine, theirs);
-    if (check.Misrated(result, asked).empty())
+    // A number both edits give a rating of their own is a decision of its own: asked by its prefix unless a
+    // question already put decides it, so that the side not taken is told and kept in its copy.
+    // Numbers rated by the same rules and slots on each side are one decision, one question.
+    MergedRatingCheck check(base, mine, theirs);
+    std::vector<std::pair<QString, RatingMergeChoice>> decided;
+    std::vector<std::vector<MergedRatingCheck::Contest>> undecided;
+    for (const MergedRatingCheck::Contest& contest : check.Contested()) {
+        if (const std::optional<RatingMergeChoice> settled = SettledBy(answers, contest, mine)) {
+            check.Settle(contest.number, *settled);
+            decided.emplace_back(contest.number, *settled);
+            continue;
+        }
+        const auto alike = std::find_if(undecided.begin(), undecided.end(), [&](const auto& kind) {
+            const MergedRatingCheck::Contest& first = kind.front();
+            return first.mineRule == contest.mineRule && first.theirsRule == contest.theirsRule &&
+                   first.mineSlot == contest.mineSlot && first.theirsSlot == contest.theirsSlot;
+        });
+        if (alike != undecided.end())
+            alike->push_back(contest);
+        else
+            undecided.push_back({contest});
+    }
+    for (const std::vector<MergedRatingCheck::Contest>& kind : undecided) {
+        QStringList prefixes;
+        for (std::size_t n = 0; n < kind.size() && n < kNamedPrefixes; ++n)
+            prefixes << kind[n].number;
+        if (kind.size() > kNamedPrefixes)
+            prefixes << QStringLiteral("...");
+        const RatingMergeChoice side = noting({Item::Number, prefixes.join(QStringLiteral(", "))});
+        for (const MergedRatingCheck::Contest& contest : kind) {
+            check.Settle(contest.number, side);
+            decided.emplace_back(contest.number, side);
+        }
+    }
+    // Nothing is stored that rates a number otherwise than the window whose edit reaches it showed, or than
+    // the answer for it. The rules keep the order of the side whose table is taken, as its window showed
+    // them, where that order rates every number right: sorting a table in order again may pick another
+    // order of rules that must each go ahead of the other, so it is not done without a cause.
+    const std::vector<QString> misrated = check.Misrated(result);
+    if (misrated.empty())
         return result;
+    // A number decided for one side that the other side's new prefix takes elsewhere: without that prefix.
+    if (RatingConfiguration kept = result; LeaveOutPrefixesNotChosen(kept, base, mine, theirs, decided) &&
+                                           check.Misrated(kept).empty())
+        return kept;
     // Else the order the prefixes give, as a window's deletion or prefix edit puts the rest in.
     RatingConfiguration sorted = result;
     SortRuleTable(sorted.rules, sorted.prefixGroups);
-    if (check.Misrated(sorted, asked).empty())
+    if (check.Misrated(sorted).empty())
         return sorted;
-    const QString number = check.Misrated(result, asked).front();
-    if (RatingConfiguration placed = result; PlaceForRatings(placed, base.rules, check, asked))
+    if (RatingConfiguration placed = result; PlaceForRatings(placed, base.rules, check, progress))
         return placed;
     // No merge rates every number as its window showed: one side's tables whole, the other's kept aside.
-    if (Choose(choose, Item::Ratings, number))
+    if (noting({Item::Ratings, misrated.front()}) == RatingMergeChoice::Mine)
         TakeTables(mine, result);
     else
         TakeTables(theirs, result);

@@ -1,5 +1,7 @@
 #include "sharedratingfile.h"
 
+#include "busywaitobserver.h"
+
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -19,6 +21,8 @@ constexpr char kLockSuffix[] = ".lock";
 constexpr int kLockRetryMs = 10;
 // Links followed at most to reach the file: a loop of links ends somewhere.
 constexpr int kMaxLinks = 32;
+// A step of the store that lasts longer than this is shown by the wait observer.
+constexpr qint64 kWaitMomentMs = 500;
 
 // The file the path leads to through its links, also when it does not exist yet.
 QString ResolvedPath(const QString& path)
@@ -46,7 +50,47 @@ bool HasOtherNames(const QString& path)
 
 bool SameConflict(const RatingConflict& a, const RatingConflict& b) { return a.item == b.item && a.name == b.name; }
 
+// Whether `a` and `b` differ at most in the view's remembered state (selections, periods).
+bool SameButViewState(const RatingConfiguration& a, const RatingConfiguration& b)
+{
+    RatingConfiguration withViewOfB = a;
+    withViewOfB.viewState = b.viewState;
+    return EncodeRatingConfiguration(withViewOfB, kRatingFileTag) == EncodeRatingConfiguration(b, kRatingFileTag);
+}
+
 }  // namespace
+
+// A step of a store on the window thread that may last (the merge's search, the lock's wait): the observer
+// is told once it has lasted a moment, and the wait it shows ends before a question is put.
+class SharedRatingFile::LongStep {
+public:
+    explicit LongStep(BusyWaitObserver* observer) : m_observer(observer) { m_since.start(); }
+    ~LongStep() { End(); }
+    LongStep(const LongStep&) = delete;
+    LongStep& operator=(const LongStep&) = delete;
+
+    bool KeepWaiting()
+    {
+        if (!m_observer || (!m_told && m_since.elapsed() < kWaitMomentMs))
+            return true;
+        if (!m_told)
+            m_observer->WaitIsFor(BusyWaitObserver::Wait::kLock);
+        m_told = true;
+        return m_observer->KeepWaiting();
+    }
+    void End()
+    {
+        if (m_told)
+            m_observer->WaitEnded();
+        m_told = false;
+        m_since.restart();
+    }
+
+private:
+    BusyWaitObserver* m_observer;
+    QElapsedTimer m_since;
+    bool m_told = false;
+};
 
 SharedRatingFile::SharedRatingFile(QString path, int lockWaitMs) : m_path(std::move(path)), m_lockWaitMs(lockWaitMs)
 {
@@ -68,6 +112,10 @@ RatingFileResult SharedRatingFile::Store(RatingConfiguration& configuration, con
     // Nothing edited since the file was read: nothing to write, over whatever file.
     if (EncodeRatingConfiguration(configuration, kRatingFileTag) == EncodeRatingConfiguration(m_asRead, kRatingFileTag))
         return RatingFileResult::Ok;
+    // Another rule or period chosen in the view is remembered where the file can take it, and is no reason
+    // for a refusal where it cannot.
+    if (SameButViewState(configuration, m_asRead) && HasOtherNames(ResolvedPath(m_path)))
+        return RatingFileResult::Ok;
     RatingConfiguration merged;
     const RatingFileResult result = Write(configuration, choose, merged);
     if (result == RatingFileResult::Ok) {
@@ -83,7 +131,8 @@ RatingFileResult SharedRatingFile::Replace(const RatingConfiguration& configurat
     if (HasOtherNames(ResolvedPath(m_path)))
         return RatingFileResult::HardLinked;
     QLockFile lock(LockPath());
-    if (!TakeLock(lock))
+    LongStep step(m_waitObserver);
+    if (!TakeLock(lock, step))
         return RatingFileResult::Locked;
     const RatingFileResult result = SaveRatingConfiguration(ResolvedPath(m_path), kRatingFileTag, configuration);
     if (result == RatingFileResult::Ok)
@@ -117,28 +166,48 @@ RatingFileResult SharedRatingFile::Write(const RatingConfiguration& mine, const 
             theirs = m_asRead;
         return theirs;
     };
-    // The questions first, over the file as it is now, with no lock held.
+    // The merge and its questions first, over the file as it is now, with no lock held; the window is told
+    // while the merge searches, and the notice goes before each question.
+    LongStep step(m_waitObserver);
+    const RatingMergeProgress progress = [&step] { return step.KeepWaiting(); };
     std::vector<std::pair<RatingConflict, RatingMergeChoice>> answers;
-    MergeRatingConfiguration(m_asRead, mine, readTheirs(), [&](const RatingConflict& conflict) {
-        const RatingMergeChoice choice = choose ? choose(conflict) : RatingMergeChoice::Theirs;
-        answers.emplace_back(conflict, choice);
-        return choice;
-    });
+    const RatingConfiguration theirsFound = readTheirs();
+    const RatingConfiguration mergedFound = MergeRatingConfiguration(
+        m_asRead, mine, theirsFound,
+        [&](const RatingConflict& conflict) {
+            step.End();
+            const RatingMergeChoice choice = choose ? choose(conflict) : RatingMergeChoice::Theirs;
+            answers.emplace_back(conflict, choice);
+            return choice;
+        },
+        progress);
 
     QLockFile lock(LockPath());
-    if (!TakeLock(lock))
+    if (!TakeLock(lock, step))
         return RatingFileResult::Locked;
     const RatingConfiguration theirs = readTheirs();
     bool mineOverTheirs = false;
-    merged = MergeRatingConfiguration(m_asRead, mine, theirs, [&](const RatingConflict& conflict) {
-        for (const auto& [asked, choice] : answers)
-            if (SameConflict(asked, conflict)) {
-                mineOverTheirs = mineOverTheirs || choice == RatingMergeChoice::Mine;
-                return choice;
-            }
-        m_keptTheirsUnasked = true;
-        return RatingMergeChoice::Theirs;
-    });
+    if (EncodeRatingConfiguration(theirs, kRatingFileTag) == EncodeRatingConfiguration(theirsFound, kRatingFileTag)) {
+        // The file is as the merge found it: the merge stands, and the lock is held only to write.
+        merged = mergedFound;
+        for (const auto& answer : answers)
+            mineOverTheirs = mineOverTheirs || answer.second == RatingMergeChoice::Mine;
+    } else {
+        // Another workstation stored meanwhile: merged again over its file, with the answers given.
+        merged = MergeRatingConfiguration(
+            m_asRead, mine, theirs,
+            [&](const RatingConflict& conflict) {
+                for (const auto& [asked, choice] : answers)
+                    if (SameConflict(asked, conflict)) {
+                        mineOverTheirs = mineOverTheirs || choice == RatingMergeChoice::Mine;
+                        return choice;
+                    }
+                m_keptTheirsUnasked = true;
+                return RatingMergeChoice::Theirs;
+            },
+            progress);
+    }
+    step.End();
     // What the other workstation stored and this store leaves out is kept before the file is written.
     if (mineOverTheirs && !m_fileCopyPath.isEmpty()) {
         if (SaveRatingConfiguration(m_fileCopyPath, kExportFileTag, theirs) != RatingFileResult::Ok)
@@ -149,7 +218,7 @@ RatingFileResult SharedRatingFile::Write(const RatingConfiguration& mine, const 
     return SaveRatingConfiguration(ResolvedPath(m_path), kRatingFileTag, merged);
 }
 
-bool SharedRatingFile::TakeLock(QLockFile& lock)
+bool SharedRatingFile::TakeLock(QLockFile& lock, LongStep& step)
 {
     // In short tries rather than one wait: the window thread waits here at exit, and a termination signal
     // must end the program within a moment.
@@ -162,7 +231,7 @@ bool SharedRatingFile::TakeLock(QLockFile& lock)
             m_waitStopped = true;
             return false;
         }
-        if (waited.elapsed() >= m_lockWaitMs)
+        if (waited.elapsed() >= m_lockWaitMs || !step.KeepWaiting())
             return false;
         QThread::msleep(kLockRetryMs);
     }

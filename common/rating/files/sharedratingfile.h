@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class BusyWaitObserver;
 class QLockFile;
 
 // The configuration file every workstation shares. It keeps the configuration as this workstation read (or
@@ -19,7 +20,8 @@ class QLockFile;
 // question. An item that only the file read again under the lock puts in question keeps the file's side,
 // and the store says so (KeptTheirsUnasked). A file with hard links (other names) is not written: the save
 // would leave the other names with the old file; the store refuses (HardLinked). A store with nothing edited
-// since the file was read writes nothing, whatever the file. Where a question takes this workstation's side
+// since the file was read writes nothing, whatever the file; nor does one where only the view's selections
+// changed and the file has other names (a selection is no edit worth a refusal). Where a question takes this workstation's side
 // over the other's, the file as it was found is kept first in the other side's copy (SetFileCopyPath), so
 // that nothing the other workstation stored is lost unsaid.
 class SharedRatingFile {
@@ -45,6 +47,9 @@ public:
     // Asked between short waits for the lock: true ends the wait (the program is ending), and the store
     // fails as Locked.
     void SetStopWaiting(std::function<bool()> stopWaiting) { m_stopWaiting = std::move(stopWaiting); }
+    // Told once a store's merge or its wait for the lock has lasted a moment, so that a window can show it;
+    // its false gives the lock's wait up (Locked) or the merge's search of an order of rules. Null: none.
+    void SetWaitObserver(BusyWaitObserver* observer) { m_waitObserver = observer; }
 
     // As LoadRatingConfiguration; what was loaded is the configuration as read.
     RatingFileResult Load(RatingConfiguration& configuration);
@@ -60,7 +65,8 @@ public:
     RatingFileResult StorePrintSettings(const PrintSettings& settings, const RatingConflictChooser& choose);
 
 private:
-    bool TakeLock(QLockFile& lock);
+    class LongStep;
+    bool TakeLock(QLockFile& lock, LongStep& step);
     RatingFileResult Write(const RatingConfiguration& mine, const RatingConflictChooser& choose,
                            RatingConfiguration& merged);
 
@@ -72,4 +78,5 @@ private:
     bool m_waitStopped = false;
     QString m_fileCopyPath;
     std::function<bool()> m_stopWaiting;
+    BusyWaitObserver* m_waitObserver = nullptr;
 };

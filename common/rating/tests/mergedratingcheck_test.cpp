@@ -43,11 +43,11 @@ TEST(MergedRatingCheck, NamesTheNumbersAMergeRatesOtherwiseThanTheWindows)
     RatingConfiguration mine = base;
     mine.rules.rules[static_cast<std::size_t>(mobile)].tariffSlot = 30;
     const MergedRatingCheck check(base, mine, base);
-    EXPECT_TRUE(check.Misrated(mine, false).empty());
-    EXPECT_FALSE(check.Misrated(base, false).empty()) << "mine's edit lost";
+    EXPECT_TRUE(check.Misrated(mine).empty());
+    EXPECT_FALSE(check.Misrated(base).empty()) << "mine's edit lost";
     RatingConfiguration deleted = base;
     deleted.rules.rules.erase(deleted.rules.rules.begin() + mobile);
-    const std::vector<QString> misrated = check.Misrated(deleted, false);
+    const std::vector<QString> misrated = check.Misrated(deleted);
     ASSERT_FALSE(misrated.empty());
     EXPECT_TRUE(misrated.front().startsWith(u'3')) << misrated.front().toStdString();
 }
@@ -117,13 +117,14 @@ TEST(MergedRatingCheck, ThreeWorkstationsEachChangingARuleStoreNoRatingUnshown)
     EXPECT_EQ(mergesweep::TariffOf(QStringLiteral("064567"), stored), mergesweep::TariffOf(QStringLiteral("064567"), file));
 }
 
-// Every default rule edited on one side against others on the other, each kind of edit on each side: no
-// merge stores a misrated number without asking. Every eleventh rule here; rating_merge_sweep takes every pair.
-TEST(MergedRatingCheck, EveryKindOfEditOnEachSideStoresNoRatingUnshownUnasked)
+// Every default rule edited on one side against others on the other, each kind of edit on each side: every
+// number is stored as the windows showed it, or as the side the answers took where both changed it and a
+// question was put. Every eleventh rule here; rating_merge_sweep takes every pair.
+TEST(MergedRatingCheck, EveryKindOfEditOnEachSideStoresWhatTheWindowsShowedOrTheAnswerChose)
 {
     const mergesweep::Totals totals = mergesweep::Sweep(11);
-    std::cout << "merges " << totals.merges << ", asked " << totals.asked << ", misrated unasked "
-              << totals.misratedSilently << " (" << totals.numbersSilently << " numbers)\n";
+    std::cout << "merges " << totals.merges << ", asked " << totals.asked << ", misrated " << totals.misrated << " ("
+              << totals.numbersMisrated << " numbers)\n";
     EXPECT_GE(totals.merges, 150);
-    EXPECT_EQ(totals.misratedSilently, 0);
+    EXPECT_EQ(totals.misrated, 0);
 }

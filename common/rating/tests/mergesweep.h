@@ -17,7 +17,7 @@
 // Two workstations, each with its own window over the default configuration, each making one edit to one
 // default rule the way Tarivo's editors make it (PlacedRuleOrder), merged at the second one's store, and
 // every number checked against what the windows showed: the window whose edit changed a number's tariff,
-// the base where neither did, either where both did and a question was put.
+// the base where neither did, the side the answer took where both did and a question was put.
 namespace mergesweep {
 
 enum class Edit {
@@ -161,15 +161,23 @@ inline std::vector<std::int16_t> TariffsOf(const std::vector<QString>& numbers, 
 
 struct Outcome {
     bool asked = false;
-    int misrated = 0;  // numbers rated otherwise than the windows showed
+    bool wholeTables = false;  // a question took one side's tables whole, the other's to its copy
+    int misrated = 0;          // numbers rated otherwise than the windows showed and the answers chose
 };
 
+// Judged by what each window showed, as a person at each would: a number only one window's edit changed
+// pays what that window showed; one neither changed, what both showed; one each changed its own way, what
+// the window of the side the answers took showed, and only if a question was put. Where a question took
+// one side's tables whole, a number may pay what that side's window showed (the other's is in its copy).
+// Every question gets `answer`.
 inline Outcome Merge(const RatingConfiguration& base, const RatingConfiguration& mine, const RatingConfiguration& theirs,
                      RatingMergeChoice answer = RatingMergeChoice::Theirs)
 {
     Outcome outcome;
-    const RatingConfiguration merged = MergeRatingConfiguration(base, mine, theirs, [&](const RatingConflict&) {
+    const RatingConfiguration merged = MergeRatingConfiguration(base, mine, theirs, [&](const RatingConflict& conflict) {
         outcome.asked = true;
+        outcome.wholeTables = outcome.wholeTables || conflict.item == RatingConflict::Item::Ratings ||
+                              conflict.item == RatingConflict::Item::Tables;
         return answer;
     });
     const std::vector<QString> numbers = Numbers({&base, &mine, &theirs, &merged});
@@ -182,16 +190,12 @@ inline Outcome Merge(const RatingConfiguration& base, const RatingConfiguration&
         const std::int16_t mineShowed = mineAll[n];
         const std::int16_t theirsShowed = theirsAll[n];
         const std::int16_t stored = storedAll[n];
+        const std::int16_t chosen = answer == RatingMergeChoice::Mine ? mineShowed : theirsShowed;
         bool right = false;
         if (mineShowed != was && theirsShowed != was && mineShowed != theirsShowed)
-            right = outcome.asked && (stored == mineShowed || stored == theirsShowed);
-        else if (mineShowed != was)
-            right = stored == mineShowed;
+            right = outcome.asked && stored == chosen;
         else
-            right = stored == theirsShowed;
-        // A question that took one side's tables whole leaves the other side's to its copy.
-        if (!right && outcome.asked && (stored == mineShowed || stored == theirsShowed))
-            continue;
+            right = stored == (mineShowed != was ? mineShowed : theirsShowed) || (outcome.wholeTables && stored == chosen);
         outcome.misrated += right ? 0 : 1;
     }
     return outcome;
@@ -199,8 +203,8 @@ inline Outcome Merge(const RatingConfiguration& base, const RatingConfiguration&
 
 struct Totals {
     int merges = 0;
-    int misratedSilently = 0;  // merges storing a misrated number with no question
-    int numbersSilently = 0;
+    int misrated = 0;  // merges storing a number otherwise than the windows showed and the answers chose
+    int numbersMisrated = 0;
     int asked = 0;
 };
 
@@ -221,12 +225,15 @@ inline Totals Sweep(int stride)
                     Apply(mine, mineEdit, a, b, 30);
                     RatingConfiguration theirs = base;
                     Apply(theirs, theirsEdit, b, a, 31);
-                    const Outcome outcome = Merge(base, mine, theirs);
+                    // Either answer, in turn: each is a decision the merge must follow.
+                    const RatingMergeChoice answer =
+                        totals.merges % 2 == 0 ? RatingMergeChoice::Theirs : RatingMergeChoice::Mine;
+                    const Outcome outcome = Merge(base, mine, theirs, answer);
                     ++totals.merges;
                     totals.asked += outcome.asked ? 1 : 0;
-                    if (!outcome.asked && outcome.misrated > 0) {
-                        ++totals.misratedSilently;
-                        totals.numbersSilently += outcome.misrated;
+                    if (outcome.misrated > 0) {
+                        ++totals.misrated;
+                        totals.numbersMisrated += outcome.misrated;
                     }
                 }
         }

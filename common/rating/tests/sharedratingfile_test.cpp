@@ -28,6 +28,8 @@ namespace {
 const OleDate kNow(2030, 3, 14, 9, 26, 53);
 constexpr int kUrbanGroup = 0;
 constexpr int kZoneOneGroup = 2;
+constexpr int kZoneSevenGroup = 14;
+constexpr int kLongDistanceTariff = 3;
 
 using Edit = std::function<void(RatingConfiguration&)>;
 
@@ -381,6 +383,30 @@ TEST_F(LinkedRatingFiles, AStoreWithNothingEditedWritesNothingEvenToAHardLinkedF
     EXPECT_EQ(server.st_nlink, 2u);
 }
 
+// Another rule or period chosen in the view, with a hard-linked file: a selection is no edit, so nothing is
+// written and nothing refused, and the names stay one file.
+TEST_F(LinkedRatingFiles, ASelectionAloneIsNoRefusalOfAHardLinkedFile)
+{
+    const QString hardLink = QFileInfo(m_links[0]).absolutePath() + QStringLiteral("/PrcCnfFisico.psx");
+    ASSERT_EQ(::link(QFile::encodeName(m_serverPath).constData(), QFile::encodeName(hardLink).constData()), 0);
+    SharedRatingFile file(hardLink);
+    RatingConfiguration configuration;
+    ASSERT_EQ(file.Load(configuration), RatingFileResult::Ok);
+    configuration.viewState.selectedRule = static_cast<std::uint16_t>(configuration.viewState.selectedRule + 3);
+    configuration.viewState.selectedTariff = static_cast<std::uint16_t>(configuration.viewState.selectedTariff + 1);
+    EXPECT_EQ(file.Store(configuration, nullptr), RatingFileResult::Ok);
+    EXPECT_FALSE(file.KeptTheirsUnasked());
+    struct stat server {};
+    struct stat linked {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_serverPath).constData(), &server), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(hardLink).constData(), &linked), 0);
+    EXPECT_EQ(server.st_ino, linked.st_ino);
+    EXPECT_EQ(server.st_nlink, 2u);
+    // An edit of the tables beside the selection is still refused.
+    RenameTariff(configuration, 3, QStringLiteral("Mia"));
+    EXPECT_EQ(file.Store(configuration, nullptr), RatingFileResult::HardLinked);
+}
+
 // The defaults restored: written into the server's file through the workstation's link, which stays a
 // link; a hard-linked name is refused and stays one file with the others.
 TEST_F(LinkedRatingFiles, RestoredDefaultsGoWhereTheLinksLeadAndAHardLinkIsNotSplit)
@@ -470,6 +496,65 @@ TEST_F(SharedRatingFileTest, YesAtAFullTableKeepsTheOtherSidesRulesInTheFileCopy
             for (const RatingRule& rule : kept.rules.rules)
                 theirs += rule.name.startsWith(QStringLiteral("Altra ")) ? 1 : 0;
             EXPECT_EQ(theirs, room - 4) << "every rule the other workstation added";
+        }
+    }
+}
+
+// One workstation puts prefix 00399 into zone 1's group, the other into zone 7's, and both change the long
+// distance tariff. The tariff's question says nothing of what 00399 pays: that is asked by its prefix, and
+// the answer holds in the file; what it leaves out is in a copy (the other's file as found, on Yes; this
+// workstation's side copy, which a No makes, holds this one's).
+TEST_F(SharedRatingFileTest, ANumberBothPutInTheirOwnGroupIsAskedBesideTheTariff)
+{
+    const QString copy = m_dir.filePath(QStringLiteral("PrcCnf_altra.epc"));
+    const QString number = QStringLiteral("003994567");
+    const auto slotOf = [&number](const RatingConfiguration& c) { return FindRuleTariff(number, c.rules, c.prefixGroups); };
+    for (const RatingMergeChoice choice : {RatingMergeChoice::Mine, RatingMergeChoice::Theirs}) {
+        const bool yes = choice == RatingMergeChoice::Mine;
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        QFile::remove(copy);
+        RatingConfiguration built;
+        ASSERT_EQ(RunRatingFirstRun(built, m_path, nullptr, kNow), RatingFileResult::Ok);
+        SharedRatingFile files[2] = {SharedRatingFile(m_path), SharedRatingFile(m_path)};
+        RatingConfiguration configurations[2];
+        for (int w = 0; w < 2; ++w)
+            ASSERT_EQ(files[w].Load(configurations[w]), RatingFileResult::Ok);
+        AddPrefix(configurations[0], kZoneSevenGroup, QStringLiteral("00399"));
+        RenameTariff(configurations[0], kLongDistanceTariff, QStringLiteral("Interurbane B"));
+        AddPrefix(configurations[1], kZoneOneGroup, QStringLiteral("00399"));
+        RenameTariff(configurations[1], kLongDistanceTariff, QStringLiteral("Interurbane A"));
+        const std::int16_t theirsSlot = slotOf(configurations[0]);
+        const std::int16_t mineSlot = slotOf(configurations[1]);
+        ASSERT_NE(theirsSlot, mineSlot);
+        const RatingConfiguration mine = configurations[1];
+        ASSERT_EQ(files[0].Store(configurations[0], nullptr), RatingFileResult::Ok);
+        files[1].SetFileCopyPath(copy);
+        std::vector<RatingConflict> asked;
+        ASSERT_EQ(files[1].Store(configurations[1],
+                                 [&](const RatingConflict& conflict) {
+                                     asked.push_back(conflict);
+                                     return choice;
+                                 }),
+                  RatingFileResult::Ok);
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0].item, RatingConflict::Item::Tariff);
+        EXPECT_EQ(asked[1].item, RatingConflict::Item::Number);
+        EXPECT_EQ(asked[1].name, QStringLiteral("00399"));
+        EXPECT_FALSE(files[1].KeptTheirsUnasked());
+        RatingConfiguration stored;
+        ASSERT_EQ(LoadRatingConfiguration(m_path, kRatingFileOlderTag, kRatingFileTag, stored), RatingFileResult::Ok);
+        EXPECT_EQ(slotOf(stored), yes ? mineSlot : theirsSlot);
+        EXPECT_EQ(stored.tariffs.tariffs[kLongDistanceTariff].name,
+                  yes ? QStringLiteral("Interurbane A") : QStringLiteral("Interurbane B"));
+        // What the file leaves out is in a copy.
+        EXPECT_EQ(files[1].KeptFileCopy(), yes);
+        RatingConfiguration kept;
+        if (yes) {
+            ASSERT_EQ(LoadRatingConfiguration(copy, kExportFileOlderTag, kExportFileTag, kept), RatingFileResult::Ok);
+            EXPECT_EQ(slotOf(kept), theirsSlot);
+        } else {
+            EXPECT_FALSE(QFile::exists(copy));
+            EXPECT_EQ(slotOf(mine), mineSlot);  // the side copy a No makes is this configuration
         }
     }
 }

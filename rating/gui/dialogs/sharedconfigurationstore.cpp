@@ -1,6 +1,7 @@
 #include "sharedconfigurationstore.h"
 
 #include "computername.h"
+#include "databasewaitnotice.h"
 #include "folders.h"
 #include "stringtable.h"
 #include "writeproblem.h"
@@ -24,6 +25,8 @@ constexpr unsigned kRulesFullText = 60780;
 constexpr unsigned kPrefixesFullText = 60781;
 constexpr unsigned kHardLinkedText = 60782;
 constexpr unsigned kRatingsText = 60783;
+constexpr unsigned kNumberText = 60784;
+constexpr unsigned kMergingText = 60785;
 
 // This workstation's configuration, beside the shared file, where the file keeps another's side.
 QString SideCopyPath()
@@ -54,6 +57,8 @@ QString ItemText(const RatingConflict& conflict)
         return LoadResString(kPrefixesFullText).arg(conflict.name).arg(PrefixGroup::kMaxEntries);
     case RatingConflict::Item::Ratings:
         return LoadResString(kRatingsText).arg(conflict.name);
+    case RatingConflict::Item::Number:
+        return LoadResString(kNumberText).arg(conflict.name);
     case RatingConflict::Item::Tables:
         break;
     }
@@ -67,6 +72,9 @@ RatingFileResult StoreAsking(SharedRatingFile& file, const RatingConfiguration& 
     const QString sideCopy = SideCopyPath();
     const QString fileCopy = FileCopyPath();
     file.SetFileCopyPath(fileCopy);
+    // The merge of a full table and the wait for another workstation's store take a moment on this thread.
+    CDatabaseWaitNotice notice(parent, kMergingText);
+    file.SetWaitObserver(&notice);
     bool mineLeftOut = false;
     const RatingFileResult result = store([&](const RatingConflict& conflict) {
         const bool keepMine =
@@ -76,6 +84,8 @@ RatingFileResult StoreAsking(SharedRatingFile& file, const RatingConfiguration& 
         mineLeftOut = mineLeftOut || !keepMine;
         return keepMine ? RatingMergeChoice::Mine : RatingMergeChoice::Theirs;
     });
+    file.SetWaitObserver(nullptr);
+    notice.WaitEnded();
     // What the file does not take is kept beside it, also when the store failed: no edit is lost unsaid.
     const bool keptTheirsUnasked = result == RatingFileResult::Ok && file.KeptTheirsUnasked();
     const bool sideCopySaved = (result != RatingFileResult::Ok || mineLeftOut || keptTheirsUnasked) &&

@@ -265,18 +265,23 @@ TEST_P(ExtensionGroupsDlgTest, RefusedEntries)
     EXPECT_EQ(Rows(dialog), (QStringList{"Vendite/1", "Uffici/1"}));
 }
 
+// The table filled to one short of the limit at once; the last two groups made through the dialog's New.
 TEST_P(ExtensionGroupsDlgTest, NewIsOfferedWhileAtMostTwoHundredGroups)
 {
-    for (int i = 0; i < CExtensionGroupsDlg::kMaxGroups; ++i)
-        AddGroup(QStringLiteral("G%1").arg(i), kPbx, {i % 8});
-    {
-        CExtensionGroupsDlg dialog(*database, data.pbxs);
-        EXPECT_EQ(Rows(dialog).size(), CExtensionGroupsDlg::kMaxGroups);
-        EXPECT_TRUE(Button(dialog, 1157)->isEnabled());
-    }
-    AddGroup(QStringLiteral("Ultimo"), kPbx, {0});
+    InsertTestGroups(*database, QStringLiteral("G"), kPbx, CExtensionGroupsDlg::kMaxGroups - 1);
     CExtensionGroupsDlg dialog(*database, data.pbxs);
+    dialog.show();
+    EXPECT_EQ(Rows(dialog).size(), CExtensionGroupsDlg::kMaxGroups - 1);
+    ASSERT_TRUE(Button(dialog, 1157)->isEnabled());
+    WithAnswers([&] { Button(dialog, 1157)->click(); }, {QStringLiteral("Penultimo"), {0}});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(Rows(dialog).size(), CExtensionGroupsDlg::kMaxGroups);
+    ASSERT_TRUE(Button(dialog, 1157)->isEnabled());
+    WithAnswers([&] { Button(dialog, 1157)->click(); }, {QStringLiteral("Ultimo"), {0}});
+    EXPECT_EQ(Rows(dialog).size(), CExtensionGroupsDlg::kMaxGroups + 1);
     EXPECT_FALSE(Button(dialog, 1157)->isEnabled());
+    CExtensionGroupsDlg reopened(*database, data.pbxs);
+    EXPECT_FALSE(Button(reopened, 1157)->isEnabled());
 }
 
 // The tests of one backend only.

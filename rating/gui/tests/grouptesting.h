@@ -1,6 +1,11 @@
 #pragma once
 
+#include "dbtransaction.h"
 #include "ratingdatabase.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <gtest/gtest.h>
 
@@ -23,4 +28,25 @@ inline std::int32_t InsertTestGroup(CRatingDatabase& database, const QString& na
         if (entry.name == name)
             return entry.id;
     return 0;
+}
+
+// Stores `count` groups of `pbx` named `prefix` + 0, 1, ..., each with member `i % 8`, in one transaction:
+// a table filled to its limit in a moment, not one commit per group.
+inline void InsertTestGroups(CRatingDatabase& database, const QString& prefix, int pbx, int count)
+{
+    QStringList columns{QStringLiteral("PBXIdentifier"), QStringLiteral("GroupName"), QStringLiteral("NumElement")};
+    for (int i = 1; i <= ExtensionGroup::kMaxMembers; ++i)
+        columns << QStringLiteral("Index%1").arg(i);
+    const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(u',');
+    const QString insert = QStringLiteral("INSERT INTO Groups (%1) VALUES (%2)").arg(columns.join(u','), marks);
+    DbTransaction transaction(database);
+    ASSERT_EQ(transaction.BeginResult(), 0);
+    for (int g = 0; g < count; ++g) {
+        QVariantList values{pbx, prefix + QString::number(g), 1, g % 8};
+        while (values.size() < columns.size())
+            values << 0;
+        ASSERT_EQ(database.OpenRecordset(insert, values), 0) << g;
+        database.CloseRecordset();
+    }
+    ASSERT_EQ(transaction.Commit(), 0);
 }
