@@ -114,7 +114,7 @@ RatingFileResult SharedRatingFile::Store(RatingConfiguration& configuration, con
         return RatingFileResult::Ok;
     // Another rule or period chosen in the view is remembered where the file can take it, and is no reason
     // for a refusal where it cannot.
-    if (SameButViewState(configuration, m_asRead) && HasOtherNames(ResolvedPath(m_path)))
+    if (HasOtherNames(ResolvedPath(m_path)) && SameButViewState(configuration, m_asRead))
         return RatingFileResult::Ok;
     RatingConfiguration merged;
     const RatingFileResult result = Write(configuration, choose, merged);

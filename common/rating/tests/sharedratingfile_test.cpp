@@ -1,5 +1,6 @@
 #include "sharedratingfile.h"
 
+#include "busywaitobserver.h"
 #include "ratingconfigurationsteps.h"
 #include "rulematcher.h"
 #include "ruleordering.h"
@@ -451,6 +452,31 @@ TEST_F(LinkedRatingFiles, TheLockWaitEndsWhenTheProgramIsAskedToEnd)
     EXPECT_EQ(file.Store(configuration, nullptr), RatingFileResult::Locked);
     EXPECT_TRUE(file.WaitStopped());
     EXPECT_EQ(asked, 3);
+}
+
+// A wait for another workstation's lock that lasts is told to the window's wait notice, whose Cancel ends
+// it: the store fails as locked and changes nothing, and the notice goes.
+TEST_F(LinkedRatingFiles, ALongLockWaitIsShownAndItsCancelEndsIt)
+{
+    struct Notice : BusyWaitObserver {
+        bool KeepWaiting() override { return ++asked < 3; }
+        void WaitEnded() override { ++ended; }
+        int asked = 0;
+        int ended = 0;
+    } notice;
+    SharedRatingFile file(m_links[0], 60 * 60 * 1000);
+    RatingConfiguration configuration;
+    ASSERT_EQ(file.Load(configuration), RatingFileResult::Ok);
+    RenameTariff(configuration, 3, QStringLiteral("Mia"));
+    QLockFile held(file.LockPath());
+    ASSERT_TRUE(held.tryLock(0));
+    file.SetWaitObserver(&notice);
+    EXPECT_EQ(file.Store(configuration, nullptr), RatingFileResult::Locked);
+    EXPECT_EQ(notice.asked, 3);
+    EXPECT_EQ(notice.ended, 1);
+    RatingConfiguration stored;
+    ASSERT_EQ(LoadRatingConfiguration(m_serverPath, kRatingFileOlderTag, kRatingFileTag, stored), RatingFileResult::Ok);
+    EXPECT_NE(stored.tariffs.tariffs[3].name, QStringLiteral("Mia"));
 }
 
 // Both workstations add rules past the table's 64 and this one's are chosen: the other's left out are in
