@@ -80,7 +80,13 @@ bool Exists(const QByteArray& path)
 // The owner file, open and locked against the other connections and programs; -1 and `error` when not.
 int LockOwnerFile(const QByteArray& owner, QString& error)
 {
-    const int fd = ::open(owner.constData(), O_RDWR | O_CREAT | O_CLOEXEC, CatalogFileMode());
+    // Made with the catalog's mode, which the umask may not narrow: every program that opens the catalog
+    // writes it.
+    int fd = ::open(owner.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, CatalogFileMode());
+    if (fd >= 0)
+        ::fchmod(fd, CatalogFileMode());
+    else if (errno == EEXIST)
+        fd = ::open(owner.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         error = SystemError("cannot open", owner);
         return -1;
