@@ -565,7 +565,7 @@ TEST(EngineView, ACatalogOfANewerVersionIsSaidUnaskedOnTheBoard)
         ASSERT_EQ(host.m_database.Refusal(), CSqlDatabase::ServerRefusal::kNewerCatalog);
         EXPECT_EQ(CatalogStateNote(host.m_database), QString(expected).replace(u'|', u'\n'));
         board.view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
-        EXPECT_EQ(note(), QString(expected).remove(u'|'));
+        EXPECT_EQ(note(), QString(expected).replace(u'|', u' '));
         // Each paragraph begins a line of its own.
         const QString second = expected.section(u'|', 1);
         EXPECT_TRUE(std::any_of(board.view->InformationLines().cbegin(), board.view->InformationLines().cend(),
