@@ -568,9 +568,10 @@ TEST(EngineView, ACatalogOfANewerVersionIsSaidUnaskedOnTheBoard)
         EXPECT_EQ(note(), QString(expected).replace(u'|', u' '));
         // Each paragraph begins a line of its own.
         const QString second = expected.section(u'|', 1);
-        EXPECT_TRUE(std::any_of(board.view->InformationLines().cbegin(), board.view->InformationLines().cend(),
+        const QStringList shown = board.view->InformationLines();
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(),
                                 [&](const QString& line) { return second.startsWith(line) && !line.isEmpty(); }))
-            << board.view->InformationLines().join(u'|').toStdString();
+            << shown.join(u'|').toStdString();
         // Shown again at the board's start, on the general information.
         Board started(host);
         started.view->RefreshStatusBoard(CEngineView::kGeneralInformation, 0);
