@@ -101,6 +101,11 @@ public:
     // The engine stopped or could not start: its claim ends now, and another program may take the
     // catalog at once. The connection stays open as a client's.
     void LetClaimGo();
+    // An SQLite catalog held under this connection's claim that holds no table (made by a first start that
+    // was then cancelled) goes, with the files beside it that were made for it: its claim's name file, the
+    // write-ahead log's owner. A catalog with a table is kept. The connection ends closed, the claim let go.
+    // 0, or the code of the failing step (nothing removed).
+    int RemoveEmptyCatalog();
     // What the last claim did that the engine's log tells (a session of an ended process of this
     // computer ended and its claim taken over); empty when nothing. Cleared by the reading.
     QString TakeClaimNote();

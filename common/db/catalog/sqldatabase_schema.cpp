@@ -5,7 +5,11 @@
 #include "dbtransaction.h"
 #include "engineclaimfile.h"
 #include "engineerrorcode.h"
+#include "sqlitefilefollow.h"
 #include "sqlname.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -109,6 +113,36 @@ int CSqlDatabase::ConnectAndClaim(const QString& serverName)
         return result;
     }
     m_claimWanted = true;
+    return kNoError;
+}
+
+int CSqlDatabase::RemoveEmptyCatalog()
+{
+    if (Dialect().Backend() != DbBackend::kSqlite || !m_holdsCatalog || !IsOpen())
+        return kDbNotConnected;
+    double tables = -1;
+    if (OpenRecordset(QStringLiteral("SELECT COUNT(*) AS Tables FROM sqlite_master")) != kNoError ||
+        GetFieldNumber(QStringLiteral("Tables"), tables) != kNoError) {
+        CloseRecordset();
+        return kDbTableCheckFailed;
+    }
+    CloseRecordset();
+    if (tables != 0) {
+        LetClaimGo();
+        Close();
+        return kNoError;
+    }
+    // SQLite's own -wal and -shm go as the connection closes; the claim is held until the files are gone,
+    // so that no engine takes the catalog meanwhile.
+    const QString catalog = QFileInfo(Parameters().file).canonicalFilePath();
+    const QString claim = m_claimFile ? m_claimFile->Path() : QString();
+    if (Close() != kNoError)
+        return kDbCatalogCloseFailed;
+    for (const QString& file : {catalog, catalog + QStringLiteral("-wal"), catalog + QStringLiteral("-shm"),
+                                catalog + QLatin1String(SqliteFileFollow::kLogOwnerSuffix), claim})
+        if (!file.isEmpty())
+            QFile::remove(file);
+    LetClaimGo();
     return kNoError;
 }
 

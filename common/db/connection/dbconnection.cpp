@@ -77,6 +77,13 @@ int CDbConnection::OpenSession()
     if (m_onRunner && !m_runner)
         m_runner = std::make_unique<StatementRunner>();
     int socket = -1;
+    if (m_dialect->Backend() == DbBackend::kSqlite && m_withCatalog) {
+        if (const QString refused = SqliteFileFollow::SetAsideLogOfReplacedFile(m_parameters.file); !refused.isEmpty()) {
+            m_lastError = refused;
+            m_onRunner = false;
+            return kDbConnectionFailed;
+        }
+    }
     OnRunner([&] {
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(m_dialect->DriverName(), m_connectionName);

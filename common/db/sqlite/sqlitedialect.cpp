@@ -3,6 +3,7 @@
 #include "catalogfilemode.h"
 #include "dbconnection.h"
 #include "engineerrorcode.h"
+#include "sqlitefilefollow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,6 +61,8 @@ int SqliteDialect::CreateCatalog(CDbConnection& server) const
 {
     const QString file = server.Parameters().file;
     if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath()) || !CreateCatalogFile(file))
+        return kDbCatalogCreationFailed;
+    if (!SqliteFileFollow::SetAsideLogOfReplacedFile(file).isEmpty())
         return kDbCatalogCreationFailed;
     static std::atomic<int> s_counter{0};
     const QString name = QStringLiteral("SqliteCatalogCreation-%1").arg(++s_counter);

@@ -513,9 +513,13 @@ TEST_P(EngineClaimSqliteTest, AnSqliteCatalogReplacedUnderTheEngineIsNoticedAndW
         const char* what;
         std::function<bool()> replace;
     } cases[] = {
-        {"copied away and back", [&] { return QFile::copy(catalog, copy) && QFile::remove(catalog) && QFile::copy(copy, catalog); }},
+        {"copied away and back",
+         [&] { return BackUpSqliteCatalog(catalog, copy) && QFile::remove(catalog) && QFile::copy(copy, catalog); }},
         {"another file renamed over it",
-         [&] { return QFile::copy(catalog, copy) && ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(catalog).constData()) == 0; }},
+         [&] {
+             return BackUpSqliteCatalog(catalog, copy) &&
+                    ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(catalog).constData()) == 0;
+         }},
     };
     for (const auto& [what, replace] : cases) {
         SCOPED_TRACE(what);

@@ -255,7 +255,7 @@ TEST_P(SchemaTest, AnEngineRefusesACatalogNewerThanItselfAtItsStartAndWhenReopen
         QTemporaryDir away;
         ASSERT_TRUE(away.isValid());
         const QString copy = away.filePath(QStringLiteral("Copy.sqlite"));
-        ASSERT_TRUE(QFile::copy(Parameters().file, copy));
+        ASSERT_TRUE(BackUpSqliteCatalog(Parameters().file, copy));
         ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(Parameters().file).constData()), 0);
         EXPECT_NE(engine->HoldClaim(), kNoError);
     }

@@ -1,11 +1,14 @@
 #include "dbconnection.h"
 #include "dbtransaction.h"
+#include "childprocesstest.h"
 #include "engineerrorcode.h"
 #include "testcatalog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,45 @@
 #include <memory>
 
 namespace {
+
+constexpr int kProcessMs = 60000;
+// The catalog a program in another process holds, for the child process's half of the restore test.
+const char kHeldCatalog[] = "CORVANTI_HELD_CATALOG";
+constexpr int kHeldByTheOtherProcess = 3;
+
+int Insert(CDbConnection& connection, int number)
+{
+    return connection.OpenRecordset(QStringLiteral("INSERT INTO Sample (Number) VALUES (?)"), {number});
+}
+
+// The numbers of table Sample in order, "1,4"; why not, when they cannot be read.
+QString Numbers(CDbConnection& connection)
+{
+    if (connection.OpenRecordset(QStringLiteral("SELECT Number FROM Sample ORDER BY Number")) != kNoError)
+        return connection.LastError();
+    QStringList numbers;
+    for (; !connection.IsEof(); connection.MoveNext()) {
+        double number = 0;
+        connection.GetFieldNumber(QStringLiteral("Number"), number);
+        numbers << QString::number(number);
+    }
+    connection.CloseRecordset();
+    return numbers.join(u',');
+}
+
+// Reads the process's output up to that line (its test program's own lines before it); false when the
+// process ends without it.
+bool AwaitLine(QProcess& process, const QByteArray& line)
+{
+    for (;;) {
+        while (process.canReadLine()) {
+            if (process.readLine().trimmed() == line)
+                return true;
+        }
+        if (!process.waitForReadyRead(kProcessMs))
+            return false;
+    }
+}
 
 // An SQLite catalog file replaced while connections of running programs hold it open, as a restore or a
 // sync tool does: each connection writes into the file the catalog's path leads to now, and none writes,
@@ -72,9 +114,14 @@ protected:
         return count;
     }
 
-    static int Insert(CDbConnection& connection, int number)
+    // The numbers in the file the path leads to, read by a program started now.
+    QString Numbers() { return ::Numbers(*Connect()); }
+
+    // The files set aside beside the catalog.
+    QStringList SetAside() const
     {
-        return connection.OpenRecordset(QStringLiteral("INSERT INTO Sample (Number) VALUES (?)"), {number});
+        const QFileInfo catalog(File());
+        return catalog.dir().entryList({catalog.fileName() + QStringLiteral("-*-replaced-*")}, QDir::Files);
     }
 
     struct Replacement {
@@ -92,6 +139,20 @@ protected:
              [](SqliteFileFollowTest& t) {
                  return QFile::copy(t.File(), t.Copy()) &&
                         std::rename(QFile::encodeName(t.Copy()).constData(), QFile::encodeName(t.File()).constData()) == 0;
+             }},
+        };
+        return cases;
+    }
+
+    // Ways to put an older copy of the catalog in place.
+    static const std::vector<Replacement>& Restores()
+    {
+        static const std::vector<Replacement> cases = {
+            {"removed, then the copy copied to its name",
+             [](SqliteFileFollowTest& t) { return QFile::remove(t.File()) && QFile::copy(t.Copy(), t.File()); }},
+            {"the copy renamed over it",
+             [](SqliteFileFollowTest& t) {
+                 return std::rename(QFile::encodeName(t.Copy()).constData(), QFile::encodeName(t.File()).constData()) == 0;
              }},
         };
         return cases;
@@ -164,6 +225,67 @@ TEST_F(SqliteFileFollowTest, ACheckpointOfAConnectionLeftOnAReplacedFileLosesNot
         EXPECT_EQ(Rows(6), 1);
         ASSERT_EQ(Connect()->OpenRecordset(QStringLiteral("DELETE FROM Sample WHERE Number > 1")), kNoError);
     }
+}
+
+// An older copy of the catalog put in place (a restore) while programs hold the file it replaces, each with
+// a row still in that file's write-ahead log: one in this process, one in another. Every program reads the
+// copy's rows and nothing of that log, and what they store next goes into the copy.
+TEST_F(SqliteFileFollowTest, AnOlderCopyPutInPlaceIsReadAsItIsWithNothingOfTheReplacedFilesLog)
+{
+    for (const Replacement& restore : Restores()) {
+        SCOPED_TRACE(restore.what);
+        ASSERT_TRUE(Connect()->OpenRecordset(QStringLiteral("DELETE FROM Sample WHERE Number > 1")) == kNoError);
+        QFile::remove(Copy());
+        ASSERT_TRUE(QFile::copy(File(), Copy()));  // the older copy: row 1 alone
+        auto holder = Connect();
+        ASSERT_EQ(Insert(*holder, 2), kNoError) << holder->LastError().toStdString();
+        QProcess other;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kHeldCatalog), File());
+        other.setProcessEnvironment(environment);
+        other.start(ChildProcessProgram(), ChildProcessTestArguments(QStringLiteral("SqliteFileFollowChildProcess"),
+                                                                     QStringLiteral("HoldsTheCatalogWithARowInItsLog")));
+        ASSERT_TRUE(AwaitLine(other, "held")) << other.readAllStandardError().toStdString();
+        const QString before = Numbers();
+        EXPECT_EQ(before, QStringLiteral("1,2,3"));
+
+        ASSERT_TRUE(restore.replace(*this));
+        const QString after = Numbers();
+        EXPECT_EQ(after, QStringLiteral("1"));
+        EXPECT_EQ(Insert(*holder, 4), kNoError) << holder->LastError().toStdString();
+        EXPECT_EQ(Numbers(), QStringLiteral("1,4"));
+        EXPECT_EQ(::Numbers(*holder), QStringLiteral("1,4"));
+        other.closeWriteChannel();
+        ASSERT_TRUE(other.waitForFinished(kProcessMs));
+        EXPECT_EQ(other.exitCode(), 0);
+        EXPECT_TRUE(AwaitLine(other, "rows 1,4"));
+        holder.reset();
+        const QString closed = Numbers();
+        EXPECT_EQ(closed, QStringLiteral("1,4"));
+        EXPECT_FALSE(SetAside().isEmpty());
+        std::printf("restore %s: rows before %s, after %s, once stored and closed %s; set aside: %s\n", restore.what,
+                    qPrintable(before), qPrintable(after), qPrintable(closed), qPrintable(SetAside().join(u' ')));
+    }
+}
+
+// The other process of the restore test: a program that holds the catalog with a row of its own in the
+// write-ahead log, until the test closes its input; then it reads the rows of the file the path leads to.
+TEST(SqliteFileFollowChildProcess, HoldsTheCatalogWithARowInItsLog)
+{
+    const QString catalog = qEnvironmentVariable(kHeldCatalog);
+    ASSERT_FALSE(catalog.isEmpty()) << "run by the restore test";
+    DbParameters parameters;
+    parameters.file = catalog;
+    CDbConnection connection(parameters);
+    connection.SetTarget(QStringLiteral("server"), true);
+    ASSERT_EQ(connection.Open(), kNoError) << connection.LastError().toStdString();
+    ASSERT_EQ(Insert(connection, kHeldByTheOtherProcess), kNoError) << connection.LastError().toStdString();
+    std::printf("held\n");
+    std::fflush(stdout);
+    char byte = 0;
+    while (::read(STDIN_FILENO, &byte, 1) > 0) {
+    }
+    std::printf("rows %s\n", qPrintable(Numbers(connection)));
 }
 
 // A file removed and not yet put back: the connection refuses, names the reason and creates no empty

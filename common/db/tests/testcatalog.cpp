@@ -49,6 +49,13 @@ bool RunOn(const DbParameters& parameters, const QString& database, const QStrin
 
 }  // namespace
 
+bool BackUpSqliteCatalog(const QString& catalog, const QString& copy)
+{
+    DbParameters parameters;
+    parameters.file = catalog;
+    return RunOn(parameters, catalog, QStringLiteral("VACUUM INTO '%1'").arg(QString(copy).replace(u'\'', QStringLiteral("''"))));
+}
+
 TestCatalog::TestCatalog(DbBackend backend)
 {
     m_parameters.backend = backend;

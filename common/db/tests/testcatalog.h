@@ -43,6 +43,10 @@ private:
     QString m_skipReason;
 };
 
+// A copy of an SQLite catalog in use, as a backup takes it: with what is still in its write-ahead log, not
+// the file's bytes alone. `copy` must not exist. True when it was written.
+bool BackUpSqliteCatalog(const QString& catalog, const QString& copy);
+
 // Sets the heartbeat of the engine that a PostgreSQL catalog's claim row names back past the time it keeps
 // the catalog (CSqlDatabase::kClaimFreshSeconds), as when that engine stopped writing it that long ago: the
 // next program to take the claim finds it stale. True when the row was written.

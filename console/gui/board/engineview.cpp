@@ -691,6 +691,10 @@ void CEngineView::RefreshStatusBoard(int part, int item)
         part = m_shownPart;
         item = m_shownItem;
     }
+    if (part == kListsOnly && m_shownPart == kGeneralInformation && GeneralCatalogNote() != m_shownGeneralNote) {
+        part = m_shownPart;
+        item = m_shownItem;
+    }
     if (part < kGeneralInformation || part > kPbxInformation)
         return;
     m_shownPart = part;
@@ -744,8 +748,10 @@ void CEngineView::AddOperatorLines()
 
 void CEngineView::AddWrapped(const QString& text)
 {
-    for (const QString& line : m_information->WrapToWidth(text))
-        AddLine(line);
+    // A text of several paragraphs (a reason, then what to do) keeps its line breaks.
+    for (const QString& paragraph : text.split(u'\n'))
+        for (const QString& line : m_information->WrapToWidth(paragraph))
+            AddLine(line);
 }
 
 void CEngineView::AddStartError(std::uint8_t outcome, const QString& code, unsigned textBase)
@@ -755,10 +761,22 @@ void CEngineView::AddStartError(std::uint8_t outcome, const QString& code, unsig
     AddWrapped(LoadResString(textBase + outcome));
 }
 
+QString CEngineView::GeneralCatalogNote() const
+{
+    const CSqlDatabase& database = m_app.Database();
+    return database.Refusal() == CSqlDatabase::ServerRefusal::kNewerCatalog ? CatalogStateNote(database) : QString();
+}
+
 void CEngineView::WriteGeneralInformation()
 {
     AddLine(LoadResString(kProductNameString) + u' ' + QString::fromLatin1(CAboutDlg::kVersion));
     AddLine(QString());
+    // Before anything else the board shows: nothing of the suite works until the programs are updated.
+    m_shownGeneralNote = GeneralCatalogNote();
+    if (!m_shownGeneralNote.isEmpty()) {
+        AddWrapped(m_shownGeneralNote);
+        AddLine(QString());
+    }
     for (unsigned id = kMakerFirstString; id <= kMakerLastString; ++id)
         AddLine(LoadResString(id));
     AddLine(QString());

@@ -169,6 +169,9 @@ private:
 
     // The information list's parts.
     void WriteGeneralInformation();
+    // What the general information tells of the catalog unasked: its refusal as newer than this engine,
+    // which stops the engine whatever item is chosen; empty otherwise.
+    QString GeneralCatalogNote() const;
     void WriteServiceInformation(int item);
     void WriteApplicationInformation(int item);
     void WritePbxInformation(int pbx);
@@ -197,6 +200,7 @@ private:
     // What the information list shows: the engine's state is written again as the lists are refreshed.
     int m_shownPart = kListsOnly;
     int m_shownItem = 0;
+    QString m_shownGeneralNote;  // the catalog note the general information shows
     QList<QImage> m_images;
     QFont m_boldFont;
     QFont m_normalFont;

@@ -18,6 +18,8 @@
 #include "windowconnectionwait.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QEventLoop>
 #include <QLabel>
@@ -104,6 +106,11 @@ CSetupWizardDlg::CSetupWizardDlg(std::uint8_t initialMode, const DbParameters& d
     : QDialog(parent), m_initialMode(initialMode), m_databaseParameters(database),
       m_hostsFile(hostsFile.isEmpty() ? NetworkBrowser::kDefaultHostsFile : hostsFile)
 {
+    if (database.backend == DbBackend::kSqlite && !database.file.isEmpty()) {
+        const QFileInfo catalog(database.file);
+        m_catalogWasMissing = !catalog.exists();
+        m_catalogFolderWasMissing = !QFileInfo::exists(catalog.absolutePath());
+    }
     setWindowTitle(LoadResString(kTitleString));
     setWindowIcon(ConsoleIcon());
     auto layout = new QVBoxLayout(this);
@@ -234,6 +241,14 @@ void CSetupWizardDlg::ReplaceDatabase()
 {
     m_database = std::make_unique<CSqlDatabase>(m_databaseParameters);
     WaitUnderNotice(*this, *m_database);
+}
+
+void CSetupWizardDlg::reject()
+{
+    if (m_catalogWasMissing && m_database && m_database->HoldsCatalog() &&
+        m_database->RemoveEmptyCatalog() == kNoError && m_catalogFolderWasMissing)
+        QDir().rmdir(QFileInfo(m_databaseParameters.file).absolutePath());  // only when empty
+    QDialog::reject();
 }
 
 void CSetupWizardDlg::EnterRoleStep()

@@ -48,6 +48,10 @@ public:
     std::uint8_t ExtensionIndex() const { return m_extensionIndex; }
     int Step() const { return m_step; }
 
+    // Cancel: an SQLite catalog that this wizard made and that holds no table goes, with what was made for
+    // it (its folder when empty): a cancelled first start leaves nothing behind.
+    void reject() override;
+
 private:
     void ShowStep(int step);
     void EnterRoleStep();
@@ -76,6 +80,9 @@ private:
 
     const std::uint8_t m_initialMode;
     const DbParameters m_databaseParameters;
+    // Whether the SQLite catalog, and its folder, were missing when the wizard opened.
+    bool m_catalogWasMissing = false;
+    bool m_catalogFolderWasMissing = false;
     const QString m_hostsFile;
     std::unique_ptr<CSqlDatabase> m_database;
     int m_step = kStepRole;

@@ -4,6 +4,7 @@
 #include "boardhost.h"
 #include "boundpbxrecords.h"
 #include "contactcache.h"
+#include "dbconnection.h"
 #include "dialogtesting.h"
 #include "enginedoc.h"
 #include "engineoutcome.h"
@@ -23,6 +24,7 @@
 #include "stringtable.h"
 #include "suitetree.h"
 #include "tapisettingsdlg.h"
+#include "testcatalog.h"
 #include "transparentlistbox.h"
 #include "waitfor.h"
 #include "widgettesting.h"
@@ -43,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -487,7 +490,7 @@ TEST(EngineView, TheShownEngineStateFollowsTheCatalogAtTheListsRefresh)
     const QString catalog = host.m_database.Parameters().file;
     QTemporaryDir away;
     const QString copy = away.filePath(QStringLiteral("Copy.sqlite"));
-    ASSERT_TRUE(QFile::copy(catalog, copy) && QFile::remove(catalog) && QFile::copy(copy, catalog));
+    ASSERT_TRUE(BackUpSqliteCatalog(catalog, copy) && QFile::remove(catalog) && QFile::copy(copy, catalog));
     EXPECT_NE(host.m_database.HoldClaim(), kNoError);
     ASSERT_TRUE(host.m_database.IsConnectionLost());
     board.view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
@@ -513,6 +516,73 @@ TEST(EngineView, TheShownEngineStateFollowsTheCatalogAtTheListsRefresh)
     const QStringList general = board.view->InformationLines();
     board.view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
     EXPECT_EQ(board.view->InformationLines(), general);
+}
+
+// A catalog a newer version laid out stops the engine whatever item is chosen: the general information,
+// which the board shows unasked, opens with the refusal and what to do, in both languages, each paragraph
+// on lines of its own; it follows the catalog at the lists' refresh, both ways.
+TEST(EngineView, ACatalogOfANewerVersionIsSaidUnaskedOnTheBoard)
+{
+    struct LanguageCase {
+        int language;
+        QString note;
+    };
+    const LanguageCase cases[] = {
+        {kLanguageItalian,
+         QStringLiteral("Il database è stato aggiornato da una versione più recente dei programmi (struttura %1; questo "
+                        "programma legge fino alla %2).|Aggiornare i programmi di questo computer alla versione che ha "
+                        "aggiornato il database, poi riavviarli.")},
+        {kLanguageEnglish,
+         QStringLiteral("The database was upgraded by a newer version of the programs (layout %1; this program reads up "
+                        "to layout %2).|Update the programs on this computer to the version that upgraded the "
+                        "database, then start them again.")},
+    };
+    const int newer = CSqlDatabase::kCatalogLayout + 1;
+    for (const LanguageCase& c : cases) {
+        SetLanguage(c.language);
+        BoardHost host;
+        ASSERT_TRUE(host.Prepare(kServer));
+        host.LoadSkin();
+        Board board(host);
+        board.view->RefreshStatusBoard(CEngineView::kGeneralInformation, 0);
+        const QStringList before = board.view->InformationLines();
+        // The lines after the product's and the blank one, up to the next blank one, joined by paragraph.
+        const auto note = [&] {
+            const QStringList lines = board.view->InformationLines();
+            QString text;
+            for (qsizetype i = 2; i < lines.size() && !lines[i].isEmpty(); ++i)
+                text += lines[i] + u' ';
+            return text.simplified();
+        };
+        const QString expected = c.note.arg(newer).arg(CSqlDatabase::kCatalogLayout);
+
+        CDbConnection other(host.m_database.Parameters());
+        other.SetTarget(QString(), true);
+        ASSERT_EQ(other.Open(), kNoError);
+        ASSERT_EQ(other.OpenRecordset(QStringLiteral("INSERT INTO CatalogLayout (Layout) VALUES (?)"), {newer}), kNoError);
+        host.m_database.LetClaimGo();
+        ASSERT_EQ(host.m_database.ConnectAndCreateSchema(QString()), kDbNotConnected);
+        ASSERT_EQ(host.m_database.Refusal(), CSqlDatabase::ServerRefusal::kNewerCatalog);
+        EXPECT_EQ(CatalogStateNote(host.m_database), QString(expected).replace(u'|', u'\n'));
+        board.view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
+        EXPECT_EQ(note(), QString(expected).replace(u'|', u' '));
+        // Each paragraph begins a line of its own.
+        const QString second = expected.section(u'|', 1);
+        const QStringList shown = board.view->InformationLines();
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(),
+                                [&](const QString& line) { return second.startsWith(line) && !line.isEmpty(); }))
+            << shown.join(u'|').toStdString();
+        // Shown again at the board's start, on the general information.
+        Board started(host);
+        started.view->RefreshStatusBoard(CEngineView::kGeneralInformation, 0);
+        EXPECT_EQ(started.view->InformationLines(), board.view->InformationLines());
+
+        ASSERT_EQ(other.OpenRecordset(QStringLiteral("DELETE FROM CatalogLayout WHERE Layout = ?"), {newer}), kNoError);
+        ASSERT_EQ(host.m_database.ConnectAndCreateSchema(QString()), kNoError) << host.m_database.LastError().toStdString();
+        board.view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
+        EXPECT_EQ(board.view->InformationLines(), before);
+    }
+    SetLanguage(kLanguageItalian);
 }
 
 // Every state the engine's and the TAPI link's items can show, and every note of the catalog, fits the

@@ -14,6 +14,7 @@
 #include "waitfor.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -616,6 +617,54 @@ TEST_P(SetupWizardSqliteTest, ASecondSuiteReachingTheEnginesCatalogByAHardLinkIs
         Click(*wizard, "1018");  // Annulla
     }
     SetLanguage(kLanguageItalian);
+}
+
+// A first start cancelled leaves nothing it made: no catalog file, no file beside it, not the folder made
+// for it; also after going back to the role step and on again. A catalog that was there is kept as it is.
+TEST_P(SetupWizardSqliteTest, ACancelledFirstStartLeavesNothingItMade)
+{
+    const QString catalog = Parameters().file;
+    const QDir above = QFileInfo(QFileInfo(catalog).absolutePath()).dir();
+    const auto files = [&] {
+        QStringList found;
+        QDirIterator each(above.absolutePath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                          QDirIterator::Subdirectories);
+        while (each.hasNext())
+            found << above.relativeFilePath(each.next());
+        found.sort();
+        return found;
+    };
+    const QStringList before = files();
+    ASSERT_FALSE(QFileInfo::exists(catalog));
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "back to the role step and on again" : "at the role step");
+        Wizard wizard(kNotConfigured, Parameters());
+        ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
+        EXPECT_EQ(wizard.Roles().value(0), QStringLiteral("Server"));
+        EXPECT_TRUE(QFileInfo::exists(catalog));
+        if (again) {
+            wizard.TakeRole(QStringLiteral("Client"));
+            Click(*wizard, "1017");  // Ricomincia
+            ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
+        }
+        const QStringList made = files();
+        Click(*wizard, "1018");  // Annulla
+        EXPECT_EQ(files(), before) << "made: " << made.join(u' ').toStdString();
+    }
+
+    // A catalog an engine made before: kept with every file beside it.
+    {
+        CSqlDatabase engine(Parameters());
+        ASSERT_EQ(engine.ConnectAndCreateSchema(QString()), kNoError) << engine.LastError().toStdString();
+    }
+    const QStringList kept = files();
+    {
+        Wizard wizard(kNotConfigured, Parameters());
+        ASSERT_TRUE(wizard.WaitForStep(CSetupWizardDlg::kStepRole));
+        Click(*wizard, "1018");  // Annulla
+    }
+    EXPECT_EQ(files(), kept);
+    EXPECT_TRUE(QFileInfo::exists(catalog));
 }
 
 // A suite folder where the SQLite catalog cannot be made says which folder stops it and what to do.

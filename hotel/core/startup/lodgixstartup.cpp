@@ -71,6 +71,11 @@ QString LodgixStartup::FailureText(int code, const QString& why)
     return ErrorBoxText(text, byte, LoadResString(kClosingString));
 }
 
+QString LodgixStartup::RefusedCatalogText(int code, const QString& refusal)
+{
+    return ErrorBoxText(refusal, static_cast<std::uint8_t>(code), LoadResString(kClosingString));
+}
+
 int LodgixStartup::Run()
 {
     int code = Steps();
@@ -80,12 +85,13 @@ int LodgixStartup::Run()
         code = kEndRequested;
     if (code != kNoError && code != kEndRequested) {
         // A catalog that could not be opened: the server's reason, not the bare code, tells what to change.
-        // A catalog refused although its server answered (newer than this program): what to do.
-        if (code == kDbNotConnected && m_state.database)
-            m_failureDetail = m_state.database->RefusalText().isEmpty()
-                                  ? DatabaseFailureText(m_state.database->LastError())
-                                  : m_state.database->RefusalText();
-        m_windows.ShowFailure(code, FailureCaption(), FailureText(code, m_failureDetail));
+        // A catalog refused although its server answered (newer than this program): what to do, and not
+        // the code's advice to configure a database that works.
+        const QString refusal = code == kDbNotConnected && m_state.database ? m_state.database->RefusalText() : QString();
+        if (code == kDbNotConnected && m_state.database && refusal.isEmpty())
+            m_failureDetail = DatabaseFailureText(m_state.database->LastError());
+        m_windows.ShowFailure(code, FailureCaption(),
+                              refusal.isEmpty() ? FailureText(code, m_failureDetail) : RefusedCatalogText(code, refusal));
     }
     return code;
 }

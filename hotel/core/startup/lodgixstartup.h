@@ -52,6 +52,9 @@ public:
     static QString FailureCaption();
     // The error box text of a failed start; why: the cause found and what to do, before the code.
     static QString FailureText(int code, const QString& why = {});
+    // The error box text of a start whose catalog was refused although its server answered (newer than this
+    // program): the refusal, which says what to do, opens it in place of the code's text.
+    static QString RefusedCatalogText(int code, const QString& refusal);
 
 private:
     int Steps();

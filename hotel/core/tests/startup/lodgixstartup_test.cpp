@@ -15,6 +15,7 @@
 #include "ratingconfigurationfile.h"
 #include "scriptedengineserver.h"
 #include "socketaddress.h"
+#include "sqldatabase.h"
 #include "scriptedstartupwindows.h"
 #include "settingsfile.h"
 #include "tempsuite.h"
@@ -211,6 +212,36 @@ TEST_P(LodgixStartupTest, FailureTexts)
                              "Tarivo prima di procedere.\nCodice errore:  101\nL'applicazione verrà chiusa"));
     EXPECT_TRUE(LodgixStartup::FailureText(47).startsWith(QStringLiteral("Errore di connessione al database, "
                                                                          "effettuare la configurazione mediante")));
+}
+
+// A catalog a newer version laid out: the box says so and what to do, first, in the installation's language;
+// nothing in it sends the user to configure the database, which works.
+TEST_P(LodgixStartupTest, ACatalogOfANewerVersionIsSaidAsItIs)
+{
+    PrepareReturningStart();
+    const int newer = CSqlDatabase::kCatalogLayout + 1;
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("INSERT INTO CatalogLayout (Layout) VALUES (%1)").arg(newer)));
+    struct LanguageCase {
+        std::uint8_t language;
+        QString text;
+    };
+    const LanguageCase cases[] = {
+        {kLanguageItalian,
+         QStringLiteral("Il database è stato aggiornato da una versione più recente dei programmi (struttura %1; questo "
+                        "programma legge fino alla %2).\nAggiornare i programmi di questo computer alla versione che ha "
+                        "aggiornato il database, poi riavviarli.\nCodice errore:  47\nL'applicazione verrà chiusa")},
+        {kLanguageEnglish,
+         QStringLiteral("The database was upgraded by a newer version of the programs (layout %1; this program reads up "
+                        "to layout %2).\nUpdate the programs on this computer to the version that upgraded the "
+                        "database, then start them again.\nError code:  47\nThe application will be closed")},
+    };
+    for (const LanguageCase& c : cases) {
+        WriteInstallation(InstallationSettings::kModeServer, c.language);
+        m_windows = ScriptedWindows();
+        m_windows.logins = {kClerk};
+        EXPECT_EQ(Start(), kDbNotConnected);
+        EXPECT_EQ(m_windows.failureText, c.text.arg(newer).arg(CSqlDatabase::kCatalogLayout));
+    }
 }
 
 // The tests of one backend only.
