@@ -286,9 +286,10 @@ void CEngineApp::ShowSplash(unsigned stringId)
 {
     m_splash = std::make_unique<CSplashDlg>();
     // The engine starts on its own (with the session, by the updater, after a failure): nothing of its start
-    // takes the screen or the keyboard from the program the user is working in.
+    // takes the screen or the keyboard from the program the user is working in. Its splash, as its window,
+    // goes under the user's window, which a splash would otherwise cover for the whole of a long wait.
     m_splash->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_splash->show();
+    ShowUnaskedWindow(*m_splash, false);
     if (m_databaseWait)
         m_databaseWait->SetOwner(m_splash.get());
     SetProgress(stringId);

@@ -9,10 +9,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The source of an activation request that a taskbar or pager sends for the user (EWMH).
+constexpr std::uint32_t kSourceUser = 2;
 
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
@@ -62,6 +66,32 @@ QRect ShownArea(xcb_connection_t* connection, xcb_window_t root, xcb_window_t wi
     return {place->dst_x, place->dst_y, geometry->width, geometry->height};
 }
 
+// Whether a client window stays on top of the others (_NET_WM_STATE_ABOVE: a pop-up).
+bool StaysOnTop(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t above = Atom(connection, "_NET_WM_STATE_ABOVE");
+    constexpr std::uint32_t kMostStates = 64;
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, kMostStates);
+    std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(connection, cookie, nullptr));
+    if (!reply || reply->format != 32)
+        return false;
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    return std::find(states, states + count, above) != states + count;
+}
+
+xcb_connection_t* Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !xcb_setup_roots_iterator(xcb_get_setup(connection)).rem)
+        return nullptr;
+    return connection;
+}
+
+xcb_window_t Root(xcb_connection_t* connection) { return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root; }
+
 bool IsOwnWindow(xcb_window_t id)
 {
     // Only windows that exist on the server are compared: asking another one for its id would create it.
@@ -75,32 +105,98 @@ bool IsOwnWindow(xcb_window_t id)
 
 ActiveWindowOwner ActiveWindowIsWhose()
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = Connection();
     if (!connection)
         return ActiveWindowOwner::kUnknown;
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    if (!screens.rem)
-        return ActiveWindowOwner::kUnknown;
-    const xcb_window_t root = screens.data->root;
     bool present = false;
-    const std::vector<xcb_window_t> active = RootWindows(connection, root, "_NET_ACTIVE_WINDOW", present);
+    const std::vector<xcb_window_t> active = RootWindows(connection, Root(connection), "_NET_ACTIVE_WINDOW", present);
     if (!present)
         return ActiveWindowOwner::kUnknown;
     if (active.empty() || active.front() == XCB_WINDOW_NONE)
         return ActiveWindowOwner::kNone;
-    if (!IsOwnWindow(active.front()))
-        return ActiveWindowOwner::kAnotherProgram;
-    // Ours has the keyboard; the user sees it only where no other program's window stands over it.
-    const std::vector<xcb_window_t> stacking = RootWindows(connection, root, "_NET_CLIENT_LIST_STACKING", present);
-    const auto place = std::find(stacking.begin(), stacking.end(), active.front());
-    if (place == stacking.end())
-        return ActiveWindowOwner::kThisProgram;
-    const QRect ours = ShownArea(connection, root, active.front());
-    for (auto above = place + 1; above != stacking.end(); ++above)
-        if (!IsOwnWindow(*above) && ShownArea(connection, root, *above).intersects(ours))
-            return ActiveWindowOwner::kAnotherProgram;
-    return ActiveWindowOwner::kThisProgram;
+    // Another program's window that stays on top (a pop-up) may stand over ours: the keyboard still comes
+    // here, and so does the user.
+    return IsOwnWindow(active.front()) ? ActiveWindowOwner::kThisProgram : ActiveWindowOwner::kAnotherProgram;
 }
 
 bool AnotherProgramIsActive() { return ActiveWindowIsWhose() == ActiveWindowOwner::kAnotherProgram; }
+
+std::optional<TakeFocusRequest> ReadTakeFocusRequest(const QByteArray& eventType, void* message)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection || eventType != "xcb_generic_event_t")
+        return std::nullopt;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
+        return std::nullopt;
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    static const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS");
+    static const xcb_atom_t takeFocus = Atom(connection, "WM_TAKE_FOCUS");
+    if (client->format != 32 || client->type != protocols || client->data.data32[0] != takeFocus)
+        return std::nullopt;
+    return TakeFocusRequest{client->window, client->data.data32[1]};
+}
+
+bool IsStackingChange(const QByteArray& eventType, void* message)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return false;
+    static const xcb_atom_t stacking = Atom(connection, "_NET_CLIENT_LIST_STACKING");
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    return change->window == Root(connection) && change->atom == stacking;
+}
+
+bool StandsUnderAnotherProgram(quint64 window)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        return false;
+    bool present = false;
+    const std::vector<xcb_window_t> stacking =
+        RootWindows(connection, Root(connection), "_NET_CLIENT_LIST_STACKING", present);
+    const auto place = std::find(stacking.begin(), stacking.end(), static_cast<xcb_window_t>(window));
+    if (place == stacking.end())
+        return false;
+    return std::any_of(place + 1, stacking.end(),
+                       [&](xcb_window_t above) { return !IsOwnWindow(above) && !StaysOnTop(connection, above); });
+}
+
+void TakeKeyboard(quint64 window, std::uint32_t time)
+{
+    if (xcb_connection_t* connection = Connection()) {
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window), time);
+        xcb_flush(connection);
+    }
+}
+
+void ActivateWindowOnTop(std::uint32_t time, const std::function<bool(quint64)>& passOver)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        return;
+    const xcb_window_t root = Root(connection);
+    bool present = false;
+    const std::vector<xcb_window_t> stacking = RootWindows(connection, root, "_NET_CLIENT_LIST_STACKING", present);
+    for (auto window = stacking.rbegin(); window != stacking.rend(); ++window) {
+        if (passOver(*window) || StaysOnTop(connection, *window) || ShownArea(connection, root, *window).isEmpty())
+            continue;
+        // Asked as a taskbar asks for the user: the window had the keyboard until a window over it closed,
+        // and an application's request could be refused as a theft of the focus.
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = *window;
+        request.type = Atom(connection, "_NET_ACTIVE_WINDOW");
+        request.data.data32[0] = kSourceUser;
+        request.data.data32[1] = time;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&request));
+        xcb_flush(connection);
+        return;
+    }
+}

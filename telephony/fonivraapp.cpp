@@ -18,7 +18,6 @@
 #include "objectimagelists.h"
 #include "owncountrycode.h"
 #include "picturechoosers.h"
-#include "process.h"
 #include "recorderftpclient.h"
 #include "registrykey.h"
 #include "startuppause.h"
@@ -63,7 +62,7 @@ void Report(const QString& line) { ReportStartupLine("Fonivra", line); }
 }  // namespace
 
 CFonivraApp::CFonivraApp(QStringList arguments)
-    : m_arguments(std::move(arguments)), m_startedInBackground(TakeBackgroundStartMark()),
+    : m_arguments(std::move(arguments)), m_startedInBackground(StartedInBackground()),
       m_startTime(OleDate::Now()), m_settings(m_startTime),
       m_messages(CMainFrame::kTerminateMessage)
 {

@@ -162,6 +162,8 @@ void CMainFrame::HideToIcon()
     m_noNotificationArea = false;
     m_iconShown = true;
     hide();
+    // The start is over behind the icon: a box shows in front only while the user works here.
+    EndUsersStart();
 }
 
 void CMainFrame::ShowBalloon(const QString& text, NotificationIconData::BalloonIcon icon)
