@@ -64,10 +64,12 @@ void CEngineApp::SetLinkStatus(int pbx, std::uint8_t status)
     if (pbx < 0 || pbx >= kPbxLinks)
         return;
     m_linkStatus[static_cast<std::size_t>(pbx)] = status;
-    if (m_owedChanges) {
-        const std::shared_ptr<CPbxLink> link = Link(pbx);
-        m_owedChanges->SetLinked(pbx, status == kNoError && link && link->IsOpen());
-    }
+    // A failed probe leaves the link open and the giver linked: it asks the PBX itself every few seconds and
+    // gives what is owed as soon as the PBX answers again, not at the next probe a minute later.
+    const std::shared_ptr<CPbxLink> link = Link(pbx);
+    const bool open = link && link->IsOpen();
+    if (m_owedChanges && (status == kNoError || !open))
+        m_owedChanges->SetLinked(pbx, status == kNoError && open);
 }
 
 void CEngineApp::ReportOwedChange(int pbx, const QString& pbxName, int extension, bool wakeUp, bool taken)

@@ -234,7 +234,7 @@ bool OwedChangeGiver::MissedSingle(int pbx, const CSqlDatabase::OwedChange& chan
         QByteArray catalog = stored.isEmpty() ? off : stored;
         if (catalog.size() > kWakeUpModeByte)
             catalog[kWakeUpModeByte] = kWakeUpOff;
-        int result = m_database->UpdateWakeUp(pbx, catalog);
+        int result = m_database->UpdateWakeUp(pbx, catalog, CSqlDatabase::WakeUpSeen::kNotOnPbx);
         if (result == kNoError)
             result = m_database->OweToPbx(pbx, change.extension, CSqlDatabase::OwedKind::kWakeUp, off,
                                           m_services.utcNow());

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -41,6 +42,10 @@ public:
         if (result == kNoError)
             result = ReadConfiguration();
         if (result == kNoError) {
+            // Before these reads store what the PBX holds now: a PBX that restarted held the catalog's
+            // wake-ups until then. None known: they are owed from now.
+            if (m_database.ReadWakeUpsSeen(m_pbx, m_seenAtUtc) != kNoError)
+                m_seenAtUtc.reset();
             // Before the status rows that hold them are replaced.
             m_storedWakeUps.Read(m_database, m_pbx, m_initialization.ExtensionCount(), m_keptAtStart);
             // A catalog that cannot say what is owed owes nothing: the PBX's records then stand.
@@ -134,11 +139,12 @@ private:
             if (result != kNoError)
                 return result;
             const QByteArray record = Bytes(status, PbxRecord::kStatusAnswerSize);
-            result = (m_database.*save)(m_pbx, record);
             // The new row keeps the extension's wake-up until the PBX's is read: reads that end before
             // then leave the catalog with the wake-ups it had.
-            if (result == kNoError && objectType == kObjectExtension)
-                result = m_storedWakeUps.PutBack(m_database, m_pbx, index);
+            const auto replace = [&] { return (m_database.*save)(m_pbx, record); };
+            result = objectType == kObjectExtension
+                         ? m_storedWakeUps.ReplaceKeepingWakeUp(m_database, m_pbx, index, replace)
+                         : replace();
             if (result != kNoError)
                 return result;
             if (m_bound)
@@ -212,17 +218,35 @@ private:
             QByteArray meant = owed.left(static_cast<qsizetype>(wakeUp.size())).leftJustified(
                 static_cast<qsizetype>(wakeUp.size()), '\0');
             meant[0] = static_cast<char>(extension);
-            return m_database.UpdateWakeUp(m_pbx, meant);
+            return m_database.UpdateWakeUp(m_pbx, meant, CSqlDatabase::WakeUpSeen::kNotOnPbx);
         }
-        std::optional<WakeUpBytes> meant = m_storedWakeUps.Spent(extension, wakeUp);
-        if (!meant)
-            meant = m_storedWakeUps.ToRestore(extension, wakeUp);
-        if (!meant)
-            return m_database.UpdateWakeUp(m_pbx, Bytes(wakeUp));
-        const int stored = m_database.UpdateWakeUp(m_pbx, Bytes(*meant));
-        return stored != kNoError
-                   ? stored
-                   : m_database.OweToPbx(m_pbx, extension, CSqlDatabase::OwedKind::kWakeUp, Bytes(*meant));
+        // Decided on the catalog's wake-up as it is now and stored only while it still is: the result of a
+        // single that rang, stored meanwhile on another connection (the kept file's at the engine's start) or
+        // applied between these reads, has ended it, and the PBX's single must not set it again.
+        for (int attempt = 0; attempt < StoredWakeUps::kGuardedAttempts; ++attempt) {
+            QByteArray row;
+            GuardedRow asRead;
+            if (const int read = m_database.ReadWakeUp(m_pbx, extension, row, asRead); read != kNoError)
+                return read;
+            const WakeUpBytes stored = StoredWakeUps::ToBytes(row, extension);
+            // A spent single is owed off now; a wake-up the restarted PBX forgot is owed since the PBX was
+            // last seen holding it, so that a single whose time came meanwhile is said missed, not given.
+            std::optional<qint64> owedAt;
+            std::optional<WakeUpBytes> meant = StoredWakeUps::Spent(stored, wakeUp);
+            if (!meant && (meant = StoredWakeUps::ToRestore(stored, wakeUp)))
+                owedAt = m_seenAtUtc;
+            const int written = m_database.WriteIfUnchanged(asRead, [&] {
+                if (!meant)  // seen on the PBX: noted once every extension's is read
+                    return m_database.UpdateWakeUp(m_pbx, Bytes(wakeUp), CSqlDatabase::WakeUpSeen::kNotOnPbx);
+                const int kept = m_database.UpdateWakeUp(m_pbx, Bytes(*meant), CSqlDatabase::WakeUpSeen::kNotOnPbx);
+                return kept != kNoError ? kept
+                                        : m_database.OweToPbx(m_pbx, extension, CSqlDatabase::OwedKind::kWakeUp,
+                                                              Bytes(*meant), owedAt);
+            });
+            if (written != CSqlDatabase::kRecordChanged && written != CSqlDatabase::kRecordRemoved)
+                return written;
+        }
+        return CSqlDatabase::kRecordChanged;
     }
 
     int ReadProgramming()
@@ -245,7 +269,11 @@ private:
             if (const int wakeUp = ReadWakeUp(extension); wakeUp != kNoError)
                 return wakeUp;
         }
-        int result = ReadObjectsProgramming(kObjectLine, m_initialization.LineCount(),
+        // The PBX holds the catalog's wake-ups now, but for those owed to it.
+        int result = m_database.NoteWakeUpsSeen(m_pbx);
+        if (result != kNoError)
+            return result;
+        result = ReadObjectsProgramming(kObjectLine, m_initialization.LineCount(),
                                             &CSqlDatabase::SaveLineProgrammation, true);
         if (result == kNoError)
             result = ReadObjectsProgramming(kObjectEntryPhone, m_initialization.EntryPhoneCount(),
@@ -281,6 +309,7 @@ private:
     std::vector<CSqlDatabase::OwedChange> m_owed;
     PbxInitialization m_initialization;
     StoredWakeUps m_storedWakeUps;
+    std::optional<qint64> m_seenAtUtc;  // when the PBX was last seen holding the catalog's wake-ups
 };
 
 }  // namespace

@@ -15,7 +15,8 @@ class CSqlDatabase;
 // workstation's request, storing each answer at once: initialization (up to five attempts), clock (then
 // set to the PC's), system configuration, the status of every detected extension, line and entry phone
 // (relays are stored idle, not read), the programming and wake-up of every extension (a wake-up the catalog
-// holds and a restarted PBX forgot is owed to the PBX again, see StoredWakeUps), the programming of every
+// holds and a restarted PBX forgot is owed to the PBX again, since the PBX was last seen holding the catalog's
+// wake-ups, CSqlDatabase::ReadWakeUpsSeen; see StoredWakeUps), the programming of every
 // line, entry phone and relay, the system programming; then the PBX is asked for its state events,
 // the call log is downloaded and the PBX's ComStat set to 0. The events come on before the download so that
 // the PBX sends the record of a call that ends while its extension's log is read and cleared (the caller

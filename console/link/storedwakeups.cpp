@@ -24,47 +24,76 @@ void StoredWakeUps::Read(CSqlDatabase& database, int pbx, int count, const QHash
             record = keptAtStart.value(extension);
         if (record.isEmpty())
             continue;
-        WakeUpBytes bytes{};
-        for (std::size_t i = 0; i < bytes.size() && i < static_cast<std::size_t>(record.size()); ++i)
-            bytes[i] = static_cast<std::uint8_t>(record[static_cast<qsizetype>(i)]);
-        bytes[0] = static_cast<std::uint8_t>(extension);
-        m_stored[static_cast<std::size_t>(extension)] = bytes;
+        m_stored[static_cast<std::size_t>(extension)] = ToBytes(record, extension);
     }
 }
 
-int StoredWakeUps::PutBack(CSqlDatabase& database, int pbx, int extension) const
+WakeUpBytes StoredWakeUps::ToBytes(const QByteArray& record, int extension)
 {
-    if (extension < 0 || static_cast<std::size_t>(extension) >= m_stored.size())
-        return kNoError;
-    const std::optional<WakeUpBytes>& stored = m_stored[static_cast<std::size_t>(extension)];
-    if (!stored)
-        return kNoError;
-    return database.UpdateWakeUp(pbx, QByteArray(reinterpret_cast<const char*>(stored->data()),
-                                                 static_cast<qsizetype>(stored->size())));
+    WakeUpBytes bytes{};
+    for (std::size_t i = 0; i < bytes.size() && i < static_cast<std::size_t>(record.size()); ++i)
+        bytes[i] = static_cast<std::uint8_t>(record[static_cast<qsizetype>(i)]);
+    bytes[0] = static_cast<std::uint8_t>(extension);
+    return bytes;
+}
+
+int StoredWakeUps::ReplaceKeepingWakeUp(CSqlDatabase& database, int pbx, int extension,
+                                        const std::function<int()>& replace) const
+{
+    const auto store = [&](const QByteArray& wakeUp) {
+        const int replaced = replace();
+        if (replaced != kNoError || wakeUp.isEmpty())
+            return replaced;
+        return database.UpdateWakeUp(pbx, wakeUp, CSqlDatabase::WakeUpSeen::kNotOnPbx);
+    };
+    for (int attempt = 0; attempt < kGuardedAttempts; ++attempt) {
+        QByteArray now;
+        GuardedRow asRead;
+        if (database.ReadWakeUp(pbx, extension, now, asRead) != kNoError) {
+            // No row: the one kept from before the start, when there was one.
+            const std::optional<WakeUpBytes> stored =
+                extension >= 0 && static_cast<std::size_t>(extension) < m_stored.size()
+                    ? m_stored[static_cast<std::size_t>(extension)]
+                    : std::nullopt;
+            return store(stored ? QByteArray(reinterpret_cast<const char*>(stored->data()),
+                                             static_cast<qsizetype>(stored->size()))
+                                : QByteArray());
+        }
+        const int written = database.WriteIfUnchanged(asRead, [&] { return store(now); });
+        if (written != CSqlDatabase::kRecordChanged && written != CSqlDatabase::kRecordRemoved)
+            return written;
+    }
+    return CSqlDatabase::kRecordChanged;
 }
 
 int StoredWakeUps::EndRungSingle(CSqlDatabase& database, int pbx, int extension, int hour, int minute)
 {
-    QByteArray record;
-    if (const int read = database.ReadWakeUp(pbx, extension, record); read != kNoError)
-        return read;
-    if (record.size() <= static_cast<qsizetype>(kMinuteByte))
-        return kNoError;
-    const auto byte = [&record](std::size_t offset) {
-        return static_cast<std::uint8_t>(record[static_cast<qsizetype>(offset)]);
-    };
-    if (byte(kModeByte) != kSingleMode || byte(kHourByte) != hour || byte(kMinuteByte) != minute)
-        return kNoError;
-    record[static_cast<qsizetype>(kModeByte)] = static_cast<char>(kRestartMode);
-    return database.UpdateWakeUp(pbx, record);
+    for (int attempt = 0; attempt < kGuardedAttempts; ++attempt) {
+        QByteArray record;
+        GuardedRow asRead;
+        if (const int read = database.ReadWakeUp(pbx, extension, record, asRead); read != kNoError)
+            return read;
+        if (record.size() <= static_cast<qsizetype>(kMinuteByte))
+            return kNoError;
+        const auto byte = [&record](std::size_t offset) {
+            return static_cast<std::uint8_t>(record[static_cast<qsizetype>(offset)]);
+        };
+        if (byte(kModeByte) != kSingleMode || byte(kHourByte) != hour || byte(kMinuteByte) != minute)
+            return kNoError;
+        record[static_cast<qsizetype>(kModeByte)] = static_cast<char>(kRestartMode);
+        // Not a moment the PBX was seen holding its wake-ups: a result kept while the catalog was away is
+        // stored later, perhaps after the PBX restarted.
+        const int written = database.WriteIfUnchanged(
+            asRead, [&] { return database.UpdateWakeUp(pbx, record, CSqlDatabase::WakeUpSeen::kNotOnPbx); });
+        if (written != CSqlDatabase::kRecordChanged && written != CSqlDatabase::kRecordRemoved)
+            return written;
+    }
+    return CSqlDatabase::kRecordChanged;
 }
 
-std::optional<WakeUpBytes> StoredWakeUps::ToRestore(int extension, const WakeUpBytes& onPbx) const
+std::optional<WakeUpBytes> StoredWakeUps::ToRestore(const WakeUpBytes& stored, const WakeUpBytes& onPbx)
 {
-    if (extension < 0 || static_cast<std::size_t>(extension) >= m_stored.size())
-        return std::nullopt;
-    const std::optional<WakeUpBytes>& stored = m_stored[static_cast<std::size_t>(extension)];
-    if (!stored || (*stored)[kModeByte] == kRestartMode)
+    if (stored[kModeByte] == kRestartMode)
         return std::nullopt;
     const bool restarted = onPbx[kModeByte] == kRestartMode && onPbx[kHourByte] == kRestartHour &&
                            onPbx[kMinuteByte] == 0 && onPbx[kSecondByte] == 0;
@@ -73,13 +102,10 @@ std::optional<WakeUpBytes> StoredWakeUps::ToRestore(int extension, const WakeUpB
     return stored;
 }
 
-std::optional<WakeUpBytes> StoredWakeUps::Spent(int extension, const WakeUpBytes& onPbx) const
+std::optional<WakeUpBytes> StoredWakeUps::Spent(const WakeUpBytes& stored, const WakeUpBytes& onPbx)
 {
-    if (extension < 0 || static_cast<std::size_t>(extension) >= m_stored.size())
-        return std::nullopt;
-    const std::optional<WakeUpBytes>& stored = m_stored[static_cast<std::size_t>(extension)];
-    if (!stored || (*stored)[kModeByte] != kRestartMode || onPbx[kModeByte] != kSingleMode ||
-        onPbx[kHourByte] != (*stored)[kHourByte] || onPbx[kMinuteByte] != (*stored)[kMinuteByte])
+    if (stored[kModeByte] != kRestartMode || onPbx[kModeByte] != kSingleMode ||
+        onPbx[kHourByte] != stored[kHourByte] || onPbx[kMinuteByte] != stored[kMinuteByte])
         return std::nullopt;
     return stored;
 }

@@ -157,6 +157,32 @@ TEST_P(PultexOwedChangesTest, AnOwedSingleWakeUpWhoseTimePassedIsNotGivenAndIsSa
     EXPECT_EQ(m_suite.StopConsole(), 0);
 }
 
+// A PBX silent long enough for the link check's probe to fail (its status then failed, the link still open),
+// and a change a desk owed meanwhile: given within seconds of the PBX answering again, not at the next probe
+// a minute later. The bound is under that minute.
+TEST_P(PultexOwedChangesTest, AChangeOwedWhileThePbxWasSilentIsGivenSecondsAfterItAnswersAgain)
+{
+    constexpr int kProbeFailsMs = 120000;  // a minute of silence, then the probe's own wait
+    constexpr int kGivenWithinMs = 30000;  // the next probe comes a minute after the failed one
+    StartWithDesk();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    CSqlDatabase& database = *m_database;
+    ASSERT_EQ(OutsideCallsOnPbx(1), 1);
+    ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("fault silence on")).startsWith(QLatin1String("OK")));
+    const auto probeFailed = [&] {
+        quint8 state = 0;
+        return database.ReadComStat(database.PbxComId(0), state) == kNoError && state != kNoError;
+    };
+    ASSERT_TRUE(WaitFor(probeFailed, kProbeFailsMs)) << m_suite.Lines().join(u'\n').toStdString();
+
+    OweClosed(database, 1);
+    ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("fault silence off")).startsWith(QLatin1String("OK")));
+    EXPECT_TRUE(WaitFor([&] { return Owed(database) == 0; }, kGivenWithinMs)) << m_suite.Lines().join(u'\n').toStdString();
+    EXPECT_EQ(OutsideCallsOnPbx(1), 0);
+    EXPECT_EQ(m_suite.StopConsole(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PultexOwedChangesTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),
                          [](const ::testing::TestParamInfo<DbBackend>& info) {
                              return info.param == DbBackend::kSqlite ? std::string("Sqlite") : std::string("Postgres");

@@ -43,6 +43,7 @@ int CSqlDatabase::Connect(const QString& serverName)
     Close();
     m_pbxCount = 0;
     m_owedTableMade = false;
+    m_seenTableMade = false;
     SetRefusalText({});
     SetTarget(serverName, true);
     if (Open() != kNoError)

@@ -206,7 +206,21 @@ public:
     int SetLineCallerId(int pbx, int line, const QString& callerId);
     int UpdateRing(int pbx, int extension, int ringType, int linkType, int linkIndex);
     int UpdateHandset(int pbx, int extension, int state);
-    int UpdateWakeUp(int pbx, const QByteArray& wakeUp);
+    // kOnPbx: the PBX took or showed this wake-up just now (a desk's set, a read, a read-back, an event), and
+    // so held the PBX's wake-ups then (NoteWakeUpsSeen); kNotOnPbx: the catalog stores it for another reason
+    // (kept across a row's replacement, owed, spent).
+    enum class WakeUpSeen { kOnPbx, kNotOnPbx };
+    int UpdateWakeUp(int pbx, const QByteArray& wakeUp, WakeUpSeen seen = WakeUpSeen::kOnPbx);
+
+    // --- When a PBX was last seen holding the wake-ups the catalog stores (sqldatabase_wakeupsseen.cpp) ---
+    // A single wake-up a restarted PBX forgot is owed back from that moment, so that one whose time passed
+    // meanwhile is said missed, not given for the next day. The table is shared and outlives the engine's
+    // start. Makes it when it is not there yet, once per connection: 0 or 55.
+    int EnsureWakeUpsSeen();
+    // The PBX holds the catalog's wake-ups now (the database server's clock): 0, 55 or 53.
+    int NoteWakeUpsSeen(int pbx);
+    // The moment of NoteWakeUpsSeen; none when never noted. 0, 55 or 53.
+    int ReadWakeUpsSeen(int pbx, std::optional<qint64>& seenAtUtc);
 
     // --- Changes of an extension stored while its PBX did not answer (sqldatabase_owedchanges.cpp) ---
     // kMissedWakeUp: a single wake-up owed whose time passed before the PBX could be given it; kept for the
@@ -221,8 +235,9 @@ public:
     // Makes the shared table of the changes owed when it is not there yet, once per connection (a schema
     // statement drops the connection's prepared statements, so polled reads make none): 0 or 55.
     int EnsureOwedChanges();
-    // The PBX owes the extension this change (the one of its kind owed before is replaced), owed now unless
-    // `owedAtUtc` says when; run in the transaction that stores the change. 0, 55 or 53.
+    // The PBX owes the extension this change (the one of its kind owed before is replaced), owed now by the
+    // database server's clock unless `owedAtUtc` says when; the same change owed already keeps the moment it
+    // was first owed. Run in the transaction that stores the change. 0, 55 or 53.
     int OweToPbx(int pbx, int extension, OwedKind kind, const QByteArray& record,
                  std::optional<qint64> owedAtUtc = std::nullopt);
     // The PBX took the extension's change of that kind (given `record`, only while that is the one owed):
@@ -544,6 +559,8 @@ private:
     int m_pbxCount = 0;
     // The table of the changes owed is known to be there on this connection (EnsureOwedChanges).
     bool m_owedTableMade = false;
+    // The table of the moments the PBXs were seen holding their wake-ups is there (EnsureWakeUpsSeen).
+    bool m_seenTableMade = false;
     std::function<OleDate()> m_clock;
     std::function<QDateTime()> m_momentClock;
     QString m_computerName;  // null: the computer's own

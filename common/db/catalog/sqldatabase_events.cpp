@@ -131,7 +131,7 @@ int CSqlDatabase::UpdateHandset(int pbx, int extension, int state)
     return UpdateObjectColumns(pbx, kObjectExtension, extension, QStringLiteral("MicroTelefono=?"), {state});
 }
 
-int CSqlDatabase::UpdateWakeUp(int pbx, const QByteArray& wakeUp)
+int CSqlDatabase::UpdateWakeUp(int pbx, const QByteArray& wakeUp, WakeUpSeen seen)
 {
     if (!IsOpen())
         return kDbNotConnected;
@@ -142,6 +142,7 @@ int CSqlDatabase::UpdateWakeUp(int pbx, const QByteArray& wakeUp)
     const OleDate time(2000, 1, 1, byte(2), byte(3), byte(4));
     if (!time.IsValid())
         return kDbRowInsertFailed;
-    return UpdateObjectColumns(pbx, kObjectExtension, byte(0), QStringLiteral("SvegliaAbilita=?,OraSveglia=?"),
-                               {byte(1), SqlDateText(time)});
+    const int updated = UpdateObjectColumns(pbx, kObjectExtension, byte(0), QStringLiteral("SvegliaAbilita=?,OraSveglia=?"),
+                                            {byte(1), SqlDateText(time)});
+    return updated != kNoError || seen == WakeUpSeen::kNotOnPbx ? updated : NoteWakeUpsSeen(pbx);
 }

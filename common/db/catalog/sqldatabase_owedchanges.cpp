@@ -6,7 +6,6 @@
 
 #include "engineerrorcode.h"
 
-#include <QDateTime>
 
 namespace {
 
@@ -18,6 +17,12 @@ constexpr char kAddOwedAt[] = "ALTER TABLE PbxChangesOwed ADD COLUMN OwedAtUtc b
 constexpr char kForget[] = "DELETE FROM PbxChangesOwed WHERE PbxName = ? AND Extension = ? AND Kind = ?";
 constexpr char kOwe[] =
     "INSERT INTO PbxChangesOwed (PbxName, Extension, Kind, Record, OwedAtUtc) VALUES (?, ?, ?, ?, ?)";
+// Owed now by the database server's clock (%1): a desk's clock that is off does not move a single's day.
+constexpr char kOweNow[] =
+    "INSERT INTO PbxChangesOwed (PbxName, Extension, Kind, Record, OwedAtUtc) VALUES (?, ?, ?, ?, %1)";
+constexpr char kOwedSince[] =
+    "SELECT OwedAtUtc FROM PbxChangesOwed WHERE PbxName = ? AND Extension = ? AND Kind = ? AND Record = ? "
+    "AND OwedAtUtc IS NOT NULL";
 constexpr char kReadOwed[] =
     "SELECT Extension, Kind, Record, OwedAtUtc FROM PbxChangesOwed WHERE PbxName = ? ORDER BY Extension, Kind";
 
@@ -59,12 +64,24 @@ int CSqlDatabase::OweToPbx(int pbx, int extension, OwedKind kind, const QByteArr
         return kDbTableCheckFailed;
     if (const int made = EnsureOwedChanges(); made != kNoError)
         return made;
-    const qint64 owedAt = owedAtUtc.value_or(QDateTime::currentSecsSinceEpoch());
+    const QString hex = QString::fromLatin1(record.toHex());
+    // The same change owed again is owed since it was first: a single's day counts from then.
+    std::optional<qint64> owedAt = owedAtUtc;
+    if (!owedAt) {
+        if (OpenRecordset(QString::fromLatin1(kOwedSince), {name, extension, static_cast<int>(kind), hex}) != kNoError)
+            return kDbTableCheckFailed;
+        double since = 0;
+        if (!IsEof() && NumberField(QStringLiteral("OwedAtUtc"), since) == kNoError)
+            owedAt = static_cast<qint64>(since);
+        CloseRecordset();
+    }
     int result = Run(QString::fromLatin1(kForget), {name, extension, static_cast<int>(kind)}, kDbTableCheckFailed);
-    if (result == kNoError)
-        result = Run(QString::fromLatin1(kOwe),
-                     {name, extension, static_cast<int>(kind), QString::fromLatin1(record.toHex()), owedAt},
+    if (result == kNoError && owedAt)
+        result = Run(QString::fromLatin1(kOwe), {name, extension, static_cast<int>(kind), hex, *owedAt},
                      kDbTableCheckFailed);
+    else if (result == kNoError)
+        result = Run(QString::fromLatin1(kOweNow).arg(Dialect().UtcSecondsNow()),
+                     {name, extension, static_cast<int>(kind), hex}, kDbTableCheckFailed);
     return result;
 }
 

@@ -73,6 +73,7 @@ int CSqlDatabase::ConnectAndClaim(const QString& serverName)
     Close();
     m_pbxCount = 0;
     m_owedTableMade = false;
+    m_seenTableMade = false;
     m_refusal = ServerRefusal::kNone;
     SetRefusalText({});
     m_refusingComputer.clear();

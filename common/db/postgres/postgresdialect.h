@@ -24,6 +24,10 @@ public:
     SqlStatement TableList() const override;
     QString BeginTransaction() const override;
     QString LockTableForWrite(const QString& table) const override;
+    QString UtcSecondsNow() const override
+    {
+        return QStringLiteral("CAST(FLOOR(EXTRACT(EPOCH FROM clock_timestamp())) AS bigint)");
+    }
     bool KeepsPreparedStatements() const override { return true; }
     bool AnswersOverSocket() const override { return true; }
     int AnswerSocket(const QSqlDatabase& database) const override;

@@ -62,6 +62,9 @@ public:
     // Run inside a transaction before a duplicate test and the write that follows it, so that another
     // connection's equal write waits for this one; empty when beginning the transaction took that lock.
     virtual QString LockTableForWrite(const QString& table) const = 0;
+    // An expression of the database server's clock as whole seconds since 1970 (UTC): a moment several
+    // workstations compare is taken from one clock, not from each writer's.
+    virtual QString UtcSecondsNow() const = 0;
 
     // Whether a statement with bound values is worth keeping prepared for its next use (a round trip to
     // the server saved each time).

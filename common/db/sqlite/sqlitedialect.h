@@ -21,6 +21,8 @@ public:
     SqlStatement TableList() const override;
     QString BeginTransaction() const override;
     QString LockTableForWrite(const QString& table) const override;
+    // The catalog's file serves one computer: its clock is the engine's.
+    QString UtcSecondsNow() const override { return QStringLiteral("CAST(strftime('%s', 'now') AS integer)"); }
     // Preparing costs next to nothing here, and QtSql's SQLite statement keeps the columns it first saw
     // even after another program changed the table.
     bool KeepsPreparedStatements() const override { return false; }

@@ -180,6 +180,10 @@ void EventRig::GiveOwed(const std::function<void(int, OwedChangeKind, bool)>& ow
     const auto nothingOwed = [this, &owedAtStart] {
         std::vector<CSqlDatabase::OwedChange> owed;
         const bool read = m_database->ReadOwedChanges(kPbx, owed) == kNoError;
+        // A missed wake-up is kept for the desks to see, not given.
+        std::erase_if(owed, [](const CSqlDatabase::OwedChange& change) {
+            return change.kind == CSqlDatabase::OwedKind::kMissedWakeUp;
+        });
         owedAtStart = std::max(owedAtStart, owed.size());
         return read && owed.empty();
     };

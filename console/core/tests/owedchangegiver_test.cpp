@@ -324,6 +324,7 @@ TEST_P(OwedChangeGiverTest, AnOwedSingleWakeUpWhoseTimePassedIsNotGivenAndIsKept
         const char* owedAt;  // empty: a row of a program that did not keep the moment
         const char* now;
         bool missed;
+        bool owedAgain = false;  // a desk owes the same change again (the moment it was first owed stands)
     } cases[] = {
         {"single, PBX back before its time", 2, 9, 51, "2026-06-10 09:48:00", "2026-06-10 09:50:59", false},
         {"single, PBX back after its time", 2, 9, 51, "2026-06-10 09:48:00", "2026-06-10 09:51:34", true},
@@ -340,6 +341,8 @@ TEST_P(OwedChangeGiverTest, AnOwedSingleWakeUpWhoseTimePassedIsNotGivenAndIsKept
          "2026-10-25 01:35:00Z", true},
         {"daily, PBX back after its time", 1, 9, 51, "2026-06-10 09:48:00", "2026-06-10 09:52:00", false},
         {"single owed by an older program", 2, 9, 51, "", "2026-06-10 09:52:00", false},
+        {"single owed again by a desk, PBX back after its time", 2, 9, 51, "2026-06-10 09:48:00",
+         "2026-06-10 09:51:34", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,6 +356,10 @@ TEST_P(OwedChangeGiverTest, AnOwedSingleWakeUpWhoseTimePassedIsNotGivenAndIsKept
                   kNoError);
         if (owedAt == 0) {
             ASSERT_TRUE(Catalog().Execute(QStringLiteral("UPDATE PbxChangesOwed SET OwedAtUtc = NULL")));
+        }
+        if (c.owedAgain) {
+            ASSERT_EQ(Database().OweToPbx(EventRig::kPbx, kExtension, CSqlDatabase::OwedKind::kWakeUp, ToBytes(meant)),
+                      kNoError);
         }
         SetNow(now);
         StartGiver();

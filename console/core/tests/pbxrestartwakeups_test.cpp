@@ -128,6 +128,123 @@ TEST_P(PbxRestartWakeUpsTest, ASingleWakeUpThatRangStaysSpentWhateverThePbxShows
     EXPECT_EQ(Stored(2)[1], 0);
 }
 
+// A single wake-up that rang is ended once, whoever stores its result and whenever: the pending store's result
+// from the kept file, on its own connection, before the reads reach the extension or between its row and its
+// wake-up; a live result applied between the reads' requests; a result stored after the reads. The catalog
+// keeps it off, and a PBX that restarts afterwards is not given it back.
+TEST_P(PbxRestartWakeUpsTest, ASingleWakeUpThatRangIsEndedOnceWhoeverStoresItsResult)
+{
+    constexpr int kExtension = 2;
+    const WakeUpBytes single{kExtension, 2, 5, 45, 0};
+    enum class When { kBeforeItsRow, kBeforeItsWakeUp, kAfterTheReads };
+    const struct {
+        const char* what;
+        When when;
+        bool otherConnection;
+    } cases[] = {
+        {"the kept file's result, before the extension's row is replaced", When::kBeforeItsRow, true},
+        {"the kept file's result, before the extension's wake-up is read", When::kBeforeItsWakeUp, true},
+        {"a live result applied between the reads' requests", When::kBeforeItsWakeUp, false},
+        {"a result stored after the reads", When::kAfterTheReads, true},
+    };
+    CSqlDatabase other(Rig().Database().Parameters());
+    ASSERT_EQ(other.Connect(kServer), kNoError);
+    if (other.PbxCount() == 0) {
+        ASSERT_EQ(other.LoadEngineConfiguration(), kNoError);
+    }
+    const QString statusTable = Rig().Table(QStringLiteral("DerivedStatus"));
+    const QString lines = Rig().Table(QStringLiteral("LineStatus"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Rig().Client().SetWakeUp(EventRig::kPbx, single, kSeconds), kNoError);
+        ASSERT_EQ(Rig().Database().UpdateWakeUp(
+                      EventRig::kPbx, QByteArray(reinterpret_cast<const char*>(single.data()), single.size())),
+                  kNoError);
+        // It rang: the PBX keeps showing it single, and its result is stored while the engine starts again.
+        CSqlDatabase& storing = c.otherConnection ? other : Rig().Database();
+        bool ended = false;
+        const auto end = [&] {
+            ended = true;
+            EXPECT_EQ(StoredWakeUps::EndRungSingle(storing, EventRig::kPbx, kExtension, 5, 45), kNoError);
+        };
+        // Extension 0's row marked: it is new once its status is stored, the reads' snapshot taken and
+        // extension 2's row not yet replaced. The lines' rows emptied: one is there once the extensions' are new.
+        ASSERT_TRUE(Catalog().Execute(QStringLiteral("UPDATE %1 SET Timeout = 99 WHERE IndiceOggetto = 0").arg(statusTable)));
+        ASSERT_EQ(Rig().Rows(QStringLiteral("DELETE FROM ") + lines), QStringList());
+        const auto reached = [&] {
+            if (c.when == When::kBeforeItsRow)
+                return Rig().Rows(QStringLiteral("SELECT IndiceOggetto FROM %1 WHERE IndiceOggetto = 0 AND Timeout = 99")
+                                      .arg(statusTable))
+                           .isEmpty();
+            return !Rig().Rows(QStringLiteral("SELECT IndiceOggetto FROM ") + lines).isEmpty();
+        };
+        const auto betweenRequests = [&] {
+            if (!ended && c.when != When::kAfterTheReads && reached())
+                end();
+            return false;
+        };
+        ASSERT_EQ(Rig().ReopenLink(betweenRequests), kNoError);
+        if (c.when == When::kAfterTheReads)
+            end();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(Stored(kExtension)[1], 0) << "stored spent";
+
+        Rig().Simulvex().Kill();
+        ASSERT_TRUE(Rig().RestartSimulvex());
+        ASSERT_EQ(Rig().ReopenLink(), kNoError);
+        EXPECT_EQ(OnPbx(kExtension)[1], 0) << "the restarted PBX is not given it again";
+        EXPECT_EQ(Stored(kExtension)[1], 0);
+        std::vector<CSqlDatabase::OwedChange> owed;
+        ASSERT_EQ(Rig().Database().ReadOwedChanges(EventRig::kPbx, owed), kNoError);
+        EXPECT_TRUE(owed.empty());
+    }
+}
+
+// A single wake-up the PBX held and forgot in a restart: owed back from the moment the PBX was last seen holding
+// it, so that one whose time came while the PBX was away is said missed and set off on the PBX, not given to
+// ring the next day; one whose time is still to come is given.
+TEST_P(PbxRestartWakeUpsTest, ASingleWakeUpThePbxForgotIsNotGivenAfterItsTime)
+{
+    constexpr int kExtension = 2;
+    const struct {
+        const char* what;
+        int minutesFromNow;  // the single's time
+        bool missed;
+    } cases[] = {
+        {"its time came while the PBX was away", -30, true},
+        {"its time is still to come", 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QTime at = QDateTime::currentDateTime().addSecs(c.minutesFromNow * 60).time();
+        const WakeUpBytes single{kExtension, 2, static_cast<std::uint8_t>(at.hour()), static_cast<std::uint8_t>(at.minute()), 0};
+        ASSERT_EQ(Rig().Client().SetWakeUp(EventRig::kPbx, single, kSeconds), kNoError);
+        ASSERT_EQ(Rig().Database().UpdateWakeUp(
+                      EventRig::kPbx, QByteArray(reinterpret_cast<const char*>(single.data()), single.size())),
+                  kNoError);
+        // The PBX was last seen an hour ago, then restarted.
+        ASSERT_TRUE(Catalog().Execute(QStringLiteral("UPDATE PbxWakeUpsSeen SET SeenAtUtc = %1")
+                                          .arg(QDateTime::currentSecsSinceEpoch() - 3600)));
+        Rig().Simulvex().Kill();
+        ASSERT_TRUE(Rig().RestartSimulvex());
+        ASSERT_EQ(Rig().ReopenLink(), kNoError);
+
+        std::vector<CSqlDatabase::OwedChange> owed;
+        ASSERT_EQ(Rig().Database().ReadOwedChanges(EventRig::kPbx, owed), kNoError);
+        const int mode = c.missed ? 0 : 2;
+        EXPECT_EQ(OnPbx(kExtension), (WakeUpBytes{kExtension, static_cast<std::uint8_t>(mode), single[2], single[3], 0}));
+        EXPECT_EQ(Stored(kExtension)[1], mode);
+        if (c.missed) {
+            ASSERT_EQ(owed.size(), 1u);
+            EXPECT_EQ(owed[0].kind, CSqlDatabase::OwedKind::kMissedWakeUp);
+            ASSERT_EQ(Rig().Database().SettleOwed(EventRig::kPbx, kExtension, CSqlDatabase::OwedKind::kMissedWakeUp),
+                      kNoError);
+        } else {
+            EXPECT_TRUE(owed.empty());
+        }
+    }
+}
+
 // A room vacated while the PBX did not answer: the desk stored outside calls closed and the wake-up off,
 // owed to the PBX, which still holds them open and armed. The next opening of the link gives the PBX what
 // the desk meant, whether the PBX restarted with the engine or not, and tells of each; nothing stays owed.
