@@ -44,10 +44,13 @@ public:
     // tell the two passes of the hour that the change to winter time repeats); without one, the clock above.
     void SetMomentClock(std::function<QDateTime()> clock);
 
-    // The catalog's layout that this version makes and reads: 2 since the calls keep their UTC start. The
-    // engine records it in CatalogLayout as it makes the tables (never lowering it); a catalog of an older
-    // layout (no record: 1) is read as it is, one of a newer layout is refused.
-    static constexpr int kCatalogLayout = 2;
+    // The catalog's layout that this version makes and reads, raised with every change of its tables,
+    // columns or row kinds: 2 since the calls keep their UTC start; 3 since the changes owed to a PBX keep
+    // when they were owed (OwedAtUtc) and a missed single wake-up (kind kMissedWakeUp), and the clears of a
+    // PBX's call log are kept (CallLogClears). The engine records it in CatalogLayout as it makes the tables
+    // (never lowering it); a catalog of an older layout (no record: 1) is read as it is and brought to this
+    // one by the engine's start, one of a newer layout is refused.
+    static constexpr int kCatalogLayout = 3;
 
     // --- Connection and PBX list ---
     // A workstation's connection: 0; 43 when the server does not answer, or when the catalog's layout is
