@@ -392,9 +392,11 @@ public:
     static constexpr int kRecordRemoved = 202;  // removed (or hidden) at another workstation meanwhile
     // A row the record hangs on (GuardedRow::hangsOn) was changed, hidden or removed meanwhile.
     static constexpr int kHangsOnChanged = 209;
+    // A row that the record's write requires absent (GuardedRow::absent) is there.
+    static constexpr int kAbsentRowThere = 210;
     // Whether the stored row is still the record as read: 0; kRecordRemoved when the row is missing or
     // hidden; kRecordChanged when a column differs; kHangsOnChanged when a row it hangs on is no longer as
-    // read; 44 when it cannot be read. The caller holds the table's write lock in the transaction that then
+    // read; kAbsentRowThere when a row it requires absent is there; 44 when it cannot be read. The caller holds the table's write lock in the transaction that then
     // writes (WithWriteLock, or WriteIfUnchanged), which also holds those of the rows it hangs on.
     int StoredRowMatches(const GuardedRow& asRead);
     // One transaction holding the table's write lock: StoredRowMatches, then write when it gave 0. The
