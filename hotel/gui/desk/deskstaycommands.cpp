@@ -135,7 +135,10 @@ GuardedRow OpenStays(const LodgixState& state, int roomId)
 // (the telephone a guest's: rightly left) are given back untold.
 int SwitchRoomPhoneOff(LodgixState& state, int index, int roomId, bool callsOff, QWidget* window)
 {
-    const std::vector<GuardedRow> vacant{OpenStays(state, roomId)};
+    // Rooms not taken from a hotel's stored rooms have no stays to look at (as their telephone, unguarded).
+    std::vector<GuardedRow> vacant;
+    if (!state.extensions.RoomAt(index).phone.table.isEmpty())
+        vacant.push_back(OpenStays(state, roomId));
     if (callsOff) {
         const int result = SwitchOutsideCalls(*state.engine, *state.database, state.extensions, index, false, vacant);
         if (result == kExtensionRoomPhoneChanged || result == kExtensionRoomOccupied)
