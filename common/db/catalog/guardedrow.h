@@ -30,6 +30,12 @@ struct GuardedRow {
     // Rows the record hangs on, as read with it (the room whose telephone an extension's record is): the
     // write checks them in its transaction too, and one no longer as read refuses it.
     std::vector<GuardedRow> hangsOn;
+    // Rows that must not be there when the record is written (an open stay in the room whose telephone a
+    // change switches off): each names its table, its key and a further condition; the write checks in its
+    // transaction that none is there, and one that is refuses it.
+    std::vector<GuardedRow> absent;
+    // The further condition on the rows the key names, for a row of `absent` ("CheckOutDate IS NULL").
+    QString condition;
 
     void AddKey(const QString& column, const QVariant& value)
     {

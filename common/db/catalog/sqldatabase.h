@@ -44,10 +44,13 @@ public:
     // tell the two passes of the hour that the change to winter time repeats); without one, the clock above.
     void SetMomentClock(std::function<QDateTime()> clock);
 
-    // The catalog's layout that this version makes and reads: 2 since the calls keep their UTC start. The
-    // engine records it in CatalogLayout as it makes the tables (never lowering it); a catalog of an older
-    // layout (no record: 1) is read as it is, one of a newer layout is refused.
-    static constexpr int kCatalogLayout = 2;
+    // The catalog's layout that this version makes and reads, raised with every change of its tables,
+    // columns or row kinds: 2 since the calls keep their UTC start; 3 since the changes owed to a PBX keep
+    // when they were owed (OwedAtUtc) and a missed single wake-up (kind kMissedWakeUp), and the clears of a
+    // PBX's call log are kept (CallLogClears). The engine records it in CatalogLayout as it makes the tables
+    // (never lowering it); a catalog of an older layout (no record: 1) is read as it is and brought to this
+    // one by the engine's start, one of a newer layout is refused.
+    static constexpr int kCatalogLayout = 3;
 
     // --- Connection and PBX list ---
     // A workstation's connection: 0; 43 when the server does not answer, or when the catalog's layout is
@@ -409,9 +412,11 @@ public:
     static constexpr int kRecordRemoved = 202;  // removed (or hidden) at another workstation meanwhile
     // A row the record hangs on (GuardedRow::hangsOn) was changed, hidden or removed meanwhile.
     static constexpr int kHangsOnChanged = 209;
+    // A row that the record's write requires absent (GuardedRow::absent) is there.
+    static constexpr int kAbsentRowThere = 210;
     // Whether the stored row is still the record as read: 0; kRecordRemoved when the row is missing or
     // hidden; kRecordChanged when a column differs; kHangsOnChanged when a row it hangs on is no longer as
-    // read; 44 when it cannot be read. The caller holds the table's write lock in the transaction that then
+    // read; kAbsentRowThere when a row it requires absent is there; 44 when it cannot be read. The caller holds the table's write lock in the transaction that then
     // writes (WithWriteLock, or WriteIfUnchanged), which also holds those of the rows it hangs on.
     int StoredRowMatches(const GuardedRow& asRead);
     // One transaction holding the table's write lock: StoredRowMatches, then write when it gave 0. The

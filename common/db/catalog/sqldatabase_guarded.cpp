@@ -106,6 +106,19 @@ int CSqlDatabase::StoredRowMatches(const GuardedRow& asRead)
         const int held = StoredRowMatches(asRead.hangsOn[i]);
         result = held == kRecordChanged || held == kRecordRemoved ? kHangsOnChanged : held;
     }
+    for (std::size_t i = 0; result == kNoError && i < asRead.absent.size(); ++i) {
+        const GuardedRow& row = asRead.absent[i];
+        QStringList conditions;
+        for (const QString& key : row.keyColumns)
+            conditions << key + QStringLiteral(" = ?");
+        if (!row.condition.isEmpty())
+            conditions << row.condition;
+        if (OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(row.table, conditions.join(QStringLiteral(" AND "))),
+                          row.keyValues) != kNoError)
+            return kDbStatementFailed;
+        result = IsEof() ? kNoError : kAbsentRowThere;
+        CloseRecordset();
+    }
     return result;
 }
 
@@ -114,11 +127,14 @@ int CSqlDatabase::WriteIfUnchanged(const GuardedRow& asRead, const std::function
     if (!IsOpen())
         return kDbNotConnected;
     return WithWriteLock(asRead.table, [&] {
-        // What the record hangs on is held too, so that nobody changes it between the check and the write.
-        for (const GuardedRow& row : asRead.hangsOn)
-            if (const QString lock = Dialect().LockTableForWrite(row.table);
-                !lock.isEmpty() && Run(lock, {}, kDbStatementFailed) != kNoError)
-                return static_cast<int>(kDbStatementFailed);
+        // The tables of the rows it requires absent, and what the record hangs on, are held too, so that
+        // nobody changes them between the check and the write; in this order, which is that of the hotel's
+        // writes (its stays before its rooms).
+        for (const std::vector<GuardedRow>* rows : {&asRead.absent, &asRead.hangsOn})
+            for (const GuardedRow& row : *rows)
+                if (const QString lock = Dialect().LockTableForWrite(row.table);
+                    !lock.isEmpty() && Run(lock, {}, kDbStatementFailed) != kNoError)
+                    return static_cast<int>(kDbStatementFailed);
         const int result = StoredRowMatches(asRead);
         return result == kNoError ? write() : result;
     });

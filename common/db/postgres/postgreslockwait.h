@@ -24,11 +24,14 @@ bool IsLockTimeout(const QSqlError& error);
 bool IsStatementTimeout(const QSqlError& error);
 
 // The program and address (columns 0 and 1) of the session whose open transaction holds more than a
-// reader's lock on the catalog, the oldest first: whose unfinished work keeps a statement out.
+// reader's lock on the catalog, the oldest first: whose unfinished work keeps a statement out. The server
+// shows a session of another role only its program and role (no transaction start, no address), so only
+// the locks say which session is in a transaction, and such a session is named by its program, or else
+// its role.
 inline constexpr char kHolderQuery[] =
-    "SELECT a.application_name, host(a.client_addr) FROM pg_stat_activity a WHERE a.datname = current_database() "
-    "AND a.pid <> pg_backend_pid() AND a.xact_start IS NOT NULL AND EXISTS (SELECT 1 FROM pg_locks l WHERE "
-    "l.pid = a.pid AND l.granted AND l.locktype = 'relation' AND l.mode <> 'AccessShareLock') "
-    "ORDER BY a.xact_start LIMIT 1";
+    "SELECT COALESCE(NULLIF(a.application_name, ''), a.usename), host(a.client_addr) FROM pg_stat_activity a "
+    "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() AND EXISTS (SELECT 1 FROM pg_locks l "
+    "WHERE l.pid = a.pid AND l.granted AND l.locktype = 'relation' AND l.mode <> 'AccessShareLock') "
+    "ORDER BY a.xact_start NULLS LAST, a.pid LIMIT 1";
 
 }  // namespace PostgresLockWait

@@ -3,6 +3,7 @@
 #include "busywaitobserver.h"
 #include "dbtest.h"
 #include "language.h"
+#include "sqldatabase.h"
 #include "stringtable.h"
 
 #include <QSysInfo>
@@ -120,6 +121,38 @@ TEST_P(DatabaseFailureCausePostgresTest, AStatementKeptOutByAnotherProgramsWorkN
     EXPECT_EQ(waiting->OpenRecordset(QStringLiteral("DELETE FROM EngineConfiguration WHERE ComID = ?"), {99}), kNoError);
     EXPECT_EQ(waiting->LockHolder(), QString());
     waiting->SetBusyWaitObserver(nullptr);
+}
+
+// A workstation connects as a role without the server's administration rights, to which the server shows
+// another role's session without its transaction or address: a lock held by such a session (a statement
+// typed at the server, another program's role) is named all the same, by the session's program.
+TEST_P(DatabaseFailureCausePostgresTest, ALockHeldBySessionOfAnotherRoleNamesItsProgram)
+{
+    auto holder = StartEngineDatabase();
+    ASSERT_TRUE(Catalog().ExecuteOnServer(
+        QStringLiteral("DO $$ BEGIN CREATE ROLE failure_clerk LOGIN; EXCEPTION WHEN duplicate_object OR "
+                       "unique_violation THEN NULL; END $$")));
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO failure_clerk")));
+    DbParameters clerk = Parameters();
+    clerk.user = QStringLiteral("failure_clerk");
+    CSqlDatabase waiting(clerk);
+    ASSERT_EQ(waiting.Open(), kNoError) << waiting.LastError().toStdString();
+    class GivingUp : public BusyWaitObserver {
+    public:
+        bool KeepWaiting() override { return false; }
+        void WaitEnded() override {}
+    } notice;
+    waiting.SetBusyWaitObserver(&notice);
+    ASSERT_EQ(holder->BeginTransaction(), kNoError);
+    ASSERT_EQ(holder->OpenRecordset(holder->Dialect().LockTableForWrite(QStringLiteral("EngineConfiguration"))),
+              kNoError);
+    EXPECT_NE(waiting.OpenRecordset(QStringLiteral("DELETE FROM EngineConfiguration WHERE ComID = ?"), {99}), kNoError);
+    EXPECT_TRUE(waiting.LockHolder().contains(QSysInfo::machineHostName())) << waiting.LastError().toStdString();
+    EXPECT_TRUE(DatabaseFailureCause(waiting).startsWith(
+        LoadResString(19318).arg(waiting.LockHolder())))
+        << DatabaseFailureCause(waiting).toStdString();
+    EXPECT_EQ(holder->RollbackTransaction(), kNoError);
+    waiting.SetBusyWaitObserver(nullptr);
 }
 
 // On SQLite a statement kept out past the wait by another program's write is told as such, not as a

@@ -204,18 +204,19 @@ TEST_P(SchemaTest, AWorkstationRefusesOnlyACatalogNewerThanItself)
     const Case cases[] = {
         {"its own", "SELECT 1", false},
         {"older", "DROP TABLE CatalogLayout", false},
-        {"newer", "CREATE TABLE CatalogLayout (Layout integer); INSERT INTO CatalogLayout (Layout) VALUES (3)", true},
+        {"newer", "CREATE TABLE CatalogLayout (Layout integer); INSERT INTO CatalogLayout (Layout) VALUES (%1)", true},
     };
+    const QString newer = QString::number(CSqlDatabase::kCatalogLayout + 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& statement : QString::fromLatin1(c.change).split(QStringLiteral("; ")))
+        for (const QString& statement :
+             QString::fromLatin1(c.change).replace(QStringLiteral("%1"), newer).split(QStringLiteral("; ")))
             ASSERT_TRUE(Catalog().Execute(statement));
         CSqlDatabase workstation(Parameters());
         const int result = workstation.Connect(kServer);
         EXPECT_EQ(result, c.refused ? kDbNotConnected : kNoError);
         EXPECT_EQ(workstation.IsOpen(), !c.refused);
-        EXPECT_EQ(workstation.RefusalText().contains(QStringLiteral("3")), c.refused)
-            << workstation.RefusalText().toStdString();
+        EXPECT_EQ(workstation.RefusalText().contains(newer), c.refused) << workstation.RefusalText().toStdString();
         if (!c.refused) {
             EXPECT_EQ(workstation.PbxCount(), 1);
         }
@@ -224,7 +225,7 @@ TEST_P(SchemaTest, AWorkstationRefusesOnlyACatalogNewerThanItself)
     ASSERT_EQ(engine->ConnectAndCreateSchema(kServer), kDbNotConnected);
     CSqlDatabase workstation(Parameters());
     EXPECT_EQ(workstation.Connect(kServer), kDbNotConnected);
-    EXPECT_TRUE(workstation.RefusalText().contains(QStringLiteral("3")));
+    EXPECT_TRUE(workstation.RefusalText().contains(newer));
 }
 
 // The engine refuses a catalog that a newer version laid out as a workstation does, saying what to do: at
@@ -232,16 +233,16 @@ TEST_P(SchemaTest, AWorkstationRefusesOnlyACatalogNewerThanItself)
 // after the catalog became newer meanwhile.
 TEST_P(SchemaTest, AnEngineRefusesACatalogNewerThanItselfAtItsStartAndWhenReopened)
 {
-    constexpr char kNewer[] = "INSERT INTO CatalogLayout (Layout) VALUES (3)";
+    const int newer = CSqlDatabase::kCatalogLayout + 1;
     auto engine = StartEngineDatabase();
     ASSERT_EQ(engine->InsertEngineConfiguration(0, QStringLiteral("PBX1"), 0), kNoError);
     ASSERT_EQ(engine->ConnectAndCreateSchema(kServer), kNoError);
     ASSERT_EQ(engine->OpenRecordset(QStringLiteral("INSERT INTO DerivedStatus_PBX1 (IndiceOggetto, Stato) VALUES (0, 2)")),
               kNoError);
-    ASSERT_TRUE(Catalog().Execute(QString::fromLatin1(kNewer)));
-    const auto refused = [](const CSqlDatabase& database) {
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("INSERT INTO CatalogLayout (Layout) VALUES (%1)").arg(newer)));
+    const auto refused = [newer](const CSqlDatabase& database) {
         EXPECT_EQ(database.Refusal(), CSqlDatabase::ServerRefusal::kNewerCatalog);
-        EXPECT_TRUE(database.RefusalText().contains(QStringLiteral("3"))) << database.RefusalText().toStdString();
+        EXPECT_TRUE(database.RefusalText().contains(QString::number(newer))) << database.RefusalText().toStdString();
         EXPECT_TRUE(database.LastError().contains(database.RefusalText())) << database.LastError().toStdString();
     };
 
@@ -270,13 +271,54 @@ TEST_P(SchemaTest, AnEngineRefusesACatalogNewerThanItselfAtItsStartAndWhenReopen
     EXPECT_FALSE(older.HoldsCatalog());
     EXPECT_FALSE(older.IsOpen());
     // Its own layout again (the newer version's record taken away): the start goes on, and the refusal is over.
-    ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM CatalogLayout WHERE Layout = 3")));
+    ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM CatalogLayout WHERE Layout = %1").arg(newer)));
     CSqlDatabase workstation(Parameters());
     ASSERT_EQ(workstation.Connect(kServer), kNoError) << workstation.LastError().toStdString();
     EXPECT_EQ(RowCount(workstation, QStringLiteral("DerivedStatus_PBX1")), 1);
     EXPECT_EQ(older.ConnectAndCreateSchema(kServer), kNoError) << older.LastError().toStdString();
     EXPECT_EQ(older.Refusal(), CSqlDatabase::ServerRefusal::kNone);
     EXPECT_TRUE(older.RefusalText().isEmpty());
+}
+
+// A catalog that the version before this one laid out (layout 2: changes owed without the moment they were
+// owed, no record of the call log's clears) is read by this version's programs, and its engine's start
+// brings it to this layout and records it, so that a program of the version before is refused from then on.
+TEST_P(SchemaTest, ACatalogOfTheVersionBeforeIsBroughtToThisLayoutByTheEnginesStart)
+{
+    auto engine = StartEngineDatabase();
+    ASSERT_EQ(engine->InsertEngineConfiguration(0, QStringLiteral("PBX1"), 0), kNoError);
+    ASSERT_EQ(engine->ConnectAndCreateSchema(kServer), kNoError);
+    engine.reset();
+    for (const char* statement :
+         {"DROP TABLE PbxChangesOwed", "DROP TABLE CallLogClears", "DELETE FROM CatalogLayout",
+          "INSERT INTO CatalogLayout (Layout) VALUES (2)",
+          "CREATE TABLE PbxChangesOwed (PbxName varchar(20), Extension integer, Kind integer, Record varchar(64))",
+          "INSERT INTO PbxChangesOwed (PbxName, Extension, Kind, Record) VALUES ('PBX1', 4, 1, '00')"})
+        ASSERT_TRUE(Catalog().Execute(QString::fromLatin1(statement))) << statement;
+
+    // A workstation of this version reads it as it is, and leaves its layout as it found it.
+    CSqlDatabase workstation(Parameters());
+    ASSERT_EQ(workstation.Connect(kServer), kNoError) << workstation.LastError().toStdString();
+    int layout = 0;
+    ASSERT_EQ(workstation.ReadCatalogLayout(layout), kNoError);
+    EXPECT_EQ(layout, 2);
+
+    // The engine's start: the owed change kept, with the column and the table of this layout, which is recorded.
+    CSqlDatabase started(Parameters());
+    ASSERT_EQ(started.ConnectAndCreateSchema(kServer), kNoError) << started.LastError().toStdString();
+    ASSERT_EQ(started.ReadCatalogLayout(layout), kNoError);
+    EXPECT_GT(layout, 2) << "a catalog changed since layout 2 is a new layout";
+    EXPECT_EQ(layout, CSqlDatabase::kCatalogLayout);
+    EXPECT_TRUE(LowerTables(started).contains(QStringLiteral("calllogclears")));
+    bool owedAt = false;
+    ASSERT_EQ(started.HasColumn(QStringLiteral("PbxChangesOwed"), QStringLiteral("OwedAtUtc"), owedAt), kNoError);
+    EXPECT_TRUE(owedAt);
+    std::vector<CSqlDatabase::OwedChange> owed;
+    ASSERT_EQ(started.ReadOwedChanges(0, owed), kNoError) << started.LastError().toStdString();
+    ASSERT_EQ(owed.size(), 1u);
+    EXPECT_EQ(owed[0].extension, 4);
+    EXPECT_EQ(owed[0].kind, CSqlDatabase::OwedKind::kOutsideCalls);
+    EXPECT_FALSE(owed[0].owedAtUtc.has_value());
 }
 
 TEST_P(SchemaTest, StartDropsOnlyTheSnapshotTablesOfConfiguredPbxs)

@@ -52,6 +52,8 @@ int GuardedResult(int written)
         return kExtensionChangedElsewhere;
     if (written == CSqlDatabase::kHangsOnChanged)
         return kExtensionRoomPhoneChanged;
+    if (written == CSqlDatabase::kAbsentRowThere)
+        return kExtensionRoomOccupied;
     return kExtensionNotStored;
 }
 
@@ -138,7 +140,7 @@ int ChangeOnPbxAndCatalog(CSqlDatabase& database, const GuardedRow& asRead, cons
 }
 
 int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
-                       bool enable)
+                       bool enable, const std::vector<GuardedRow>& absent)
 {
     const ExtensionTables::Room room = tables.RoomAt(roomIndex);
     if (!room.valid)
@@ -149,6 +151,7 @@ int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, Exte
         result != kNoError)
         return result;
     GuardRoomPhone(room, asRead);
+    asRead.absent = absent;
     const auto size = static_cast<qsizetype>(ProgrammingRecordSize(kObjectExtension));
     read = read.left(size);
     QByteArray programming = read;

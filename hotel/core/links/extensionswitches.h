@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <vector>
 
 class CSqlDatabase;
 
@@ -33,6 +34,9 @@ inline constexpr int kExtensionOwedToPbx = -8;
 // The catalog no longer gives the room the PBX and extension the desk's tables hold (another workstation
 // moved the room's telephone): nothing was set, on the PBX nor in the catalog.
 inline constexpr int kExtensionRoomPhoneChanged = -9;
+// A row the change required absent is there (the room whose telephone a stay's end switches off has a guest
+// again): nothing was set, on the PBX nor in the catalog.
+inline constexpr int kExtensionRoomOccupied = -10;
 // What a read-back (ChangeOnPbxAndCatalog's readBack) found on the PBX besides 0 (the new record).
 inline constexpr int kPbxHoldsAsRead = -6;  // the record as read: the change did not reach the PBX
 inline constexpr int kPbxHoldsOther = -7;   // another record, which readBack put in the new one's place
@@ -69,9 +73,10 @@ bool PbxAnswerUnknown(int result);
 // byte changes; it is then set through ChangeOnPbxAndCatalog against that read. Only a stored change is
 // kept in the tables and passed to the engine for the other workstations; a refused one leaves the tables
 // with what the database holds. One the PBX did not answer is stored as owed to the PBX (kExtensionOwedToPbx).
-// 0, the sequence's result, the database read's code, or kNoExtensionData.
+// 0, the sequence's result, the database read's code, or kNoExtensionData. Given rows that must not be
+// there (GuardedRow::absent), the change is made only while none is (else kExtensionRoomOccupied).
 int SwitchOutsideCalls(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
-                       bool enable);
+                       bool enable, const std::vector<GuardedRow>& absent = {});
 
 // A room's wake-up as a window read it from the database: the record it shows (extension index, mode, hour,
 // minute, second) and the stored row, which a new wake-up replaces only while it is still so.

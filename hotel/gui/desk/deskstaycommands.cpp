@@ -5,6 +5,7 @@
 #include "engineerrorcode.h"
 #include "extensionswitches.h"
 #include "groupconfirmdlg.h"
+#include "hotelcolumns.h"
 #include "itcrecordbuilder.h"
 #include "lodgixmessagebox.h"
 #include "lodgixstate.h"
@@ -33,6 +34,8 @@ constexpr unsigned kCheckInUnknownString = 60137;
 // The room of a stay that ends was deleted at another workstation while a question was open: its telephone
 // is left as it is.
 constexpr unsigned kRoomGoneNotSwitchedString = 60126;
+// A stay's end followed the room's telephone as other workstations kept moving it, and gave up.
+constexpr unsigned kPhoneKeptMovingString = 60161;
 
 QString Quoted(const QString& text) { return QStringLiteral(" '") + text + QStringLiteral("'"); }
 
@@ -110,6 +113,55 @@ QString PbxRefusalText(unsigned stringId, int result)
     return text;
 }
 
+namespace {
+
+// How many times a stay's end follows the room's telephone that other workstations keep moving.
+constexpr int kPhoneMoves = 3;
+
+// The room's open stays, which a stay's end requires absent before it switches off the telephone the room
+// has: a guest checked in there meanwhile keeps the telephone as that check-in set it.
+GuardedRow OpenStays(const LodgixState& state, int roomId)
+{
+    GuardedRow stays;
+    stays.table = HotelTableName(HotelTable::kRoomCheckIn, state.hotelId);
+    stays.AddKey(QStringLiteral("RoomID"), roomId);
+    stays.condition = QStringLiteral("CheckOutDate IS NULL AND IsVisible = 1");
+    return stays;
+}
+
+// Outside calls (when asked) and the wake-up of the telephone at this place of the desk's tables switched
+// off, each only while the catalog still gives the room that telephone and no guest is in the room. The
+// clerk is told of any other result; kExtensionRoomPhoneChanged (nothing set) and kExtensionRoomOccupied
+// (the telephone a guest's: rightly left) are given back untold.
+int SwitchRoomPhoneOff(LodgixState& state, int index, int roomId, bool callsOff, QWidget* window)
+{
+    // Rooms not taken from a hotel's stored rooms have no stays to look at (as their telephone, unguarded).
+    std::vector<GuardedRow> vacant;
+    if (!state.extensions.RoomAt(index).phone.table.isEmpty())
+        vacant.push_back(OpenStays(state, roomId));
+    if (callsOff) {
+        const int result = SwitchOutsideCalls(*state.engine, *state.database, state.extensions, index, false, vacant);
+        if (result == kExtensionRoomPhoneChanged || result == kExtensionRoomOccupied)
+            return result;
+        TellOutsideCalls(window, result);
+    }
+    // The wake-up as stored now, switched off in its place.
+    StoredWakeUp asRead;
+    if (ReadRoomWakeUp(*state.database, state.extensions, index, asRead) != kNoError ||
+        asRead.record.size() <= kWakeUpModeByte)
+        return kNoError;
+    asRead.row.absent = vacant;
+    QByteArray off = asRead.record;
+    off[kWakeUpModeByte] = 0;
+    const int result = SendWakeUp(*state.engine, *state.database, state.extensions, index, asRead, off);
+    if (result == kExtensionRoomPhoneChanged || result == kExtensionRoomOccupied)
+        return result;
+    TellWakeUp(window, result);
+    return kNoError;
+}
+
+}  // namespace
+
 void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool()>& outsideCallsOff, QWidget* window)
 {
     if (SwitchableRoom(state, roomId) < 0)
@@ -121,27 +173,39 @@ void StopRoomExtension(LodgixState& state, int roomId, const std::function<bool(
         LodgixMessageBox(window, kRoomGoneNotSwitchedString, QMessageBox::Critical);
         return;
     }
-    const int index = SwitchableRoom(state, roomId);
+    int index = SwitchableRoom(state, roomId);
     if (index < 0)
         return;
-    if (callsOff) {
-        const int result = SwitchOutsideCalls(*state.engine, *state.database, state.extensions, index, false);
-        TellOutsideCalls(window, result);
-        if (result == kExtensionRoomPhoneChanged) {
-            state.ReadRooms(true);  // the wake-up below would be the same other extension's
+    const ExtensionTables::Room seen = state.extensions.RoomAt(index);
+    // The stay has ended and cannot be ended again: a telephone that another workstation moved is followed
+    // to the one the room has now, as the catalog gives it.
+    bool moved = false;
+    for (int attempt = 0;; ++attempt) {
+        if (SwitchRoomPhoneOff(state, index, roomId, callsOff, window) != kExtensionRoomPhoneChanged)
+            break;
+        moved = true;
+        state.ReadRooms(true);
+        index = SwitchableRoom(state, roomId);
+        if (index < 0)
+            return;  // deleted or left without a telephone meanwhile: nothing of the room's is left to switch
+        if (attempt + 1 == kPhoneMoves) {
+            LodgixMessageBox(window,
+                             LoadResString(kPhoneKeptMovingString).arg(state.rooms[static_cast<std::size_t>(index)].label),
+                             QMessageBox::Warning);
             return;
         }
     }
-    // The wake-up as stored now, switched off in its place.
-    StoredWakeUp asRead;
-    if (ReadRoomWakeUp(*state.database, state.extensions, index, asRead) == kNoError &&
-        asRead.record.size() > kWakeUpModeByte) {
-        QByteArray off = asRead.record;
-        off[kWakeUpModeByte] = 0;
-        const int result = SendWakeUp(*state.engine, *state.database, state.extensions, index, asRead, off);
-        TellWakeUp(window, result);
-        if (result == kExtensionRoomPhoneChanged)
-            state.ReadRooms(true);
+    if (!moved)
+        return;
+    // The telephone the guest had until it moved is switched off too where it is now a free room's; another
+    // guest's is left as it is.
+    for (std::size_t other = 0; other < state.rooms.size(); ++other) {
+        const int otherIndex = static_cast<int>(other);
+        const ExtensionTables::Room now = state.extensions.RoomAt(otherIndex);
+        if (state.rooms[other].id == roomId || !now.valid || now.pbx != seen.pbx || now.extension != seen.extension)
+            continue;
+        SwitchRoomPhoneOff(state, otherIndex, state.rooms[other].id, callsOff, window);
+        break;
     }
 }
 

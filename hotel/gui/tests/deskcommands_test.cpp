@@ -3,7 +3,9 @@
 // a host that resolves the days over the stored rows.
 #include "accesscarddlg.h"
 #include "bookingdlg.h"
+#include "busywaitobserver.h"
 #include "checkindlg.h"
+#include "dbconnection.h"
 #include "deskcommands.h"
 #include "engineerrorcode.h"
 #include "groupconfirmdlg.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -1259,7 +1262,35 @@ TEST_P(DeskCommandsTest, ACheckInStoredOnItsRetryCarriesTheMomentItWasStored)
 }
 
 // The tests of one backend only.
-class DeskCommandsPostgresTest : public DeskCommandsTest {};
+class DeskCommandsPostgresTest : public DeskCommandsTest {
+protected:
+    // The desk's connection made again as a role of its own without the server's administration rights, as
+    // a workstation's is: the server shows it the sessions of other roles without their transactions and
+    // addresses.
+    void ConnectDeskAs(const QString& role)
+    {
+        ASSERT_TRUE(Catalog().ExecuteOnServer(
+            QStringLiteral("DO $$ BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object OR unique_violation "
+                           "THEN NULL; END $$")
+                .arg(role)));
+        for (const char* grant : {"GRANT ALL ON SCHEMA public TO %1", "GRANT ALL ON ALL TABLES IN SCHEMA public TO %1",
+                                  "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1"})
+            ASSERT_TRUE(Catalog().Execute(QString::fromLatin1(grant).arg(role))) << grant;
+        m_commands.reset();
+        m_desk.reset();
+        m_billing.reset();
+        DbParameters parameters = Parameters();
+        parameters.user = role;
+        m_state.database = std::make_unique<CHotelDatabase>(parameters);
+        ASSERT_EQ(m_state.database->Connect(kServer), kNoError) << m_state.database->LastError().toStdString();
+        m_billing = std::make_unique<StayBilling>(*m_state.database, m_state.hotelId, m_state.rooms, m_state.rating,
+                                                  m_state.hotelSettings);
+        m_billing->SetClock([] { return kNow; });
+        m_desk = std::make_unique<DeskServices>(DeskServices{*m_state.database, m_state.hotelId, m_state.rooms, *m_billing,
+                                                             [] { return kNow; }, {}, {}, {}});
+        m_commands = std::make_unique<CDeskCommands>(m_state, *m_desk, *m_host);
+    }
+};
 
 // The database server stops answering while a check-in is confirmed: the failure says so and what to do,
 // and the check-in typed again is stored once the server is back.
@@ -1304,6 +1335,80 @@ TEST_P(DeskCommandsPostgresTest, ACheckInWhileTheDatabaseIsAwaySaysSo)
         << boxes[1].toStdString();
     EXPECT_EQ(boxes[2], confirm);
     EXPECT_EQ(OpenStays(1).size(), 1u);
+}
+
+// Another program's unfinished work, under another role, holds the room's stays while a check-in is
+// confirmed, the way another desk's write, a statement typed at the server or a row's change hold them: the
+// clerk gives the wait up, and the failure names the program and computer that hold them and what to do;
+// the check-in confirmed again once they are free is stored.
+TEST_P(DeskCommandsPostgresTest, ACheckInKeptOutByAnotherProgramsWorkNamesItsHolder)
+{
+    const QString stays = HotelTableName(HotelTable::kRoomCheckIn, m_state.hotelId);
+    const QString saveFailed = LoadResString(2146);
+    const QString confirm = LoadResString(2039);
+    const QString heldBy = LoadResString(19318).section(QStringLiteral("%1"), 0, 0);
+    const QString advice = LoadResString(19319);
+    // Gives the wait up at its third look, as a clerk presses Cancel in the wait notice.
+    class GivingUp : public BusyWaitObserver {
+    public:
+        bool KeepWaiting() override { return ++looks < 3; }
+        void WaitEnded() override {}
+        int looks = 0;
+    } clerk;
+    struct Case {
+        const char* what;
+        QString hold;
+    };
+    const Case cases[] = {
+        {"another desk's write", QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(stays)},
+        {"a lock typed at the server", QStringLiteral("LOCK TABLE %1").arg(stays)},
+        {"a row's change", QStringLiteral("UPDATE %1 SET Notes = Notes").arg(stays)},
+    };
+    m_host->room = 1;
+    m_host->date = kToday;
+    ConnectDeskAs(QStringLiteral("lodgix_clerk"));
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDbConnection other(Parameters());
+        ASSERT_EQ(other.Open(), kNoError);
+        ASSERT_EQ(other.BeginTransaction(), kNoError);
+        ASSERT_EQ(other.OpenRecordset(c.hold), kNoError) << other.LastError().toStdString();
+        m_state.database->SetBusyWaitObserver(&clerk);
+        clerk.looks = 0;
+        int forms = 0;
+        const auto fill = [&](QDialog* dialog) {
+            if (++forms <= 2)
+                Click(*dialog, CCheckInDlg::kOk);
+            else
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+        };
+        bool held = true;
+        m_onBoxText = [&](const QString& text) {
+            if (text.startsWith(saveFailed) && held) {
+                EXPECT_EQ(other.RollbackTransaction(), kNoError);
+                held = false;
+            }
+        };
+        const QStringList boxes =
+            Run([&] { m_commands->CheckInNew(); }, fill, {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
+        m_onBoxText = {};
+        m_state.database->SetBusyWaitObserver(nullptr);
+        if (held)
+            other.RollbackTransaction();
+        ASSERT_EQ(boxes.size(), 3) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(boxes[0], confirm);
+        const QStringList lines = boxes[1].split(u'\n');
+        ASSERT_EQ(lines.size(), 4) << boxes[1].toStdString();
+        EXPECT_EQ(lines.mid(0, 2).join(u'\n'), saveFailed);
+        // The holder is of another role: named by its program (this test's, on this computer).
+        EXPECT_TRUE(lines[2].startsWith(heldBy)) << lines[2].toStdString();
+        EXPECT_TRUE(lines[2].contains(QSysInfo::machineHostName())) << lines[2].toStdString();
+        EXPECT_EQ(lines[3], advice);
+        EXPECT_EQ(boxes[2], confirm);
+        ASSERT_EQ(OpenStays(1).size(), 1u);
+        ASSERT_EQ(Db().DeleteCheckInWithGroup(m_state.hotelId, OpenStays(1).front()), kNoError);
+    }
 }
 
 TEST_P(DeskCommandsTest, ACardWhoseCodeTheStayCannotKeepIsNotShownAsIssued)

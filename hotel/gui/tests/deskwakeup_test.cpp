@@ -558,6 +558,108 @@ TEST_P(DeskWakeUpTest, AStayDeletedWhileThePlannerReadsTheRoomsAgainSwitchesOnly
     EXPECT_EQ(Stored(3), set);
 }
 
+// A stay's end at desk B (a check-out closed, then its telephone switched off) after desk A moved the
+// telephones of 102 and 103 while B's tables still give 102 extension 2. The stay cannot be ended again, so
+// nothing tells the clerk to repeat it: the telephone 102 has now (as the catalog gives it in the switch's
+// transaction) is switched off, and the one the guest had until it moved too where it is now a free room's,
+// never while a guest is in that room. A room checked in again meanwhile keeps its new guest's telephone.
+TEST_P(DeskWakeUpTest, AStaysEndFollowsTheRoomsTelephoneMovedAtAnotherDeskAndNeverSwitchesAnotherGuestsOff)
+{
+    CHotelDatabase& db = *m_a.state.database;
+    const int hotelId = ThreeRooms();
+    ASSERT_FALSE(HasFailure());
+    const QByteArray daily0800("\x01\x01\x08\x00\x00", 5);
+    const WakeUp set{CWakeUpDlg::kDailyMode, 8, 0};
+    const WakeUp off{0, 8, 0};
+    // Outside calls of an extension as the PBX and the catalog hold them.
+    const auto calls = [&](int extension) {
+        ProgrammingRecord onPbx{};
+        EXPECT_EQ(Engine().ReadProgrammation(kPbx, kObjectExtension, static_cast<std::uint8_t>(extension), onPbx,
+                                             kPbxRequestSeconds),
+                  kNoError);
+        QByteArray stored;
+        EXPECT_EQ(db.ReadDerivedProgrammation(kPbx, extension, stored), kNoError);
+        return std::pair{static_cast<int>(onPbx[kOutsideCallsByte]), static_cast<int>(stored[kOutsideCallsByte])};
+    };
+    const std::pair on{1, 1};
+    const std::pair barred{0, 0};
+    const auto openStay = [&](int roomId) {
+        CheckInRecord stay;
+        stay.roomId = roomId;
+        const OleDate now = OleDate::Now();
+        stay.startDate = OleDate(now.Year(), now.Month(), now.Day());
+        stay.endDate = stay.startDate.AddDays(2);
+        stay.checkInDate = now;
+        EXPECT_EQ(db.InsertCheckIn(hotelId, stay), kNoError);
+        return stay;
+    };
+    const int room102 = m_a.state.rooms[1].id;
+    const int room103 = m_a.state.rooms[2].id;
+
+    struct Case {
+        const char* what;
+        bool swapped;       // A gave 102 extension 3 and 103 extension 2 before B's switch
+        bool guestIn103;    // 103 has an open stay
+        bool guestIn102;    // 102 checked in again by A after B's close
+        std::pair<int, int> calls2, calls3;
+        WakeUp wakeUp2, wakeUp3;
+    };
+    const Case cases[] = {
+        {"not moved", false, true, false, barred, on, off, set},
+        {"moved, the old telephone now a guest's", true, true, false, on, barred, set, off},
+        {"moved, the old telephone now a free room's", true, false, false, barred, barred, off, off},
+        {"checked in again meanwhile", false, false, true, on, on, set, set},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Both rooms as at the start: 102 on extension 2, 103 on extension 3, both telephones open and woken
+        // at 08:00, every stay ended; both desks' tables read so.
+        for (const int roomId : {room102, room103}) {
+            std::vector<CheckInRecord> open;
+            ASSERT_EQ(db.LoadCheckIns(hotelId, roomId, open), kNoError);
+            for (const CheckInRecord& stay : open)
+                ASSERT_EQ(db.DeleteCheckInWithGroup(hotelId, stay), kNoError);
+        }
+        for (int place : {1, 2}) {
+            RoomRecord room = m_a.state.rooms[static_cast<std::size_t>(place)];
+            room.extension = place + 1;
+            ASSERT_EQ(db.UpdateRoom(hotelId, room), kNoError);
+        }
+        for (Desk* desk : {&m_a, &m_b})
+            ASSERT_EQ(desk->state.ReadRooms(true), kNoError);
+        for (int place : {1, 2}) {
+            ASSERT_EQ(SwitchOutsideCalls(*m_a.state.engine, db, m_a.state.extensions, place, true), kNoError);
+            SetAtA(place, daily0800);
+        }
+        ASSERT_EQ(calls(2), on);
+        ASSERT_EQ(calls(3), on);
+        ASSERT_EQ(Stored(2), set);
+        ASSERT_EQ(Stored(3), set);
+
+        if (c.guestIn103)
+            openStay(room103);
+        if (c.swapped) {
+            RoomRecord second = m_a.state.rooms[1];
+            RoomRecord third = m_a.state.rooms[2];
+            std::swap(second.extension, third.extension);
+            ASSERT_EQ(db.UpdateRoom(hotelId, second), kNoError);
+            ASSERT_EQ(db.UpdateRoom(hotelId, third), kNoError);
+        }
+        if (c.guestIn102)
+            openStay(room102);
+        const QStringList boxes =
+            CommandAt(m_b, [&] { StopRoomExtension(m_b.state, room102, [] { return true; }, nullptr); },
+                      [](QMessageBox& box) { box.accept(); });
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(calls(2), c.calls2) << "extension 2";
+        EXPECT_EQ(calls(3), c.calls3) << "extension 3";
+        EXPECT_EQ(OnPbx(2), c.wakeUp2);
+        EXPECT_EQ(Stored(2), c.wakeUp2);
+        EXPECT_EQ(OnPbx(3), c.wakeUp3);
+        EXPECT_EQ(Stored(3), c.wakeUp3);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DeskWakeUpTest, ::testing::Values(DbBackend::kSqlite, DbBackend::kPostgres),
                          [](const ::testing::TestParamInfo<DbBackend>& info) {
                              return info.param == DbBackend::kSqlite ? std::string("Sqlite") : std::string("Postgres");
