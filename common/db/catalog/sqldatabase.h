@@ -47,7 +47,8 @@ public:
     // The catalog's layout that this version makes and reads, raised with every change of its tables,
     // columns or row kinds: 2 since the calls keep their UTC start; 3 since the changes owed to a PBX keep
     // when they were owed (OwedAtUtc) and a missed single wake-up (kind kMissedWakeUp), and the clears of a
-    // PBX's call log are kept (CallLogClears). The engine records it in CatalogLayout as it makes the tables
+    // PBX's call log are kept (CallLogClears), and the moment each PBX was last seen holding the catalog's
+    // wake-ups is kept (PbxWakeUpsSeen). The engine records it in CatalogLayout as it makes the tables
     // (never lowering it); a catalog of an older layout (no record: 1) is read as it is and brought to this
     // one by the engine's start, one of a newer layout is refused.
     static constexpr int kCatalogLayout = 3;
