@@ -100,6 +100,19 @@ protected:
         std::lock_guard lock(m_mutex);
         return std::exchange(m_missed, {});
     }
+    // The giver says a single missed after it kept it as missed: what it said, once it said something.
+    std::vector<std::tuple<int, int, int>> WaitForMissed()
+    {
+        std::vector<std::tuple<int, int, int>> said;
+        WaitFor(
+            [&] {
+                const auto taken = TakeMissed();
+                said.insert(said.end(), taken.begin(), taken.end());
+                return !said.empty();
+            },
+            kWaitMs);
+        return said;
+    }
     void SetNow(qint64 utc) { m_utcNow = utc; }
     std::vector<CSqlDatabase::OwedChange> OwedRows()
     {
@@ -383,7 +396,7 @@ TEST_P(OwedChangeGiverTest, AnOwedSingleWakeUpWhoseTimePassedIsNotGivenAndIsKept
             ASSERT_TRUE(rows[0].owedAtUtc.has_value());
             EXPECT_LE(*rows[0].owedAtUtc, now);
             EXPECT_GT(*rows[0].owedAtUtc, now - 24 * 3600);
-            EXPECT_EQ(TakeMissed(), (std::vector<std::tuple<int, int, int>>{{kExtension, c.hour, c.minute}}));
+            EXPECT_EQ(WaitForMissed(), (std::vector<std::tuple<int, int, int>>{{kExtension, c.hour, c.minute}}));
             // Kept a day past its time, then dropped.
             SetNow(*rows[0].owedAtUtc + 24 * 3600 + 1);
             ASSERT_TRUE(WaitFor([&] { return OwedRows().empty(); }, kWaitMs));
@@ -415,7 +428,7 @@ TEST_P(OwedChangeGiverTest, AnOwedSingleWakeUpIsSaidMissedWhileItsPbxIsNotLinked
         });
     };
     ASSERT_TRUE(WaitFor(missedKept, kWaitMs));
-    EXPECT_EQ(TakeMissed(), (std::vector<std::tuple<int, int, int>>{{kExtension, 9, 51}}));
+    EXPECT_EQ(WaitForMissed(), (std::vector<std::tuple<int, int, int>>{{kExtension, 9, 51}}));
     QByteArray off = ToBytes(single).left(4);
     off[1] = 0;
     EXPECT_EQ(WakeUpStored(), off);
