@@ -495,16 +495,18 @@ TEST_P(OwedChangeGiverTest, WhatIsSaidNamesHowTheChangeEndedAndWhyItWasOwed)
         ASSERT_EQ(Database().UpdateWakeUp(EventRig::kPbx, ToBytes(c.owed)), kNoError);
         ASSERT_EQ(Database().OweToPbx(EventRig::kPbx, kExtension, CSqlDatabase::OwedKind::kWakeUp, ToBytes(c.owed)),
                   kNoError);
-        if (c.fault)
+        if (c.fault) {
             ASSERT_TRUE(Rig().Simulvex().Command(QStringLiteral("fault %1 on").arg(QLatin1String(c.fault))).startsWith(QLatin1String("OK")));
+        }
         StartGiver(false);
         if (c.owedAtStart)
             Giver().NoteOwedAtStart(EventRig::kPbx, kExtension, ToBytes(c.owed));
         Link();
         ASSERT_TRUE(WaitFor([&] { return SaidCount() > 0; }, kWaitMs));
         StopGiver();
-        if (c.fault)
+        if (c.fault) {
             ASSERT_TRUE(Rig().Simulvex().Command(QStringLiteral("fault %1 off").arg(QLatin1String(c.fault))).startsWith(QLatin1String("OK")));
+        }
         QString expected = LoadResString(c.said)
                                .arg(EventRig::kPbx)
                                .arg(QStringLiteral("PBX1"))
