@@ -2,6 +2,7 @@
 
 #include "boundpbxrecords.h"
 #include "consolenotifications.h"
+#include "enginenotes.h"
 #include "engineports.h"
 #include "engineviewhost.h"
 #include "enginesettings.h"
@@ -125,6 +126,7 @@ public:
     CUdpEventListener* ClientListener() const { return m_clientListener.get(); }
     BoundPbxRecords& BoundRecords() override { return m_boundRecords; }
     QString GetExtensionLabel(int extension) override;
+    QStringList EngineNotes() const override { return m_notes.Lines(); }
     ExtensionCallStateTable& CallStates() { return m_callStates; }
     CContactCache* Contacts() const override { return m_contacts.get(); }
     PbxEventProcessor* EventProcessor() const { return m_eventProcessor.get(); }
@@ -189,10 +191,9 @@ private:
     void CloseLink(int pbx);
     // The link's status; a PBX whose link answers (0) is given the changes owed to it from then on.
     void SetLinkStatus(int pbx, std::uint8_t status);
-    // Tells the engine's log of a change a desk stored while the PBX did not answer: given, or not yet taken.
-    static void ReportOwedChange(int pbx, const QString& pbxName, int extension, bool wakeUp, bool taken);
-    // Tells the engine's log of a single wake-up owed whose time passed before the PBX could be given it.
-    static void ReportMissedWakeUp(int pbx, const QString& pbxName, int extension, int hour, int minute);
+    // Says what the engine did with a change owed to a PBX (OwedChangeGiver's words): on the standard output
+    // and in the board's information list.
+    void ReportOwedChange(const QString& line);
 
     // Stops and frees the engine's servers, listeners, senders and links, in that order; again does nothing.
     void ReleaseEngine();
@@ -251,6 +252,7 @@ private:
     std::unique_ptr<CEngineServer> m_server;
     // Gives the PBXs whose links stay open the changes owed to them; made with the request server.
     std::unique_ptr<OwedChangeGiver> m_owedChanges;
+    EngineNotes m_notes;
     std::unique_ptr<CEventSender> m_eventSender;
     // The links' receive threads relay through it (they may outlive a link's closing): it lets go of the
     // event sender before the sender goes.

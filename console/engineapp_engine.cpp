@@ -22,18 +22,13 @@
 #include "terminationrequest.h"
 #include "udpeventlistener.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
+#include <QMetaObject>
 
 #include <utility>
 
 namespace {
-
-// What the operator is told of a change a desk stored while the PBX did not answer.
-constexpr unsigned kOwedChangeGivenString = 60790;
-constexpr unsigned kOwedChangeNotTakenString = 60791;
-constexpr unsigned kOwedOutsideCallsString = 60792;
-constexpr unsigned kOwedWakeUpString = 60793;
-constexpr unsigned kOwedWakeUpMissedString = 60794;
 
 const QString kSerialResource = QStringLiteral("\\\\.\\COM%1");
 const QString kLanResource = QStringLiteral("ETH0");
@@ -72,22 +67,9 @@ void CEngineApp::SetLinkStatus(int pbx, std::uint8_t status)
         m_owedChanges->SetLinked(pbx, status == kNoError && open);
 }
 
-void CEngineApp::ReportOwedChange(int pbx, const QString& pbxName, int extension, bool wakeUp, bool taken)
+void CEngineApp::ReportOwedChange(const QString& line)
 {
-    ReportStartup(LoadResString(taken ? kOwedChangeGivenString : kOwedChangeNotTakenString)
-                      .arg(pbx)
-                      .arg(pbxName)
-                      .arg(extension)
-                      .arg(LoadResString(wakeUp ? kOwedWakeUpString : kOwedOutsideCallsString)));
-}
-
-void CEngineApp::ReportMissedWakeUp(int pbx, const QString& pbxName, int extension, int hour, int minute)
-{
-    ReportStartup(LoadResString(kOwedWakeUpMissedString)
-                      .arg(pbx)
-                      .arg(pbxName)
-                      .arg(extension)
-                      .arg(QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'))));
+    m_notes.Add(line);
 }
 
 void CEngineApp::CloseLink(int pbx)
@@ -155,12 +137,17 @@ bool CEngineApp::StartRequestServer()
     OwedChangeGiver::Services owed;
     owed.catalog = {m_database.Parameters(), m_database.ServerName()};
     owed.enginePort = m_server->Port();
-    owed.told = [](int pbx, const QString& name, int extension, OwedChangeKind kind, bool taken) {
-        ReportOwedChange(pbx, name, extension, kind == OwedChangeKind::kWakeUp, taken);
-    };
-    owed.missed = [](int pbx, const QString& name, int extension, int hour, int minute) {
-        ReportMissedWakeUp(pbx, name, extension, hour, minute);
-    };
+    owed.say = [this](const QString& line) { ReportOwedChange(line); };
+    // The board shows what the engine said when it is next written, on the window's thread.
+    m_notes.SetChanged([this] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this] {
+                if (m_view)
+                    m_view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
+            },
+            Qt::QueuedConnection);
+    });
     m_owedChanges = std::make_unique<OwedChangeGiver>(std::move(owed));
     m_owedChanges->Start();
     WaitMs(m_waits.engineMs);
@@ -229,7 +216,11 @@ std::uint8_t CEngineApp::OpenPbxLink(int pbx, const Progress& progress)
     // What a desk stored while the PBX did not answer stays owed: the giver gives it once the link is open.
     result = static_cast<std::uint8_t>(
         ReadPbxAtStartup(reads, m_database, pbx, bound ? &m_boundRecords : nullptr, progress, betweenRequests,
-                         m_wakeUpsBeforeStart.Of(m_database.PbxIdentifier(pbx))));
+                         m_wakeUpsBeforeStart.Of(m_database.PbxIdentifier(pbx)), [this, pbx](int extension, const QByteArray& record) {
+                             // What is said of it names its cause: the PBX's restart, not a desk.
+                             if (m_owedChanges)
+                                 m_owedChanges->NoteOwedAtStart(pbx, extension, record);
+                         }));
     // The call states are not reset once the reads end: they follow the events applied since the start.
     if (result != kNoError) {
         ApplyHeldEvents(pbx, hold->Release(nullptr), true);

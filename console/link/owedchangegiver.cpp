@@ -1,6 +1,8 @@
 #include "owedchangegiver.h"
 
 #include "engineerrorcode.h"
+#include "pbxframe.h"
+#include "pbxframebuilders.h"
 #include "pbxobjecttype.h"
 #include "singlewakeupdue.h"
 
@@ -199,7 +201,10 @@ OwedChangeGiver::Outcome OwedChangeGiver::Give(int pbx, const CSqlDatabase::Owed
     if (change.extension < 0 || change.extension > 0xFF || change.record.isEmpty() ||
         change.kind == CSqlDatabase::OwedKind::kMissedWakeUp)
         return Outcome::kCatalogFailed;
-    return change.kind == CSqlDatabase::OwedKind::kWakeUp ? GiveWakeUp(pbx, change) : GiveOutsideCalls(pbx, change);
+    m_heldAlready = false;
+    m_lastOutcome =
+        change.kind == CSqlDatabase::OwedKind::kWakeUp ? GiveWakeUp(pbx, change) : GiveOutsideCalls(pbx, change);
+    return m_lastOutcome;
 }
 
 bool OwedChangeGiver::MissedSingle(int pbx, const CSqlDatabase::OwedChange& change)
@@ -244,8 +249,10 @@ bool OwedChangeGiver::MissedSingle(int pbx, const CSqlDatabase::OwedChange& chan
     });
     if (kept != kNoError)
         return true;  // a desk's change meanwhile is looked at next round; a failure is tried again then
+    TellClientsWakeUp(pbx, off);
     if (m_services.missed)
         m_services.missed(pbx, m_database->PbxIdentifier(pbx), change.extension, hour, minute);
+    SayMissed(pbx, change, hour, minute);
     return true;
 }
 
@@ -278,7 +285,8 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveOutsideCalls(int pbx, const CSqlDa
     if (m_client.ReadProgrammation(target, kObjectExtension, extension, onPbx, kRequestSeconds) != kNoError)
         return Outcome::kNoAnswer;
     QByteArray record = Bytes(onPbx, size);
-    if (record.at(kOutsideCallsByte) != meant) {
+    m_heldAlready = record.at(kOutsideCallsByte) == meant;
+    if (!m_heldAlready) {
         record[kOutsideCallsByte] = meant;
         const int written = m_client.WriteProgrammation(
             target, std::span(reinterpret_cast<const std::uint8_t*>(record.constData()), size), kRequestSeconds);
@@ -293,7 +301,7 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveOutsideCalls(int pbx, const CSqlDa
             return Unconfirmed(pbx, change, written == kNoError ? Outcome::kRefused : Outcome::kNoAnswer,
                                outsideCallsInCatalog);
     }
-    return Settle(
+    const Outcome settled = Settle(
         pbx, change, asRead, [&] { return m_database->SaveDerivedProgrammation(pbx, record); },
         [&] {
             QByteArray now;
@@ -301,6 +309,9 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveOutsideCalls(int pbx, const CSqlDa
                    now.size() > kOutsideCallsByte && now.at(kOutsideCallsByte) == record.at(kOutsideCallsByte);
         },
         outsideCallsInCatalog);
+    if (settled == Outcome::kTaken)
+        TellClientsProgramming(pbx, record);
+    return settled;
 }
 
 OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase::OwedChange& change)
@@ -321,7 +332,8 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase
     WakeUpBytes onPbx{};
     if (m_client.ReadWakeUp(target, extension, onPbx, kRequestSeconds) != kNoError)
         return Outcome::kNoAnswer;
-    if (!SameWakeUp(Bytes(onPbx), Bytes(meant))) {
+    m_heldAlready = SameWakeUp(Bytes(onPbx), Bytes(meant));
+    if (!m_heldAlready) {
         const int written = m_client.SetWakeUp(target, meant, kRequestSeconds);
         if (Refused(written))
             return Outcome::kRefused;
@@ -332,7 +344,7 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase
                                wakeUpInCatalog);
     }
     const QByteArray shown = Bytes(onPbx);
-    return Settle(
+    const Outcome settled = Settle(
         pbx, change, asRead, [&] { return m_database->UpdateWakeUp(pbx, shown); },
         [&] {
             QByteArray now;
@@ -340,6 +352,9 @@ OwedChangeGiver::Outcome OwedChangeGiver::GiveWakeUp(int pbx, const CSqlDatabase
                    SameWakeUp(Bytes(ToWakeUp(now, change.extension)), shown);
         },
         wakeUpInCatalog);
+    if (settled == Outcome::kTaken)
+        TellClientsWakeUp(pbx, shown);
+    return settled;
 }
 
 OwedChangeGiver::Outcome OwedChangeGiver::Settle(int pbx, const CSqlDatabase::OwedChange& change,
@@ -437,4 +452,76 @@ void OwedChangeGiver::Tell(int pbx, const CSqlDatabase::OwedChange& change, bool
                         change.kind == CSqlDatabase::OwedKind::kWakeUp ? OwedChangeKind::kWakeUp
                                                                        : OwedChangeKind::kOutsideCalls,
                         taken);
+    Say(pbx, change, taken);
+}
+
+void OwedChangeGiver::NoteOwedAtStart(int pbx, int extension, const QByteArray& record)
+{
+    if (record.size() <= kWakeUpModeByte)
+        return;
+    // The off the reads owe is that of a single that rang; any other wake-up is one the PBX forgot.
+    const OwedChangeCause cause =
+        record.at(kWakeUpModeByte) == kWakeUpOff ? OwedChangeCause::kRungSingle : OwedChangeCause::kLostInRestart;
+    const QString key = Key(pbx, {extension, CSqlDatabase::OwedKind::kWakeUp, record, std::nullopt});
+    std::lock_guard lock(m_causesMutex);
+    if (m_causes.size() < kMaxTold || m_causes.contains(key))
+        m_causes.insert(key, cause);
+}
+
+OwedChangeCause OwedChangeGiver::CauseOf(int pbx, const CSqlDatabase::OwedChange& change)
+{
+    std::lock_guard lock(m_causesMutex);
+    return m_causes.value(Key(pbx, change), OwedChangeCause::kStoredByWorkstation);
+}
+
+void OwedChangeGiver::Say(int pbx, const CSqlDatabase::OwedChange& change, bool taken)
+{
+    OwedChangeNote note;
+    note.pbx = pbx;
+    note.pbxName = m_database->PbxIdentifier(pbx);
+    note.extension = change.extension;
+    note.kind = change.kind == CSqlDatabase::OwedKind::kWakeUp ? OwedChangeKind::kWakeUp : OwedChangeKind::kOutsideCalls;
+    note.cause = CauseOf(pbx, change);
+    if (taken)
+        note.end = m_heldAlready ? OwedChangeEnd::kHeldAlready : OwedChangeEnd::kGiven;
+    else
+        note.end = m_lastOutcome == Outcome::kRefused ? OwedChangeEnd::kRefused : OwedChangeEnd::kNotAnswered;
+    note.retrySeconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(m_services.retryPause).count());
+    if (taken) {
+        std::lock_guard lock(m_causesMutex);
+        m_causes.remove(Key(pbx, change));
+    }
+    if (m_services.say)
+        m_services.say(OwedChangeWords(note));
+}
+
+void OwedChangeGiver::SayMissed(int pbx, const CSqlDatabase::OwedChange& change, int hour, int minute)
+{
+    const bool lost = CauseOf(pbx, change) == OwedChangeCause::kLostInRestart;
+    if (m_services.say)
+        m_services.say(MissedWakeUpWords(pbx, m_database->PbxIdentifier(pbx), change.extension, hour, minute, lost));
+}
+
+void OwedChangeGiver::TellClientsWakeUp(int pbx, const QByteArray& record)
+{
+    // The workstations learn it as they learn a desk's wake-up: the same event, through the engine.
+    if (record.size() < static_cast<qsizetype>(std::tuple_size_v<WakeUpBytes>))
+        return;
+    WakeUpBytes bytes{};
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(record.constData()), bytes.size(), bytes.begin());
+    std::array<std::uint8_t, kPbxFrameHeaderSize + std::tuple_size_v<WakeUpBytes>> frame{};
+    const std::size_t length = BuildWakeUpFrame(frame.data(), bytes);
+    // Sent without a wait: a workstation that misses it reads the stored wake-up at its next refresh.
+    m_client.SendToClients(static_cast<std::uint8_t>(pbx), {frame.data(), length});
+}
+
+void OwedChangeGiver::TellClientsProgramming(int pbx, const QByteArray& record)
+{
+    if (record.isEmpty() || record.size() > static_cast<qsizetype>(kMaxProgrammingRecordSize))
+        return;
+    std::array<std::uint8_t, kPbxFrameHeaderSize + kMaxProgrammingRecordSize> frame{};
+    const std::size_t length = BuildProgrammingFrame(
+        frame.data(), std::span(reinterpret_cast<const std::uint8_t*>(record.constData()),
+                                static_cast<std::size_t>(record.size())));
+    m_client.SendToClients(static_cast<std::uint8_t>(pbx), {frame.data(), length});
 }

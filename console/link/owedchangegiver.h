@@ -3,6 +3,7 @@
 #include "dbparameters.h"
 #include "endingcatalogwatch.h"
 #include "engineclient.h"
+#include "owedchangewords.h"
 #include "pbxstartupreads.h"
 #include "sqldatabase.h"
 
@@ -67,6 +68,9 @@ public:
         std::function<void(int pbx, const QString& pbxName, int extension, OwedChangeKind kind, bool taken)> told;
         // Told of a single wake-up owed whose time passed before it could be given, on the giver's thread.
         std::function<void(int pbx, const QString& pbxName, int extension, int hour, int minute)> missed;
+        // Told the engine's words (OwedChangeWords) of each change given, held already, refused or not answered
+        // (once per change owed), and of each single wake-up missed, on the giver's thread.
+        std::function<void(const QString& line)> say;
         // Now, in seconds since 1970 (UTC): what a single wake-up's time is measured against.
         std::function<qint64()> utcNow;
         std::chrono::milliseconds lookInterval = kLookInterval;
@@ -85,6 +89,9 @@ public:
     // Whether the PBX's link is open with its start-up reads done: only then is it given anything. A PBX
     // linked again is looked at at once, its pause forgotten.
     void SetLinked(int pbx, bool linked);
+    // The start-up reads owed the PBX this wake-up themselves (from any thread): what is said of it names
+    // that cause, while the same record stays owed.
+    void NoteOwedAtStart(int pbx, int extension, const QByteArray& record);
 
 private:
     // kRefused: the PBX answered without taking the change; kNoAnswer: it did not answer.
@@ -116,6 +123,14 @@ private:
     void OweCatalogWhenNoneOwed(int pbx, const CSqlDatabase::OwedChange& change,
                                 const std::function<QByteArray()>& catalogValue);
     void Tell(int pbx, const CSqlDatabase::OwedChange& change, bool taken);
+    // The words of Tell and of a missed single, through Services::say.
+    void Say(int pbx, const CSqlDatabase::OwedChange& change, bool taken);
+    void SayMissed(int pbx, const CSqlDatabase::OwedChange& change, int hour, int minute);
+    OwedChangeCause CauseOf(int pbx, const CSqlDatabase::OwedChange& change);
+    // The workstations are sent what the PBX and the catalog now hold, as a desk's change sends it: a wake-up
+    // record, or an extension's programming record.
+    void TellClientsWakeUp(int pbx, const QByteArray& record);
+    void TellClientsProgramming(int pbx, const QByteArray& record);
     static QString Key(int pbx, const CSqlDatabase::OwedChange& change);
     bool Linked(int pbx) const;
     bool Stopping() const { return m_stopping; }
@@ -127,6 +142,11 @@ private:
     // The changes refused, until their next try (the giver's thread); at most kMaxTold.
     QHash<QString, std::chrono::steady_clock::time_point> m_refusedUntil;
     QSet<QString> m_toldNotTaken;  // the giver's thread
+    // How the last change given ended, for its words (the giver's thread).
+    Outcome m_lastOutcome = Outcome::kTaken;
+    bool m_heldAlready = false;
+    std::mutex m_causesMutex;
+    QHash<QString, OwedChangeCause> m_causes;  // m_causesMutex; at most kMaxTold
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -28,9 +28,10 @@ class StartupReads {
 public:
     StartupReads(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
                  const std::function<void(unsigned)>& progress, const std::function<bool()>& stopRequested,
-                 const QHash<int, QByteArray>& keptAtStart)
+                 const QHash<int, QByteArray>& keptAtStart, const OwedAtStartNote& owedAtStart)
         : m_client(client), m_database(database), m_pbx(pbx), m_target(static_cast<std::uint8_t>(pbx)),
-          m_bound(bound), m_progress(progress), m_stopRequested(stopRequested), m_keptAtStart(keptAtStart)
+          m_bound(bound), m_progress(progress), m_stopRequested(stopRequested), m_keptAtStart(keptAtStart),
+          m_owedAtStart(owedAtStart)
     {
     }
 
@@ -244,9 +245,17 @@ private:
                                                               Bytes(*meant), owedAt);
             });
             if (written != CSqlDatabase::kRecordChanged && written != CSqlDatabase::kRecordRemoved)
-                return written;
+                return meant ? NoteOwed(extension, Bytes(*meant), written) : written;
         }
         return CSqlDatabase::kRecordChanged;
+    }
+
+    // The engine owes this wake-up itself: the giver names its cause when it says how it ended.
+    int NoteOwed(int extension, const QByteArray& record, int owed) const
+    {
+        if (owed == kNoError && m_owedAtStart)
+            m_owedAtStart(extension, record);
+        return owed;
     }
 
     int ReadProgramming()
@@ -306,6 +315,7 @@ private:
         return {};
     }
     const QHash<int, QByteArray>& m_keptAtStart;
+    const OwedAtStartNote& m_owedAtStart;
     std::vector<CSqlDatabase::OwedChange> m_owed;
     PbxInitialization m_initialization;
     StoredWakeUps m_storedWakeUps;
@@ -316,9 +326,9 @@ private:
 
 int ReadPbxAtStartup(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
                      const std::function<void(unsigned)>& progress, const std::function<bool()>& stopRequested,
-                     const QHash<int, QByteArray>& keptAtStart)
+                     const QHash<int, QByteArray>& keptAtStart, const OwedAtStartNote& owedAtStart)
 {
     if (bound)
         bound->Clear();
-    return StartupReads(client, database, pbx, bound, progress, stopRequested, keptAtStart).Run();
+    return StartupReads(client, database, pbx, bound, progress, stopRequested, keptAtStart, owedAtStart).Run();
 }

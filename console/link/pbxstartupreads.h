@@ -38,11 +38,15 @@ class CSqlDatabase;
 // wake-up) is what the desk meant: the catalog keeps it in place of what the PBX holds, and it stays owed.
 // The reads give nothing: OwedChangeGiver gives every change owed once the link is open, so that a change the
 // PBX refuses never ends the reads nor keeps the link down.
+//
+// `owedAtStart` (when given) is told of each wake-up the reads owe the PBX themselves (one a restarted PBX
+// forgot, or the off of a single that rang), once it is owed.
 enum class OwedChangeKind { kOutsideCalls, kWakeUp };
+using OwedAtStartNote = std::function<void(int extension, const QByteArray& record)>;
 int ReadPbxAtStartup(const CEngineClient& client, CSqlDatabase& database, int pbx, BoundPbxRecords* bound,
                      const std::function<void(unsigned stringId)>& progress = {},
                      const std::function<bool()>& stopRequested = {},
-                     const QHash<int, QByteArray>& keptAtStart = {});
+                     const QHash<int, QByteArray>& keptAtStart = {}, const OwedAtStartNote& owedAtStart = {});
 
 constexpr int kStartupReadSeconds = 6;
 constexpr int kStartupReadsStopped = kCallLogDownloadStopped;

@@ -1,6 +1,6 @@
 // A change a desk stored while the PBX did not answer, on each database, given by the running console to a PBX
 // (Simulvex) whose link stays open: taken, the row owed goes and the report says so; refused, it stays owed,
-// the catalog keeps what the desk meant and the report says it is not taken yet.
+// the catalog keeps what the desk meant and the report says the PBX refused it.
 #include "consolesuite.h"
 #include "engineclient.h"
 #include "pbxobjecttype.h"
@@ -18,7 +18,8 @@ constexpr int kWaitMs = 20000;
 constexpr int kSeconds = 6;
 constexpr int kLineLookMs = 50;
 constexpr unsigned kGivenString = 60790;
-constexpr unsigned kNotTakenString = 60791;
+constexpr unsigned kRefusedString = 60795;
+constexpr int kRetrySeconds = 30;  // the engine's pause before a refused change is tried again
 constexpr unsigned kOutsideCallsString = 60792;
 constexpr unsigned kMissedString = 60794;
 
@@ -28,11 +29,13 @@ protected:
     bool Told(unsigned id, int extension)
     {
         for (const bool english : {false, true}) {
-            const QString line = LoadResString(id, english)
-                                     .arg(0)
-                                     .arg(QStringLiteral("CENTRALE"))
-                                     .arg(extension)
-                                     .arg(LoadResString(kOutsideCallsString, english));
+            QString line = LoadResString(id, english)
+                               .arg(0)
+                               .arg(QStringLiteral("CENTRALE"))
+                               .arg(extension)
+                               .arg(LoadResString(kOutsideCallsString, english));
+            if (id == kRefusedString)
+                line = line.arg(kRetrySeconds);
             if (!m_suite.WaitForLine(line, kLineLookMs).isEmpty())
                 return true;
         }
@@ -104,7 +107,8 @@ TEST_P(PultexOwedChangesTest, AChangeOwedIsGivenWhileTheLinkStaysOpenAndOneRefus
 
     ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("fault refuse-settings on")).startsWith(QLatin1String("OK")));
     OweClosed(database, 2);
-    EXPECT_TRUE(WaitFor([&] { return Told(kNotTakenString, 2); }, kWaitMs)) << m_suite.Lines().join(u'\n').toStdString();
+    // Said as a refusal, not as a PBX that did not answer.
+    EXPECT_TRUE(WaitFor([&] { return Told(kRefusedString, 2); }, kWaitMs)) << m_suite.Lines().join(u'\n').toStdString();
     EXPECT_EQ(Owed(database), 1u);
     QByteArray stored;
     ASSERT_EQ(database.ReadDerivedProgrammation(0, 2, stored), kNoError);

@@ -343,6 +343,38 @@ void PendingEventStore::Report(const QString& line) const
         m_services.report(line);
 }
 
+QString PendingEventStore::HeldBackCause(const Record& record)
+{
+    if (!m_lastError.isEmpty())
+        return m_lastError;
+    if (m_database->PbxCount() == 0)
+        return QStringLiteral("the catalog lists no PBX yet");
+    // What the store reads before it writes, in that order: the first row missing is named. The start-up
+    // reads of the PBX store them.
+    const int pbx = record.pbx;
+    const auto missing = [&](EngineTable table, const QString& row) {
+        return QStringLiteral("%1 is not in %2 yet").arg(row, m_database->PbxTableName(table, pbx));
+    };
+    QByteArray row;
+    if (record.kind == Kind::kWakeUpResult) {
+        const int extension = ByteAt(record.payload, 0);
+        return m_database->ReadWakeUp(pbx, extension, row) != kNoError
+                   ? missing(EngineTable::kDerivedStatus, QStringLiteral("the row of extension %1").arg(extension))
+                   : QStringLiteral("its PBX's tables or row are not there");
+    }
+    const int extension = record.kind == Kind::kConsoleCall
+                              ? GetU16(record.payload.leftJustified(2, '\0'), 0)
+                              : GetU16(record.payload.leftJustified(PbxRecord::kCallEventSize, '\0'),
+                                       PbxRecord::kCallEventExtension);
+    if (m_database->ReadInitialization(pbx, row) != kNoError)
+        return missing(EngineTable::kInitialization, QStringLiteral("the PBX's initialization"));
+    if (m_database->ReadSystemConfiguration(pbx, row) != kNoError)
+        return missing(EngineTable::kSystemConfiguration, QStringLiteral("the PBX's system configuration"));
+    if (m_database->ReadDerivedProgrammation(pbx, extension, row) != kNoError)
+        return missing(EngineTable::kDerivedProgrammations, QStringLiteral("the programming of extension %1").arg(extension));
+    return QStringLiteral("its PBX's tables or row are not there");
+}
+
 QString PendingEventStore::Describe(const Record& record)
 {
     if (record.kind == Kind::kConsoleCall)
@@ -455,11 +487,11 @@ void PendingEventStore::Run()
             // The others go on meanwhile.
             stored.notBefore = std::chrono::steady_clock::now() + kHeldPause;
             if (!std::exchange(stored.heldBack, true))
-                Report(Describe(entry.record) + QStringLiteral(" cannot be stored now (code %1: %2): its PBX's tables "
-                                                               "or row are not there; held back, and the records of "
-                                                               "other PBXs and extensions are stored meanwhile")
+                Report(Describe(entry.record) + QStringLiteral(" cannot be stored now (code %1: %2): held back, and "
+                                                               "the records of other PBXs and extensions are stored "
+                                                               "meanwhile")
                            .arg(m_lastResult)
-                           .arg(m_lastError));
+                           .arg(HeldBackCause(entry.record)));
             continue;
         }
         if (!entry.failedOnce)

@@ -146,6 +146,9 @@ private:
     // kept: written to the kept file.
     void ReportLeft(const std::deque<Entry>& left, bool kept) const;
     static QString Describe(const Record& record);
+    // Why a record held back cannot be stored yet: the catalog's words, else the row its store reads first
+    // and does not find (the store's thread, after the try).
+    QString HeldBackCause(const Record& record);
 
     Services m_services;
     mutable std::mutex m_mutex;

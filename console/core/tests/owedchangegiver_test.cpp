@@ -5,9 +5,11 @@
 #include "owedchangegiver.h"
 #include "pbxobjecttype.h"
 #include "romeclock.h"
+#include "stringtable.h"
 #include "waitfor.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,25 @@ template <std::size_t N>
 QByteArray ToBytes(const std::array<std::uint8_t, N>& bytes)
 {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(N));
+}
+
+constexpr std::uint8_t kProgrammingEvent = 0x23;
+constexpr std::uint8_t kWakeUpEvent = 0x27;
+
+// The records of the extension that the workstations were sent with the event code: a datagram is the PBX
+// index, 0x16 0x16, the code, the length, then the record (a programming record begins with its object type).
+std::vector<QByteArray> SentToWorkstations(const std::vector<Bytes>& relayed, std::uint8_t code)
+{
+    constexpr std::size_t kRecordAt = 5;
+    std::vector<QByteArray> records;
+    for (const Bytes& datagram : relayed) {
+        const std::size_t extensionAt = kRecordAt + (code == kProgrammingEvent ? 1 : 0);
+        if (datagram.size() <= extensionAt || datagram[3] != code || datagram[extensionAt] != kExtension)
+            continue;
+        records.emplace_back(reinterpret_cast<const char*>(datagram.data()) + kRecordAt,
+                             static_cast<qsizetype>(datagram.size() - kRecordAt));
+    }
+    return records;
 }
 
 class OwedChangeGiverTest : public DbTest {
@@ -74,6 +95,10 @@ protected:
             std::lock_guard lock(m_mutex);
             m_missed.emplace_back(extension, hour, minute);
         };
+        services.say = [this](const QString& line) {
+            std::lock_guard lock(m_mutex);
+            m_said.push_back(line);
+        };
         services.utcNow = [this] {
             const qint64 now = m_utcNow;
             return now != 0 ? now : QDateTime::currentSecsSinceEpoch();
@@ -83,6 +108,17 @@ protected:
         m_giver->SetLinked(EventRig::kPbx, linked);
     }
     void Link() { m_giver->SetLinked(EventRig::kPbx, true); }
+    OwedChangeGiver& Giver() { return *m_giver; }
+    QStringList TakeSaid()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_said, {});
+    }
+    std::size_t SaidCount()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_said.size();
+    }
 
     void StopGiver()
     {
@@ -186,6 +222,7 @@ private:
     std::mutex m_mutex;
     std::vector<Told> m_told;
     std::vector<std::tuple<int, int, int>> m_missed;  // extension, hour, minute
+    QStringList m_said;
     std::atomic<qint64> m_utcNow{0};                  // 0: the real clock
 };
 
@@ -201,7 +238,14 @@ TEST_P(OwedChangeGiverTest, APbxThatStaysLinkedIsGivenWhatIsOwedAndTheRowGoesOnc
     EXPECT_EQ(WakeUpStored(), ToBytes(kOff).left(4));
     const std::vector<Told> expected{{kExtension, OwedChangeKind::kOutsideCalls, true},
                                      {kExtension, OwedChangeKind::kWakeUp, true}};
+    ASSERT_TRUE(WaitFor([&] { return ToldCount() == expected.size(); }, kWaitMs));
     EXPECT_EQ(TakeTold(), expected);
+    // The workstations learn both as they learn a desk's change: the programming and wake-up events.
+    const std::vector<Bytes> relayed = Rig().Relayed();
+    const std::vector<QByteArray> programming = SentToWorkstations(relayed, kProgrammingEvent);
+    ASSERT_EQ(programming.size(), 1u);
+    EXPECT_EQ(programming[0], ProgrammingOnPbx());
+    EXPECT_EQ(SentToWorkstations(relayed, kWakeUpEvent), std::vector<QByteArray>{ToBytes(kOff)});
 }
 
 // A PBX that refuses the settings: each change stays owed, the catalog keeps what the desk meant, the PBX what
@@ -439,6 +483,60 @@ TEST_P(OwedChangeGiverTest, AnOwedSingleWakeUpIsSaidMissedWhileItsPbxIsNotLinked
     ASSERT_TRUE(WaitFor([&] { return OwedRows().size() == 1; }, kWaitMs));
     EXPECT_EQ(WakeUpOnPbx(), off);
     EXPECT_TRUE(missedKept());
+}
+
+// What the engine says of a change owed names how it ended and why it was owed: a refusal is no silence, a
+// change the PBX held already was not given, and what the start-up reads owed a restarted PBX was no desk's.
+TEST_P(OwedChangeGiverTest, WhatIsSaidNamesHowTheChangeEndedAndWhyItWasOwed)
+{
+    const WakeUpBytes single{kExtension, 2, 6, 30, 0};
+    struct Case {
+        const char* name;
+        WakeUpBytes onPbx;
+        WakeUpBytes owed;
+        bool owedAtStart;     // the start-up reads owed it
+        const char* fault;    // Simulvex's fault while it is given, or none
+        unsigned said;
+    };
+    const Case cases[] = {
+        {"a desk's change given", kOff, kArmed, false, nullptr, 60790},
+        {"a desk's change the PBX did not answer", kOff, kArmed, false, "silence", 60791},
+        {"a change refused", kOff, kArmed, false, "refuse-settings", 60795},
+        {"a change refused, owed at the start", kOff, kArmed, true, "refuse-settings", 60795},
+        {"a change the PBX held already", kArmed, kArmed, false, nullptr, 60796},
+        {"a wake-up a restarted PBX forgot, given back", kOff, kArmed, true, nullptr, 60797},
+        {"a wake-up a restarted PBX forgot, not answered", kOff, kArmed, true, "silence", 60798},
+        {"the off of a single that rang", single, kOff, true, nullptr, 60799},
+        {"the off of a single that rang, not answered", single, kOff, true, "silence", 60800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Rig().Client().SetWakeUp(EventRig::kPbx, c.onPbx, kSeconds), kNoError);
+        ASSERT_EQ(Database().UpdateWakeUp(EventRig::kPbx, ToBytes(c.owed)), kNoError);
+        ASSERT_EQ(Database().OweToPbx(EventRig::kPbx, kExtension, CSqlDatabase::OwedKind::kWakeUp, ToBytes(c.owed)),
+                  kNoError);
+        if (c.fault) {
+            ASSERT_TRUE(Rig().Simulvex().Command(QStringLiteral("fault %1 on").arg(QLatin1String(c.fault))).startsWith(QLatin1String("OK")));
+        }
+        StartGiver(false);
+        if (c.owedAtStart)
+            Giver().NoteOwedAtStart(EventRig::kPbx, kExtension, ToBytes(c.owed));
+        Link();
+        ASSERT_TRUE(WaitFor([&] { return SaidCount() > 0; }, kWaitMs));
+        StopGiver();
+        if (c.fault) {
+            ASSERT_TRUE(Rig().Simulvex().Command(QStringLiteral("fault %1 off").arg(QLatin1String(c.fault))).startsWith(QLatin1String("OK")));
+        }
+        QString expected = LoadResString(c.said)
+                               .arg(EventRig::kPbx)
+                               .arg(QStringLiteral("PBX1"))
+                               .arg(kExtension)
+                               .arg(LoadResString(60793));
+        if (c.said == 60795)
+            expected = expected.arg(1);  // the test's pause, 300 ms, in whole seconds
+        EXPECT_EQ(TakeSaid().value(0), expected);
+        ASSERT_EQ(Database().SettleOwed(EventRig::kPbx, kExtension, CSqlDatabase::OwedKind::kWakeUp), kNoError);
+    }
 }
 
 INSTANTIATE_DB_TEST(OwedChangeGiverTest);

@@ -261,6 +261,11 @@ TEST_P(PendingEventStoreTest, ACallRecordWaitsForThePbxTablesThatTheStartFills)
     ASSERT_TRUE(Store().Keep(record));
     ASSERT_TRUE(WaitFor([this] { return !Reports(QStringLiteral("cannot be stored now (code 53")).isEmpty(); }, kWaitMs))
         << Reports(QString()).join(u'\n').toStdString();
+    // Named with its cause, not an empty detail.
+    EXPECT_EQ(Reports(QStringLiteral("cannot be stored now (code 53: the PBX's initialization is not in "
+                                     "Initialization_PBX1 yet): held back")).size(),
+              1)
+        << Reports(QString()).join(u'\n').toStdString();
     EXPECT_EQ(Store().Waiting(), 1u);
     EXPECT_EQ(Reports(QStringLiteral("is not stored")), QStringList());
 
@@ -309,7 +314,8 @@ TEST_P(PendingEventStoreTest, ARecordThatCannotBeStoredNeverHoldsTheOthers)
     noRow.received = QDateTime::currentDateTime();
     const Case cases[] = {
         {"a record of a PBX the catalog does not have", removedPbx, "cannot be stored: the catalog has 1 PBXs", true},
-        {"a wake-up result of an extension without a row", noRow, "held back", false},
+        {"a wake-up result of an extension without a row", noRow,
+         "cannot be stored now (code 53: the row of extension 64 is not in DerivedStatus_PBX1 yet): held back", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

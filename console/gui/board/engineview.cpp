@@ -746,6 +746,17 @@ void CEngineView::AddOperatorLines()
     AddLine(kBullet + m_app.GetExtensionLabel(m_app.GetAssociatedExtension()));
 }
 
+void CEngineView::AddEngineNotes()
+{
+    // The latest first: the list is short, and what the engine said last is what the operator looks for.
+    const QStringList notes = m_app.EngineNotes();
+    if (notes.isEmpty())
+        return;
+    AddLine(QString());
+    for (auto line = notes.crbegin(); line != notes.crend(); ++line)
+        AddWrapped(*line);
+}
+
 void CEngineView::AddWrapped(const QString& text)
 {
     // A text of several paragraphs (a reason, then what to do) keeps its line breaks.
@@ -812,6 +823,7 @@ void CEngineView::WriteServiceInformation(int item)
         }
         // The note whole, in as many lines as the list's width needs.
         AddWrapped(note);
+        AddEngineNotes();
         return;
     }
     if (item != kTapiDriverItem)

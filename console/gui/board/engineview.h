@@ -178,6 +178,7 @@ private:
     void AddLine(const QString& text);
     // The text in as many lines as the information list's width needs.
     void AddWrapped(const QString& text);
+    void AddEngineNotes();
     void AddModeLines();
     void AddOperatorLines();
     void AddStartError(std::uint8_t outcome, const QString& code, unsigned textBase);

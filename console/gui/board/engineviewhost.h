@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -37,4 +38,6 @@ public:
     virtual CContactCache* Contacts() const { return nullptr; }
     // The label of an extension of the bound PBX: the stored one, else "INT. " and its number.
     virtual QString GetExtensionLabel(int extension) = 0;
+    // What the engine said lately of its work (changes owed to a PBX, wake-ups missed), oldest first.
+    virtual QStringList EngineNotes() const { return {}; }
 };

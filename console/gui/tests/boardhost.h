@@ -4,6 +4,7 @@
 #include "buildtreepaths.h"
 #include "contactcache.h"
 #include "enginedoc.h"
+#include "enginenotes.h"
 #include "engineerrorcode.h"
 #include "enginesettings.h"
 #include "engineview.h"
@@ -75,6 +76,7 @@ public:
     EngineSettings& Settings() override { return m_settings; }
     CContactCache* Contacts() const override { return m_contacts.get(); }
     QString GetExtensionLabel(int extension) override { return QStringLiteral("INT. %1").arg(21 + extension); }
+    QStringList EngineNotes() const override { return m_notes.Lines(); }
 
     void LoadSkin()
     {
@@ -94,6 +96,7 @@ public:
     std::uint8_t m_engineDetail = 0;
     std::uint8_t m_tapi = 0;
     std::array<std::uint8_t, 10> m_links{};
+    EngineNotes m_notes;
 };
 
 // The board in its frame, as the console shows it; the frame's icon is a fake one.

@@ -518,6 +518,34 @@ TEST(EngineView, TheShownEngineStateFollowsTheCatalogAtTheListsRefresh)
     EXPECT_EQ(board.view->InformationLines(), general);
 }
 
+// What the engine says of its work (a change owed given or refused, a wake-up missed) is shown with the engine's
+// state, the latest first, and follows at the lists' refresh; the list keeps the latest few.
+TEST(EngineView, WhatTheEngineSaidIsShownWithItsState)
+{
+    BoardHost host;
+    ASSERT_TRUE(host.Prepare(kServer));
+    host.LoadSkin();
+    Board board(host);
+    board.view->RefreshStatusBoard(CEngineView::kServiceInformation, CEngineView::kEngineItem);
+    const auto shown = [&] { return board.view->InformationLines().join(u' ').remove(u' '); };
+    const auto without = [](QString text) { return text.remove(u' '); };
+    const QString given = LoadResString(60790).arg(0).arg(QStringLiteral("Centrale1")).arg(3).arg(LoadResString(60792));
+    const QString missed = LoadResString(60794).arg(0).arg(QStringLiteral("Centrale1")).arg(4).arg(QStringLiteral("09:51"));
+    host.m_notes.Add(given);
+    host.m_notes.Add(missed);
+    board.view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
+    const QString lines = shown();
+    EXPECT_TRUE(lines.contains(without(Text(1020) + QStringLiteral(": ") + Text(1023)))) << lines.toStdString();
+    ASSERT_TRUE(lines.contains(without(missed))) << lines.toStdString();
+    ASSERT_TRUE(lines.contains(without(given))) << lines.toStdString();
+    EXPECT_LT(lines.indexOf(without(missed)), lines.indexOf(without(given)));
+    for (std::size_t i = 0; i < EngineNotes::kKept; ++i)
+        host.m_notes.Add(QStringLiteral("note %1").arg(i));
+    board.view->RefreshStatusBoard(CEngineView::kListsOnly, 0);
+    EXPECT_FALSE(shown().contains(without(given))) << shown().toStdString();
+    EXPECT_TRUE(shown().contains(QStringLiteral("note0"))) << shown().toStdString();
+}
+
 // A catalog a newer version laid out stops the engine whatever item is chosen: the general information,
 // which the board shows unasked, opens with the refusal and what to do, in both languages, each paragraph
 // on lines of its own; it follows the catalog at the lists' refresh, both ways.

@@ -96,7 +96,10 @@ public:
     int InsertRoom(int hotelId, const RoomRecord& room, int* id = nullptr);
     int UpdateRoom(int hotelId, const RoomRecord& room);
     // The room as the window read it rewritten with room (its id): as UpdateHotelIfUnchanged.
+    // A room given another telephone ends the word of a wake-up missed on the old and the new one.
     int UpdateRoomIfUnchanged(int hotelId, const RoomRecord& asRead, const RoomRecord& room);
+    // In the transaction of a room's change of telephone: the words of the wake-ups missed on both end.
+    int ForgetMissedWakeUps(const RoomRecord& before, const RoomRecord& after);
     // Hides the room only while it has no open stay (kRoomHasOpenStay) and no booking whose last night is
     // today or later (kRoomHasBookings, those bookings into `ahead` when given; with no valid today every
     // visible booking counts): nothing is changed then. Checked in the transaction that hides it, under the

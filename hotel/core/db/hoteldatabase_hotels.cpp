@@ -291,8 +291,28 @@ int CHotelDatabase::UpdateRoomIfUnchanged(int hotelId, const RoomRecord& asRead,
 {
     if (asRead.services.size() > static_cast<std::size_t>(kRoomServiceSlots))
         return kDbRecordSelection;
-    return WriteIfUnchanged(HotelTable::kRoomConfiguration, hotelId, "IDRoom", room.id, RoomAsRead(asRead),
-                            [&] { return UpdateRoom(hotelId, room); });
+    const bool phoneMoved = asRead.pbx != room.pbx || asRead.extension != room.extension;
+    // Made before the transaction: a schema statement drops the connection's prepared statements.
+    if (phoneMoved)
+        if (const int made = EnsureOwedChanges(); made != kNoError)
+            return made;
+    return WriteIfUnchanged(HotelTable::kRoomConfiguration, hotelId, "IDRoom", room.id, RoomAsRead(asRead), [&] {
+        const int updated = UpdateRoom(hotelId, room);
+        return updated != kNoError || !phoneMoved ? updated : ForgetMissedWakeUps(asRead, room);
+    });
+}
+
+int CHotelDatabase::ForgetMissedWakeUps(const RoomRecord& before, const RoomRecord& after)
+{
+    // A word of a wake-up missed belongs to the guest of the room that telephone rang in: a telephone moved
+    // to another room, or a room given another, ends it on both.
+    for (const RoomRecord* phone : {&before, &after}) {
+        if (PbxIdentifier(phone->pbx).isEmpty())
+            continue;  // a PBX the catalog does not list owes nothing
+        if (const int settled = SettleOwed(phone->pbx, phone->extension, OwedKind::kMissedWakeUp); settled != kNoError)
+            return settled;
+    }
+    return kNoError;
 }
 
 int CHotelDatabase::DeleteRoom(int hotelId, const RoomRecord& room, const OleDate& today,

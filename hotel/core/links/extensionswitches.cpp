@@ -93,6 +93,25 @@ void GuardRoomPhone(const ExtensionTables::Room& room, GuardedRow& asRead)
 
 }  // namespace
 
+int EndMissedWakeUp(CSqlDatabase& database, const ExtensionTables::Room& room, const GuardedRow& asRead)
+{
+    // Only while the room still has this telephone (asRead, as ReadRoomWakeUp gives it, hangs on it): another
+    // room's word is not this desk's to end.
+    return GuardedResult(database.WriteIfUnchanged(asRead, [&] {
+        return database.SettleOwed(room.pbx, room.extension, CSqlDatabase::OwedKind::kMissedWakeUp);
+    }));
+}
+
+int EndRoomMissedWakeUp(CSqlDatabase& database, ExtensionTables& tables, int roomIndex)
+{
+    StoredWakeUp stored;
+    if (const int read = ReadRoomWakeUp(database, tables, roomIndex, stored); read != kNoError)
+        return read;
+    if (const int made = database.EnsureOwedChanges(); made != kNoError)
+        return made;
+    return EndMissedWakeUp(database, tables.RoomAt(roomIndex), stored.row);
+}
+
 bool PbxAnswerUnknown(int result)
 {
     switch (result) {
@@ -246,8 +265,11 @@ int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTab
         if (const int read = ReadBack([&] { return engine.ReadWakeUp(pbx, bytes[0], onPbx, kPbxRequestSeconds); });
             read != kNoError)
             return PbxAnswerUnknown(read) ? kExtensionUnknownOnPbx : read;
-        if (SameWakeUp(FromWakeUpBytes(onPbx), kept))  // nor is it owed any more
-            return database.SettleOwed(room.pbx, room.extension, CSqlDatabase::OwedKind::kWakeUp, kept);
+        if (SameWakeUp(FromWakeUpBytes(onPbx), kept)) {  // nor is it owed any more
+            const int settled = database.SettleOwed(room.pbx, room.extension, CSqlDatabase::OwedKind::kWakeUp, kept);
+            // The desk set it (a check-out switches it off): the word of a single missed before ends too.
+            return settled != kNoError ? settled : EndMissedWakeUp(database, room, asRead.row);
+        }
     }
     const auto setBack = [&] {
         QByteArray holds;

@@ -97,4 +97,11 @@ int ReadRoomWakeUp(CSqlDatabase& database, ExtensionTables& tables, int roomInde
 int SendWakeUp(const CEngineClient& engine, CSqlDatabase& database, ExtensionTables& tables, int roomIndex,
                const StoredWakeUp& asRead, const QByteArray& wakeUp);
 
+// Ends the word of a single wake-up the engine could not give the room's extension in time (its cause ended:
+// the guest left, a new one came, the desk set the wake-up), while the stored wake-up row is still `asRead`
+// and the catalog still gives the room that telephone. 0, or the guarded write's kind of refusal.
+int EndMissedWakeUp(CSqlDatabase& database, const ExtensionTables::Room& room, const GuardedRow& asRead);
+// The same for the room as the catalog holds it now (a check-in): 0, the read's code or the refusal's.
+int EndRoomMissedWakeUp(CSqlDatabase& database, ExtensionTables& tables, int roomIndex);
+
 }  // namespace lodgix

@@ -73,9 +73,11 @@ public:
     // Empties both tables (program exit).
     void Clear();
 
-private:
-    // The missed wake-ups of the rooms' PBXs, by room index (empty: none, or not read).
+    // The missed wake-ups of the rooms' PBXs as the catalog holds them now, by room index (empty: none, or
+    // not read).
     static std::vector<QByteArray> ReadMissedWakeUps(CSqlDatabase& database, const std::vector<Room>& rooms);
+
+private:
 
     mutable std::mutex m_mutex;
     std::vector<Pbx> m_pbxs;

@@ -241,6 +241,10 @@ CDeskCommands::CheckInSave CDeskCommands::SaveCheckIn(CheckInRecord& stay, const
         Stop(kSaveFailedString);
         return CheckInSave::kFailed;
     }
+    // A new guest: the word of a wake-up missed for the last one ends (a catalog row: no PBX is asked).
+    if (const quint16 index = FindRoomIndex(stay.roomId, m_state.rooms);
+        index != kNoRoom && m_state.extensions.RoomAt(index).valid)
+        EndRoomMissedWakeUp(*m_state.database, m_state.extensions, index);
     if (enableCalls) {
         if (const int index = SwitchableRoom(m_state, stay.roomId); index >= 0) {
             const int result = SwitchOutsideCalls(*m_state.engine, *m_state.database, m_state.extensions, index, true);

@@ -184,8 +184,10 @@ void CLodgixView::FillRoomSummary()
         else if (wakeUp.mode == kSingleWakeUp)
             mode = LoadResString(kSingleString) + QStringLiteral(", ") + time;
         AddSummaryLine(Line(kWakeUpString, mode));
-        if (extension.missedWakeUp.size() > 3) {
-            const auto byte = [&](qsizetype at) { return static_cast<std::uint8_t>(extension.missedWakeUp.at(at)); };
+        // Read from the catalog, not the tables' copy: the word ends with its row, whoever ended it.
+        const QByteArray missed = ExtensionTables::ReadMissedWakeUps(*m_state.database, {extension}).front();
+        if (missed.size() > 3) {
+            const auto byte = [&](qsizetype at) { return static_cast<std::uint8_t>(missed.at(at)); };
             AddSummaryLine(LoadResString(kWakeUpMissedString)
                                .arg(QStringLiteral("%1:%2").arg(byte(2), 2, 10, QChar(u'0')).arg(byte(3), 2, 10, QChar(u'0'))));
         }

@@ -385,6 +385,11 @@ TEST_P(LodgixViewTest, SummaryOfTheHotelAndOfARoom)
     ASSERT_GE(withMissed.size(), 6);
     EXPECT_TRUE(withMissed[4].startsWith(QStringLiteral("Sveglia: "))) << withMissed[4].toStdString();
     EXPECT_EQ(withMissed[5], QStringLiteral("Sveglia singola delle 09:51 persa"));
+    // Ended in the catalog (a check-out, another desk, the engine a day later): the summary follows it at
+    // once, whatever the desk's tables kept.
+    ASSERT_EQ(m_state.database->SettleOwed(room.pbx, room.extension, CSqlDatabase::OwedKind::kMissedWakeUp), kNoError);
+    view.SelectCell(RoomId(QStringLiteral("101")), 12);
+    EXPECT_FALSE(Lines(view.SummaryList()).contains(QStringLiteral("Sveglia singola delle 09:51 persa")));
 
     // A room whose extension was not read has neither line.
     m_state.extensions.Clear();

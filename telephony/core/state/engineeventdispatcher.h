@@ -136,6 +136,7 @@ private:
     struct StoredStates;
     int ReadStoredStates(int pbx, StoredStates& stored);
     void TakeStoredStates(const StoredStates& stored, QStringList* caughtUp);
+    void TakeStoredWakeUps(const StoredStates& stored, const std::function<void(const char*, std::size_t)>& note);
     void RecountUnread(int pbxIdentifier, int extension);
     void RecountUnreadNow(int index);
     void RereadUnreadFlag();

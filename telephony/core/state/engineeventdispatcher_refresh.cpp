@@ -9,6 +9,7 @@
 #include "sqldatabase.h"
 #include "statustexts.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -36,6 +37,15 @@ bool LineDiffers(const LineEntry& held, const LineEntry& stored)
            held.CallerNumber() != stored.CallerNumber();
 }
 
+// A wake-up is what it says: mode, hour and minute (byte 0 repeats the extension, the seconds are not kept by
+// every writer).
+bool WakeUpDiffers(const PbxStateTables::WakeUp& held, const PbxStateTables::WakeUp& stored)
+{
+    constexpr std::size_t kMode = 1;
+    constexpr std::size_t kMinute = 3;
+    return !std::equal(held.begin() + kMode, held.begin() + kMinute + 1, stored.begin() + kMode);
+}
+
 bool EntryPhoneDiffers(const EntryPhoneEntry& held, const EntryPhoneEntry& stored)
 {
     return held.State() != stored.State() ||
@@ -52,6 +62,7 @@ struct EngineEventDispatcher::StoredStates {
     int listPosition = 0;
     PbxObjectCounts offset;
     std::vector<QByteArray> extensions;
+    std::vector<QByteArray> wakeUps;
     std::vector<QByteArray> lines;
     std::vector<QByteArray> entryPhones;
 };
@@ -99,9 +110,8 @@ int EngineEventDispatcher::ReadStoredStates(int pbx, StoredStates& stored)
     if (stored.listPosition < 0)
         return kDbRecordSelection;
     const PbxObjectCounts counts = pbx == 0 ? m_state.FirstCounts() : m_state.SecondCounts();
-    std::vector<QByteArray> wakeUps;
     if (const int result = m_database.ReadDerivedStatusesAndWakeUps(stored.listPosition, counts.extensions,
-                                                                     stored.extensions, wakeUps);
+                                                                     stored.extensions, stored.wakeUps);
         result != kNoError)
         return result;
     if (const int result = m_database.ReadLineStatuses(stored.listPosition, counts.lines, stored.lines);
@@ -147,6 +157,7 @@ void EngineEventDispatcher::TakeStoredStates(const StoredStates& stored, QString
         changed = true;
         ownChanged = ownChanged || own;
     }
+    TakeStoredWakeUps(stored, note);
     for (std::size_t local = 0; local < stored.lines.size(); ++local) {
         const std::size_t at = static_cast<std::size_t>(stored.offset.lines) + local;
         const LineEntry fresh = LineEntry::FromRecord(stored.lines[local]);
@@ -174,4 +185,23 @@ void EngineEventDispatcher::TakeStoredStates(const StoredStates& stored, QString
     }
     if (changed && !stored.secondPbx)
         m_target.RefreshPopup();
+}
+
+void EngineEventDispatcher::TakeStoredWakeUps(const StoredStates& stored,
+                                              const std::function<void(const char*, std::size_t)>& note)
+{
+    // A wake-up the engine gave or took back on its own (a change owed, a single that rang) reaches the
+    // console as an event that may be lost: the icon's bell follows the stored one.
+    for (std::size_t local = 0; local < stored.wakeUps.size() && local < stored.extensions.size(); ++local) {
+        const std::size_t at = static_cast<std::size_t>(stored.offset.extensions) + local;
+        if (at >= m_state.tables.extensionWakeUp.size())
+            break;
+        const PbxStateTables::WakeUp fresh = PbxStateTables::FixedRecord<PbxStateTables::kWakeUpSize>(stored.wakeUps[local]);
+        PbxStateTables::WakeUp& held = m_state.tables.extensionWakeUp[at];
+        if (!WakeUpDiffers(held, fresh))
+            continue;
+        held = fresh;
+        Redraw(kObjectExtension, static_cast<int>(at));
+        note("wake-up of extension", local);
+    }
 }

@@ -413,6 +413,16 @@ TEST_P(EngineEventDispatch, TheRefreshTakesEveryObjectTheConsoleMissedAnEventOf)
          {QStringLiteral("line 1")}, {{P(kObjectLine), 1}}, 0, 1},
         {"an entry phone", [&] { return db.SetObjectState(0, kObjectEntryPhone, 1, kStateDialling); },
          {QStringLiteral("entry phone 1")}, {{P(kObjectEntryPhone), 1}}, 0, 1},
+        // Given or restored by the engine on its own (a change owed): the bell follows the stored wake-up.
+        {"a wake-up", [&] { return db.UpdateWakeUp(0, QByteArray("\x02\x02\x07\x00\x00", 5)); },
+         {QStringLiteral("wake-up of extension 2")}, {{P(kObjectExtension), 2}}, 0, 0},
+        {"a wake-up switched off", [&] { return db.UpdateWakeUp(0, QByteArray("\x02\x00\x07\x00\x00", 5)); },
+         {QStringLiteral("wake-up of extension 2")}, {{P(kObjectExtension), 2}}, 0, 0},
+        {"a wake-up's seconds alone are not compared",
+         [&] { return db.UpdateWakeUp(0, QByteArray("\x02\x00\x07\x00\x1e", 5)); }, {}, {}, 0, 0},
+        {"the second PBX's wake-up, behind the first's",
+         [&] { return db.UpdateWakeUp(1, QByteArray("\x01\x01\x06\x1e\x00", 5)); },
+         {QStringLiteral("wake-up of extension 1 of PBX 5")}, {{P(kObjectExtension), kFirstExtensions + 1}}, 0, 0},
         {"the second PBX's objects, behind the first's",
          [&] { return db.SetObjectState(1, kObjectExtension, 2, kStateConnected); },
          {QStringLiteral("extension 2 of PBX 5")}, {{P(kObjectExtension), kFirstExtensions + 2}}, 0, 0},
@@ -433,7 +443,10 @@ TEST_P(EngineEventDispatch, TheRefreshTakesEveryObjectTheConsoleMissedAnEventOf)
         for (const auto& [kind, index] : c.redraws) {
             const auto at = std::size_t(index);
             switch (kind) {
-            case kObjectExtension: EXPECT_EQ(Extension(index).bytes, fresh.tables.extensionStatus[at].bytes); break;
+            case kObjectExtension:
+                EXPECT_EQ(Extension(index).bytes, fresh.tables.extensionStatus[at].bytes);
+                EXPECT_EQ(m_state.tables.extensionWakeUp[at], fresh.tables.extensionWakeUp[at]);
+                break;
             case kObjectLine: EXPECT_EQ(Line(index).bytes, fresh.tables.lineStatus[at].bytes); break;
             default: EXPECT_EQ(EntryPhone(index).bytes, fresh.tables.entryPhoneStatus[at].bytes); break;
             }

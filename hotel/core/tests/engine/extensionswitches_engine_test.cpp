@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -321,6 +322,52 @@ TEST_P(WakeUpTwoDesksTest, AWakeUpIsSetFromWhatIsStoredAndNeverOverAnotherDesks)
     EXPECT_EQ(Stored(), daily0800.left(4));
     EXPECT_EQ(m_a.tables.RefreshExtensionStates(*m_a.database), 1);
     EXPECT_EQ(m_a.tables.RoomAt(kRoomIndex).state.left(4), daily0800.left(4));
+}
+
+// The word of a single wake-up the engine could not give in time ends with its cause, also where the catalog
+// and the PBX hold the wake-up off already (the engine switched the missed one off): the check-out's switch-off
+// and a new guest's check-in end it; another extension's word stays.
+TEST_P(WakeUpTwoDesksTest, TheWordOfAMissedWakeUpEndsWithTheCheckOutAndTheNextCheckIn)
+{
+    using Owed = CSqlDatabase::OwedKind;
+    CSqlDatabase& db = *m_a.database;
+    const QByteArray missed("\x01\x02\x09\x33\x00", 5);  // single, 09:51
+    const auto missedExtensions = [&] {
+        std::vector<CSqlDatabase::OwedChange> owed;
+        EXPECT_EQ(db.ReadOwedChanges(kPbx, owed), kNoError);
+        std::vector<int> extensions;
+        for (const CSqlDatabase::OwedChange& change : owed)
+            if (change.kind == Owed::kMissedWakeUp)
+                extensions.push_back(change.extension);
+        return extensions;
+    };
+    struct Case {
+        const char* name;
+        std::function<int()> end;
+    };
+    const Case cases[] = {
+        {"the check-out switches off a wake-up held off",
+         [&] {
+             StoredWakeUp asRead;
+             if (const int read = ReadRoomWakeUp(db, m_a.tables, kRoomIndex, asRead); read != kNoError)
+                 return read;
+             QByteArray off = asRead.record;
+             off[kWakeUpModeByte] = 0;
+             return SendWakeUp(Engine(), db, m_a.tables, kRoomIndex, asRead, off);
+         }},
+        {"a new guest checks in", [&] { return EndRoomMissedWakeUp(db, m_a.tables, kRoomIndex); }},
+    };
+    ASSERT_EQ(db.EnsureOwedChanges(), kNoError);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(OnPbx().at(kWakeUpModeByte), 0);
+        ASSERT_EQ(Stored().at(kWakeUpModeByte), 0);
+        ASSERT_EQ(db.OweToPbx(kPbx, kExtension, Owed::kMissedWakeUp, missed), kNoError);
+        ASSERT_EQ(db.OweToPbx(kPbx, kExtension + 1, Owed::kMissedWakeUp, missed), kNoError);
+        EXPECT_EQ(c.end(), kNoError);
+        EXPECT_EQ(missedExtensions(), std::vector<int>{kExtension + 1});
+        ASSERT_EQ(db.SettleOwed(kPbx, kExtension + 1, Owed::kMissedWakeUp), kNoError);
+    }
 }
 
 TEST_P(WakeUpTwoDesksTest, ACatalogLockedAndTheWaitGivenUpLeavesThePbxAsStored)

@@ -184,6 +184,57 @@ TEST_P(ExtensionTablesTest, AChangeForARoomWhoseTelephoneMovedReachesNeitherTheP
     }
 }
 
+// The word of a wake-up missed belongs to the guest of the room its telephone rang in: a room given another
+// telephone ends it on the old and the new extension; a new guest's check-in ends its room's, but not through
+// a desk whose tables still give the room the telephone it had. Other extensions keep theirs.
+TEST_P(ExtensionTablesTest, TheWordOfAMissedWakeUpEndsWhenTheRoomsTelephoneMovesOrANewGuestComes)
+{
+    ListPbxs(1);
+    SavePbx(0, 100);
+    const int hotelId = PrepareHotel();
+    using Owed = CSqlDatabase::OwedKind;
+    const QByteArray missed("\x01\x02\x09\x33\x00", 5);  // single, 09:51
+    const auto missedOn = [&] {
+        std::vector<CSqlDatabase::OwedChange> owed;
+        EXPECT_EQ(Hotel().ReadOwedChanges(0, owed), kNoError);
+        std::vector<int> extensions;
+        for (const CSqlDatabase::OwedChange& change : owed)
+            if (change.kind == Owed::kMissedWakeUp)
+                extensions.push_back(change.extension);
+        return extensions;
+    };
+    for (const int extension : {1, 2, 3})
+        ASSERT_EQ(Hotel().OweToPbx(0, extension, Owed::kMissedWakeUp, missed), kNoError);
+    RoomRecord room;
+    room.label = QStringLiteral("101");
+    room.pbx = 0;
+    room.extension = 1;
+    ASSERT_EQ(Hotel().InsertRoom(hotelId, room, &room.id), kNoError);
+    std::vector<RoomRecord> rooms;
+    ASSERT_EQ(Hotel().LoadRooms(hotelId, rooms), kNoError);
+    ASSERT_EQ(rooms.size(), 1u);
+    ExtensionTables tables;
+    tables.LoadPbxTables(Hotel(), 1);
+    tables.LoadExtensionStates(Hotel(), hotelId, rooms);
+
+    // Another desk gives the room extension 2.
+    RoomRecord moved = rooms[0];
+    moved.extension = 2;
+    ASSERT_EQ(Hotel().UpdateRoomIfUnchanged(hotelId, rooms[0], moved), kNoError);
+    EXPECT_EQ(missedOn(), std::vector<int>{3});
+
+    // A check-in at this desk, whose tables still give the room extension 1: another room's word stays.
+    ASSERT_EQ(Hotel().OweToPbx(0, 1, Owed::kMissedWakeUp, missed), kNoError);
+    EXPECT_EQ(EndRoomMissedWakeUp(Hotel(), tables, 0), kExtensionRoomPhoneChanged);
+    EXPECT_EQ(missedOn(), (std::vector<int>{1, 3}));
+    // Read again, the room's own word ends.
+    ASSERT_EQ(Hotel().OweToPbx(0, 2, Owed::kMissedWakeUp, missed), kNoError);
+    ASSERT_EQ(Hotel().LoadRooms(hotelId, rooms), kNoError);
+    tables.LoadExtensionStates(Hotel(), hotelId, rooms);
+    EXPECT_EQ(EndRoomMissedWakeUp(Hotel(), tables, 0), kNoError);
+    EXPECT_EQ(missedOn(), (std::vector<int>{1, 3}));
+}
+
 TEST_P(ExtensionTablesTest, AReaderNeverSeesAStateHalfWritten)
 {
     ListPbxs(1);
