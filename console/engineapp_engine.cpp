@@ -8,6 +8,7 @@
 #include "engineoutcome.h"
 #include "engineserver.h"
 #include "engineview.h"
+#include "linksupervisor.h"
 #include "owedchangegiver.h"
 #include "eventsender.h"
 #include "pbxeventprocessor.h"

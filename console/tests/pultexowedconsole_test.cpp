@@ -106,10 +106,11 @@ TEST_P(OwedConsoleAfterTheDatabase, TheConsoleComesSoonAfterTheServerAnswers)
     ASSERT_TRUE(PrepareOwedConsole(suite, marker, false));
     ASSERT_TRUE(RegistryKey(QStringLiteral("SerialPorts"))
                     .WriteString(QStringLiteral("COM1"), PublishedSerialPath(kSimulatorSerialPort)));
-    if (host)
+    if (host) {
         host->Freeze();
-    else
+    } else {
         ASSERT_TRUE(cluster.Stop()) << cluster.Error().toStdString();
+    }
     ASSERT_TRUE(suite.StartConsole());
     const QString end = suite.WaitForStartEnd();
     ASSERT_TRUE(end.startsWith(QLatin1String("window shown: the start was not complete")))
@@ -117,10 +118,11 @@ TEST_P(OwedConsoleAfterTheDatabase, TheConsoleComesSoonAfterTheServerAnswers)
     EXPECT_FALSE(QFileInfo::exists(marker));
 
     QElapsedTimer answered;
-    if (host)
+    if (host) {
         host->Thaw();
-    else
+    } else {
         ASSERT_TRUE(cluster.Start()) << cluster.Error().toStdString();
+    }
     answered.start();
     const bool came = WaitFor([&] { return QFileInfo(marker).size() > 0; }, kWithinMs);
     std::cout << GetParam().name << ": the operator console came " << answered.elapsed()

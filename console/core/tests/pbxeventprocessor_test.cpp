@@ -501,10 +501,11 @@ TEST_P(PbxEventProcessorTest, ABoundExtensionsHangUpIsToldBeforeItsCatalogWorkWa
     CSqlDatabase other(Parameters());
     ASSERT_EQ(other.Connect(QString()), kNoError) << other.LastError().toStdString();
     ASSERT_EQ(other.BeginTransaction(), kNoError);
-    if (GetParam() == DbBackend::kPostgres)
+    if (GetParam() == DbBackend::kPostgres) {
         ASSERT_EQ(other.OpenRecordset(QStringLiteral("LOCK TABLE DerivedStatus_PBX1 IN SHARE ROW EXCLUSIVE MODE")),
                   kNoError)
             << other.LastError().toStdString();
+    }
     Rig().Database().SetBusyWaitObserver(&observer);
     Do(QStringLiteral("event 65 010502"));
     Rig().Database().SetBusyWaitObserver(nullptr);

@@ -203,8 +203,6 @@ TEST_P(RingReadWait, WhatComesInsideTheRingsOwnWaitIsWhatThePopupShowsAfterIt)
             datagram.insert(datagram.end(), payload.begin(), payload.end());
             sender.SendDatagram(datagram.data(), datagram.size(), to, 1);
         };
-        bool waited = false;
-        Clock::time_point waitEnded;
         // The bound extension's copy as the server's events left it: state, then the line that rings it.
         const auto copyIs = [&](std::uint8_t state, std::uint8_t line) {
             const QByteArray& copy = host.m_records.ExtensionStatus()[kBoundExtension];
@@ -251,8 +249,9 @@ TEST_P(RingReadWait, WhatComesInsideTheRingsOwnWaitIsWhatThePopupShowsAfterIt)
         else
             std::cout << c.name << ": no ringing call is shown after the wait\n";
         EXPECT_EQ(ringShown, c.ringShownAtEnd);
-        if (c.ringShownAtEnd && ringShown)
+        if (c.ringShownAtEnd && ringShown) {
             EXPECT_EQ(changes.back().line2, QString::fromLatin1(kSecondCaller));
+        }
     }
 }
 
