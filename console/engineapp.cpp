@@ -7,6 +7,7 @@
 #include "configurationbox.h"
 #include "consolelabels.h"
 #include "contactcache.h"
+#include "databaseanswerwatch.h"
 #include "databasewaitnotice.h"
 #include "enginedoc.h"
 #include "endingawarewait.h"
@@ -265,7 +266,7 @@ CEngineApp::WizardEnd CEngineApp::RunSetupWizard()
     if (!m_installation.Save())
         return WizardEnd::kNotSaved;
     m_firstRunDialogShown = true;
-    m_allStarted = false;
+    m_wizardRan = true;
     return WizardEnd::kConfirmed;
 }
 
@@ -448,18 +449,26 @@ void CEngineApp::DecideUpdateCheck()
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                            : QRect();
     m_frame->move(screen.center() - m_frame->rect().center());
+    // After a start that did not complete (and after the first-run wizard) the operator console the
+    // settings ask for is owed: it comes as soon as the engine serves it, on the day of an update check
+    // too. A complete start starts it below, unless it looks for updates.
+    const bool incomplete = !m_allStarted || m_wizardRan;
+    m_operatorConsoleOwed = incomplete && m_engineSettings.startOperatorConsole != 0;
     if (IsUpdateCheckDue(m_engineSettings, m_startTime)) {
         ShowUnaskedWindow(*m_frame, false);
         ReportStartup(QStringLiteral("window shown: looking for updates"));
         Updates().RunAtStartup(m_startTime);
+        StartOwedOperatorConsole();
         return;
     }
-    if (!m_allStarted) {
+    if (incomplete) {
         // The engine comes up on its own after a power cut, often before the database: its window covers
-        // nothing the user works in, and the operator console comes once the start has completed.
+        // nothing the user works in. After the first-run wizard the window stays shown too, so that the
+        // user sees the board of what was just set up.
         ShowUnaskedWindow(*m_frame, false);
-        m_operatorConsoleOwed = m_engineSettings.startOperatorConsole != 0;
-        ReportStartup(QStringLiteral("window shown: the start was not complete"));
+        ReportStartup(m_allStarted ? QStringLiteral("window shown: the first start after the setup wizard")
+                                   : QStringLiteral("window shown: the start was not complete"));
+        StartOwedOperatorConsole();
         return;
     }
     // Without a notification area the window cannot hide behind an icon: it stays shown.
@@ -484,16 +493,20 @@ void CEngineApp::StartOwedOperatorConsole()
         return;
     if (m_engineOutcome != kEngineStarted)
         return;
+    // The engine serves the console once it runs with a PBX to show: a PBX that stays down beside another
+    // (or the TAPI link that did not start) holds the console back no longer.
     if (IsServerMode()) {
         const int count = std::min(m_database.PbxCount(), kPbxLinks);
-        for (int pbx = 0; pbx < count; ++pbx)
-            if (LinkStatus(pbx) != kNoError)
-                return;
+        bool linked = false;
+        for (int pbx = 0; pbx < count && !linked; ++pbx)
+            linked = LinkStatus(pbx) == kNoError;
+        if (!linked)
+            return;
     } else if (LinkStatus(GetAssociatedPbx()) != kNoError) {
         return;
     }
     m_operatorConsoleOwed = false;
-    ReportStartup(QStringLiteral("the start has completed"));
+    ReportStartup(QStringLiteral("the engine serves the operator console"));
     StartOperatorConsole();
 }
 
@@ -512,6 +525,7 @@ void CEngineApp::StartOperatorConsole()
 
 int CEngineApp::ExitInstance()
 {
+    m_databaseWatch.reset();
     m_updateCheck.reset();  // a wait for the updater's dialog ends with the program
     ReleaseCallHandlers();
     ReleaseEngine();

@@ -48,6 +48,7 @@ class CSplashDlg;
 class CUdpEventListener;
 class LinkSupervisor;
 class OwedChangeGiver;
+class DatabaseAnswerWatch;
 class TerminationMessage;
 class UpdateCheck;
 
@@ -202,6 +203,9 @@ private:
     void SetProgress(unsigned stringId);
     void CloseSplash();
     void Fail(std::uint8_t outcome, int detail);
+    // After a start that failed on the database: its server's return starts the engine again at once.
+    void WatchDatabase();
+    void OnDatabaseAnswers();
     MessageTarget* ViewTarget() const;
     // Applies the events held during the start-up reads of every link still holding them.
     void ApplyHeldEvents();
@@ -213,7 +217,6 @@ private:
     void ApplyHeldEvents(int pbx, const QList<QByteArray>& frames, bool last);
     // The link's events go to the target from now on, after those held until now.
     void HandEventsOver(int pbx, MessageTarget* target);
-    void WaitMs(int ms) const;
     void ReportOutcomes() const;
 
     OleDate m_startTime;
@@ -247,6 +250,7 @@ private:
     std::uint8_t m_tapiOutcome;
     bool m_allStarted = true;
     bool m_firstRunDialogShown = false;
+    bool m_wizardRan = false;  // in this start: its window stays shown
     bool m_operatorConsoleOwed = false;
 
     std::unique_ptr<CEngineServer> m_server;
@@ -271,6 +275,7 @@ private:
     std::unique_ptr<PbxEventProcessor> m_eventProcessor;
     std::unique_ptr<ClientDatagramHandler> m_clientHandler;
     std::unique_ptr<CallNotificationHandler> m_callHandler;
+    std::unique_ptr<DatabaseAnswerWatch> m_databaseWatch;
     std::unique_ptr<LinkSupervisor> m_linkSupervisor;
     std::unique_ptr<UpdateCheck> m_updateCheck;  // waits for the updater's dialog on the window's timers
     QImage m_skinBitmap;

@@ -2,11 +2,13 @@
 #include "engineapp.h"
 
 #include "computername.h"
+#include "databaseanswerwatch.h"
 #include "databasewaitnotice.h"
 #include "engineclient.h"
 #include "engineoutcome.h"
 #include "engineserver.h"
 #include "engineview.h"
+#include "linksupervisor.h"
 #include "owedchangegiver.h"
 #include "eventsender.h"
 #include "pbxeventprocessor.h"
@@ -19,8 +21,8 @@
 #include "startupreport.h"
 #include "stringtable.h"
 #include "terminationmessage.h"
-#include "terminationrequest.h"
 #include "udpeventlistener.h"
+#include "waiteventgate.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -87,13 +89,6 @@ void CEngineApp::CloseLink(int pbx)
 
 MessageTarget* CEngineApp::ViewTarget() const { return m_view ? &m_view->Target() : nullptr; }
 
-void CEngineApp::WaitMs(int ms) const
-{
-    // A termination request ends the wait: the program then ends in order.
-    if (ms > 0)
-        TerminationRequest::Pause(ms);
-}
-
 void CEngineApp::Fail(std::uint8_t outcome, int detail)
 {
     // An engine that did not start serves nothing: its catalog is free for one that does.
@@ -102,6 +97,29 @@ void CEngineApp::Fail(std::uint8_t outcome, int detail)
     m_engineOutcome = outcome;
     m_engineOutcomeDetail = static_cast<std::uint8_t>(detail);
     m_allStarted = false;
+    if (outcome == kEngineDatabaseNotConnected)
+        WatchDatabase();
+}
+
+void CEngineApp::WatchDatabase()
+{
+    // The link check would start the engine again only once its count ran out, a minute on, however soon
+    // the server answered: its return is watched instead, off the window's thread.
+    m_databaseWatch = std::make_unique<DatabaseAnswerWatch>(m_database.Parameters(), m_database.ServerName(), [this] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { OnDatabaseAnswers(); }, Qt::QueuedConnection);
+    });
+}
+
+void CEngineApp::OnDatabaseAnswers()
+{
+    // A queued call runs inside a wait of the window's thread too: the restart, which closes the connection
+    // that waits, comes once no wait stands.
+    CWaitEventGate::AfterWaits(QCoreApplication::instance(), [this] {
+        if (!m_linkSupervisor || Terminating())
+            return;
+        ReportStartup(QStringLiteral("the database server answers: the engine starts again"));
+        m_linkSupervisor->RestartNow();
+    });
 }
 
 // --- Server steps ---
@@ -150,7 +168,6 @@ bool CEngineApp::StartRequestServer()
     });
     m_owedChanges = std::make_unique<OwedChangeGiver>(std::move(owed));
     m_owedChanges->Start();
-    WaitMs(m_waits.engineMs);
     SetProgress(kProgressStartingClient);
     m_eventSender = std::make_unique<CEventSender>(&m_server->Clients(), m_ports.eventPort);
     m_eventSender->Start();
@@ -432,7 +449,6 @@ std::uint8_t CEngineApp::StartTapiService()
         if (m_tapiSender)
             m_tapiSender->Stop();
         m_tapiSender.reset();
-        WaitMs(m_waits.engineMs);
     }
     m_tapiListener = std::make_unique<CUdpEventListener>(ViewTarget(), kTapiMessage, true);
     if (!m_tapiListener->Start(m_ports.tapiCommandPort)) {
@@ -450,6 +466,10 @@ std::uint8_t CEngineApp::StartTapiService()
 
 std::uint8_t CEngineApp::StartEngine()
 {
+    // The restart runs on the window's thread without a pause: what it replaces (the request server, the
+    // senders and listeners, the engine client) has closed its socket and joined its thread when it is
+    // gone, so its port is free at once (a stream port is bound for reuse).
+    m_databaseWatch.reset();
     m_recordsLoaded.fill(0);
     m_linkStatus.fill(kLinkNotStarted);
     m_engineOutcome = kEngineStarted;
@@ -469,11 +489,9 @@ std::uint8_t CEngineApp::StartEngine()
         if (m_eventSender)
             m_eventSender->Stop();
         m_eventSender.reset();
-        WaitMs(m_waits.engineMs);
         if (!StartRequestServer())
             return kResourceNotAvailable;
         m_engineClient.reset();
-        WaitMs(m_waits.engineMs);
         CreateLocalEngineClient();
         StartPbxLinks(false);
         return StartTapiService();
@@ -486,7 +504,6 @@ std::uint8_t CEngineApp::StartEngine()
         return static_cast<std::uint8_t>(result);
     }
     m_engineClient.reset();
-    WaitMs(m_waits.engineMs);
     result = ConnectClientEngine();
     if (result == kNoError)
         result = ReadBoundPbxLinkState();
@@ -498,7 +515,6 @@ std::uint8_t CEngineApp::StartEngine()
     if (result != kNoError)
         return static_cast<std::uint8_t>(result);
     m_clientListener.reset();
-    WaitMs(m_waits.engineMs);
     if (!StartClientListener())
         return kResourceNotAvailable;
     return StartTapiService();

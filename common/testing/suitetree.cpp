@@ -137,8 +137,7 @@ bool SuiteTree::WriteTestStartupWaits() const
 {
     constexpr int kLongestSimulatorWaitMs = 20000;
     const RegistryKey startup(QStringLiteral("Startup"), SharedFolder() + QStringLiteral("Registry.ini"));
-    return startup.WriteInt(QStringLiteral("EngineWaitMs"), 0) &&
-           startup.WriteInt(QStringLiteral("SimulatorWaitMs"), kLongestSimulatorWaitMs);
+    return startup.WriteInt(QStringLiteral("SimulatorWaitMs"), kLongestSimulatorWaitMs);
 }
 
 DbParameters SuiteTree::CatalogParameters(const DatabaseSettings& database) const

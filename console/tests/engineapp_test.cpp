@@ -12,15 +12,18 @@
 #include "startupwaits.h"
 #include "stringtable.h"
 #include "tempsuite.h"
+#include "testports.h"
 #include "widgettesting.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QAbstractButton>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <ostream>
 #include <vector>
 
@@ -48,7 +51,6 @@ TEST_P(EngineRestartTest, AFailedRequestServerOrEngineClientIsAFailure)
     holder.Listen();
     const RegistryKey network(QStringLiteral("Network"));
     ASSERT_TRUE(network.WriteInt(EnginePorts::kRequestPortName, PortOf(holder.GetSockAddr())));
-    ASSERT_TRUE(RegistryKey(StartupWaits::kGroup).WriteInt(StartupWaits::kEngineWaitName, 0));
     InstallationSettings installation;
     installation.Load();
     installation.SetInstallationMode(GetParam().mode);
@@ -79,6 +81,41 @@ INSTANTIATE_TEST_SUITE_P(
                       RestartCase{"ServerNameUnresolved", InstallationSettings::kModeClient, "no-such-server.invalid",
                                   kEngineTcpClientFailed}),
     [](const ::testing::TestParamInfo<RestartCase>& info) { return info.param.name; });
+
+// The engine restarts on the window's thread (after a long silence, a failed start): it pauses nowhere,
+// so that the window answers again as soon as the sockets are made anew. Each of the pauses it once had
+// took a second; a server engine on a local catalog restarts well within that.
+TEST(EngineRestart, PausesNowhereOnTheWindowsThread)
+{
+    constexpr qint64 kOnePauseMs = 1000;
+    const TempSuite suite(QStringLiteral("Pultex"));
+    const RegistryKey network(QStringLiteral("Network"));
+    for (const QString& name : {EnginePorts::kRequestPortName, EnginePorts::kEventPortName,
+                                EnginePorts::kRelayPortName, EnginePorts::kTapiCommandPortName,
+                                EnginePorts::kTapiReplyPortName})
+        ASSERT_TRUE(network.WriteInt(name, ReserveTestPort()));
+    InstallationSettings installation;
+    installation.Load();
+    installation.SetInstallationMode(InstallationSettings::kModeServer);
+    ASSERT_TRUE(installation.Save());
+    {
+        CSqlDatabase catalog(DbParametersFor(installation.Database()));
+        ASSERT_EQ(catalog.ConnectAndCreateSchema(QString()), kNoError);
+    }
+
+    CEngineApp engine;
+    engine.LoadSettings();
+    engine.StartEngine();  // the first start: what the restart replaces
+    ASSERT_EQ(engine.EngineOutcome(), kEngineStarted);
+    QElapsedTimer restart;
+    restart.start();
+    engine.StartEngine();
+    const qint64 ms = restart.elapsed();
+    std::cout << "the restart held the window's thread " << ms << " ms\n";
+    EXPECT_EQ(engine.EngineOutcome(), kEngineStarted);
+    EXPECT_NE(engine.EngineClient(), nullptr);
+    EXPECT_LT(ms, kOnePauseMs);
+}
 
 struct ExtensionCase {
     int handled;

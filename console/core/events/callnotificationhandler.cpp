@@ -130,6 +130,7 @@ void CallNotificationHandler::OnNotification(std::uint32_t n)
     switch (n) {
     case kStateReady:
     case kStateCallEnded:
+        PopupChanged();
         StopDial();  // the rest of a dial would take the line again
         if (m_tapiCallFlag != kNoTapiCall) {
             Send(kBusy);
@@ -150,14 +151,17 @@ void CallNotificationHandler::OnNotification(std::uint32_t n)
         return;
     case kStateCallWaiting:
     case kStatePause:
+        PopupChanged();
         if (m_popup && m_popup->HasWindow())
             m_popup->SetCallState(kStateCallWaiting, {}, {});
         return;
     case kStateCallHeld:
+        PopupChanged();
         if (m_popup)
             m_popup->SetCallState(kStateCallHeld, {}, {});
         return;
     case kStateConnected:
+        PopupChanged();
         if (m_tapiCallFlag == kTapiDialled) {
             Send(kConnect);
             Send(kConnect);
@@ -209,6 +213,14 @@ void CallNotificationHandler::AnnounceRingToDriver()
 
 void CallNotificationHandler::ShowRingInPopup()
 {
+    // The labels and names come from the catalog, and its statement may wait: the events handled inside
+    // that wait (the hang-up, an answer, the next call) are newer than this ring, and what they showed
+    // stays. The ring is shown only when nothing touched the popup meanwhile and the call still rings.
+    const unsigned changes = m_popupChanges;
+    const RingTexts texts = ReadRingTexts();
+    if (changes != m_popupChanges || (BoundCopy() && BoundState() != kStateIncomingCall))
+        return;
+    PopupChanged();
     // A popup hidden at the end of the last call is replaced, so that each call's first ring plays the
     // ring sound once.
     if (!m_popup || !m_popupAllowed) {
@@ -220,73 +232,80 @@ void CallNotificationHandler::ShowRingInPopup()
     }
     m_popup->AllowPopup();
     m_popupAllowed = true;
-
-    const QString noNumber = LoadResString(kNoNumberString);
-    const QByteArray* copy = BoundCopy();
-    if (!copy) {
-        m_popup->SetCallState(kStateIncomingCall, {}, noNumber);
-        m_savedLine2.clear();
-        m_savedLine1 = noNumber;
+    if (texts.ringTimer)
+        RingTimer(true);
+    if (texts.heldReturning) {
+        m_popup->SetCallState(kStateCallHeld, m_savedLine2, m_savedLine1);
         return;
     }
-    RingTimer(true);
+    if (texts.state != 0)
+        m_popup->SetCallState(texts.state, texts.line2, texts.line1);
+    m_savedLine2 = texts.savedLine2;
+    m_savedLine1 = texts.savedLine1;
+}
+
+CallNotificationHandler::RingTexts CallNotificationHandler::ReadRingTexts() const
+{
+    const QString noNumber = LoadResString(kNoNumberString);
+    RingTexts texts;
+    const QByteArray* copy = BoundCopy();
+    if (!copy) {
+        texts.ringTimer = false;
+        texts.line1 = texts.savedLine1 = noNumber;
+        return texts;
+    }
     CSqlDatabase& database = *m_services.database;
     const int pbx = Pbx();
     const int linkType = ByteAt(*copy, kCopyLinkType);
     const int partner = ByteAt(*copy, kCopyLinkIndex);
-    QString line2;
-    QString line1;
     switch (ByteAt(*copy, kCopyRingType)) {
     case kRingFromLine: {
         const QString number = QString::fromLocal8Bit(BoundPbxUpdates::LineCallerId(*m_services.boundRecords, partner));
         const QString label = LineLabel(partner);
         if (!number.isEmpty()) {
             const QString name = ContactName(number);
-            line2 = number;
-            line1 = name.isEmpty() ? label : QStringLiteral("(") + label + QStringLiteral(")  ") + name;
+            texts.line2 = number;
+            texts.line1 = name.isEmpty() ? label : QStringLiteral("(") + label + QStringLiteral(")  ") + name;
         } else if (!label.isEmpty()) {
-            line2 = noNumber;
-            line1 = label;
+            texts.line2 = noNumber;
+            texts.line1 = label;
         } else {
-            line1 = noNumber;
+            texts.line1 = noNumber;
         }
-        m_popup->SetCallState(kStateIncomingCall, line2, line1);
-        m_savedLine2 = line2;
-        m_savedLine1 = line1;
-        return;
+        texts.savedLine2 = texts.line2;
+        texts.savedLine1 = texts.line1;
+        return texts;
     }
     case kRingInternal:
         if (linkType == kExtensionPartner)
-            line1 = GetExtensionLabel(partner, pbx, database, *m_services.boundRecords);
+            texts.line1 = GetExtensionLabel(partner, pbx, database, *m_services.boundRecords);
         else if (linkType == kWakeUpPartner)
-            line1 = LoadResString(kWakeUpString);
-        if (line1.isEmpty())
-            line1 = noNumber;
+            texts.line1 = LoadResString(kWakeUpString);
+        if (texts.line1.isEmpty())
+            texts.line1 = noNumber;
         break;
     case kRingBooked:
-        m_popup->SetCallState(kStateBooking, {}, {});
-        m_savedLine2.clear();
-        m_savedLine1 = noNumber;
-        return;
+        texts.state = kStateBooking;
+        texts.savedLine1 = noNumber;
+        return texts;
     case kRingNoCall:
-        m_savedLine2.clear();
-        m_savedLine1 = noNumber;
-        return;
+        texts.state = 0;
+        texts.savedLine1 = noNumber;
+        return texts;
     case kRingHeldReturning:
-        m_popup->SetCallState(kStateCallHeld, m_savedLine2, m_savedLine1);
-        return;
+        texts.heldReturning = true;
+        return texts;
     case kRingEntryPhone:
-        line1 = FormatEntryPhoneLabel(partner, pbx, database);
-        if (line1.isEmpty())
-            line1 = noNumber;
+        texts.line1 = FormatEntryPhoneLabel(partner, pbx, database);
+        if (texts.line1.isEmpty())
+            texts.line1 = noNumber;
         break;
     default:
-        line1 = noNumber;
+        texts.line1 = noNumber;
         break;
     }
-    m_popup->SetCallState(kStateIncomingCall, {}, line1);
-    m_savedLine2.clear();
-    m_savedLine1 = line1;
+    texts.savedLine1 = texts.line1;
+    return texts;
 }
 
 void CallNotificationHandler::OnCallerId(int line)
@@ -307,8 +326,13 @@ void CallNotificationHandler::OnCallerId(int line)
 
 void CallNotificationHandler::ShowCallerId(const QString& number, int line)
 {
+    // As for the ring: a change of the popup during the catalog's wait is newer than this number.
+    const unsigned changes = m_popupChanges;
     const QString label = LineLabel(line);
     const QString name = ContactName(number);
+    if (changes != m_popupChanges || !m_popup || BoundState() != kStateIncomingCall)
+        return;
+    PopupChanged();
     const QString line1 = name.isEmpty() ? label : QStringLiteral("(") + label + QStringLiteral(")  ") + name;
     m_popup->SetCallState(kStateIncomingCall, number, line1);
     m_savedLine2 = number;
@@ -320,6 +344,7 @@ void CallNotificationHandler::ShowCallerId(const QString& number, int line)
 void CallNotificationHandler::OnButton(std::uint64_t button)
 {
     const bool linkUp = m_services.boundLinkUp && m_services.boundLinkUp();
+    PopupChanged();
     if (button == kAcceptButton) {
         if (linkUp && BoundCopy() && Client().OffHook(Pbx(), Extension(), false, kRequestSeconds) == kNoError)
             return;

@@ -101,7 +101,20 @@ private:
     void OnNotification(std::uint32_t n);
     void OnButton(std::uint64_t button);
     void AnnounceRingToDriver();
+    // What a ring shows in the popup, read from the bound copy and the catalog before the popup is touched.
+    struct RingTexts {
+        std::uint8_t state = kStateIncomingCall;  // 0: nothing is shown
+        QString line2;
+        QString line1;
+        bool heldReturning = false;  // the held call's saved lines come back
+        bool ringTimer = true;
+        QString savedLine2;
+        QString savedLine1;
+    };
     void ShowRingInPopup();
+    RingTexts ReadRingTexts() const;
+    // Each show, change or hide of the popup counts: a show whose reads waited sees whether one came meanwhile.
+    void PopupChanged() { ++m_popupChanges; }
     void OnCallerId(int line);
     void Answer();
     void Dial(const QByteArray& number);
@@ -144,6 +157,7 @@ private:
     EngineDigits m_engineDigits{m_services.database};
     std::unique_ptr<IncomingCallPopup> m_popup;
     bool m_popupAllowed = false;
+    unsigned m_popupChanges = 0;
     QString m_savedLine2;
     QString m_savedLine1;
     bool m_sharedAddressBook = false;

@@ -106,6 +106,19 @@ void LinkSupervisor::RestartFailedEngine()
     Refresh();
 }
 
+void LinkSupervisor::RestartNow()
+{
+    const bool server = m_services.serverMode && m_services.serverMode();
+    const std::uint8_t outcome = m_services.engineOutcome();
+    if (server ? outcome < kFirstEngineFailure || outcome > kLastEngineFailure : m_services.clientLinkOpen())
+        return;
+    m_services.counters->ResetAll();
+    m_services.startEngine();
+    Refresh();
+    if (!server && m_services.clientLinkOpen())
+        Post(kRestoredBalloonMessage);
+}
+
 void LinkSupervisor::CheckServerLinks()
 {
     const int count = std::min(m_services.database->PbxCount(), kMaxPbxLinks);

@@ -83,6 +83,9 @@ public:
     explicit LinkSupervisor(Services services);
 
     void Tick();
+    // The database server that failed the engine's start answers again: an engine that did not start (a
+    // client's that did not reach its server) starts again now, not when its count runs out.
+    void RestartNow();
 
 private:
     void RestartFailedEngine();

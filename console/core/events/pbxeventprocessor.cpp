@@ -94,8 +94,12 @@ std::vector<std::uint8_t> PbxEventProcessor::TakePbxEvent(std::uint64_t wParam, 
 std::int64_t PbxEventProcessor::StorePbxEvent(std::uint64_t wParam, std::int64_t lParam)
 {
     const std::vector<std::uint8_t> frame = TakePbxEvent(wParam, lParam);
-    if (!frame.empty())
-        ProcessFrame(static_cast<int>(lParam), frame);
+    if (frame.empty())
+        return 0;
+    // What the frame shows (the copies, the call popup's ring and hang-up) comes before its catalog work,
+    // whose statement may wait for a lock another program holds: the board shows the PBX as it is now.
+    ProcessFrame(static_cast<int>(lParam), frame, Part::kMemory);
+    ProcessFrame(static_cast<int>(lParam), frame, Part::kCatalog);
     return 0;
 }
 

@@ -19,7 +19,6 @@ StartupWaits StartupWaits::FromRegistry()
 {
     const RegistryKey key(kGroup);
     StartupWaits waits;
-    waits.engineMs = Wait(key, kEngineWaitName, waits.engineMs);
     waits.simulatorMs = Wait(key, kSimulatorWaitName, waits.simulatorMs);
     return waits;
 }

@@ -3,6 +3,7 @@
 #include "pbxeventprocessor.h"
 
 #include "boundpbxupdates.h"
+#include "busywaitobserver.h"
 #include "dbtest.h"
 #include "enginesettings.h"
 #include "eventrig.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include <vector>
 
@@ -473,6 +475,47 @@ TEST_P(PbxEventProcessorTest, AFramesMemoryPartShowsItAtOnceAndItsCatalogPartSto
         EXPECT_EQ(Rig().Notifications(), told);
         EXPECT_EQ(Rig().Bound().ExtensionStatus()[5], copyShown);
     }
+}
+
+// What tells the order of a frame's showing and its catalog statement's wait; the wait is given up at once.
+class WaitOrder : public BusyWaitObserver {
+public:
+    explicit WaitOrder(std::vector<std::string>& order) : m_order(order) {}
+    void WaitIsFor(Wait) override { m_order.push_back("catalog wait"); }
+    bool KeepWaiting() override { return false; }
+    void WaitEnded() override {}
+
+private:
+    std::vector<std::string>& m_order;
+};
+
+// Another program holds the lock that the extensions' states need: the bound extension's hang-up is shown
+// (its copy and the call popup) before the frame's catalog statement waits, never behind it.
+TEST_P(PbxEventProcessorTest, ABoundExtensionsHangUpIsToldBeforeItsCatalogWorkWaits)
+{
+    Do(QStringLiteral("event 51 05080203"));  // line 3 rings extension 5
+    ASSERT_EQ(Rig().Bound().ExtensionStatus()[5][2], 3);
+    std::vector<std::string> order;
+    Rig().onPbxEvent = [&](std::uint64_t, std::int64_t) { order.push_back("told"); };
+    WaitOrder observer(order);
+    CSqlDatabase other(Parameters());
+    ASSERT_EQ(other.Connect(QString()), kNoError) << other.LastError().toStdString();
+    ASSERT_EQ(other.BeginTransaction(), kNoError);
+    if (GetParam() == DbBackend::kPostgres) {
+        ASSERT_EQ(other.OpenRecordset(QStringLiteral("LOCK TABLE DerivedStatus_PBX1 IN SHARE ROW EXCLUSIVE MODE")),
+                  kNoError)
+            << other.LastError().toStdString();
+    }
+    Rig().Database().SetBusyWaitObserver(&observer);
+    Do(QStringLiteral("event 65 010502"));
+    Rig().Database().SetBusyWaitObserver(nullptr);
+    EXPECT_EQ(other.RollbackTransaction(), kNoError);
+    Rig().onPbxEvent = nullptr;
+
+    EXPECT_EQ(Rig().Bound().ExtensionStatus()[5][2], 2);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), "told");
+    EXPECT_NE(std::find(order.begin(), order.end(), "catalog wait"), order.end());
 }
 
 INSTANTIATE_DB_TEST(PbxEventProcessorTest);
