@@ -256,7 +256,7 @@ private:
     std::unique_ptr<CEngineServer> m_server;
     // Gives the PBXs whose links stay open the changes owed to them; made with the request server.
     std::unique_ptr<OwedChangeGiver> m_owedChanges;
-    EngineNotes m_notes;
+    ::EngineNotes m_notes;
     std::unique_ptr<CEventSender> m_eventSender;
     // The links' receive threads relay through it (they may outlive a link's closing): it lets go of the
     // event sender before the sender goes.
