@@ -96,7 +96,7 @@ public:
     std::uint8_t m_engineDetail = 0;
     std::uint8_t m_tapi = 0;
     std::array<std::uint8_t, 10> m_links{};
-    EngineNotes m_notes;
+    ::EngineNotes m_notes;
 };
 
 // The board in its frame, as the console shows it; the frame's icon is a fake one.
