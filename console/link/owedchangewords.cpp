@@ -36,21 +36,20 @@ unsigned StringOf(const OwedChangeNote& note)
 
 QString OwedChangeWords(const OwedChangeNote& note)
 {
-    QString text = LoadResString(StringOf(note))
-                       .arg(note.pbx)
-                       .arg(note.pbxName)
-                       .arg(note.extension)
-                       .arg(LoadResString(note.kind == OwedChangeKind::kWakeUp ? kWakeUpString : kOutsideCallsString));
+    // One pass over the text: a PBX's name holding "%2" stays as it is.
+    const QString text = LoadResString(StringOf(note));
+    const QString pbx = QString::number(note.pbx);
+    const QString extension = QString::number(note.extension);
+    const QString kind = LoadResString(note.kind == OwedChangeKind::kWakeUp ? kWakeUpString : kOutsideCallsString);
     if (note.end == OwedChangeEnd::kRefused)
-        text = text.arg(note.retrySeconds);
-    return text;
+        return text.arg(pbx, note.pbxName, extension, kind, QString::number(note.retrySeconds));
+    return text.arg(pbx, note.pbxName, extension, kind);
 }
 
 QString MissedWakeUpWords(int pbx, const QString& pbxName, int extension, int hour, int minute, bool lostInRestart)
 {
+    const QString time =
+        QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
     return LoadResString(lostInRestart ? kMissedAfterRestartString : kMissedString)
-        .arg(pbx)
-        .arg(pbxName)
-        .arg(extension)
-        .arg(QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0')));
+        .arg(QString::number(pbx), pbxName, QString::number(extension), time);
 }

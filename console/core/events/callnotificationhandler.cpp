@@ -178,36 +178,39 @@ void CallNotificationHandler::OnNotification(std::uint32_t n)
 
 void CallNotificationHandler::AnnounceRingToDriver()
 {
-    RingTimer(true);
-    const QByteArray* copy = BoundCopy();
-    if (!copy) {
-        Send(kRing);
+    // As for the popup: the name comes from the catalog, whose statement may wait, and a hang-up or an
+    // answer handled inside that wait is newer than this ring. The driver is told of a call that still rings.
+    const unsigned changes = m_popupChanges;
+    const QByteArray ring = RingForDriver();
+    if (changes != m_popupChanges || (BoundCopy() && BoundState() != kStateIncomingCall))
         return;
-    }
+    RingTimer(true);
+    Send(ring);
+}
+
+QByteArray CallNotificationHandler::RingForDriver() const
+{
+    const QByteArray* copy = BoundCopy();
+    if (!copy)
+        return kRing;
     CSqlDatabase& database = *m_services.database;
     const int pbx = Pbx();
     const int partner = ByteAt(*copy, kCopyLinkIndex);
     switch (ByteAt(*copy, kCopyLinkType)) {
     case kWakeUpPartner:
-        Send(NamedRing(LoadResString(kWakeUpString), kRingWakeUp));
-        return;
+        return NamedRing(LoadResString(kWakeUpString), kRingWakeUp);
     case kExtensionPartner:
-        Send(NamedRing(GetExtensionLabel(partner, pbx, database, *m_services.boundRecords), kRingInternalCall));
-        return;
+        return NamedRing(GetExtensionLabel(partner, pbx, database, *m_services.boundRecords), kRingInternalCall);
     case kLinePartner: {
         const QByteArray callerId = BoundPbxUpdates::LineCallerId(*m_services.boundRecords, partner);
         if (!callerId.isEmpty())
-            Send(kRingCallerId + callerId + kLineEnd);
-        else
-            Send(NamedRing(LineLabel(partner), kRingExternalCall));
-        return;
+            return kRingCallerId + callerId + kLineEnd;
+        return NamedRing(LineLabel(partner), kRingExternalCall);
     }
     case kEntryPhonePartner:
-        Send(NamedRing(FormatEntryPhoneLabel(partner, pbx, database), kRingEntryPhoneCall));
-        return;
+        return NamedRing(FormatEntryPhoneLabel(partner, pbx, database), kRingEntryPhoneCall);
     default:
-        Send(kRing);
-        return;
+        return kRing;
     }
 }
 

@@ -101,6 +101,7 @@ private:
     void OnNotification(std::uint32_t n);
     void OnButton(std::uint64_t button);
     void AnnounceRingToDriver();
+    QByteArray RingForDriver() const;  // read from the bound copy and the catalog
     // What a ring shows in the popup, read from the bound copy and the catalog before the popup is touched.
     struct RingTexts {
         std::uint8_t state = kStateIncomingCall;  // 0: nothing is shown
@@ -113,7 +114,8 @@ private:
     };
     void ShowRingInPopup();
     RingTexts ReadRingTexts() const;
-    // Each show, change or hide of the popup counts: a show whose reads waited sees whether one came meanwhile.
+    // Each show, change or hide of the popup (or the driver's call) counts: a ring whose reads waited sees
+    // whether one came meanwhile.
     void PopupChanged() { ++m_popupChanges; }
     void OnCallerId(int line);
     void Answer();

@@ -1,7 +1,7 @@
-// A client workstation's call popup when the ring's own catalog read waits (another workstation holds the
-// line labels): what the server relays inside that wait (the hang-up, an answer, the next call) is newer
-// than the ring being read, and the popup ends as the last of them left it. The ring read earlier never
-// comes back over them once the wait has ended.
+// A client workstation's call popup, or its TAPI driver, when the ring's own catalog read waits (another
+// workstation holds the line labels): what the server relays inside that wait (the hang-up, an answer, the
+// next call) is newer than the ring being read, and the popup ends as the last of them left it. The ring
+// read earlier never comes back over them once the wait has ended.
 #include "boardhost.h"
 #include "boundpbxrecords.h"
 #include "callnotificationhandler.h"
@@ -10,8 +10,10 @@
 #include "databasewaitnotice.h"
 #include "engineclient.h"
 #include "engineview.h"
+#include "eventsender.h"
 #include "pbxrecord.h"
 #include "socketaddress.h"
+#include "tapidriverpeer.h"
 #include "testcatalog.h"
 #include "udpeventlistener.h"
 #include "waitdlg.h"
@@ -117,19 +119,26 @@ std::vector<std::uint8_t> CallerIdPayload(std::uint8_t line, const QByteArray& c
     return payload;
 }
 
-// What comes from the server while the ring's read waits, and whether a ringing call shows at the end.
+// What comes from the server while the ring's read waits, and whether a ringing call shows at the end (in
+// the popup; to the driver: the next call's ring and nothing of the first).
 struct Case {
     const char* name;
+    bool driver;    // the TAPI driver handles calls, not the popup
     bool answered;  // the extension answers instead of the caller hanging up
     bool nextCall;  // after the hang-up, another line rings the extension
     bool ringShownAtEnd;
 };
 
 const Case kCases[] = {
-    {"TheCallerHangsUp", false, false, false},
-    {"TheExtensionAnswers", true, false, false},
-    {"TheCallerHangsUpAndAnotherCallRings", false, true, true},
+    {"TheCallerHangsUp", false, false, false, false},
+    {"TheExtensionAnswers", false, true, false, false},
+    {"TheCallerHangsUpAndAnotherCallRings", false, false, true, true},
+    {"TheDriversCallerHangsUp", true, false, false, false},
+    {"TheDriversExtensionAnswers", true, true, false, false},
+    {"TheDriversCallerHangsUpAndAnotherCallRings", true, false, true, true},
 };
+
+const QByteArray kMarker = QByteArrayLiteral("--marker--");
 
 class RingReadWait : public ::testing::TestWithParam<DbBackend> {};
 
@@ -160,13 +169,21 @@ TEST_P(RingReadWait, WhatComesInsideTheRingsOwnWaitIsWhatThePopupShowsAfterIt)
         std::vector<RecordingPopup::Change> changes;
         const CEngineClient engine("127.0.0.1", 1);  // never asked: the test presses no button
         CUdpEventListener tapi(nullptr, CEngineView::kPbxEventMessage, true);
+        TapiDriverPeer driver;
+        ASSERT_TRUE(driver.IsValid());
+        CEventSender toDriver(nullptr, driver.Port());
+        toDriver.Start();
         CallNotificationHandler::Services calls;
         calls.engineClient = [&] { return &engine; };
         calls.tapiListener = [&] { return &tapi; };
+        calls.tapiSender = [&] { return &toDriver; };
         calls.boundRecords = &host.m_records;
         calls.boundPbx = [] { return int(kBoundPbx); };
         calls.boundExtension = [] { return int(kBoundExtension); };
-        calls.incomingCallHandler = [] { return CallNotificationHandler::kPopupHandler; };
+        calls.incomingCallHandler = [&] {
+            // Any handler but the popup's is the driver.
+            return c.driver ? std::uint8_t{1} : CallNotificationHandler::kPopupHandler;
+        };
         calls.database = &database;
         CallNotificationHandler callHandler(std::move(calls));
         board.view->SetIncomingCallPopupFactory(
@@ -229,8 +246,10 @@ TEST_P(RingReadWait, WhatComesInsideTheRingsOwnWaitIsWhatThePopupShowsAfterIt)
             other.RollbackTransaction();
             waitEnded = Clock::now();
         });
-        // The caller's number first, then the ring, whose line label the catalog holds back.
-        relay(kCallerIdCode, CallerIdPayload(kFirstLine, kFirstCaller));
+        // The caller's number first, then the ring, whose line label the catalog holds back. The driver is
+        // told a number as it is and reads the line's label only for a call without one.
+        if (!c.driver)
+            relay(kCallerIdCode, CallerIdPayload(kFirstLine, kFirstCaller));
         relay(kRing, {kBoundExtension, kRingFromLine, kLineLink, kFirstLine});
         ASSERT_TRUE(WaitFor([&] { return waited && !CWaitEventGate::IsWaiting(); }, 4 * kShownMs));
         for (int round = 0; round < 4; ++round)
@@ -240,6 +259,22 @@ TEST_P(RingReadWait, WhatComesInsideTheRingsOwnWaitIsWhatThePopupShowsAfterIt)
         board.view->SetEventHandlers(nullptr, nullptr);
 
         ASSERT_TRUE(waited);
+        if (c.driver) {
+            toDriver.QueueToLocalhost(std::span(reinterpret_cast<const std::uint8_t*>(kMarker.constData()),
+                                                static_cast<std::size_t>(kMarker.size())));
+            bool firstRing = false;
+            bool nextRing = false;
+            for (const QByteArray& text : driver.ReceiveUntil(kMarker)) {
+                std::cout << c.name << ": the driver was told " << QByteArray(text).replace("\r\n", " ").toStdString()
+                          << "\n";
+                firstRing = firstRing || text.contains(kLineLabel.toLocal8Bit());
+                nextRing = nextRing || text.contains(kSecondCaller);
+            }
+            toDriver.Stop();
+            EXPECT_FALSE(firstRing) << "the first call's ring reached the driver after it ended";
+            EXPECT_EQ(nextRing, c.ringShownAtEnd);
+            continue;
+        }
         // Whether the popup shows a ringing call at the end, and since when.
         const bool ringShown = !changes.empty() && !changes.back().hidden && changes.back().state == kRinging;
         if (ringShown)
