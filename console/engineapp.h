@@ -276,6 +276,7 @@ private:
     std::unique_ptr<ClientDatagramHandler> m_clientHandler;
     std::unique_ptr<CallNotificationHandler> m_callHandler;
     std::unique_ptr<DatabaseAnswerWatch> m_databaseWatch;
+    bool m_restartedOnAnswer = false;  // while a start the watch brought runs
     std::unique_ptr<LinkSupervisor> m_linkSupervisor;
     std::unique_ptr<UpdateCheck> m_updateCheck;  // waits for the updater's dialog on the window's timers
     QImage m_skinBitmap;

@@ -104,10 +104,13 @@ void CEngineApp::Fail(std::uint8_t outcome, int detail)
 void CEngineApp::WatchDatabase()
 {
     // The link check would start the engine again only once its count ran out, a minute on, however soon
-    // the server answered: its return is watched instead, off the window's thread.
-    m_databaseWatch = std::make_unique<DatabaseAnswerWatch>(m_database.Parameters(), m_database.ServerName(), [this] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { OnDatabaseAnswers(); }, Qt::QueuedConnection);
-    });
+    // the server answered: its return is watched instead, off the window's thread. The start's own try counts as a look that found the server silent, unless the watch brought that start.
+    const bool unansweredBefore = !std::exchange(m_restartedOnAnswer, false);
+    m_databaseWatch = std::make_unique<DatabaseAnswerWatch>(
+        m_database.Parameters(), m_database.ServerName(), unansweredBefore, [this] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { OnDatabaseAnswers(); },
+                                      Qt::QueuedConnection);
+        });
 }
 
 void CEngineApp::OnDatabaseAnswers()
@@ -118,7 +121,9 @@ void CEngineApp::OnDatabaseAnswers()
         if (!m_linkSupervisor || Terminating())
             return;
         ReportStartup(QStringLiteral("the database server answers: the engine starts again"));
+        m_restartedOnAnswer = true;  // read by a failure of this start, which runs inside the call
         m_linkSupervisor->RestartNow();
+        m_restartedOnAnswer = false;
     });
 }
 

@@ -107,7 +107,9 @@ TEST_P(OwedConsoleAfterTheDatabase, TheConsoleComesSoonAfterTheServerAnswers)
     ASSERT_TRUE(RegistryKey(QStringLiteral("SerialPorts"))
                     .WriteString(QStringLiteral("COM1"), PublishedSerialPath(kSimulatorSerialPort)));
     if (host) {
-        host->Freeze();
+        // The start tries the host more than once, each try with its own time-out: the host stays silent
+        // until the test thaws it, however long the start takes on a loaded machine.
+        host->Freeze(std::chrono::minutes(3));
     } else {
         ASSERT_TRUE(cluster.Stop()) << cluster.Error().toStdString();
     }

@@ -111,9 +111,9 @@ FreezableServerHost::~FreezableServerHost()
             ::close(descriptor);
 }
 
-void FreezableServerHost::Freeze()
+void FreezableServerHost::Freeze(std::chrono::seconds longest)
 {
-    m_thawAt = std::chrono::steady_clock::now() + kLongestFreeze;
+    m_thawAt = std::chrono::steady_clock::now() + longest;
     m_frozen = true;
     Wake();
 }

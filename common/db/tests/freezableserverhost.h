@@ -28,7 +28,8 @@ public:
     QString SkipReason() const { return m_skipReason; }
     // The cluster's parameters with this host and port.
     DbParameters Parameters() const { return m_parameters; }
-    void Freeze();
+    // A test whose program gives up later than kLongestFreeze (a start that tries to connect twice) freezes longer.
+    void Freeze(std::chrono::seconds longest = kLongestFreeze);
     void Thaw();
     // The bytes the clients sent that wait unanswered (while frozen: a statement, or a new connection's
     // opening, waits for its answer).

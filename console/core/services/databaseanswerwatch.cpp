@@ -5,8 +5,9 @@
 #include <utility>
 
 DatabaseAnswerWatch::DatabaseAnswerWatch(const DbParameters& parameters, const QString& serverName,
-                                         std::function<void()> answered)
-    : m_parameters(parameters), m_serverName(serverName), m_answered(std::move(answered))
+                                         bool unansweredBefore, std::function<void()> answered)
+    : m_parameters(parameters), m_serverName(serverName), m_unansweredBefore(unansweredBefore),
+      m_answered(std::move(answered))
 {
     if (Watches(m_parameters))
         m_thread = std::thread([this] { Run(); });
@@ -29,7 +30,7 @@ bool DatabaseAnswerWatch::Watches(const DbParameters& parameters)
 void DatabaseAnswerWatch::Run()
 {
     const std::unique_ptr<SqlDialect> dialect = SqlDialect::For(m_parameters.backend);
-    bool silent = false;  // a look that failed came first: an answer now is the server's return
+    bool silent = m_unansweredBefore;  // a try that failed came first: an answer now is the server's return
     while (!m_stopping) {
         const auto lookEnd = std::chrono::steady_clock::now() + kLook;
         QString why;

@@ -14,7 +14,10 @@
 // answers (a silent host reached again, a server that refused coming up), `answered` is called, on that
 // thread, and the watch ends. The engine then starts again at once instead of at its link check's count,
 // and the window's thread never waits for the server meanwhile. A server that answers from the first look
-// is not reported: the start failed on something else, and starting again would only fail again.
+// is reported only when the engine's own try did not reach it (`unansweredBefore`): the server may have come
+// back between that try and the watch's first look. After a start the watch itself brought, an answer from
+// the first look is not reported: that start failed on something else, and starting again would only fail
+// again.
 // Only a server reached over a socket is watched; a catalog file of this computer has nothing to wait for.
 class DatabaseAnswerWatch {
 public:
@@ -24,7 +27,8 @@ public:
     // The pause between two looks.
     static constexpr std::chrono::milliseconds kPause{500};
 
-    DatabaseAnswerWatch(const DbParameters& parameters, const QString& serverName, std::function<void()> answered);
+    DatabaseAnswerWatch(const DbParameters& parameters, const QString& serverName, bool unansweredBefore,
+                        std::function<void()> answered);
     ~DatabaseAnswerWatch();  // stops the thread and joins it
     DatabaseAnswerWatch(const DatabaseAnswerWatch&) = delete;
     DatabaseAnswerWatch& operator=(const DatabaseAnswerWatch&) = delete;
@@ -37,6 +41,7 @@ private:
 
     const DbParameters m_parameters;
     const QString m_serverName;
+    const bool m_unansweredBefore;
     const std::function<void()> m_answered;
     Event m_stop{Event::Reset::Manual};
     std::atomic<bool> m_stopping{false};
