@@ -399,8 +399,12 @@ void KeepFitting(LoggedCallRow& row, Fits fits)
 // started, nor started after a later one's ended (whether the log lists them as they started or as they
 // ended); and one line never carries two calls that start and end together, so that two records of the
 // same readings are the two passes in turn.
-void PlaceLoggedCalls(std::vector<LoggedCallRow>& rows, const QDateTime& readMoment, const QDateTime& emptySince)
+void PlaceLoggedCalls(std::vector<LoggedCallRow>& rows, const QDateTime& localReadMoment,
+                      const QDateTime& localEmptySince)
 {
+    // In UTC once: a local moment is converted again (the zone's file looked at) by each comparison.
+    const QDateTime readMoment = localReadMoment.toUTC();
+    const QDateTime emptySince = localEmptySince.toUTC();
     const auto identity = [](const LoggedCallRow& row) {
         return CallIdentity(SqlDateText(row.start), SqlDateText(row.end), row.line);
     };
