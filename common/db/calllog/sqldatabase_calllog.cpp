@@ -143,6 +143,8 @@ constexpr int kConsoleLineCall = 2;
 constexpr int kReportedByPbx = -1;
 constexpr int kConsoleIncoming = 1;
 constexpr int kConsoleOutgoing = 2;
+// A call that rang unanswered, which the PBX records not: never the console's copy of a call it reports.
+constexpr int kConsoleUnanswered = 3;
 // The console dates a call by the PC's clock as its events come, the PBX by its own clock, which the engine
 // sets at each start: the two copies of a call start and end this close.
 constexpr qint64 kSameCallSeconds = kPbxClockAheadSeconds;
@@ -160,11 +162,12 @@ int CSqlDatabase::ReadConsoleCalls(int pbx, int extensionIndex, const OleDate& f
 {
     logged.clear();
     QVariantList values{pbx, extensionIndex, SqlDateText(firstEnd.AddSeconds(-kSameCallSeconds)),
-                        SqlDateText(lastEnd.AddSeconds(kSameCallSeconds)), kConsoleLineCall};
+                        SqlDateText(lastEnd.AddSeconds(kSameCallSeconds)), kConsoleLineCall, kConsoleUnanswered};
     if (reportedOnly)
         values << kReportedByPbx;
     if (OpenRecordset(QStringLiteral("SELECT DataInizio, DataFine, Scatti FROM LogCallsSwNew WHERE PbxIdentifier=? AND "
-                                     "IndiceDerivato=? AND DataFine>=? AND DataFine<=? AND IndiceEsterna=?%1")
+                                     "IndiceDerivato=? AND DataFine>=? AND DataFine<=? AND IndiceEsterna=? AND "
+                                     "Uscente<>?%1")
                           .arg(reportedOnly ? QStringLiteral(" AND Totale=?") : QString()),
                       values) != kNoError)
         return kDbTableCheckFailed;

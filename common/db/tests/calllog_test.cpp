@@ -591,6 +591,31 @@ TEST_P(CallLogTest, ACallThePbxReportsIsOnTheConsolesListOnceWhoeverStoresItFirs
     EXPECT_EQ(RowCount(QStringLiteral("LogCallsSwNew")), 2);
 }
 
+// A call that rang the extension unanswered over the same line just before (the caller tried again and was
+// answered) is not the console's copy of the answered call the PBX reports: both are on the list.
+TEST_P(CallLogTest, AnUnansweredRingJustBeforeIsNotTheConsolesCopyOfTheAnsweredCall)
+{
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    const OleDate start(2024, 3, 5, 10, 0, 0);
+    SetNow(start.AddSeconds(95));
+    constexpr int kUnanswered = 3;
+    const QByteArray rang = SwitchboardCallState(start.AddSeconds(-40), 2, 1, kUnanswered, QStringLiteral("0612345"));
+    ASSERT_EQ(Database().InsertCallSwNew(kPbx, start.AddSeconds(-10), 1, rang), kNoError);
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download ? "download" : "record");
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCallsSwNew WHERE Totale=-1")), kNoError);
+        if (download)
+            ASSERT_EQ(Database().InsertLoggedCalls(kPbx, {PbxLogRecord(start, 90, 1, 1, 0, QStringLiteral("0612345"))},
+                                                   kRenumberedExtension, {}, 1),
+                      kNoError);
+        else
+            ASSERT_EQ(Database().InsertCallEvent(kPbx, CallEvent({10, 0, 0}, {10, 1, 30})), kNoError);
+        EXPECT_EQ(RowCount(QStringLiteral("LogCallsSwNew")), 2);
+        EXPECT_EQ(RowCount(QStringLiteral("LogCallsSwNew"), QStringLiteral("Totale=-1"), {}), 1);
+    }
+}
+
 // The console's list keeps a call's length as the console counted it on a clock that does not jump: a call
 // across the change to winter time is its true length, not the difference of the clock's readings (02:50 to
 // 02:05 is a quarter of an hour, not minus three quarters), in each pass of the repeated hour.
