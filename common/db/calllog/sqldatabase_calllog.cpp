@@ -748,7 +748,7 @@ int CSqlDatabase::InsertCallSwNew(int pbx, const OleDate& end, int extension, co
     DbTransaction transaction(*this);
     if (transaction.BeginResult() != kNoError)
         return transaction.BeginResult();
-    if (Byte(record, kCallStateLinkType) == kConsoleLineCall) {
+    if (Byte(record, kCallStateLinkType) == kConsoleLineCall && Byte(record, kCallStateKind) != kConsoleUnanswered) {
         // A call over a line may be on the list already: put there by the PBX's record or log of it, stored
         // while the console did not know it would log the call (a record kept by an earlier run).
         std::vector<ConsoleLoggedCall> logged;

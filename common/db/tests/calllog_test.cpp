@@ -600,17 +600,27 @@ TEST_P(CallLogTest, AnUnansweredRingJustBeforeIsNotTheConsolesCopyOfTheAnsweredC
     SetNow(start.AddSeconds(95));
     constexpr int kUnanswered = 3;
     const QByteArray rang = SwitchboardCallState(start.AddSeconds(-40), 2, 1, kUnanswered, QStringLiteral("0612345"));
-    ASSERT_EQ(Database().InsertCallSwNew(kPbx, start.AddSeconds(-10), 1, rang), kNoError);
-    for (const bool download : {false, true}) {
-        SCOPED_TRACE(download ? "download" : "record");
+    const auto ring = [&] { ASSERT_EQ(Database().InsertCallSwNew(kPbx, start.AddSeconds(-10), 1, rang), kNoError); };
+    const auto record = [&] { ASSERT_EQ(Database().InsertCallEvent(kPbx, CallEvent({10, 0, 0}, {10, 1, 30})), kNoError); };
+    const auto download = [&] {
+        ASSERT_EQ(Database().InsertLoggedCalls(kPbx, {PbxLogRecord(start, 90, 1, 1, 0, QStringLiteral("0612345"))},
+                                               kRenumberedExtension, {}, 1),
+                  kNoError);
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> store;
+    };
+    const Way ways[] = {
+        {"RingThenRecord", [&] { ring(); record(); }},
+        {"RingThenDownload", [&] { ring(); download(); }},
+        {"RecordThenRing", [&] { record(); ring(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
         ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
-        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCallsSwNew WHERE Totale=-1")), kNoError);
-        if (download)
-            ASSERT_EQ(Database().InsertLoggedCalls(kPbx, {PbxLogRecord(start, 90, 1, 1, 0, QStringLiteral("0612345"))},
-                                                   kRenumberedExtension, {}, 1),
-                      kNoError);
-        else
-            ASSERT_EQ(Database().InsertCallEvent(kPbx, CallEvent({10, 0, 0}, {10, 1, 30})), kNoError);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCallsSwNew")), kNoError);
+        way.store();
         EXPECT_EQ(RowCount(QStringLiteral("LogCallsSwNew")), 2);
         EXPECT_EQ(RowCount(QStringLiteral("LogCallsSwNew"), QStringLiteral("Totale=-1"), {}), 1);
     }

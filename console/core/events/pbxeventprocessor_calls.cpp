@@ -387,8 +387,9 @@ void PbxEventProcessor::TakeCallerId(int pbx, int line, const QString& number)
 
 void PbxEventProcessor::Log(int pbx, int extension, const ExtensionCallState& entry)
 {
-    // The PBX's record of a call over a line, which may come after this, finds it logged.
-    if (entry.LinkType == kObjectLine)
+    // The PBX's record of a call over a line, which may come after this, finds it logged; the PBX records
+    // no call that rang unanswered.
+    if (entry.LinkType == kObjectLine && entry.Kind != ExtensionCallState::kUnanswered)
         m_loggedLineCalls.insert(pbx * kExtensionsPerPbx + extension, {entry.LinkIndex, m_moment});
     // Through the pending store when there is one: a catalog that does not answer now keeps the console's
     // log of the call waiting there, as it keeps the PBX's call record.

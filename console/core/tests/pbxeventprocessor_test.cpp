@@ -247,6 +247,21 @@ TEST_P(PbxEventProcessorTest, ACallWhoseEndTheConsoleDidNotSeeIsOnItsListOnce)
               Rows({QStringLiteral("5 2 1 -1")}));
 }
 
+// A ring the extension left unanswered just before is not the call the PBX then reports: the console did not
+// see that one end, and the PBX's copy of it is on the list beside the ring.
+TEST_P(PbxEventProcessorTest, AnUnansweredRingJustBeforeLeavesTheNextCallsCopyOnTheList)
+{
+    Do(QStringLiteral("ring 5 line 1 0612345"));
+    Do(QStringLiteral("hangup 5"));
+    Do(QStringLiteral("call 5 1 0612345"));
+    ResetExtensionCallStates(Rig().CallStates(), EventRig::kPbx, kAllCallStates);
+    Rig().now = Rig().now.AddSeconds(65);
+    Do(QStringLiteral("hangup 5"));
+    EXPECT_EQ(Query("SELECT CAST(IndiceDerivato AS text) || ' ' || CAST(Scatti AS text) || ' ' || "
+                    "CAST(Uscente AS text) || ' ' || CAST(Totale AS text) AS Value FROM LogCallsSwNew ORDER BY Totale"),
+              Rows({QStringLiteral("5 1 2 -1"), QStringLiteral("5 1 3 65535")}));
+}
+
 // The length of a call on the console's list is counted on a clock that does not jump: a call from 02:50
 // summer time to 02:05 winter time is a quarter of an hour long (14:55), not minus three quarters.
 TEST_P(PbxEventProcessorTest, ACallAcrossTheAutumnNightIsListedWithItsTrueLength)
