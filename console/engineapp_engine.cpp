@@ -212,20 +212,24 @@ std::uint8_t CEngineApp::OpenPbxLink(int pbx, const Progress& progress)
         resource = kSerialResource.arg(kSimulatorComNumber);
     else if (comNumber > 0)
         resource = kSerialResource.arg(comNumber);
-    std::uint8_t result = link->Open(resource, nullptr, 0, pbx, kChannelQueueSize, kChannelQueueSize);
-    if (result != kNoError)
-        return result;
-    link->Setup(kBaudRate, kDataBits, kParityNone, kOneStopBit);
-
-    if (!m_engineClient)
-        return kNoEngineClient;
-    const bool bound = pbx == GetAssociatedPbx();
     // The events that come while the reads run are held and applied between the requests, in their order:
     // the download clears each extension's log, and a call that ends between its last read and the clear
-    // has no other copy than its record, stored before the next request.
+    // has no other copy than its record, stored before the next request. Held from the port's opening on: a
+    // PBX left reporting sends what it kept (a call's end) as soon as the port opens.
     auto& hold = m_startupEvents[static_cast<std::size_t>(pbx)];
     hold = std::make_unique<StartupEventHold>(*link);
-    link->SetNotifyTarget(hold.get());
+    std::uint8_t result = link->Open(resource, hold.get(), 0, pbx, kChannelQueueSize, kChannelQueueSize);
+    if (result != kNoError) {
+        hold.reset();
+        return result;
+    }
+    link->Setup(kBaudRate, kDataBits, kParityNone, kOneStopBit);
+
+    if (!m_engineClient) {
+        ApplyHeldEvents(pbx, hold->Release(nullptr), true);
+        return kNoEngineClient;
+    }
+    const bool bound = pbx == GetAssociatedPbx();
     // A termination signal is heard between the answers and ends the one awaited (a silent PBX would hold
     // it for a minute): the GUI thread's event loop waits meanwhile. The reads ask for it before each
     // request, which is where the events held meanwhile are applied.

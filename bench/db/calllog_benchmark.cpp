@@ -132,8 +132,10 @@ QList<QList<QByteArray>> Answers(int first, int count)
 bool StoreAnswers(CSqlDatabase& database, const QList<QList<QByteArray>>& answers)
 {
     for (qsizetype k = 0; k < answers.size(); ++k) {
-        const int number = kFirstExtensionNumber + static_cast<int>(k % kExtensions);
-        if (database.InsertLoggedCalls(kPbx, answers.at(k), number) != kNoError)
+        // As the download stores them: under the extension's number, and on the console's list by its index.
+        const int extension = static_cast<int>(k % kExtensions);
+        if (database.InsertLoggedCalls(kPbx, answers.at(k), kFirstExtensionNumber + extension, {}, extension) !=
+            kNoError)
             return false;
     }
     return true;

@@ -254,11 +254,17 @@ TEST_F(PultexTest, ARingReachesAPingedListenerAndTheTablesAndTheHangUpIsLoggedOn
                        QStringLiteral("IndiceOggetto=1 AND Stato=3 AND Link=2 AND IndiceLink=0")),
               1);
 
+    // The console's list holds the two calls of the PBX's log that the start stored (the PBX's copies: no
+    // hand-over known), and the hang-up once.
     ASSERT_TRUE(m_suite.SimulvexCommand(QStringLiteral("hangup 1")).startsWith(QLatin1String("OK")));
-    EXPECT_TRUE(WaitFor([&] { return RowCount(database, QStringLiteral("LogCallsSwNew")) == 1; }, kWaitMs));
+    EXPECT_TRUE(WaitFor([&] { return RowCount(database, QStringLiteral("LogCallsSwNew")) == 3; }, kWaitMs));
     EXPECT_EQ(RowCount(database, QStringLiteral("LogCallsSwNew"),
                        QStringLiteral("IndiceDerivato=1 AND IndiceEsterna=2 AND Scatti=0 AND Uscente=3")),
               1);
+    EXPECT_EQ(RowCount(database, QStringLiteral("LogCallsSwNew"),
+                       QStringLiteral("Totale=-1 AND ((IndiceDerivato=0 AND Scatti=1 AND Uscente=2) OR "
+                                      "(IndiceDerivato=2 AND Scatti=0 AND Uscente=1))")),
+              2);
     database.Close();
     EXPECT_EQ(m_suite.StopConsole(), 0);
 }

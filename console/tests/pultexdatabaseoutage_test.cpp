@@ -1,6 +1,6 @@
 // The console serving a PostgreSQL catalog whose server stops while it runs: a call placed and ended on
 // Simulvex meanwhile leaves the engine running and telling why, and once the server is back the engine is
-// connected again and the call, still in the PBX's log, is stored. Ended in order, the engine leaves its
+// connected again and the call, still in the PBX's log, is stored, and on the console's list once. Ended in order, the engine leaves its
 // claim's row nobody's, so that a workstation of another computer may serve the catalog at once.
 #include "catalogcount.h"
 #include "consolesuite.h"
@@ -43,8 +43,13 @@ TEST(PultexDatabaseOutageTest, ACallEndedWhileTheDatabaseIsAwayIsStoredOnceItIsB
     const QString stored = QStringLiteral("SELECT COUNT(*) AS Total FROM LogCalls WHERE NumeroChiamato = ?");
     EXPECT_TRUE(WaitFor([&] { return CatalogCount(database, stored, {kNumber}) == 1; }, kWithinMs))
         << CatalogCount(database, stored, {kNumber});
+    // The console's list holds the call once, whether the console or the PBX's copy of it put it there.
+    const QString listed = QStringLiteral("SELECT COUNT(*) AS Total FROM LogCallsSwNew WHERE IndiceDerivato=1 AND "
+                                          "IndiceEsterna=2");
+    EXPECT_TRUE(WaitFor([&] { return CatalogCount(database, listed) == 1; }, kWithinMs)) << CatalogCount(database, listed);
     EXPECT_TRUE(suite.IsConsoleRunning());
     EXPECT_EQ(suite.StopConsole(), 0);
+    EXPECT_EQ(CatalogCount(database, listed), 1);
     const QString claimed = QStringLiteral("SELECT COUNT(*) AS Total FROM EngineClaim WHERE Heartbeat IS NOT NULL");
     EXPECT_EQ(CatalogCount(database, claimed), 0) << "the ended engine's heartbeat keeps others out for 60 s";
     database.Close();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -54,7 +55,9 @@ class PultexStartupEventsTest : public ::testing::TestWithParam<DbBackend> {
 protected:
     // The suite with its own Simulvex (which stays when the console is killed) and the console starting;
     // false when a step failed.
-    bool StartWithLogs(const QList<int>& logs, const QStringList& more = {})
+    // `beforeConsole`: what Simulvex is told once it runs, before the console starts.
+    bool StartWithLogs(const QList<int>& logs, const QStringList& more = {},
+                       const std::function<bool()>& beforeConsole = {})
     {
         if (!TestDatabaseSettings(GetParam(), m_settings, m_skipReason))
             return false;
@@ -72,6 +75,8 @@ protected:
         if (!m_simulvex.Start(m_suite.ProgramPath(SuiteTree::kSimulvexName)) ||
             !WaitFor([this] { return !Simulvex(QStringLiteral("status")).isEmpty(); }, kWaitMs) ||
             !WaitFor([] { return FindSimulvexWindow(); }, kWaitMs))
+            return false;
+        if (beforeConsole && !beforeConsole())
             return false;
         m_database.SetParameters(m_suite.CatalogParameters(m_settings));
         return m_database.Connect(QString()) == kNoError && m_suite.StartConsole();
@@ -172,6 +177,41 @@ TEST_P(PultexStartupEventsTest, ACallRecordThatCameBeforeItsExtensionsNumberIsSt
                                                 "stored after the reads that brought their extensions' numbers")}));
     EXPECT_EQ(CatalogCount(m_database, kStoredCalls + QStringLiteral(" WHERE NumeroChiamato = '0655999'")), 1);
     EXPECT_EQ(m_suite.StopConsole(), 0);
+}
+
+// A PBX left reporting by the engine's last run keeps the end event of a call that ended while the engine
+// was off, and sends it as soon as the engine opens its port, before any request: the call, which the PBX's
+// log does not hold (a full log keeps no record), is stored once and is on the console's list once.
+TEST_P(PultexStartupEventsTest, AnEndEventSentAsThePortOpensIsStoredOnce)
+{
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-150);
+    const QDateTime end = start.addSecs(30);
+    const auto time = [](const QDateTime& moment) {
+        return QStringLiteral("%1%2%3")
+            .arg(moment.time().hour(), 2, 16, QChar(u'0'))
+            .arg(moment.time().minute(), 2, 16, QChar(u'0'))
+            .arg(moment.time().second(), 2, 16, QChar(u'0'));
+    };
+    QString sent;
+    const auto sendEnd = [&] {
+        // Extension 2's call over line 0, its event waiting on the line for the engine.
+        sent = Simulvex(QStringLiteral("event 67 020001" "0200") + time(start) + time(end) +
+                        QStringLiteral("0000" "0000" "30363535393938" "00"));
+        return sent.startsWith(QLatin1String("OK")) && !sent.contains(QLatin1String("not sent"));
+    };
+    if (!StartWithLogs({0, 0, 0}, {QStringLiteral("reporting on")}, sendEnd)) {
+        if (!m_skipReason.isEmpty())
+            GTEST_SKIP() << m_skipReason.toStdString();
+        FAIL() << "the suite did not start: " << sent.toStdString();
+    }
+    const QString startEnd = m_suite.WaitForStartEnd();
+    ASSERT_TRUE(startEnd.startsWith(QLatin1String("started: "))) << m_suite.Lines().join(u'\n').toStdString();
+    const QString call = QStringLiteral(" WHERE NumeroChiamato = '0655998'");
+    EXPECT_TRUE(WaitFor([&] { return CatalogCount(m_database, kStoredCalls + call) == 1; }, kWaitMs))
+        << m_suite.Lines().join(u'\n').toStdString();
+    EXPECT_EQ(CatalogCount(m_database, QStringLiteral("SELECT COUNT(*) AS Total FROM LogCallsSwNew") + call), 1);
+    EXPECT_EQ(m_suite.StopConsole(), 0);
+    EXPECT_EQ(CatalogCount(m_database, kStoredCalls + call), 1);
 }
 
 TEST_P(PultexStartupEventsTest, ARingDuringTheDownloadLeavesTheExtensionRinging)

@@ -97,7 +97,7 @@ int DownloadOneLog(const CEngineClient& client, CSqlDatabase& database, int pbx,
     }
     if (endReached && calls.isEmpty())
         return database.StoreCallLogClear(pbx, extension, readStarted);
-    result = database.InsertLoggedCalls(pbx, calls, number, emptySince);
+    result = database.InsertLoggedCalls(pbx, calls, number, emptySince, extension);
     if (result != kNoError)
         return result;  // the log stays in the PBX: no call is lost
     // Stored in a catalog file that was replaced meanwhile is not kept: the PBX keeps its log.

@@ -27,6 +27,8 @@ constexpr int kLoggedColumns = 10;  // every LogCalls column but Fatturato, whic
 constexpr char kStartUtcColumn[] = "DataInizioUtc";  // and the start's UTC reading, which only LogCalls has
 // Starts looked up in one statement: a log read whole may hold more calls than a statement takes values.
 constexpr qsizetype kStartsPerLookup = 250;
+// Rows inserted by one statement: 32 rows of 11 values stay within what SQLite binds (999).
+constexpr std::size_t kCallRowsPerInsert = 32;
 
 // What tells two calls of one extension apart, as both copies of a call carry it: the PBX's log record and
 // the event at the call's end agree on its start, its end and its line. Two calls may start in the same
@@ -87,7 +89,7 @@ QList<QDateTime> MomentsShowing(const QDate& day, int first, int last, const QTi
 QDateTime NearestMoment(const QDateTime& now, const QTime& time)
 {
     QDateTime nearest;
-    for (const QDateTime& moment : MomentsShowing(now.toLocalTime().date(), -1, 1, time))
+    for (const QDateTime& moment : MomentsShowing(LocalDayOf(now), -1, 1, time))
         if (!nearest.isValid() || qAbs(now.secsTo(moment)) < qAbs(now.secsTo(nearest)))
             nearest = moment;
     return nearest;
@@ -103,19 +105,25 @@ constexpr qint64 kPbxClockAheadSeconds = 120;
 // before midnight, with the PBX's clock a few seconds ahead of the PC's, one that ended "after" it ended
 // today as the PBX counts, which its log dates tomorrow. Moments, not clock readings: in the hour that the
 // change to winter time repeats, an end of the first pass that comes in the second is not read as one
-// still to come. A PBX whose clock runs further ahead than that (not yet set by the engine) would have its
-// call dated a day early: a latest moment that far back gives way to the nearest. Invalid for an
+// still to come. A PBX whose clock drifted minutes ahead since the engine last set it would have a call
+// that ends now dated a day early: a time at most kPbxClockDriftSeconds ahead of now, whose latest moment is
+// a day back, is today's. Any time further ahead ended a day ago, as a call whose end the PBX held while the
+// engine's PC was off (for 20 hours and more) did: it is never dated hours into the future. Invalid for an
 // impossible time.
 QDateTime LatestMomentUntil(const QDateTime& now, const QTime& time)
 {
-    constexpr qint64 kDayEarlySeconds = 20 * 3600;
+    constexpr qint64 kPbxClockDriftSeconds = 5 * 60;
     const QDateTime limit = now.addSecs(kPbxClockAheadSeconds);
     QDateTime latest;
-    for (const QDateTime& moment : MomentsShowing(now.toLocalTime().date(), -1, 1, time))
+    QDateTime ahead;  // the first moment past the limit
+    for (const QDateTime& moment : MomentsShowing(LocalDayOf(now), -1, 1, time)) {
         if (moment <= limit && (!latest.isValid() || moment > latest))
             latest = moment;
-    if (latest.isValid() && latest.secsTo(now) > kDayEarlySeconds)
-        return NearestMoment(now, time);
+        if (moment > limit && (!ahead.isValid() || moment < ahead))
+            ahead = moment;
+    }
+    if (ahead.isValid() && now.secsTo(ahead) <= kPbxClockDriftSeconds)
+        return ahead;
     return latest;
 }
 
@@ -123,15 +131,84 @@ QDateTime LatestMomentUntil(const QDateTime& now, const QTime& time)
 QVariant UtcValue(const QString& text) { return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text); }
 
 // A moment as the catalog keeps it: the local clock's reading.
-OleDate LocalReading(const QDateTime& moment)
-{
-    return moment.isValid() ? OleDate::FromDateTime(moment) : OleDate::Invalid();
-}
+OleDate LocalReading(const QDateTime& moment) { return LocalReadingOf(moment); }
 
 // The length of a call on 1 January 2000, as LogCalls keeps it.
 OleDate StoredDuration(qint64 seconds) { return OleDate(2000, 1, 1).AddSeconds(seconds); }
 
+// The console's log of a call over a line: its partner's kind (IndiceEsterna) is a line, Scatti the line.
+// A call the PBX reported that the console did not log has no hand-over known (Totale, which the console's
+// own rows keep as two extension indexes, 0-65535) and its direction as the list reads it (Uscente).
+constexpr int kConsoleLineCall = 2;
+constexpr int kReportedByPbx = -1;
+constexpr int kConsoleIncoming = 1;
+constexpr int kConsoleOutgoing = 2;
+// A call that rang unanswered, which the PBX records not: never the console's copy of a call it reports.
+constexpr int kConsoleUnanswered = 3;
+// The console dates a call by the PC's clock as its events come, the PBX by its own clock, which the engine
+// sets at each start: the two copies of a call start and end this close.
+constexpr qint64 kSameCallSeconds = kPbxClockAheadSeconds;
+
+bool IsSameCall(const CSqlDatabase::ConsoleLoggedCall& logged, const OleDate& start, const OleDate& end, int line)
+{
+    return logged.line == line && qAbs(SecondsBetween(logged.end, end)) <= kSameCallSeconds &&
+           qAbs(SecondsBetween(logged.start, start)) <= kSameCallSeconds;
+}
+
 }  // namespace
+
+int CSqlDatabase::ReadConsoleCalls(int pbx, int extensionIndex, const OleDate& firstEnd, const OleDate& lastEnd,
+                                   std::vector<ConsoleLoggedCall>& logged, bool reportedOnly)
+{
+    logged.clear();
+    QVariantList values{pbx, extensionIndex, SqlDateText(firstEnd.AddSeconds(-kSameCallSeconds)),
+                        SqlDateText(lastEnd.AddSeconds(kSameCallSeconds)), kConsoleLineCall, kConsoleUnanswered};
+    if (reportedOnly)
+        values << kReportedByPbx;
+    if (OpenRecordset(QStringLiteral("SELECT DataInizio, DataFine, Scatti FROM LogCallsSwNew WHERE PbxIdentifier=? AND "
+                                     "IndiceDerivato=? AND DataFine>=? AND DataFine<=? AND IndiceEsterna=? AND "
+                                     "Uscente<>?%1")
+                          .arg(reportedOnly ? QStringLiteral(" AND Totale=?") : QString()),
+                      values) != kNoError)
+        return kDbTableCheckFailed;
+    while (!IsEof()) {
+        ConsoleLoggedCall call;
+        double line = 0;
+        if (GetFieldDate(QStringLiteral("DataInizio"), call.start) != kNoError ||
+            GetFieldDate(QStringLiteral("DataFine"), call.end) != kNoError ||
+            GetFieldNumber(QStringLiteral("Scatti"), line) != kNoError || MoveNext() != kNoError) {
+            CloseRecordset();
+            return kDbTableCheckFailed;
+        }
+        call.line = static_cast<int>(line);
+        logged.push_back(call);
+    }
+    CloseRecordset();
+    return kNoError;
+}
+
+int CSqlDatabase::StoreConsoleCopy(int pbx, int extensionIndex, const OleDate& start, const OleDate& end,
+                                   qint64 seconds, int line, int outgoing, const QString& number,
+                                   std::vector<ConsoleLoggedCall>& logged, std::vector<QVariantList>* batch)
+{
+    for (const ConsoleLoggedCall& call : logged)
+        if (IsSameCall(call, start, end, line))
+            return kNoError;
+    const ColumnDefinition& numberColumn = Table(EngineTable::kLogCallsSwNew).columns[kLoggedColumns - 1];
+    // The console's log keeps a call's length on the date type's day zero.
+    QVariantList values{pbx, extensionIndex, SqlDateText(start), SqlDateText(end),
+                        SqlDateText(OleDate().AddSeconds(std::max<qint64>(seconds, 0))),
+                        kConsoleLineCall, line, kReportedByPbx,
+                        outgoing != 0 ? kConsoleOutgoing : kConsoleIncoming, FitColumn(number, numberColumn)};
+    int result = kNoError;
+    if (batch)
+        batch->push_back(std::move(values));
+    else
+        result = InsertCallRow(EngineTable::kLogCallsSwNew, values);
+    if (result == kNoError)
+        logged.push_back({start, end, line});
+    return result;
+}
 
 int CSqlDatabase::InsertCallRow(EngineTable table, const QVariantList& values, const QDateTime& startMoment)
 {
@@ -144,9 +221,38 @@ int CSqlDatabase::InsertCallRow(EngineTable table, const QVariantList& values, c
                QVariantList(values) << UtcValue(SqlUtcText(startMoment)), kDbRowInsertFailed);
 }
 
-int CSqlDatabase::StoreCallOnce(int pbx, int extension, const QDateTime& start, const QDateTime& end,
-                                const OleDate& duration, int line, qint64 pulses, qint64 charge, int outgoing,
-                                const QString& number)
+int CSqlDatabase::InsertCallRows(EngineTable table, const std::vector<QVariantList>& rows)
+{
+    const bool logCalls = table == EngineTable::kLogCalls;
+    const int valuesPerRow = kLoggedColumns + (logCalls ? 1 : 0);
+    QString columns = ColumnList(Table(table).columns.first(kLoggedColumns));
+    if (logCalls)
+        columns += u',' + QString::fromLatin1(kStartUtcColumn);
+    const QString oneRow = u'(' + QStringList(valuesPerRow, QStringLiteral("?")).join(u',') + u')';
+    // The statement of a whole batch is made once; the rows beyond the last whole batch go one by one.
+    const QString batchSql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                 .arg(TableName(table), columns,
+                                      QStringList(static_cast<qsizetype>(kCallRowsPerInsert), oneRow).join(u','));
+    const QString rowSql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(TableName(table), columns, oneRow);
+    std::size_t next = 0;
+    QVariantList values;
+    while (next < rows.size()) {
+        const std::size_t count = rows.size() - next >= kCallRowsPerInsert ? kCallRowsPerInsert : 1;
+        values.clear();
+        values.reserve(static_cast<qsizetype>(count) * valuesPerRow);
+        for (std::size_t k = next; k < next + count; ++k)
+            values << rows[k];
+        const int result = Run(count == 1 ? rowSql : batchSql, values, kDbRowInsertFailed);
+        if (result != kNoError)
+            return result;
+        next += count;
+    }
+    return kNoError;
+}
+
+int CSqlDatabase::StoreCallOnce(int pbx, int extensionIndex, int extension, const QDateTime& start,
+                                const QDateTime& end, const OleDate& duration, int line, qint64 pulses, qint64 charge,
+                                int outgoing, const QString& number, bool consoleCopy)
 {
     if (!start.isValid() || !end.isValid() || !duration.IsValid())
         return kDbRowInsertFailed;
@@ -193,9 +299,16 @@ int CSqlDatabase::StoreCallOnce(int pbx, int extension, const QDateTime& start, 
                    : kDbRowInsertFailed;
     if (stored)
         return kNoError;  // the PBX's log brings the whole copy of a call, which stays
-    const int result = InsertCallRow(EngineTable::kLogCalls, {pbx, extension, startText, endText, SqlDateText(duration),
-                                                              line, pulses, charge, outgoing, storedNumber},
-                                     start);
+    int result = InsertCallRow(EngineTable::kLogCalls, {pbx, extension, startText, endText, SqlDateText(duration),
+                                                        line, pulses, charge, outgoing, storedNumber},
+                               start);
+    // On the console's list with it, in the same transaction: both or neither.
+    std::vector<ConsoleLoggedCall> logged;
+    if (result == kNoError && consoleCopy)
+        result = ReadConsoleCalls(pbx, extensionIndex, LocalReading(end), LocalReading(end), logged);
+    if (result == kNoError && consoleCopy)
+        result = StoreConsoleCopy(pbx, extensionIndex, LocalReading(start), LocalReading(end), start.secsTo(end), line,
+                                  outgoing, number, logged);
     return result == kNoError ? transaction.Commit() : result;
 }
 
@@ -238,7 +351,7 @@ std::optional<LoggedCallRow> ReadLoggedCall(const QByteArray& record)
     // The event at the call's end dates the same call alike.
     const qint64 counted = SecondsBetween(OleDate(2000, 1, 1), row.duration);
     for (const QDateTime& candidate : starts) {
-        for (const QDateTime& moment : MomentsShowing(candidate.toLocalTime().date(), 0, 1, endTime)) {
+        for (const QDateTime& moment : MomentsShowing(LocalDayOf(candidate), 0, 1, endTime)) {
             if (moment >= candidate && candidate.secsTo(moment) == counted) {
                 row.moments << CallMoments{candidate, moment};
                 break;
@@ -249,7 +362,7 @@ std::optional<LoggedCallRow> ReadLoggedCall(const QByteArray& record)
         // No start that the count takes to the end: each start with the first end at or after it.
         for (const QDateTime& candidate : starts) {
             QDateTime end;
-            for (const QDateTime& moment : MomentsShowing(candidate.toLocalTime().date(), 0, 1, endTime))
+            for (const QDateTime& moment : MomentsShowing(LocalDayOf(candidate), 0, 1, endTime))
                 if (moment >= candidate && (!end.isValid() || moment < end))
                     end = moment;
             row.moments << CallMoments{candidate, end};
@@ -289,8 +402,12 @@ void KeepFitting(LoggedCallRow& row, Fits fits)
 // started, nor started after a later one's ended (whether the log lists them as they started or as they
 // ended); and one line never carries two calls that start and end together, so that two records of the
 // same readings are the two passes in turn.
-void PlaceLoggedCalls(std::vector<LoggedCallRow>& rows, const QDateTime& readMoment, const QDateTime& emptySince)
+void PlaceLoggedCalls(std::vector<LoggedCallRow>& rows, const QDateTime& localReadMoment,
+                      const QDateTime& localEmptySince)
 {
+    // In UTC once: a local moment is converted again (the zone's file looked at) by each comparison.
+    const QDateTime readMoment = localReadMoment.toUTC();
+    const QDateTime emptySince = localEmptySince.toUTC();
     const auto identity = [](const LoggedCallRow& row) {
         return CallIdentity(SqlDateText(row.start), SqlDateText(row.end), row.line);
     };
@@ -453,7 +570,7 @@ int CSqlDatabase::InsertLoggedCall(int pbx, const QByteArray& record, int extens
 }
 
 int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, int extensionNumber,
-                                    const QDateTime& logEmptySince)
+                                    const QDateTime& logEmptySince, int extensionIndex)
 {
     if (!IsOpen())
         return kDbNotConnected;
@@ -480,6 +597,19 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
         if (result != kNoError)
             return result;
     }
+    // The console's rows of the extension over the answer's calls, in one look.
+    std::vector<ConsoleLoggedCall> consoleLogged;
+    if (extensionIndex >= 0) {
+        const auto [firstEnd, lastEnd] = std::minmax_element(rows.cbegin(), rows.cend(), [](const LoggedCallRow& a, const LoggedCallRow& b) {
+            return a.end < b.end;
+        });
+        const int result = ReadConsoleCalls(pbx, extensionIndex, firstEnd->end, lastEnd->end, consoleLogged);
+        if (result != kNoError)
+            return result;
+    }
+    std::vector<QVariantList> newCalls;
+    std::vector<QVariantList> consoleCopies;
+    newCalls.reserve(rows.size());
     // Asked only for a record of the repeated hour: whether this PBX keeps its log once read.
     std::optional<bool> logKept;
     const auto keepsLog = [&] {
@@ -503,15 +633,23 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
                               false, SqlUtcText(row.startMoment), true};
         int result = kNoError;
         if (!found) {
-            result = InsertCallRow(EngineTable::kLogCalls,
-                                   {pbx, extensionNumber, startText, endText, copy.duration, row.line, row.pulses,
-                                    row.charge, row.outgoing, copy.number},
-                                   row.startMoment);
+            // Stored after the look at every record, many rows a statement.
+            newCalls.push_back({pbx, extensionNumber, startText, endText, copy.duration, row.line, row.pulses,
+                                row.charge, row.outgoing, copy.number, UtcValue(copy.startUtc)});
+            if (extensionIndex >= 0)
+                result = StoreConsoleCopy(pbx, extensionIndex, row.start, row.end,
+                                          SecondsBetween(OleDate(2000, 1, 1), row.duration), row.line, row.outgoing,
+                                          row.number, consoleLogged, &consoleCopies);
             stored.insert(identity, copy);
         } else if (!found->billed && (!found->HoldsTheSameAs(copy) || (found->startUtc.isEmpty() && !copy.startUtc.isEmpty()))) {
             // The event's copy of the call takes the log's whole one. A billed call keeps what its account
             // listed; the condition stands again at the write, should an account bill it meanwhile.
             // The row found is the one written: its UTC start is kept, or given when it had none.
+            // The row may be one of this answer's, not yet stored: the ones waiting go first.
+            result = InsertCallRows(EngineTable::kLogCalls, newCalls);
+            if (result != kNoError)
+                return result;
+            newCalls.clear();
             const QString placed = found->startUtc.isEmpty() ? copy.startUtc : found->startUtc;
             QVariantList values{copy.duration, row.pulses, row.charge, copy.number, UtcValue(placed), pbx,
                                 extensionNumber, startText, endText, row.line};
@@ -531,10 +669,13 @@ int CSqlDatabase::InsertLoggedCalls(int pbx, const QList<QByteArray>& records, i
         if (result != kNoError)
             return result;  // the transaction rolls back: none of these calls is stored
     }
-    return transaction.Commit();
+    int result = InsertCallRows(EngineTable::kLogCalls, newCalls);
+    if (result == kNoError)
+        result = InsertCallRows(EngineTable::kLogCallsSwNew, consoleCopies);
+    return result == kNoError ? transaction.Commit() : result;
 }
 
-int CSqlDatabase::InsertCallEvent(int pbx, const QByteArray& callEvent)
+int CSqlDatabase::InsertCallEvent(int pbx, const QByteArray& callEvent, bool consoleCopy)
 {
     if (!IsOpen())
         return kDbNotConnected;
@@ -546,7 +687,7 @@ int CSqlDatabase::InsertCallEvent(int pbx, const QByteArray& callEvent)
     const QTime startTime = TimeAt(callEvent, kCallEventStart);
     QDateTime start;
     if (end.isValid())
-        for (const QDateTime& moment : MomentsShowing(end.toLocalTime().date(), -1, 0, startTime))
+        for (const QDateTime& moment : MomentsShowing(LocalDayOf(end), -1, 0, startTime))
             if (moment <= end && (!start.isValid() || moment > start))
                 start = moment;
     if (!start.isValid())
@@ -559,10 +700,10 @@ int CSqlDatabase::InsertCallEvent(int pbx, const QByteArray& callEvent)
     const int result = ReadExtensionNumber(pbx, GetU16(record, kCallEventExtension), number);
     if (result != kNoError)
         return result;  // the call stays in the PBX's log for the next download
-    return StoreCallOnce(pbx, number, start, end, duration, Byte(record, kCallEventLine),
+    return StoreCallOnce(pbx, GetU16(record, kCallEventExtension), number, start, end, duration, Byte(record, kCallEventLine),
                          GetU16(record, kCallEventPulses), GetU16(record, kCallEventCharge),
                          Byte(record, kCallEventOutgoing),
-                         RecordText(record, kCallEventNumber, kCallEventSize - kCallEventNumber));
+                         RecordText(record, kCallEventNumber, kCallEventSize - kCallEventNumber), consoleCopy);
 }
 
 int CSqlDatabase::ReadExtensionNumber(int pbx, int extension, int& number)
@@ -592,14 +733,31 @@ int CSqlDatabase::InsertCallSwNew(int pbx, const OleDate& end, int extension, co
     const OleDate start(GetF64(record, kCallStateStart));
     if (!start.IsValid() || !end.IsValid())
         return kDbRowInsertFailed;
-    // The duration is a date-time on the date type's day zero, 30/12/1899.
-    const OleDate duration = OleDate().AddSeconds(SecondsBetween(start, end));
+    // The length as the console counted it, on a clock that does not jump (the readings' difference is an
+    // hour off, or negative, across a change of daylight saving time); a record without it (of an older
+    // engine) has the readings' difference, never below zero. A date-time on the date type's day zero,
+    // 30/12/1899.
+    const qint64 counted = static_cast<qint64>(Byte(record, kCallStateLength)) |
+                           static_cast<qint64>(Byte(record, kCallStateLength + 1)) << 8 |
+                           static_cast<qint64>(Byte(record, kCallStateLength + 2)) << 16;
+    const OleDate duration =
+        OleDate().AddSeconds(counted > 0 ? counted - 1 : std::max<qint64>(SecondsBetween(start, end), 0));
     const ColumnDefinition& numberColumn = Table(EngineTable::kLogCallsSwNew).columns[kLoggedColumns - 1];
     // In a transaction, whose statements are never run again on a new connection; and a try again looks for
     // the row first, so that an insert applied whose answer was lost is not stored twice.
     DbTransaction transaction(*this);
     if (transaction.BeginResult() != kNoError)
         return transaction.BeginResult();
+    if (Byte(record, kCallStateLinkType) == kConsoleLineCall && Byte(record, kCallStateKind) != kConsoleUnanswered) {
+        // A call over a line may be on the list already: put there by the PBX's record or log of it, stored
+        // while the console did not know it would log the call (a record kept by an earlier run).
+        std::vector<ConsoleLoggedCall> logged;
+        if (ReadConsoleCalls(pbx, extension, end, end, logged, true) != kNoError)
+            return kDbTableCheckFailed;
+        for (const ConsoleLoggedCall& call : logged)
+            if (IsSameCall(call, start, end, Byte(record, kCallStateLinkIndex)))
+                return kNoError;
+    }
     if (triedBefore) {
         if (OpenRecordset(QStringLiteral("SELECT IndiceDerivato FROM LogCallsSwNew WHERE PbxIdentifier=? AND "
                                          "IndiceDerivato=? AND DataInizio=? AND DataFine=? AND IndiceEsterna=?"),

@@ -91,6 +91,10 @@ inline constexpr qsizetype kCallStateLinkType = 0;
 inline constexpr qsizetype kCallStateLinkIndex = 1;
 inline constexpr qsizetype kCallStateHandedFrom = 2;  // with HandedTo at 3: a 16-bit word, low byte first
 inline constexpr qsizetype kCallStateKind = 4;
+// The call's length in seconds plus one, 24 bits low byte first, in the record's spare bytes; 0: not known
+// (a record of an older engine).
+inline constexpr qsizetype kCallStateLength = 5;
+inline constexpr qint64 kCallStateMaxLength = 0xFFFFFE;
 inline constexpr qsizetype kCallStateStart = 8;       // the date as a double
 inline constexpr qsizetype kCallStateNumber = 16;
 inline constexpr qsizetype kCallStateNumberWidth = 56;

@@ -251,6 +251,11 @@ public:
     int ReadOwedChanges(int pbx, std::vector<OwedChange>& owed);
 
     // --- Call log, wake-up and alarm rows ---
+    // A call of the console's log over a line (LogCallsSwNew): its readings and its line.
+    struct ConsoleLoggedCall {
+        OleDate start, end;
+        int line = 0;
+    };
     // A call is stored once: the same PBX, extension, start, end and line are the same call (two calls that
     // start in the same second are two rows). The PBX's log holds the whole copy of a call: a download
     // finding the event's copy stored gives it the log's duration, counters and number, unless the call is
@@ -259,15 +264,21 @@ public:
     // The calls of one extension's log answer, as InsertLoggedCall stores each, in one transaction: all of
     // them or, on the first failure (whose code it returns), none. `logEmptySince`, when valid, is a moment
     // at which the extension's log was known empty (cleared, or read empty): each record was made after it.
+    // `extensionIndex`, when not negative, is the extension's index in the PBX: each call stored anew is
+    // also on the console's list of calls (LogCallsSwNew) unless the console logged it.
     int InsertLoggedCalls(int pbx, const QList<QByteArray>& callLogRecords, int extensionNumber,
-                          const QDateTime& logEmptySince = {});
+                          const QDateTime& logEmptySince = {}, int extensionIndex = -1);
     // A call-end event, stored as InsertLoggedCall stores the same call downloaded: under the extension's
     // dialling number from the PBX's stored records (57 for an extension the PBX does not have), its end the
     // last moment that showed it up to now and the PBX clock's allowed lead (an event held while the engine
-    // was stopped comes late, never early); a copy stored already stays as it is.
-    int InsertCallEvent(int pbx, const QByteArray& callEvent);
+    // was stopped comes late, never early); a copy stored already stays as it is. Stored anew, it is also put
+    // on the console's list of calls (LogCallsSwNew), in the same transaction, unless the console logged it
+    // there or, `consoleCopy` false, logs it itself (it saw the call, and sees it end).
+    int InsertCallEvent(int pbx, const QByteArray& callEvent, bool consoleCopy = true);
     // The console's own log of a call that ended. `triedBefore`: a try of it failed before and may have
-    // stored it: a row of the same readings is it.
+    // stored it: a row of the same readings is it. A call over a line that the PBX's record or log put on
+    // the list already (LogCalls' store writes it there too) is not stored again. Its length is the one the
+    // call state carries (PbxRecord::kCallStateLength), counted on a clock that does not jump.
     int InsertCallSwNew(int pbx, const OleDate& end, int extension, const QByteArray& callState,
                         bool triedBefore = false);
     // A wake-up result, dated the last time its set time passed (allowing for a PBX clock an hour ahead).
@@ -480,10 +491,25 @@ private:
     int AddDialledDigits(int pbx, int extension, const QString& digits, bool first);
     // A call's row; LogCalls' rows also take the start's UTC reading (`startMoment`).
     int InsertCallRow(EngineTable table, const QVariantList& values, const QDateTime& startMoment = {});
+    // Calls' rows in statements of many rows each: one statement (on PostgreSQL one exchange with the
+    // server) per kCallRowsPerInsert rows. LogCalls' rows end with the start's UTC reading.
+    int InsertCallRows(EngineTable table, const std::vector<QVariantList>& rows);
     // The dialling number of an extension given by its index, from the PBX's stored records.
     int ReadExtensionNumber(int pbx, int extension, int& number);
-    int StoreCallOnce(int pbx, int extension, const QDateTime& start, const QDateTime& end, const OleDate& duration,
-                      int line, qint64 pulses, qint64 charge, int outgoing, const QString& number);
+    int StoreCallOnce(int pbx, int extensionIndex, int extension, const QDateTime& start, const QDateTime& end,
+                      const OleDate& duration, int line, qint64 pulses, qint64 charge, int outgoing,
+                      const QString& number, bool consoleCopy);
+    // The console's log row of a call that the PBX reported (its record or its log), unless the console
+    // logged the call itself: a call the console did not see end (its engine restarted or reconnected
+    // meanwhile, or was off) is on the operator's list all the same. Run in the transaction that stores
+    // the call in LogCalls. `logged` holds the console's rows of the extension around the call, read by
+    // ReadConsoleCalls; the row written joins them.
+    int ReadConsoleCalls(int pbx, int extensionIndex, const OleDate& firstEnd, const OleDate& lastEnd,
+                         std::vector<ConsoleLoggedCall>& logged, bool reportedOnly = false);
+    // With `batch`, the row is added to it for InsertCallRows rather than stored at once.
+    int StoreConsoleCopy(int pbx, int extensionIndex, const OleDate& start, const OleDate& end, qint64 seconds,
+                         int line, int outgoing, const QString& number, std::vector<ConsoleLoggedCall>& logged,
+                         std::vector<QVariantList>* batch = nullptr);
     // Gives the stored calls without the UTC reading of their start one, from their local readings: the
     // reading's one moment, or in the repeated hour the one pass that the call's length takes to its end
     // (a call that either pass would fit keeps none, as a call of the PBX's log stored since does). Run at

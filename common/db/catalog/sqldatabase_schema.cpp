@@ -36,6 +36,13 @@ constexpr SharedTableStep kSharedTables[] = {
 constexpr char kCallLogIndex[] =
     "CREATE INDEX IF NOT EXISTS LogCallsCall ON LogCalls (PbxIdentifier, IndiceDerivato, DataInizio)";
 
+// The look-ups of the console's log and of the wake-up results by extension and moment: a call the PBX
+// reports looks for the console's copy of it, and a row tried again for itself.
+constexpr char kConsoleCallIndex[] =
+    "CREATE INDEX IF NOT EXISTS LogCallsSwNewCall ON LogCallsSwNew (PbxIdentifier, IndiceDerivato, DataFine)";
+constexpr char kWakeEventIndex[] =
+    "CREATE INDEX IF NOT EXISTS WakeEventsResult ON WakeEvents (PbxIdentifier, IndiceDerivato, Ora)";
+
 constexpr char kCallStartUtcColumn[] = "DataInizioUtc";
 // The calls without a UTC start, which every start looks at (FillCallStartMoments): once they are placed
 // only the few that either pass of the repeated hour would fit stay in it, and the look reads only those.
@@ -192,6 +199,10 @@ int CSqlDatabase::CreateSchema()
             if (result == kNoError)
                 result = FillCallStartMoments();
         }
+        if (result == kNoError && step.table == EngineTable::kLogCallsSwNew)
+            result = Run(QString::fromLatin1(kConsoleCallIndex), {}, kDbTableCreationFailed);
+        if (result == kNoError && step.table == EngineTable::kWakeEvents)
+            result = Run(QString::fromLatin1(kWakeEventIndex), {}, kDbTableCreationFailed);
         if (result != kNoError)
             return result;
     }

@@ -1,9 +1,109 @@
 #include "localmoments.h"
 
+#include <QHash>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr qint64 kHourMs = 3600000;
+constexpr int kNotEven = 1 << 30;  // an hour that a change of the clock touches
+constexpr qsizetype kMaxHoursKept = 8192;
+
+// What is worked out per hour, for the zone in force: the TZ variable names it (none: the system's).
+struct HourCache {
+    std::string zone;
+    bool zoneSet = false;
+    bool known = false;
+    QHash<qint64, qint64> firstMoments;  // by local day and hour: the hour's first moment, or kNotEven
+    QHash<qint64, int> offsets;          // by UTC hour: the offset in force through it, or kNotEven
+
+    void FollowZone()
+    {
+        const char* tz = std::getenv("TZ");
+        const bool set = tz != nullptr;
+        if (known && set == zoneSet && (!set || zone == tz))
+            return;
+        zone = set ? std::string(tz) : std::string();
+        zoneSet = set;
+        known = true;
+        firstMoments.clear();
+        offsets.clear();
+    }
+};
+
+HourCache& Cache()
+{
+    thread_local HourCache cache;
+    cache.FollowZone();
+    if (cache.firstMoments.size() > kMaxHoursKept)
+        cache.firstMoments.clear();
+    if (cache.offsets.size() > kMaxHoursKept)
+        cache.offsets.clear();
+    return cache;
+}
+
+QList<QDateTime> WorkMomentsShowing(const QDate& day, const QTime& time);
+
+// The offset from UTC in force at `moment`.
+int OffsetAt(const QDateTime& moment)
+{
+    const qint64 ms = moment.toMSecsSinceEpoch();
+    const qint64 hour = ms >= 0 ? ms / kHourMs : (ms - kHourMs + 1) / kHourMs;
+    HourCache& cache = Cache();
+    auto found = cache.offsets.constFind(hour);
+    if (found == cache.offsets.cend()) {
+        const QDateTime first = QDateTime::fromMSecsSinceEpoch(hour * kHourMs, Qt::UTC);
+        const int atFirst = first.toLocalTime().offsetFromUtc();
+        const int atLast = first.addMSecs(kHourMs - 1).toLocalTime().offsetFromUtc();
+        found = cache.offsets.insert(hour, atFirst == atLast ? atFirst : kNotEven);
+    }
+    return *found != kNotEven ? *found : moment.toLocalTime().offsetFromUtc();
+}
+
+}  // namespace
+
+QDate LocalDayOf(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(moment.toMSecsSinceEpoch() + qint64{OffsetAt(moment)} * 1000, Qt::UTC).date();
+}
+
+OleDate LocalReadingOf(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return OleDate::Invalid();
+    const QDateTime local =
+        QDateTime::fromMSecsSinceEpoch(moment.toMSecsSinceEpoch() + qint64{OffsetAt(moment)} * 1000, Qt::UTC);
+    const QDate day = local.date();
+    const QTime time = local.time();
+    return OleDate(day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second());
+}
 
 QList<QDateTime> MomentsShowing(const QDate& day, const QTime& time)
+{
+    if (!day.isValid() || !time.isValid())
+        return {};
+    HourCache& cache = Cache();
+    const qint64 key = day.toJulianDay() * 24 + time.hour();
+    auto found = cache.firstMoments.constFind(key);
+    if (found == cache.firstMoments.cend()) {
+        const QList<QDateTime> first = WorkMomentsShowing(day, QTime(time.hour(), 0));
+        const QList<QDateTime> last = WorkMomentsShowing(day, QTime(time.hour(), 59, 59, 999));
+        const bool even = first.size() == 1 && last.size() == 1 && first.constFirst().msecsTo(last.constFirst()) == kHourMs - 1;
+        found = cache.firstMoments.insert(key, even ? first.constFirst().toMSecsSinceEpoch() : kNotEven);
+    }
+    if (*found == kNotEven)
+        return WorkMomentsShowing(day, time);
+    return {QDateTime::fromMSecsSinceEpoch(*found + time.msecsSinceStartOfDay() - qint64{time.hour()} * kHourMs, Qt::UTC)};
+}
+
+namespace {
+
+QList<QDateTime> WorkMomentsShowing(const QDate& day, const QTime& time)
 {
     if (!day.isValid() || !time.isValid())
         return {};
@@ -26,6 +126,8 @@ QList<QDateTime> MomentsShowing(const QDate& day, const QTime& time)
     std::sort(moments.begin(), moments.end());
     return moments;
 }
+
+}  // namespace
 
 namespace {
 

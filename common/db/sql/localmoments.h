@@ -12,7 +12,14 @@
 // The moments at which the local clock shows `time` on `day`, earliest first: one; two in the hour that
 // the change to winter time repeats; and for a time that the change to summer time skips, the moment the
 // clock would have shown it had it not moved on. None for an impossible time.
+// Worked out once per hour of readings that no change of the clock touches (its first moment plus the
+// minutes and seconds), per zone in force: each conversion of the local clock looks at the zone's file.
 QList<QDateTime> MomentsShowing(const QDate& day, const QTime& time);
+
+// The local clock's day and reading of a moment (what toLocalTime shows), worked out once per hour of UTC
+// that no change of the clock touches. Invalid for an invalid moment.
+QDate LocalDayOf(const QDateTime& moment);
+OleDate LocalReadingOf(const QDateTime& moment);
 
 // The first and the last moment that showed a reading (the same one outside the repeated hour): a period
 // given as readings runs from the first moment of its start to the last of its end. Invalid for an

@@ -345,6 +345,53 @@ TEST_P(CallLogTest, CallEndEventIsDatedByTheDayItsEndIsNearest)
     }
 }
 
+// The PBX holds the end event of a call while the engine's PC is off (an office closed from one evening to
+// the next afternoon) and sends it once the engine is back: the call ended a day ago, at a time of day still
+// to come today. It is dated the day it ended, never later than the moment it came, and the log's copy of
+// it, downloaded beside it, is the same row.
+TEST_P(CallLogTest, AnEndEventHeldWhileTheEngineWasOffIsDatedTheDayItEnded)
+{
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    const OleDate handled(2024, 3, 2, 14, 0, 0);
+    struct Case {
+        const char* name;
+        int hoursAgo;
+        int minutesAgo;
+    };
+    const Case cases[] = {
+        {"TwentyHoursAndAHalf", 20, 30},
+        {"TwentyTwoHours", 22, 0},
+        {"TwentyThreeHoursAndAHalf", 23, 30},
+        {"TwentyThreeHoursFiftyMinutes", 23, 50},
+    };
+    for (const Case& c : cases) {
+        for (const bool eventFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (eventFirst ? " event first" : " log first"));
+            ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+            SetNow(handled);
+            const OleDate end = handled.AddSeconds(-(c.hoursAgo * 3600 + c.minutesAgo * 60));
+            const OleDate start = end.AddSeconds(-90);
+            const QByteArray event =
+                CallEvent({start.Hour(), start.Minute(), start.Second()}, {end.Hour(), end.Minute(), end.Second()});
+            const QByteArray logged = PbxLogRecord(start, 90, 1, 5, 1, QStringLiteral("3355"));
+            if (eventFirst) {
+                ASSERT_EQ(Database().InsertCallEvent(kPbx, event), kNoError);
+                ASSERT_EQ(Database().InsertLoggedCall(kPbx, logged, kRenumberedExtension), kNoError);
+            } else {
+                ASSERT_EQ(Database().InsertLoggedCall(kPbx, logged, kRenumberedExtension), kNoError);
+                ASSERT_EQ(Database().InsertCallEvent(kPbx, event), kNoError);
+            }
+            EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), 1);
+            EXPECT_EQ(RowCount(QStringLiteral("LogCalls"), QStringLiteral("DataFine > ?"), {SqlDateText(handled)}), 0);
+            ASSERT_EQ(Database().OpenRecordset(QStringLiteral("SELECT * FROM LogCalls")), kNoError);
+            ASSERT_FALSE(Database().IsEof());
+            EXPECT_EQ(Date(QStringLiteral("DataInizio")), start);
+            EXPECT_EQ(Date(QStringLiteral("DataFine")), end);
+            EXPECT_EQ(Date(QStringLiteral("Durata")), OleDate(2000, 1, 1).AddSeconds(90));
+        }
+    }
+}
+
 // When the event's copy of a call is stored first, the download's copy gives the row what the PBX's log
 // holds whole: its number (the event's may be cut), its 32-bit counters and its duration. A call an
 // account has billed keeps what the account listed.
@@ -475,6 +522,139 @@ TEST_P(CallLogTest, AResultOrConsoleCallTriedAgainIsStoredOnce)
     // Another call's try again is stored.
     ASSERT_EQ(Database().InsertCallSwNew(kPbx, OleDate(2024, 5, 1, 10, 3, 0), 7, state, true), kNoError);
     EXPECT_EQ(RowCount(QStringLiteral("LogCallsSwNew")), 2);
+}
+
+// A call the PBX reports (its call record, or its log downloaded) is on the console's list of calls too,
+// once, whoever stores it first: the console that saw the call end logged it (a record of it stored
+// meanwhile finds it, and a record the console said it logs itself puts nothing there); one it did not see
+// end (its call states reset by an engine restart or a database reconnection, or the engine off) has the
+// PBX's copy there, stored with the call in one transaction.
+TEST_P(CallLogTest, ACallThePbxReportsIsOnTheConsolesListOnceWhoeverStoresItFirst)
+{
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    const OleDate start(2024, 3, 5, 10, 0, 0);
+    const OleDate end = start.AddSeconds(90);
+    SetNow(end.AddSeconds(5));
+    // Extension 1 (dialling 301) over line 1, outgoing, as the PBX reports it and as the console logs it
+    // (its readings a few seconds apart from the PBX's clock).
+    const QByteArray event = CallEvent({10, 0, 0}, {10, 1, 30});
+    const QByteArray logged = PbxLogRecord(start, 90, 1, 5, 1, QStringLiteral("3355"));
+    QByteArray state = SwitchboardCallState(start.AddSeconds(-4), 2, 1, 2, QStringLiteral("03355"));
+    state[PbxRecord::kCallStateHandedFrom] = static_cast<char>(0xFF);  // handed from and to no extension
+    state[PbxRecord::kCallStateHandedFrom + 1] = static_cast<char>(0xFF);
+    const OleDate consoleEnd = end.AddSeconds(2);
+    const auto console = [&](bool triedBefore) {
+        ASSERT_EQ(Database().InsertCallSwNew(kPbx, consoleEnd, 1, state, triedBefore), kNoError);
+    };
+    const auto record = [&](bool consoleCopy) { ASSERT_EQ(Database().InsertCallEvent(kPbx, event, consoleCopy), kNoError); };
+    const auto download = [&] {
+        ASSERT_EQ(Database().InsertLoggedCalls(kPbx, {logged}, kRenumberedExtension, {}, 1), kNoError);
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> store;
+        int totale;  // of the row on the console's list: its own (no hand-over), or the PBX's (-1)
+    };
+    const Way ways[] = {
+        {"RecordOnly", [&] { record(true); }, -1},
+        {"DownloadOnly", [&] { download(); }, -1},
+        {"RecordThenDownload", [&] { record(true); download(); }, -1},
+        {"DownloadThenRecord", [&] { download(); record(true); }, -1},
+        {"ConsoleThenRecord", [&] { console(false); record(true); }, 65535},
+        {"ConsoleThenDownload", [&] { console(false); download(); }, 65535},
+        {"RecordTheConsoleLogsThenConsole", [&] { record(false); console(false); download(); }, 65535},
+        {"RecordThenConsoleOfAKeptRecord", [&] { record(true); console(false); console(true); }, -1},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCallsSwNew")), kNoError);
+        way.store();
+        EXPECT_EQ(RowCount(QStringLiteral("LogCalls")), 1);
+        EXPECT_EQ(RowCount(QStringLiteral("LogCallsSwNew")), 1);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("SELECT * FROM LogCallsSwNew")), kNoError);
+        ASSERT_FALSE(Database().IsEof());
+        EXPECT_EQ(Text(QStringLiteral("IndiceDerivato")), QStringLiteral("1"));
+        EXPECT_EQ(Text(QStringLiteral("IndiceEsterna")), QStringLiteral("2"));
+        EXPECT_EQ(Text(QStringLiteral("Scatti")), QStringLiteral("1"));
+        EXPECT_EQ(Text(QStringLiteral("Totale")), QString::number(way.totale));
+        EXPECT_EQ(Text(QStringLiteral("Uscente")), QStringLiteral("2"));
+        if (way.totale == -1) {
+            EXPECT_EQ(Date(QStringLiteral("DataInizio")), start);
+            EXPECT_EQ(Date(QStringLiteral("DataFine")), end);
+            EXPECT_EQ(Date(QStringLiteral("Durata")), OleDate(1899, 12, 30, 0, 1, 30));
+            EXPECT_EQ(Text(QStringLiteral("NumeroChiamato")), QStringLiteral("3355"));
+        }
+    }
+    // Another call of the extension over the line, minutes later, is a row of its own.
+    ASSERT_EQ(Database().InsertCallEvent(kPbx, CallEvent({10, 5, 0}, {10, 6, 0})), kNoError);
+    EXPECT_EQ(RowCount(QStringLiteral("LogCallsSwNew")), 2);
+}
+
+// A call that rang the extension unanswered over the same line just before (the caller tried again and was
+// answered) is not the console's copy of the answered call the PBX reports: both are on the list.
+TEST_P(CallLogTest, AnUnansweredRingJustBeforeIsNotTheConsolesCopyOfTheAnsweredCall)
+{
+    ASSERT_TRUE(StoreRenumberedPbx(Database(), kPbx, QStringLiteral("MODEL 16 v3")));
+    const OleDate start(2024, 3, 5, 10, 0, 0);
+    SetNow(start.AddSeconds(95));
+    constexpr int kUnanswered = 3;
+    const QByteArray rang = SwitchboardCallState(start.AddSeconds(-40), 2, 1, kUnanswered, QStringLiteral("0612345"));
+    const auto ring = [&] { ASSERT_EQ(Database().InsertCallSwNew(kPbx, start.AddSeconds(-10), 1, rang), kNoError); };
+    const auto record = [&] { ASSERT_EQ(Database().InsertCallEvent(kPbx, CallEvent({10, 0, 0}, {10, 1, 30})), kNoError); };
+    const auto download = [&] {
+        ASSERT_EQ(Database().InsertLoggedCalls(kPbx, {PbxLogRecord(start, 90, 1, 1, 0, QStringLiteral("0612345"))},
+                                               kRenumberedExtension, {}, 1),
+                  kNoError);
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> store;
+    };
+    const Way ways[] = {
+        {"RingThenRecord", [&] { ring(); record(); }},
+        {"RingThenDownload", [&] { ring(); download(); }},
+        {"RecordThenRing", [&] { record(); ring(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCalls")), kNoError);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCallsSwNew")), kNoError);
+        way.store();
+        EXPECT_EQ(RowCount(QStringLiteral("LogCallsSwNew")), 2);
+        EXPECT_EQ(RowCount(QStringLiteral("LogCallsSwNew"), QStringLiteral("Totale=-1"), {}), 1);
+    }
+}
+
+// The console's list keeps a call's length as the console counted it on a clock that does not jump: a call
+// across the change to winter time is its true length, not the difference of the clock's readings (02:50 to
+// 02:05 is a quarter of an hour, not minus three quarters), in each pass of the repeated hour.
+TEST_P(CallLogTest, TheConsolesListKeepsACallsCountedLengthAcrossTheAutumnNight)
+{
+    const RomeClock rome;
+    struct Case {
+        const char* name;
+        QDateTime start;  // UTC
+        int seconds;
+    };
+    const Case cases[] = {
+        {"AcrossTheRepeatedHour", RomeClock::Utc(2026, 10, 25, 0, 50), 895},
+        {"FromTheFirstPassIntoTheSecond", RomeClock::Utc(2026, 10, 25, 0, 10), 4200},
+        {"InTheSecondPass", RomeClock::Utc(2026, 10, 25, 1, 10), 600},
+        {"InTheFirstPass", RomeClock::Utc(2026, 10, 25, 0, 10), 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("DELETE FROM LogCallsSwNew")), kNoError);
+        QByteArray state = SwitchboardCallState(RomeClock::Reading(c.start), 1, 7, 2, QStringLiteral("207"));
+        const int counted = c.seconds + 1;
+        for (int i = 0; i < 3; ++i)
+            state[PbxRecord::kCallStateLength + i] = static_cast<char>(counted >> (8 * i));
+        ASSERT_EQ(Database().InsertCallSwNew(kPbx, RomeClock::Reading(c.start.addSecs(c.seconds)), 3, state), kNoError);
+        ASSERT_EQ(Database().OpenRecordset(QStringLiteral("SELECT Durata FROM LogCallsSwNew")), kNoError);
+        ASSERT_FALSE(Database().IsEof());
+        EXPECT_EQ(Date(QStringLiteral("Durata")), OleDate().AddSeconds(c.seconds));
+    }
 }
 
 TEST_P(CallLogTest, WakeUpResultsAndExtensionAlarms)

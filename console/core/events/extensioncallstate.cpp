@@ -3,6 +3,8 @@
 #include "binaryrecord.h"
 #include "pbxrecord.h"
 
+#include <algorithm>
+
 void ResetExtensionCallStates(ExtensionCallStateTable& table, unsigned pbxIndex, unsigned extensionIndex)
 {
     if (pbxIndex >= table.size())
@@ -14,7 +16,7 @@ void ResetExtensionCallStates(ExtensionCallStateTable& table, unsigned pbxIndex,
         entries[extensionIndex] = ExtensionCallState();
 }
 
-QByteArray CallStateRecord(const ExtensionCallState& state)
+QByteArray CallStateRecord(const ExtensionCallState& state, const QDateTime& end)
 {
     QByteArray record(PbxRecord::kCallStateSize, '\0');
     PutU8(record, PbxRecord::kCallStateLinkType, state.LinkType);
@@ -22,6 +24,11 @@ QByteArray CallStateRecord(const ExtensionCallState& state)
     PutU8(record, PbxRecord::kCallStateHandedFrom, state.HandedFrom);
     PutU8(record, PbxRecord::kCallStateHandedFrom + 1, state.HandedTo);
     PutU8(record, PbxRecord::kCallStateKind, state.Kind);
+    if (state.StartMoment.isValid() && end.isValid()) {
+        const qint64 length = std::clamp<qint64>(state.StartMoment.secsTo(end), 0, PbxRecord::kCallStateMaxLength) + 1;
+        for (int i = 0; i < 3; ++i)
+            PutU8(record, PbxRecord::kCallStateLength + i, static_cast<std::uint8_t>(length >> (8 * i)));
+    }
     PutF64(record, PbxRecord::kCallStateStart, state.Start.Value());
     WriteAnsiField(record, PbxRecord::kCallStateNumber, PbxRecord::kCallStateNumberWidth, state.Number);
     return record;

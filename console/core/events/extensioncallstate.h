@@ -3,6 +3,7 @@
 #include "oledate.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -29,6 +30,7 @@ struct ExtensionCallState {
     std::uint8_t HandedTo = kNone;    // the extension this call was linked to at its end
     std::uint8_t Kind = kNoCall;
     OleDate Start;                    // 0 (the default date): no start
+    QDateTime StartMoment;            // the start on a clock that does not jump, which counts the length
     QString Number;                   // caller or dialled number, at most kNumberMaxLength characters
 
     void SetNumber(const QString& number) { Number = number.left(kNumberMaxLength); }
@@ -49,5 +51,6 @@ using ExtensionCallStateTable =
 void ResetExtensionCallStates(ExtensionCallStateTable& table, unsigned pbxIndex, unsigned extensionIndex);
 
 // The entry as the software call log's writer takes it: link type, link index, handed from, handed to,
-// kind, three spare bytes, the start as a double, the number (Windows-1252, NUL-terminated); 72 bytes.
-QByteArray CallStateRecord(const ExtensionCallState& state);
+// kind, the length up to `end` (PbxRecord::kCallStateLength; not known without either moment), the start as
+// a double, the number (Windows-1252, NUL-terminated); 72 bytes.
+QByteArray CallStateRecord(const ExtensionCallState& state, const QDateTime& end = {});

@@ -18,6 +18,7 @@
 #include "terminationmessage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -32,6 +33,16 @@ constexpr int kLogRecordSeconds = 6;
 // Event 71 of the answering board (object 5) whose memory is full (alarm 3).
 constexpr std::uint8_t kAnsweringBoard = 5;
 constexpr std::uint8_t kMemoryFullAlarm = 3;
+
+// The moment by the steady clock, which no change of daylight saving time nor setting of the PC's clock
+// moves: the moment it was first asked, and the steady time since.
+QDateTime SteadyMoment()
+{
+    static const QDateTime first = QDateTime::currentDateTimeUtc();
+    static const auto firstCount = std::chrono::steady_clock::now();
+    return first.addMSecs(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstCount).count());
+}
 
 QByteArray Payload(std::span<const std::uint8_t> frame)
 {
@@ -119,9 +130,11 @@ void PbxEventProcessor::StoreEndingFrame(int pbx, std::span<const std::uint8_t> 
     // Stored as the running engine stores them, without the download that follows a call record: the
     // requests would only be refused by the end's stop. The pending store takes them without a wait here.
     m_received = QDateTime::currentDateTime();
+    m_moment = m_services.momentClock ? m_services.momentClock() : SteadyMoment();
     if (handler->handle == &PbxEventProcessor::OnCallRecord) {
-        if (IsCallRecordKept(Payload(frame)) && !HandOver(pbx, frame))
-            StoreCallRecord(*m_services.database, pbx, frame);
+        const bool consoleCopy = !ConsoleLogsCall(pbx, Payload(frame));
+        if (IsCallRecordKept(Payload(frame)) && !HandOver(pbx, frame, consoleCopy))
+            StoreCallRecord(*m_services.database, pbx, frame, consoleCopy);
     } else if (handler->handle == &PbxEventProcessor::OnWakeUpResult) {
         OnWakeUpResult(pbx, frame);
     }
@@ -137,6 +150,9 @@ void PbxEventProcessor::ProcessFrame(int pbx, std::span<const std::uint8_t> fram
     if (part != Part::kMemory) {
         m_now = m_services.clock ? m_services.clock() : OleDate::Now();
         m_received = QDateTime::currentDateTime();
+        m_moment = m_services.momentClock ? m_services.momentClock()
+                   : m_services.clock     ? m_now.ToDateTime()
+                                          : SteadyMoment();
     }
     m_part = part;
     (this->*handler->handle)(pbx, frame);
@@ -206,7 +222,7 @@ PendingEventStore* PbxEventProcessor::PendingStore() const
     return m_services.pendingStore ? m_services.pendingStore() : nullptr;
 }
 
-bool PbxEventProcessor::HandOver(int pbx, Frame frame)
+bool PbxEventProcessor::HandOver(int pbx, Frame frame, bool consoleCopy)
 {
     PendingEventStore* store = PendingStore();
     if (!store)
@@ -220,6 +236,7 @@ bool PbxEventProcessor::HandOver(int pbx, Frame frame)
         record.kind = PendingEventStore::Kind::kCallRecord;
         // A longer payload than the record is cut to it.
         record.payload = payload.left(PbxRecord::kCallEventSize).leftJustified(PbxRecord::kCallEventSize, '\0');
+        record.consoleCopy = consoleCopy;
     }
     record.pbx = pbx;
     record.received = m_received;
@@ -252,9 +269,12 @@ void PbxEventProcessor::OnWakeUpResult(int pbx, Frame frame)
 void PbxEventProcessor::OnCallRecord(int pbx, Frame frame)
 {
     const QByteArray payload = Payload(frame);
-    if (!InCatalog() || !IsCallRecordKept(payload) || HandOver(pbx, frame))
+    if (!InCatalog() || !IsCallRecordKept(payload))
         return;
-    if (StoreCallRecord(*m_services.database, pbx, frame) != kNoError)
+    const bool consoleCopy = !ConsoleLogsCall(pbx, payload);
+    if (HandOver(pbx, frame, consoleCopy))
+        return;
+    if (StoreCallRecord(*m_services.database, pbx, frame, consoleCopy) != kNoError)
         return;  // a call not stored stays in the PBX's log for the next download
     const QByteArray record = payload.leftJustified(PbxRecord::kCallEventSize, '\0');
     ReadExtensionLog(pbx, GetU16(record, PbxRecord::kCallEventExtension));
@@ -275,14 +295,31 @@ bool PbxEventProcessor::IsCallRecordKept(const QByteArray& payload)
     return payload.size() >= 3 && static_cast<quint8>(payload[0]) == kCallRecordOfLine;
 }
 
-int PbxEventProcessor::StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame)
+bool PbxEventProcessor::ConsoleLogsCall(int pbx, const QByteArray& callRecord)
+{
+    // The PBX sends the record as the call ends, beside the state event that ends it in either order.
+    constexpr qint64 kSameCallSeconds = 120;
+    const QByteArray record = callRecord.leftJustified(PbxRecord::kCallEventSize, '\0');
+    const int extension = GetU16(record, PbxRecord::kCallEventExtension);
+    const int line = static_cast<quint8>(record[PbxRecord::kCallEventLine]);
+    if (const ExtensionCallState* entry = Entry(pbx, extension);
+        entry && entry->Kind != ExtensionCallState::kNoCall && entry->LinkType == kObjectLine && entry->LinkIndex == line)
+        return true;
+    const auto logged = m_loggedLineCalls.constFind(pbx * kExtensionsPerPbx + extension);
+    return logged != m_loggedLineCalls.cend() && logged->line == line && logged->moment.isValid() &&
+           m_moment.isValid() && qAbs(logged->moment.secsTo(m_moment)) <= kSameCallSeconds;
+}
+
+int PbxEventProcessor::StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame,
+                                       bool consoleCopy)
 {
     const QByteArray payload = Payload(frame);
     if (!IsCallRecordKept(payload))
         return kNoError;
     // A longer payload than the record is cut to it.
     return database.InsertCallEvent(pbx, payload.left(PbxRecord::kCallEventSize)
-                                             .leftJustified(PbxRecord::kCallEventSize, '\0'));
+                                             .leftJustified(PbxRecord::kCallEventSize, '\0'),
+                                    consoleCopy);
 }
 
 void PbxEventProcessor::OnAlarm(int pbx, Frame frame)

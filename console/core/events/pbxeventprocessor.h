@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -50,6 +51,9 @@ public:
         ExtensionCallStateTable* callStates = nullptr;
         // "now" for the call states and the call log; taken once per frame.
         std::function<OleDate()> clock;
+        // The moment of "now" that counts a call's length, on a clock that does not jump (a change of daylight
+        // saving time, a clock set); without one, the steady clock's, or a test clock's reading.
+        std::function<QDateTime()> momentClock;
         ConsoleNotifications notifications;
         // The engine's log, for a store that failed and is not tried again; may be empty.
         std::function<void(const QString& line)> report;
@@ -86,7 +90,10 @@ public:
     void ReadExtensionLog(int pbx, int extension);
     // The call of a call record (event 67), incoming or outgoing, into the call log, as ProcessFrame
     // stores it: 0 also for a record that is not kept (not a line call, or too short).
-    static int StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame);
+    // `consoleCopy`: the call is also put on the console's list of calls, unless the list holds it (the
+    // console did not see the call end: its call states were reset by a restart or reconnection meanwhile).
+    static int StoreCallRecord(CSqlDatabase& database, int pbx, std::span<const std::uint8_t> frame,
+                               bool consoleCopy = true);
 
     LinkSilenceCounters& SilenceCounters() { return m_silence; }
     LineCallTables& Lines() { return m_lines; }
@@ -103,7 +110,10 @@ private:
     static bool IsCallRecordKept(const QByteArray& payload);
     PendingEventStore* PendingStore() const;
     // Hands a call record or a wake-up result to the pending store: false when there is none.
-    bool HandOver(int pbx, Frame frame);
+    bool HandOver(int pbx, Frame frame, bool consoleCopy = true);
+    // Whether the console logs the call of the PBX's call record itself: the extension is still in a call
+    // over that line (it logs it as it goes idle), or just logged one.
+    bool ConsoleLogsCall(int pbx, const QByteArray& callRecord);
 
     void OnDigits(int pbx, Frame frame);             // 13
     void OnHandsetOff(int pbx, Frame frame);         // 14
@@ -150,4 +160,11 @@ private:
     LinkSilenceCounters m_silence;
     OleDate m_now;
     QDateTime m_received;  // the moment the frame is handled, which dates what is stored later
+    QDateTime m_moment;    // the moment that counts the lengths of calls (Services::momentClock)
+    // The line and moment of the last call over a line that each extension logged, by PBX * 256 + extension.
+    struct LoggedLineCall {
+        int line = -1;
+        QDateTime moment;
+    };
+    QHash<int, LoggedLineCall> m_loggedLineCalls;
 };

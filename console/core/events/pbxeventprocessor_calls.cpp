@@ -95,6 +95,7 @@ void PbxEventProcessor::StoreRing(int pbx, int extension, int ringType, int link
                 database.AppendDialledDigits(pbx, extension, line->Number);
             }
             entry->Start = m_now;
+            entry->StartMoment = m_moment;
         }
         entry->LinkType = static_cast<std::uint8_t>(linkType);
         entry->LinkIndex = static_cast<std::uint8_t>(linkIndex);
@@ -223,6 +224,7 @@ void PbxEventProcessor::ChangeExtensionState(int pbx, int extension, int state)
         if (entry->Kind == ExtensionCallState::kNoCall) {
             entry->Kind = ExtensionCallState::kOutgoing;
             entry->Start = m_now;
+            entry->StartMoment = m_moment;
         }
         if (oldState == kStateExternalCall) {
             m_services.database->ClearDialledDigits(pbx, extension);
@@ -234,6 +236,7 @@ void PbxEventProcessor::ChangeExtensionState(int pbx, int extension, int state)
         if (entry->Kind == ExtensionCallState::kNoCall) {
             entry->Kind = ExtensionCallState::kOutgoing;
             entry->Start = m_now;
+            entry->StartMoment = m_moment;
             // A line seized with nothing dialled before: the "0" that seized it (PbxEventRelay relays it).
             // It goes first, since an operator console that dialled it notes the digits after it itself,
             // perhaps before this event.
@@ -384,16 +387,20 @@ void PbxEventProcessor::TakeCallerId(int pbx, int line, const QString& number)
 
 void PbxEventProcessor::Log(int pbx, int extension, const ExtensionCallState& entry)
 {
+    // The PBX's record of a call over a line, which may come after this, finds it logged; the PBX records
+    // no call that rang unanswered.
+    if (entry.LinkType == kObjectLine && entry.Kind != ExtensionCallState::kUnanswered)
+        m_loggedLineCalls.insert(pbx * kExtensionsPerPbx + extension, {entry.LinkIndex, m_moment});
     // Through the pending store when there is one: a catalog that does not answer now keeps the console's
     // log of the call waiting there, as it keeps the PBX's call record.
     if (PendingEventStore* store = PendingStore()) {
         PendingEventStore::Record record;
         record.kind = PendingEventStore::Kind::kConsoleCall;
         record.pbx = pbx;
-        record.payload = PendingEventStore::ConsoleCall(extension, m_now.Value(), CallStateRecord(entry));
+        record.payload = PendingEventStore::ConsoleCall(extension, m_now.Value(), CallStateRecord(entry, m_moment));
         record.received = m_received;
         store->Keep(std::move(record));  // a record not kept is told in the log
         return;
     }
-    m_services.database->InsertCallSwNew(pbx, m_now, extension, CallStateRecord(entry));
+    m_services.database->InsertCallSwNew(pbx, m_now, extension, CallStateRecord(entry, m_moment));
 }

@@ -620,7 +620,7 @@ int PendingEventStore::StoreCallRecord(Entry& entry, bool ending)
 {
     const Record& record = entry.record;
     const QByteArray payload = record.payload.left(PbxRecord::kCallEventSize).leftJustified(PbxRecord::kCallEventSize, '\0');
-    const int result = m_database->InsertCallEvent(record.pbx, payload);
+    const int result = m_database->InsertCallEvent(record.pbx, payload, record.consoleCopy);
     if (result == kNoError && !ending && m_services.callStored)
         m_services.callStored(record.pbx, GetU16(payload, PbxRecord::kCallEventExtension));
     return result;

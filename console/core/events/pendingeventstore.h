@@ -66,6 +66,9 @@ public:
         // The call record (36 bytes), the wake-up result (5 bytes), or the console's call: ConsoleCall().
         QByteArray payload;
         QDateTime received;  // when the PBX reported it
+        // A call record: the call is also put on the console's list unless the console logs it itself (a
+        // record of the kept file: unless the list holds it).
+        bool consoleCopy = true;
     };
 
     // A call that ended, as the console logs it: the extension (2 bytes), the end (an 8-byte date) and the

@@ -131,6 +131,7 @@ bool EventRig::Start()
     services.boundExtension = [] { return kBoundExtension; };
     services.callStates = &m_callStates;
     services.clock = [this] { return now; };
+    services.momentClock = [this] { return moment.isValid() ? moment : now.ToDateTime(); };
     services.report = [this](const QString& line) { reports << line; };
     services.pendingStore = [this] { return pendingStore; };
     services.notifications.onPbxEvent = [this](std::uint64_t wParam, std::int64_t lParam) {

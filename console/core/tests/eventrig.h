@@ -132,6 +132,8 @@ public:
     PendingEventStore* pendingStore = nullptr;
 
     OleDate now{2026, 3, 4, 10, 0, 0};
+    // The moment that counts calls' lengths; invalid: the moment `now` reads.
+    QDateTime moment;
     bool iconShown = true;
 
 private:

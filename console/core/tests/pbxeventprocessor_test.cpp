@@ -9,6 +9,7 @@
 #include "eventrig.h"
 #include "fakeupdater.h"
 #include "qstringprinter.h"
+#include "romeclock.h"
 #include "updatecheck.h"
 #include "waitfor.h"
 
@@ -231,6 +232,69 @@ TEST_P(PbxEventProcessorTest, ConnectedLineCallIsLoggedOnceWithNumberKindAndDura
     const std::vector<std::uint64_t>& notes = Rig().Notifications();
     EXPECT_NE(std::find(notes.begin(), notes.end(), 0x11110007u), notes.end());
     EXPECT_EQ(notes.back(), 0x11110002u);
+}
+
+// A call the console did not see end (its call states were reset, as an engine restart or a database
+// reconnection resets them, while the call went on) is on its list all the same, once: the PBX's record of
+// it puts its copy there.
+TEST_P(PbxEventProcessorTest, ACallWhoseEndTheConsoleDidNotSeeIsOnItsListOnce)
+{
+    Do(QStringLiteral("call 5 1 0612345"));
+    ResetExtensionCallStates(Rig().CallStates(), EventRig::kPbx, kAllCallStates);
+    Rig().now = Rig().now.AddSeconds(65);
+    Do(QStringLiteral("hangup 5"));
+    EXPECT_EQ(Query("SELECT CAST(IndiceDerivato AS text) AS Value FROM LogCalls"), Rows({QStringLiteral("206")}));
+    EXPECT_EQ(Query("SELECT CAST(IndiceDerivato AS text) || ' ' || CAST(IndiceEsterna AS text) || ' ' || "
+                    "CAST(Scatti AS text) || ' ' || CAST(Totale AS text) AS Value FROM LogCallsSwNew"),
+              Rows({QStringLiteral("5 2 1 -1")}));
+}
+
+// A ring the extension left unanswered just before is not the call the PBX then reports: the console did not
+// see that one end, and the PBX's copy of it is on the list beside the ring.
+TEST_P(PbxEventProcessorTest, AnUnansweredRingJustBeforeLeavesTheNextCallsCopyOnTheList)
+{
+    Do(QStringLiteral("ring 5 line 1 0612345"));
+    Do(QStringLiteral("hangup 5"));
+    Do(QStringLiteral("call 5 1 0612345"));
+    ResetExtensionCallStates(Rig().CallStates(), EventRig::kPbx, kAllCallStates);
+    Rig().now = Rig().now.AddSeconds(65);
+    Do(QStringLiteral("hangup 5"));
+    EXPECT_EQ(Query("SELECT CAST(IndiceDerivato AS text) || ' ' || CAST(Scatti AS text) || ' ' || "
+                    "CAST(Uscente AS text) || ' ' || CAST(Totale AS text) AS Value FROM LogCallsSwNew ORDER BY Totale"),
+              Rows({QStringLiteral("5 1 2 -1"), QStringLiteral("5 1 3 65535")}));
+}
+
+// The length of a call on the console's list is counted on a clock that does not jump: a call from 02:50
+// summer time to 02:05 winter time is a quarter of an hour long (14:55), not minus three quarters.
+TEST_P(PbxEventProcessorTest, ACallAcrossTheAutumnNightIsListedWithItsTrueLength)
+{
+    const RomeClock rome;
+    struct Case {
+        const char* name;
+        QDateTime start;  // UTC
+        int seconds;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"FirstPassToSecond", RomeClock::Utc(2026, 10, 25, 0, 50), 895, "5 1899-12-30 00:14:55"},
+        {"IntoTheSecondPassAnHourLater", RomeClock::Utc(2026, 10, 25, 0, 10), 4200, "5 1899-12-30 01:10:00"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            StartRig();
+            ASSERT_TRUE(Catalog().Execute(QStringLiteral("DELETE FROM LogCallsSwNew")));
+        }
+        first = false;
+        Rig().moment = c.start;
+        Rig().now = RomeClock::Reading(c.start);
+        Do(QStringLiteral("call 5 1 0612345"));
+        Rig().moment = c.start.addSecs(c.seconds);
+        Rig().now = RomeClock::Reading(Rig().moment);
+        Do(QStringLiteral("hangup 5"));
+        EXPECT_EQ(Query(kSwDurations), Rows({QString::fromLatin1(c.listed)}));
+    }
 }
 
 // An operator console that dials "0" and a number notes the number itself, and may do so before the
