@@ -48,10 +48,13 @@ public:
     // columns or row kinds: 2 since the calls keep their UTC start; 3 since the changes owed to a PBX keep
     // when they were owed (OwedAtUtc) and a missed single wake-up (kind kMissedWakeUp), and the clears of a
     // PBX's call log are kept (CallLogClears), and the moment each PBX was last seen holding the catalog's
-    // wake-ups is kept (PbxWakeUpsSeen). The engine records it in CatalogLayout as it makes the tables
-    // (never lowering it); a catalog of an older layout (no record: 1) is read as it is and brought to this
-    // one by the engine's start, one of a newer layout is refused.
-    static constexpr int kCatalogLayout = 3;
+    // wake-ups is kept (PbxWakeUpsSeen); 4 since the console's list (LogCallsSwNew) holds the calls the PBX
+    // reports that the console did not log (Totale -1) and is indexed by extension and end
+    // (LogCallsSwNewCall), and the wake-up results by extension and hour (WakeEventsResult). The engine
+    // records it in CatalogLayout as it makes the tables (never lowering it); a catalog of an older layout
+    // (no record: 1) is read as it is and brought to this one by the engine's start, one of a newer layout
+    // is refused.
+    static constexpr int kCatalogLayout = 4;
 
     // --- Connection and PBX list ---
     // A workstation's connection: 0; 43 when the server does not answer, or when the catalog's layout is
