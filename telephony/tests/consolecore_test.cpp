@@ -313,12 +313,14 @@ TEST_F(ConsoleCoreTest, ACallOnALineAsThePbxReceivesIt)
     Simulvex(QStringLiteral("hangup %1").arg(kOwnExtension));
 }
 
-// The numbers of the software call log's rows of the own extension.
+// The numbers of the console's own rows of the own extension in the software call log. The PBX's record of
+// a call, which comes later, is listed as its copy (Totale -1) where the console's row is gone: the cases
+// below clear the console's rows one after the other.
 QStringList OwnLoggedNumbers(CSqlDatabase& database)
 {
     QStringList numbers;
     if (database.OpenRecordset(QStringLiteral("SELECT COALESCE(NumeroChiamato, '') AS Value FROM LogCallsSwNew "
-                                              "WHERE IndiceDerivato=?"),
+                                              "WHERE IndiceDerivato=? AND Totale<>-1"),
                                {kOwnExtension}) != kNoError)
         return {QStringLiteral("query failed")};
     for (; !database.IsEof(); database.MoveNext()) {

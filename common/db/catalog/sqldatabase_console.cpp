@@ -169,7 +169,8 @@ int CSqlDatabase::QueryWakeEvents(int pbxIdentifier, int extension, const OleDat
         where.Add(QStringLiteral("Ora>=?"), SqlDateText(*from));
         where.Add(QStringLiteral("Ora<=?"), SqlDateText(*to));
     }
-    return FillRows(where.sql + u')', where.values,
+    // In the order they came: without an order the rows follow whatever index the server reads them by.
+    return FillRows(where.sql + QStringLiteral(") ORDER BY Ora"), where.values,
                     {QStringLiteral("IndiceDerivato"), QStringLiteral("Ora"), QStringLiteral("Risposta")}, {}, rows);
 }
 

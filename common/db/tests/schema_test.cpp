@@ -233,14 +233,14 @@ TEST_P(SchemaTest, AWorkstationRefusesOnlyACatalogNewerThanItself)
 // after the catalog became newer meanwhile.
 TEST_P(SchemaTest, AnEngineRefusesACatalogNewerThanItselfAtItsStartAndWhenReopened)
 {
-    const int newer = CSqlDatabase::kCatalogLayout + 1;
+    constexpr int newer = CSqlDatabase::kCatalogLayout + 1;
     auto engine = StartEngineDatabase();
     ASSERT_EQ(engine->InsertEngineConfiguration(0, QStringLiteral("PBX1"), 0), kNoError);
     ASSERT_EQ(engine->ConnectAndCreateSchema(kServer), kNoError);
     ASSERT_EQ(engine->OpenRecordset(QStringLiteral("INSERT INTO DerivedStatus_PBX1 (IndiceOggetto, Stato) VALUES (0, 2)")),
               kNoError);
     ASSERT_TRUE(Catalog().Execute(QStringLiteral("INSERT INTO CatalogLayout (Layout) VALUES (%1)").arg(newer)));
-    const auto refused = [newer](const CSqlDatabase& database) {
+    const auto refused = [](const CSqlDatabase& database) {
         EXPECT_EQ(database.Refusal(), CSqlDatabase::ServerRefusal::kNewerCatalog);
         EXPECT_TRUE(database.RefusalText().contains(QString::number(newer))) << database.RefusalText().toStdString();
         EXPECT_TRUE(database.LastError().contains(database.RefusalText())) << database.LastError().toStdString();

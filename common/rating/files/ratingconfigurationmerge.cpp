@@ -339,7 +339,10 @@ bool LeaveOutPrefixesNotChosen(RatingConfiguration& merged, const RatingConfigur
                                const std::vector<std::pair<QString, RatingMergeChoice>>& decided)
 {
     bool leftOut = false;
-    for (const auto& [number, side] : decided) {
+    for (const auto& decision : decided) {
+        // Named, not bound: clang 14 does not let a lambda capture a structured binding.
+        const QString& number = decision.first;
+        const RatingMergeChoice side = decision.second;
         const RatingConfiguration& chosen = side == RatingMergeChoice::Mine ? mine : theirs;
         const RatingConfiguration& other = side == RatingMergeChoice::Mine ? theirs : mine;
         for (std::size_t g = 0; g < merged.prefixGroups.groups.size(); ++g) {
