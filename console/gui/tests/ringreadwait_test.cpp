@@ -24,6 +24,7 @@
 
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -113,9 +114,10 @@ public:
 
 std::vector<std::uint8_t> CallerIdPayload(std::uint8_t line, const QByteArray& caller)
 {
-    std::vector<std::uint8_t> payload{line};
-    payload.insert(payload.end(), caller.begin(), caller.end());
-    payload.push_back(0);
+    // The line, the number, a closing zero: sized first (g++ 12 at -O2 misreads an insert into a one-byte vector).
+    std::vector<std::uint8_t> payload(static_cast<std::size_t>(caller.size()) + 2, 0);
+    payload[0] = line;
+    std::copy(caller.begin(), caller.end(), payload.begin() + 1);
     return payload;
 }
 
